@@ -1,5 +1,7 @@
 #include "common/unicode.hpp"
 
+#include "common/t9str.hpp"
+
 #include <cctype>
 #include <cstdint>
 #include <stdexcept>
@@ -152,6 +154,60 @@ std::u16string unicode_utf8_to_u16string(std::string const& text)
             out.push_back(static_cast<char16_t>(0xD800 + (((c - 0x10000) >> 10) & 0x3FF)));
             out.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
         }
+    }
+    return out;
+}
+
+std::wstring ansi_to_utf16(std::string const& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (char ch : text)
+        out.push_back(t9::to_wide(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+std::string ansi_to_utf8(std::string const& text)
+{
+    return unicode_utf16_to_utf8(ansi_to_utf16(text));
+}
+
+std::string utf8_to_ansi(std::string const& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    auto p = text.begin();
+    auto const e = text.end();
+    while (p != e) {
+        std::uint32_t c;
+        try {
+            c = decode_utf8(p, e);
+        } catch (std::runtime_error const&) {
+            out.push_back('?');
+            ++p;
+            continue;
+        }
+        out.push_back(static_cast<char>(t9::to_byte(static_cast<wchar_t>(c))));
+    }
+    return out;
+}
+
+std::string utf16_to_ansi(std::wstring const& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const u = static_cast<std::uint32_t>(text[i]);
+        // A surrogate pair is one character the code page cannot hold: one '?', not two.
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size()) {
+            auto const next = static_cast<std::uint32_t>(text[i + 1]);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                out.push_back('?');
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(static_cast<char>(t9::to_byte(text[i])));
     }
     return out;
 }

@@ -26,6 +26,15 @@ COMMON_EXPORT std::string unicode_utf16_to_utf8(std::u16string const& text);
 COMMON_EXPORT std::wstring unicode_utf8_to_utf16(std::string const& text);
 COMMON_EXPORT std::u16string unicode_utf8_to_u16string(std::string const& text);
 
+// Conversions to and from the 8-bit code page, which here is the controller's text encoding
+// (laid out like code page 1251; see unit::encode_t9str). They never fail: a character the code page
+// has no byte for, a surrogate pair included, becomes '?', and so does each byte of malformed UTF-8
+// or a lone surrogate, so they are safe on any text (crash reports use them).
+COMMON_EXPORT std::wstring ansi_to_utf16(std::string const& text);
+COMMON_EXPORT std::string ansi_to_utf8(std::string const& text);
+COMMON_EXPORT std::string utf8_to_ansi(std::string const& text);
+COMMON_EXPORT std::string utf16_to_ansi(std::wstring const& text);
+
 // Lower-case copy by the C runtime's single-byte mapping.
 COMMON_EXPORT std::string to_lowstr(std::string const& text);
 // Upper-case copy by the C runtime's single-byte mapping: in the C locale only a to z change.
