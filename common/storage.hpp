@@ -1,0 +1,233 @@
+#pragma once
+
+#include "common/common_export.hpp"
+#include "common/exception.hpp"
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace s11n {
+
+class storage;
+
+namespace detail {
+
+template <class T, class = void>
+struct is_saveable : std::false_type {
+};
+template <class T>
+struct is_saveable<T, std::void_t<decltype(std::declval<T const&>().save(std::declval<storage&>()))>>
+    : std::is_class<T> {
+};
+
+template <class T, class = void>
+struct is_loadable : std::false_type {
+};
+template <class T>
+struct is_loadable<T, std::void_t<decltype(std::declval<T&>().load(std::declval<storage const&>()))>>
+    : std::is_class<T> {
+};
+
+} // namespace detail
+
+// One node of a configuration tree: a name, a text value and the children in the order they were added.
+// Units save themselves by adding children to the node they are given and load themselves by looking
+// their children up by name; the typed put/get convert values to and from texts that never depend on
+// the process locale.
+//
+// A node's parent pointer always names the node whose children hold it (null for a root or a
+// free-standing copy): copying or moving a tree re-points the children at their new holder, so asking
+// a copy for its full name never reaches into the tree it was copied from.
+class COMMON_EXPORT storage
+{
+public:
+    using children_type = std::list<storage>; // a list, so references handed out by put_child stay valid
+    using iterator = children_type::iterator;
+    using const_iterator = children_type::const_iterator;
+    using bytes = std::vector<unsigned char>;
+
+    static constexpr wchar_t PATH_DELIM = L'.';
+
+    // A required child is missing.
+    class COMMON_EXPORT no_child : public exception
+    {
+    public:
+        no_child(storage const& node, std::wstring const& name);
+        no_child(no_child const&) = default;
+        no_child& operator=(no_child const&) = default;
+        ~no_child() override;
+
+        // The name of the missing child.
+        std::wstring const& child_name() const { return child_name_; }
+
+    private:
+        std::wstring child_name_;
+    };
+
+    // A node's text does not convert to the type asked for.
+    class COMMON_EXPORT cast_error : public exception
+    {
+    public:
+        explicit cast_error(std::wstring const& text);
+        cast_error(cast_error const&) = default;
+        cast_error& operator=(cast_error const&) = default;
+        ~cast_error() override;
+    };
+
+    storage();
+    storage(storage* parent, std::wstring const& name, std::wstring const& value = std::wstring());
+    // A copy- or move-constructed node is a free-standing root; its children point at it.
+    storage(storage const& other);
+    storage(storage&& other) noexcept;
+    // The target keeps its own place (parent) in its tree; everything else is taken from other.
+    storage& operator=(storage const& other);
+    storage& operator=(storage&& other) noexcept;
+    ~storage();
+
+    storage* parent() const { return parent_; }
+    std::wstring const& name() const { return name_; }
+    void set_name(std::wstring const& name) { name_ = name; }
+    std::wstring const& value() const { return value_; }
+    // The binary flag stays as it is.
+    void set_value(std::wstring const& value) { value_ = value; }
+    bool is_binary() const { return binary_; }
+    // Marks the value as raw bytes, one character per byte (the XML reader restores the mark with it).
+    void set_binary(bool binary) { binary_ = binary; }
+
+    // The names from the root down to this node, joined by PATH_DELIM.
+    std::wstring full_name() const;
+
+    iterator begin() { return children_.begin(); }
+    iterator end() { return children_.end(); }
+    const_iterator begin() const { return children_.begin(); }
+    const_iterator end() const { return children_.end(); }
+    std::size_t size() const { return children_.size(); }
+    bool empty() const { return children_.empty(); }
+    // Removes all children; name and value stay.
+    void clear() { children_.clear(); }
+
+    // Appends a child with an empty value.
+    storage& put_child(std::wstring const& name);
+
+    // Appends a child holding the text; an empty text is stored only when force is set.
+    void put(std::wstring const& name, std::wstring const& value, bool force);
+    void put(std::wstring const& name, wchar_t const* value, bool force);
+    // Appends a child holding the bytes, one character per byte, marked binary; an empty vector
+    // is stored only when force is set.
+    void put(std::wstring const& name, bytes const& value, bool force);
+    // A text needs the force flag; without these a literal would silently become a bool.
+    void put(std::wstring const& name, wchar_t const* value) = delete;
+    void put(std::wstring const& name, char const* value) = delete;
+
+    void put(std::wstring const& name, bool value);
+    void put(std::wstring const& name, char value);
+    void put(std::wstring const& name, signed char value);
+    void put(std::wstring const& name, unsigned char value);
+    void put(std::wstring const& name, short value);
+    void put(std::wstring const& name, unsigned short value);
+    void put(std::wstring const& name, int value);
+    void put(std::wstring const& name, unsigned value);
+    void put(std::wstring const& name, long value);
+    void put(std::wstring const& name, unsigned long value);
+    void put(std::wstring const& name, long long value);
+    void put(std::wstring const& name, unsigned long long value);
+    void put(std::wstring const& name, float value);
+    void put(std::wstring const& name, double value);
+
+    // A class with a save(storage&) member (units, enumerations, reals) saves itself into a new child.
+    template <class T, std::enable_if_t<detail::is_saveable<T>::value, int> = 0>
+    void put(std::wstring const& name, T const& value)
+    {
+        value.save(put_child(name));
+    }
+
+    // The first child with exactly this name, or end().
+    iterator find(std::wstring const& name);
+    const_iterator find(std::wstring const& name) const;
+    // Sets it to the first child with this name and returns true; when there is none, throws
+    // no_child if required, else returns false and leaves it unchanged.
+    bool find(std::wstring const& name, bool required, iterator& it);
+    bool find(std::wstring const& name, bool required, const_iterator& it) const;
+
+    // The first child with this name; throws no_child when there is none.
+    storage& get_child(std::wstring const& name);
+    storage const& get_child(std::wstring const& name) const;
+
+    // Reads the first child with this name into out and returns true. A missing child throws no_child
+    // when required, else returns false with out unchanged. A text that does not convert throws
+    // cast_error, out unchanged.
+    template <class T>
+    bool get(std::wstring const& name, T& out, bool required) const
+    {
+        const_iterator it;
+        if (!find(name, required, it))
+            return false;
+        get(it, out);
+        return true;
+    }
+
+    // Converts the value of the child at it, with no look-up.
+    template <class T>
+    static void get(const_iterator it, T& out)
+    {
+        convert(*it, out);
+    }
+
+    // Converts a node's own value into out. Integers are narrowed to their type by keeping the low bits
+    // of the 64-bit result; a double becomes the nearest float. A text that does not read throws
+    // cast_error naming the node, out unchanged.
+    static void convert(storage const& node, std::wstring& out);
+    static void convert(storage const& node, bytes& out); // each byte the low eight bits of its character
+    static void convert(storage const& node, bool& out);
+    static void convert(storage const& node, char& out);
+    static void convert(storage const& node, signed char& out);
+    static void convert(storage const& node, unsigned char& out);
+    static void convert(storage const& node, short& out);
+    static void convert(storage const& node, unsigned short& out);
+    static void convert(storage const& node, int& out);
+    static void convert(storage const& node, unsigned& out);
+    static void convert(storage const& node, long& out);
+    static void convert(storage const& node, unsigned long& out);
+    static void convert(storage const& node, long long& out);
+    static void convert(storage const& node, unsigned long long& out);
+    static void convert(storage const& node, float& out);
+    static void convert(storage const& node, double& out);
+
+    // A class with a load(storage const&) member loads itself from the node.
+    template <class T, std::enable_if_t<detail::is_loadable<T>::value, int> = 0>
+    static void convert(storage const& node, T& out)
+    {
+        out.load(node);
+    }
+
+private:
+    void put_text(std::wstring const& name, std::wstring const& text);
+    void adopt_children();
+
+    storage* parent_ = nullptr;
+    std::wstring name_;
+    std::wstring value_;
+    bool binary_ = false;
+    children_type children_;
+};
+
+// Text to number conversions of the configuration files; each throws storage::cast_error naming the
+// text when it does not read. Surrounding blanks (space, tab, CR, LF) are ignored.
+// Signed decimal integer ("-12", "+7"), within the 64-bit range.
+COMMON_EXPORT std::int64_t int_cast(std::wstring const& text);
+// Unsigned decimal integer; a leading "-" gives the two's complement (so "-1" is the largest value),
+// as a signed value written once reads back into an unsigned field by its low bits.
+COMMON_EXPORT std::uint64_t uint_cast(std::wstring const& text);
+// Decimal or exponent form with a "." point, and inf, -inf, nan, -nan (case ignored).
+COMMON_EXPORT double float_cast(std::wstring const& text);
+// "1", "0", "true", "false" (case ignored).
+COMMON_EXPORT bool bool_cast(std::wstring const& text);
+
+// The float nearest to a double; beyond the float range an infinity of the same sign.
+COMMON_EXPORT float narrow_to_float(double value);
+
+} // namespace s11n

@@ -1,0 +1,32 @@
+#include "common/tagged_enum.hpp"
+
+#include <QString>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace tagged_enum_detail {
+
+bool key_equal(std::wstring const& text, wchar_t const* key)
+{
+    if (!key)
+        return false;
+    return QString::fromStdWString(text).compare(QString::fromWCharArray(key), Qt::CaseInsensitive) == 0;
+}
+
+std::string struct_name(std::type_info const& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> const name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                      std::free);
+    return std::string("struct ") + (status == 0 && name ? name.get() : type.name());
+}
+
+void throw_out_of_range(std::string const& struct_name)
+{
+    throw std::out_of_range(struct_name + ": out_of_range");
+}
+
+} // namespace tagged_enum_detail

@@ -1,0 +1,448 @@
+#include "common/xml.hpp"
+
+#include "common/exception.hpp"
+#include "common/storage.hpp"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <boost/format.hpp>
+
+#include <cstdint>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace s11n {
+namespace xml {
+
+namespace {
+
+// The element of a node whose name is not a usable element name; the name goes into ATTR_NAME.
+QString const FALLBACK_ELEMENT = QStringLiteral("node");
+QString const ATTR_NAME = QStringLiteral("name");
+// The value of a node that also has children (mixed content would lose its blanks to indentation).
+QString const ATTR_VALUE = QStringLiteral("value");
+// The value (text or ATTR_VALUE) is in the escaped form of escape() below.
+QString const ATTR_ESC = QStringLiteral("esc");
+QString const ESC_ON = QStringLiteral("1");
+// A binary node: "base64" when its value is bytes, "text" when someone stored wider characters in it.
+QString const ATTR_BINARY = QStringLiteral("binary");
+QString const BINARY_BASE64 = QStringLiteral("base64");
+QString const BINARY_TEXT = QStringLiteral("text");
+
+// What XML 1.0 cannot carry, or carries only with a change: control characters (a CR would come
+// back as LF), surrogates, U+FFFE/U+FFFF and whatever lies above U+10FFFF. C1 controls are escaped
+// too, so a file never holds invisible line-breaking characters. Tab and LF travel as they are.
+bool needs_escape(wchar_t c)
+{
+    auto const u = static_cast<std::uint32_t>(c);
+    if (u == L'\t' || u == L'\n')
+        return false;
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFE || u == 0xFFFF
+           || u > 0x10FFFF;
+}
+
+bool needs_escape(std::wstring const& text)
+{
+    for (wchar_t c : text)
+        if (needs_escape(c))
+            return true;
+    return false;
+}
+
+// The escaped form: a backslash doubled, every character XML cannot carry as \u{HEX} (upper-case,
+// at least four digits, the 32-bit code).
+std::wstring escape(std::wstring const& text)
+{
+    static wchar_t const digits[] = L"0123456789ABCDEF";
+    std::wstring out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        if (c == L'\\') {
+            out += L"\\\\";
+        } else if (needs_escape(c)) {
+            auto const u = static_cast<std::uint32_t>(c);
+            int n = 4;
+            while (n < 8 && (u >> (4 * n)) != 0)
+                ++n;
+            out += L"\\u{";
+            for (int i = n - 1; i >= 0; --i)
+                out.push_back(digits[(u >> (4 * i)) & 0xF]);
+            out.push_back(L'}');
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+int hex_digit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+// The inverse of escape(); false on a malformed escape.
+bool unescape(std::wstring const& text, std::wstring& out)
+{
+    out.clear();
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'\\') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == L'\\') {
+            out.push_back(L'\\');
+            ++i;
+            continue;
+        }
+        if (i + 2 >= text.size() || text[i + 1] != L'u' || text[i + 2] != L'{')
+            return false;
+        std::size_t j = i + 3;
+        std::uint32_t code = 0;
+        int count = 0;
+        for (; j < text.size() && text[j] != L'}'; ++j) {
+            int const d = hex_digit(text[j]);
+            if (d < 0 || ++count > 8)
+                return false;
+            code = (code << 4) | static_cast<std::uint32_t>(d);
+        }
+        if (j == text.size() || count == 0)
+            return false;
+        out.push_back(static_cast<wchar_t>(code));
+        i = j;
+    }
+    return true;
+}
+
+// Names written as element names: Latin and Cyrillic letters, digits, '_', '-' and '.', starting
+// with a letter or '_' and not with "xml". Every XML reader takes these; anything else goes into
+// ATTR_NAME of a FALLBACK_ELEMENT.
+bool is_letter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || (c >= 0x410 && c <= 0x44F)
+           || c == 0x401 || c == 0x451;
+}
+
+bool is_element_name(std::wstring const& name)
+{
+    if (name.empty() || !is_letter(name[0]))
+        return false;
+    for (wchar_t c : name)
+        if (!is_letter(c) && !(c >= L'0' && c <= L'9') && c != L'-' && c != L'.')
+            return false;
+    if (name.size() >= 3) {
+        auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; };
+        if (lower(name[0]) == L'x' && lower(name[1]) == L'm' && lower(name[2]) == L'l')
+            return false;
+    }
+    return true;
+}
+
+bool is_bytes(std::wstring const& value)
+{
+    for (wchar_t c : value)
+        if (static_cast<std::uint32_t>(c) > 0xFF)
+            return false;
+    return true;
+}
+
+QString to_qstring(std::wstring const& text)
+{
+    return QString::fromStdWString(text);
+}
+
+std::size_t depth_of(storage const& root)
+{
+    // Iterative: a tree built in code may be deeper than the stack would like.
+    struct level {
+        storage::const_iterator it;
+        storage::const_iterator end;
+    };
+    std::vector<level> stack{{root.begin(), root.end()}};
+    std::size_t deepest = 1;
+    while (!stack.empty()) {
+        level& top = stack.back();
+        if (top.it == top.end) {
+            stack.pop_back();
+            continue;
+        }
+        storage const& child = *top.it++;
+        stack.push_back({child.begin(), child.end()});
+        if (stack.size() > deepest)
+            deepest = stack.size();
+    }
+    return deepest;
+}
+
+void write_node(QXmlStreamWriter& w, storage const& node)
+{
+    std::wstring const& name = node.name();
+    bool const plain_name = is_element_name(name);
+    w.writeStartElement(plain_name ? to_qstring(name) : FALLBACK_ELEMENT);
+    if (!plain_name)
+        w.writeAttribute(ATTR_NAME, to_qstring(escape(name)));
+
+    std::wstring const& value = node.value();
+    QString text;
+    bool const base64 = node.is_binary() && is_bytes(value);
+    if (base64) {
+        QByteArray bytes;
+        bytes.reserve(static_cast<int>(value.size()));
+        for (wchar_t c : value)
+            bytes.append(static_cast<char>(static_cast<unsigned char>(c)));
+        text = QString::fromLatin1(bytes.toBase64());
+        w.writeAttribute(ATTR_BINARY, BINARY_BASE64);
+    } else {
+        if (node.is_binary())
+            w.writeAttribute(ATTR_BINARY, BINARY_TEXT);
+        if (needs_escape(value)) {
+            w.writeAttribute(ATTR_ESC, ESC_ON);
+            text = to_qstring(escape(value));
+        } else {
+            text = to_qstring(value);
+        }
+    }
+
+    if (node.empty()) {
+        if (!text.isEmpty())
+            w.writeCharacters(text);
+    } else {
+        if (!text.isEmpty())
+            w.writeAttribute(ATTR_VALUE, text);
+        for (storage const& child : node)
+            write_node(w, child);
+    }
+    w.writeEndElement();
+}
+
+void write_document(QIODevice& out, storage const& root)
+{
+    if (depth_of(root) > static_cast<std::size_t>(MAX_DEPTH))
+        throw exception(boost::wformat(L"Конфигурация вложена глубже %d уровней и не может быть записана") % MAX_DEPTH);
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    write_node(w, root);
+    w.writeEndDocument();
+    if (w.hasError())
+        throw exception(L"Не удалось записать конфигурацию");
+}
+
+// One element being read.
+struct open_element {
+    storage* node;
+    bool has_children = false;
+    bool has_value_attr = false;
+    bool esc = false;
+    bool base64 = false;
+    QString value_attr;
+    QString text;
+};
+
+class document_reader
+{
+public:
+    explicit document_reader(QByteArray const& data)
+        : data_(data)
+        , r_(data)
+    {
+        r_.setNamespaceProcessing(false);
+    }
+
+    storage run()
+    {
+        storage result;
+        bool root_done = false;
+        while (!r_.atEnd()) {
+            switch (r_.readNext()) {
+            case QXmlStreamReader::DTD:
+                // Entity declarations are the door to expansion attacks; our files never need one.
+                fail(L"объявление DOCTYPE не допускается");
+            case QXmlStreamReader::EntityReference:
+                fail(L"ссылки на сущности не допускаются");
+            case QXmlStreamReader::StartElement:
+                if (root_done)
+                    fail(L"лишний элемент после корневого");
+                start_element(result);
+                break;
+            case QXmlStreamReader::Characters:
+                if (!stack_.empty())
+                    stack_.back().text += r_.text();
+                break;
+            case QXmlStreamReader::EndElement:
+                end_element();
+                root_done = stack_.empty();
+                break;
+            default: // the declaration, comments, processing instructions
+                break;
+            }
+        }
+        if (r_.hasError())
+            fail_parser();
+        if (!root_done)
+            fail(L"документ оборван");
+        return result;
+    }
+
+private:
+    [[noreturn]] void fail(std::wstring const& what) const
+    {
+        qint64 const column = r_.columnNumber();
+        throw exception(boost::wformat(L"Ошибка чтения конфигурации в строке %d, столбце %d: %s") % r_.lineNumber()
+                        % (column < 1 ? 1 : column) % what);
+    }
+
+    [[noreturn]] void fail_parser() const
+    {
+        if (r_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+            if (data_.trimmed().isEmpty())
+                fail(L"документ пуст");
+            fail(L"документ оборван");
+        }
+        fail(L"неверный XML (" + r_.errorString().toStdWString() + L")");
+    }
+
+    void start_element(storage& root)
+    {
+        if (stack_.size() >= static_cast<std::size_t>(MAX_DEPTH))
+            fail((boost::wformat(L"вложенность элементов глубже %d уровней") % MAX_DEPTH).str());
+        storage* node = &root;
+        if (!stack_.empty()) {
+            stack_.back().has_children = true;
+            node = &stack_.back().node->put_child(std::wstring());
+        }
+        open_element e;
+        e.node = node;
+
+        QString const element = r_.qualifiedName().toString();
+        bool named = false;
+        bool binary = false;
+        for (QXmlStreamAttribute const& a : r_.attributes()) {
+            QString const attr = a.qualifiedName().toString();
+            QString const value = a.value().toString();
+            if (attr == ATTR_NAME && element == FALLBACK_ELEMENT) {
+                std::wstring name;
+                if (!unescape(value.toStdWString(), name))
+                    fail(L"неверная escape-последовательность в имени");
+                node->set_name(name);
+                named = true;
+            } else if (attr == ATTR_VALUE) {
+                e.has_value_attr = true;
+                e.value_attr = value;
+            } else if (attr == ATTR_ESC && value == ESC_ON) {
+                e.esc = true;
+            } else if (attr == ATTR_BINARY && (value == BINARY_BASE64 || value == BINARY_TEXT)) {
+                binary = true;
+                e.base64 = value == BINARY_BASE64;
+            } else {
+                fail(L"неизвестный атрибут \"" + attr.toStdWString() + L"\" со значением \"" + value.toStdWString()
+                     + L"\"");
+            }
+        }
+        if (!named)
+            node->set_name(element.toStdWString());
+        node->set_binary(binary);
+        stack_.push_back(std::move(e));
+    }
+
+    void end_element()
+    {
+        open_element& e = stack_.back();
+        QString raw;
+        if (e.has_value_attr || e.has_children) {
+            if (!e.text.trimmed().isEmpty())
+                fail(L"текст рядом с вложенными элементами или атрибутом value");
+            raw = e.value_attr;
+        } else {
+            raw = e.text;
+        }
+
+        std::wstring value;
+        if (e.base64) {
+            // Line breaks a hand edit may have put in are allowed; anything else outside the alphabet is not.
+            QByteArray ascii;
+            ascii.reserve(raw.size());
+            for (QChar c : raw) {
+                if (c.unicode() > 0x7F)
+                    fail(L"неверные данные base64");
+                if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+                    ascii.append(static_cast<char>(c.unicode()));
+            }
+            auto const decoded = QByteArray::fromBase64Encoding(
+                ascii, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                fail(L"неверные данные base64");
+            value.reserve(static_cast<std::size_t>(decoded.decoded.size()));
+            for (char c : decoded.decoded)
+                value.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+        } else if (e.esc) {
+            if (!unescape(raw.toStdWString(), value))
+                fail(L"неверная escape-последовательность в значении");
+        } else {
+            value = raw.toStdWString();
+        }
+        e.node->set_value(value);
+        stack_.pop_back();
+    }
+
+    QByteArray const& data_;
+    QXmlStreamReader r_;
+    std::vector<open_element> stack_;
+};
+
+void read_document(QByteArray const& data, storage& root)
+{
+    storage result = document_reader(data).run();
+    root = std::move(result);
+}
+
+} // namespace
+
+void write(std::ostream& out, storage const& root)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write_document(buffer, root);
+    out.write(bytes.constData(), bytes.size());
+    if (!out)
+        throw exception(L"Не удалось записать конфигурацию");
+}
+
+void write(QIODevice& out, storage const& root)
+{
+    write_document(out, root);
+}
+
+void read(std::istream& in, storage& root)
+{
+    std::string const data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw exception(L"Не удалось прочитать конфигурацию");
+    read_document(QByteArray(data.data(), static_cast<int>(data.size())), root);
+}
+
+void read(QIODevice& in, storage& root)
+{
+    if (!in.isReadable())
+        throw exception(L"Не удалось прочитать конфигурацию");
+    read_document(in.readAll(), root);
+}
+
+} // namespace xml
+} // namespace s11n

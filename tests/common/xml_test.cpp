@@ -1,0 +1,296 @@
+#include "common/xml.hpp"
+
+#include "common/exception.hpp"
+#include "common/storage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+using s11n::storage;
+
+namespace {
+
+std::string to_xml(storage const& tree)
+{
+    std::ostringstream out;
+    s11n::xml::write(out, tree);
+    return out.str();
+}
+
+storage from_xml(std::string const& text)
+{
+    std::istringstream in(text);
+    storage tree;
+    s11n::xml::read(in, tree);
+    return tree;
+}
+
+// Name, value, binary mark and children, in order, all alike.
+::testing::AssertionResult same_tree(storage const& a, storage const& b)
+{
+    if (a.name() != b.name() || a.value() != b.value() || a.is_binary() != b.is_binary() || a.size() != b.size())
+        return ::testing::AssertionFailure() << "differ at " << ::testing::PrintToString(a.full_name());
+    auto ib = b.begin();
+    for (storage const& child : a) {
+        auto const r = same_tree(child, *ib++);
+        if (!r)
+            return r;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::wstring chars(std::initializer_list<unsigned> codes)
+{
+    std::wstring s;
+    for (unsigned c : codes)
+        s.push_back(static_cast<wchar_t>(c));
+    return s;
+}
+
+// A tree with everything a file may have to carry.
+storage awkward_tree()
+{
+    storage root(nullptr, L"kavro");
+    root.put(L"device", L"orven47", true);
+    root.put(L"bytes", storage::bytes{0x00, 0xFF}, true);
+    storage::bytes all;
+    for (int i = 0; i < 256; ++i)
+        all.push_back(static_cast<unsigned char>(i));
+    root.put(L"all_bytes", all, true);
+    root.put(L"no_bytes", storage::bytes(), true);
+    root.put(L"cr", L"line1\r\nline2\r", true);
+    root.put(L"tab_nl", L"\ta\n\tb\n", true);
+    root.put(L"controls", chars({1, 0x1F, 0x7F, 0x85, 0x9F, 'x', 0}), true);
+    root.put(L"surrogates", chars({0xD800, 'a', 0xDFFF, 0xDBFF}), true);
+    root.put(L"nonchars", chars({0xFFFE, 0xFFFF, 0xFFFD}), true);
+    root.put(L"beyond", chars({0x1F600, 0x10FFFF, 0x110000, 0x7FFFFFFF, 0xFFFFFFFF}), true);
+    root.put(L"backslash", L"C:\\path\\u{41}", true);
+    root.put(L"backslash_esc", std::wstring(L"\\u{41}") + wchar_t(1), true);
+    root.put(L"spaces", L"  padded  ", true);
+    root.put(L"blank", L"   ", true);
+    root.put(L"newline_only", L"\n", true);
+    root.put(L"empty", L"", true);
+    root.put(L"markup", L"<a> & \"b\" 'c' ]]> &amp;", true);
+    root.put(L"cyrillic", L"Температура, °C — ёЁ", true);
+    for (int i = 0; i < 3; ++i)
+        root.put(L"item", i);
+    storage& mixed = root.put_child(L"mixed");
+    mixed.set_value(L" value\twith\nbreaks\r ");
+    mixed.put(L"child", 1);
+    storage& mixed_bin = root.put_child(L"mixed_bin");
+    mixed_bin.put(L"in", 2);
+    mixed_bin.set_value(chars({0, 1, 2}));
+    mixed_bin.set_binary(true);
+    storage& wide_bin = root.put_child(L"wide_bin");
+    wide_bin.set_binary(true);
+    wide_bin.set_value(chars({0x141, 0, '\\'}));
+    for (wchar_t const* name : {L"", L"1abc", L"a b", L"a:b", L"xmlThing", L"XML", L"node", L"имя_ёлки", L"back\\slash",
+                                L"\x01\r\t\n", L"-x", L".x", L"x.y-z_1", L"ä", L"\xD800"})
+        root.put(name, name, true);
+    storage& odd = root.put_child(L"node");
+    odd.set_value(L"named node with children");
+    odd.put_child(L"2nd").put_child(L"");
+    return root;
+}
+
+// Every refusal names line and column.
+void expect_refused(std::string const& document, char const* label)
+{
+    storage target(nullptr, L"untouched", L"v");
+    target.put(L"keep", 1);
+    storage const before(target);
+    try {
+        std::istringstream in(document);
+        s11n::xml::read(in, target);
+        ADD_FAILURE() << label << ": accepted";
+    } catch (exception const& e) {
+        std::string const what = e.what();
+        EXPECT_TRUE(std::regex_search(what, std::regex("в строке [0-9]+, столбце [0-9]+: ")))
+            << label << ": " << what;
+    }
+    EXPECT_TRUE(same_tree(target, before)) << label;
+}
+
+std::string nested(int depth)
+{
+    std::string s;
+    s.reserve(static_cast<std::size_t>(depth) * 7);
+    for (int i = 0; i < depth; ++i)
+        s += "<a>";
+    for (int i = 0; i < depth; ++i)
+        s += "</a>";
+    return s;
+}
+
+} // namespace
+
+TEST(Xml, WritesTheDocumentedForm)
+{
+    storage root(nullptr, L"kavro");
+    root.put(L"device", L"orven47", true);
+    storage& general = root.put_child(L"general");
+    general.set_value(L"v 1");
+    general.put(L"x", 1);
+    general.put(L"x", L"", true);
+    root.put(L"1st", L" a ", true);
+    root.put(L"data", storage::bytes{0x00, 0xFF}, true);
+    root.put(L"t", L"a\rb\\", true);
+    root.put(L"имя", L"Привет", true);
+    EXPECT_EQ(to_xml(root), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<kavro>\n"
+                            "  <device>orven47</device>\n"
+                            "  <general value=\"v 1\">\n"
+                            "    <x>1</x>\n"
+                            "    <x/>\n"
+                            "  </general>\n"
+                            "  <node name=\"1st\"> a </node>\n"
+                            "  <data binary=\"base64\">AP8=</data>\n"
+                            "  <t esc=\"1\">a\\u{000D}b\\\\</t>\n"
+                            "  <имя>Привет</имя>\n"
+                            "</kavro>\n");
+}
+
+TEST(Xml, AwkwardTreeRoundTripsAndRewritesIdentically)
+{
+    storage const tree = awkward_tree();
+    std::string const first = to_xml(tree);
+    storage const back = from_xml(first);
+    EXPECT_TRUE(same_tree(tree, back));
+    EXPECT_EQ(to_xml(back), first);
+
+    storage::bytes bytes;
+    back.get(L"bytes", bytes, true);
+    EXPECT_EQ(bytes, (storage::bytes{0x00, 0xFF}));
+    // Repeated names keep document order.
+    std::wstring items;
+    for (storage const& child : back)
+        if (child.name() == L"item")
+            items += child.value();
+    EXPECT_EQ(items, L"012");
+}
+
+TEST(Xml, DeviceOverloadsAndSubtreeTarget)
+{
+    storage const tree = awkward_tree();
+    QByteArray bytes;
+    {
+        QBuffer out(&bytes);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        s11n::xml::write(out, tree);
+    }
+    EXPECT_EQ(bytes.toStdString(), to_xml(tree));
+
+    storage holder(nullptr, L"holder");
+    storage& slot = holder.put_child(L"slot");
+    QBuffer in(&bytes);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    s11n::xml::read(in, slot);
+    EXPECT_TRUE(same_tree(slot, tree));
+    EXPECT_EQ(slot.parent(), &holder);
+    EXPECT_EQ(slot.get_child(L"device").full_name(), L"holder.kavro.device");
+}
+
+TEST(Xml, HandEditedFormsAreRead)
+{
+    storage const tree = from_xml("<?xml version=\"1.0\"?>\n<!-- saved by hand -->\n"
+                                  "<kavro>\n"
+                                  "  <b binary=\"base64\">\n    AP8=\n  </b>\n"
+                                  "  <v value=\"x\"></v>\n"
+                                  "  <e esc=\"1\">\\u{d}\\u{0}</e>\n"
+                                  "  <c><![CDATA[<raw>]]></c>\n"
+                                  "</kavro>");
+    storage::bytes b;
+    tree.get(L"b", b, true);
+    EXPECT_EQ(b, (storage::bytes{0x00, 0xFF}));
+    EXPECT_EQ(tree.get_child(L"v").value(), L"x");
+    EXPECT_EQ(tree.get_child(L"e").value(), chars({'\r', 0}));
+    EXPECT_EQ(tree.get_child(L"c").value(), L"<raw>");
+}
+
+TEST(Xml, HostileOrBrokenDocumentsAreRefused)
+{
+    struct doc {
+        char const* label;
+        std::string text;
+    };
+    doc const docs[] = {
+        {"empty", ""},
+        {"blank", "  \n\t"},
+        {"unclosed", "<kavro>"},
+        {"truncated", "<kavro>\n  <a>1</a>\n  <b>tex"},
+        {"doctype with entities",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n"
+         " <!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+         " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n]>\n"
+         "<lolz>&lol3;</lolz>"},
+        {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>"},
+        {"undeclared entity", "<a>&x;</a>"},
+        {"garbage", std::string("\x00\xff\xfe garbage \x01", 14)},
+        {"not xml", "kavro=1"},
+        {"bad utf-8", "<a>\xc3\x28</a>"},
+        {"control character", "<a>\x01</a>"},
+        {"bad character reference", "<a>&#xD800;</a>"},
+        {"second root", "<a>1</a><b/>"},
+        {"mismatched end", "<a><b></a></b>"},
+        {"mixed content", "<a>text<b/>more</a>"},
+        {"text beside value", "<a value=\"x\">y</a>"},
+        {"unknown attribute", "<a colour=\"red\"/>"},
+        {"name outside node", "<a name=\"b\"/>"},
+        {"bad binary mark", "<a binary=\"hex\">00</a>"},
+        {"bad esc mark", "<a esc=\"yes\">x</a>"},
+        {"bad base64", "<a binary=\"base64\">!!!</a>"},
+        {"non-ascii base64", "<a binary=\"base64\">АБВГ</a>"},
+        {"bad escape", "<a esc=\"1\">\\q</a>"},
+        {"unterminated escape", "<a esc=\"1\">\\u{41</a>"},
+        {"long escape", "<a esc=\"1\">\\u{123456789}</a>"},
+        {"empty escape", "<a esc=\"1\">\\u{}</a>"},
+        {"bad name escape", "<node name=\"\\\"/>"},
+        {"deep nesting", nested(100000)},
+        {"one level too deep", nested(s11n::xml::MAX_DEPTH + 1)},
+    };
+    for (auto const& d : docs)
+        expect_refused(d.text, d.label);
+}
+
+TEST(Xml, RefusalTextNamesThePlace)
+{
+    try {
+        from_xml("<kavro>\n  <a>1</a>\n  <b colour=\"1\"/>\n</kavro>");
+        FAIL();
+    } catch (exception const& e) {
+        std::wstring const what = e.wide_what();
+        EXPECT_EQ(what.rfind(L"Ошибка чтения конфигурации в строке 3, столбце ", 0), 0u) << e.what();
+        EXPECT_NE(what.find(L"неизвестный атрибут \"colour\""), std::wstring::npos) << e.what();
+    }
+    try {
+        from_xml("<!DOCTYPE a>\n<a/>");
+        FAIL();
+    } catch (exception const& e) {
+        EXPECT_NE(e.wide_what().find(L"DOCTYPE"), std::wstring::npos) << e.what();
+    }
+    try {
+        from_xml("");
+        FAIL();
+    } catch (exception const& e) {
+        EXPECT_NE(e.wide_what().find(L"документ пуст"), std::wstring::npos) << e.what();
+    }
+}
+
+TEST(Xml, DepthLimitHoldsBothWays)
+{
+    storage const deepest = from_xml(nested(s11n::xml::MAX_DEPTH));
+    EXPECT_EQ(from_xml(to_xml(deepest)).size(), 1u);
+
+    storage root(nullptr, L"a");
+    storage* node = &root;
+    for (int i = 0; i < s11n::xml::MAX_DEPTH; ++i)
+        node = &node->put_child(L"a");
+    std::ostringstream out;
+    EXPECT_THROW(s11n::xml::write(out, root), exception);
+    EXPECT_TRUE(out.str().empty());
+}
