@@ -1,0 +1,223 @@
+#include "uishared/Wheel_ignore.hpp"
+#include "uishared/Wheelfilter.hpp"
+#include "uishared/auto_block_signals.hpp"
+#include "uishared/auto_wait_cursor.hpp"
+#include "uishared/filters.hpp"
+#include "uishared/widget_values.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSpontaneKeyEvent>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+// A wheel turn as the window system delivers it: spontaneous, so it travels up to the parents when the
+// widget under the pointer leaves it.
+void turn_wheel(QWidget* w, int steps)
+{
+    QPoint const pos = w->rect().center();
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    // sendEvent would make it non-spontaneous again; Qt Test delivers its input this way too.
+    qApp->notify(w, &event);
+}
+
+QStringList debug_lines;
+
+void record_debug(QtMsgType, QMessageLogContext const&, QString const& text)
+{
+    debug_lines << text;
+}
+
+} // namespace
+
+TEST(filters, wheel_scrolls_the_page_until_the_field_is_focused)
+{
+    QScrollArea area;
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* first = new QLineEdit;
+    layout->addWidget(first);
+    auto* combo = new QComboBox;
+    combo->addItems({"0", "1", "2", "3"});
+    layout->addWidget(combo);
+    layout->addSpacing(3000);
+    area.setWidget(page);
+    area.resize(200, 200);
+    init_scrolling(page);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    first->setFocus();
+    ASSERT_FALSE(combo->hasFocus());
+
+    turn_wheel(combo, 1);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    int const scrolled = area.verticalScrollBar()->value();
+    EXPECT_GT(scrolled, 0);
+
+    combo->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(combo->hasFocus());
+    turn_wheel(combo, 1);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
+}
+
+TEST(filters, install_filter_and_init_scrolling_pick_their_classes)
+{
+    QWidget root;
+    auto* layout = new QVBoxLayout(&root);
+    auto* combo = new QComboBox;
+    auto* spin = new QSpinBox;
+    auto* dspin = new QDoubleSpinBox;
+    auto* slider = new QSlider;
+    auto* list = new QListWidget;
+    auto* time = new QTimeEdit;
+    auto* edit = new QLineEdit;
+    for (QWidget* w : std::initializer_list<QWidget*>{combo, spin, dspin, slider, list, time, edit}) {
+        w->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(w);
+    }
+
+    install_filter(&root);
+    EXPECT_EQ(root.findChildren<Wheelfilter*>(QString(), Qt::FindDirectChildrenOnly).size(), 4);
+    for (QWidget* w : std::initializer_list<QWidget*>{combo, spin, dspin, slider})
+        EXPECT_EQ(w->focusPolicy(), Qt::StrongFocus) << w->metaObject()->className();
+    EXPECT_EQ(list->focusPolicy(), Qt::NoFocus);
+
+    init_scrolling(&root);
+    // combo, spin, double spin, list (once, though it is a list view too) and time edit
+    EXPECT_EQ(root.findChildren<Wheel_ignore*>(QString(), Qt::FindDirectChildrenOnly).size(), 5);
+    EXPECT_EQ(list->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(time->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(slider->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(filters, cursors_and_scroll_area_background)
+{
+    QWidget root;
+    auto* check = new QCheckBox(&root);
+    auto* radio = new QRadioButton(new QWidget(&root));
+    auto* button = new QPushButton(&root);
+    init_cursors(&root);
+    EXPECT_EQ(check->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(radio->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
+
+    QScrollArea area;
+    init_scroll_area(&area);
+    EXPECT_EQ(area.palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(area.autoFillBackground());
+    EXPECT_TRUE(area.viewport()->autoFillBackground());
+}
+
+TEST(filters, focuser_restores_an_edit_left_empty_by_a_click)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit;
+    auto* other = new QLineEdit;
+    layout->addWidget(edit);
+    layout->addWidget(other);
+    set_double_validator(edit, &window, -100, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+
+    edit->setText(QStringLiteral("12,5"));
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->clear();
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(edit->text(), QStringLiteral("12,5"));
+
+    edit->setText(QStringLiteral("7"));
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->clear();
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(edit->text().isEmpty()) << "leaving by keyboard keeps the edit empty";
+}
+
+TEST(filters, tooltips_can_be_switched_off_for_the_whole_application)
+{
+    install_tooltip_filter(*qApp);
+    QWidget window;
+    window.setToolTip(QStringLiteral("Подсказка"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto ask_tooltip = [&] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), window.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&window, &help);
+    };
+
+    debug_lines.clear();
+    QtMessageHandler const previous = qInstallMessageHandler(record_debug);
+    enable_tooltips(false);
+    ask_tooltip();
+    EXPECT_FALSE(QToolTip::isVisible());
+    enable_tooltips(true);
+    qInstallMessageHandler(previous);
+    ask_tooltip();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Подсказка"));
+    QToolTip::hideText();
+    EXPECT_TRUE(tooltips_enabled());
+    EXPECT_EQ(debug_lines, (QStringList{"tooltips disabled", "tooltips enabled"}));
+}
+
+TEST(guards, wait_cursors_nest)
+{
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        auto_wait_cursor outer;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            // Without the program's resources the autosave picture falls back to the wait cursor.
+            auto_wait_cursor inner(true);
+            EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        }
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(guards, block_signals_for_a_scope)
+{
+    QObject object;
+    int emitted = 0;
+    QObject::connect(&object, &QObject::objectNameChanged, [&] { ++emitted; });
+    object.blockSignals(true);
+    {
+        auto_block_signals blocked(object);
+        object.setObjectName("a");
+    }
+    EXPECT_FALSE(object.signalsBlocked()) << "unblocked whatever it was before";
+    object.setObjectName("b");
+    EXPECT_EQ(emitted, 1);
+
+    auto* doomed = new QObject;
+    auto_block_signals blocked(*doomed);
+    EXPECT_TRUE(doomed->signalsBlocked());
+    delete doomed; // the guard outlives its object without harm
+}

@@ -1,0 +1,180 @@
+#include "uishared/progress_dlg.hpp"
+#include "uishared/scoped_message_box_hook.hpp"
+
+#include "common/exception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class progress_dlg_test : public ::testing::Test
+{
+protected:
+    QLabel* label(char const* name) { return dlg.findChild<QLabel*>(name); }
+    QProgressBar* bar(char const* name) { return dlg.findChild<QProgressBar*>(name); }
+    QPushButton* interrupt() { return dlg.findChild<QPushButton*>("interrupt"); }
+
+    // The progress call must fail with the interruption text.
+    static void expect_interrupted(std::function<void()> const& call)
+    {
+        try {
+            call();
+            ADD_FAILURE() << "the call went through";
+        } catch (exception const& e) {
+            EXPECT_EQ(e.wide_what(), L"Прерывание операции");
+        }
+    }
+
+    progress_dlg dlg{nullptr};
+};
+
+} // namespace
+
+TEST_F(progress_dlg_test, form_as_built)
+{
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.isModal());
+    EXPECT_EQ(dlg.windowFlags(), Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Data communication"));
+    ASSERT_TRUE(label("phase") && label("stage") && bar("phase_progress") && bar("stage_progress") && interrupt());
+    EXPECT_EQ(label("phase")->text(), QStringLiteral("Phase"));
+    EXPECT_EQ(label("stage")->text(), QStringLiteral("Stage"));
+    EXPECT_EQ(bar("phase_progress")->value(), 24);
+    EXPECT_EQ(bar("stage_progress")->value(), 24);
+    EXPECT_EQ(interrupt()->text(), QStringLiteral("Interrupt"));
+    // The exchange reaches the dialog as its progress hook.
+    EXPECT_EQ(dlg.qt_metacast("process_hook"), static_cast<void*>(static_cast<process_hook*>(&dlg)));
+    EXPECT_EQ(dlg.qt_metacast("progress_dlg"), static_cast<void*>(&dlg));
+}
+
+TEST_F(progress_dlg_test, phases_and_stages_are_independent)
+{
+    process_hook& hook = dlg;
+    hook.set_title(L"Чтение конфигурации");
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Чтение конфигурации"));
+
+    hook.set_phase_count(3);
+    EXPECT_TRUE(label("phase")->text().isEmpty());
+    EXPECT_EQ(bar("phase_progress")->maximum(), 3);
+    EXPECT_EQ(bar("phase_progress")->value(), 0);
+    hook.begin_phase(L"Модификация");
+    EXPECT_EQ(label("phase")->text(), QStringLiteral("Модификация"));
+
+    hook.set_stage_count(10);
+    hook.begin_stage(L"Блок 1");
+    hook.end_stage();
+    hook.end_stage();
+    EXPECT_EQ(label("stage")->text(), QStringLiteral("Блок 1"));
+    EXPECT_EQ(bar("stage_progress")->maximum(), 10);
+    EXPECT_EQ(bar("stage_progress")->value(), 2);
+    EXPECT_EQ(label("phase")->text(), QStringLiteral("Модификация"));
+    EXPECT_EQ(bar("phase_progress")->value(), 0);
+
+    hook.end_phase();
+    EXPECT_EQ(bar("phase_progress")->value(), 1);
+    EXPECT_EQ(bar("stage_progress")->value(), 2);
+    EXPECT_FALSE(hook.yield());
+}
+
+TEST_F(progress_dlg_test, progress_calls_pump_events)
+{
+    bool delivered = false;
+    QTimer::singleShot(0, [&] { delivered = true; });
+    dlg.begin_stage(L"x");
+    EXPECT_TRUE(delivered);
+}
+
+TEST_F(progress_dlg_test, interrupt_button_stops_the_next_progress_call)
+{
+    dlg.set_phase_count(2);
+    QTest::mouseClick(interrupt(), Qt::LeftButton);
+    dlg.set_title(L"still allowed");
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("still allowed"));
+    expect_interrupted([&] { dlg.yield(); });
+    expect_interrupted([&] { dlg.set_phase_count(1); });
+    expect_interrupted([&] { dlg.begin_phase(L"x"); });
+    expect_interrupted([&] { dlg.end_phase(); });
+    expect_interrupted([&] { dlg.set_stage_count(1); });
+    expect_interrupted([&] { dlg.begin_stage(L"x"); });
+    expect_interrupted([&] { dlg.end_stage(); });
+}
+
+TEST_F(progress_dlg_test, escape_interrupts_without_closing)
+{
+    dlg.activateWindow();
+    // Sent to the focused button, as a user's key press arrives; the button passes it on to the dialog.
+    QTest::keyClick(interrupt(), Qt::Key_Escape);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), 0);
+    expect_interrupted([&] { dlg.begin_stage(L"x"); });
+    // Other keys go on to the dialog as usual.
+    QTest::keyClick(interrupt(), Qt::Key_A);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(progress_dlg_test, a_block_exchange_is_interrupted_between_its_chunks)
+{
+    // The exchange yields between chunks; the click arrives through the pumped event loop.
+    dlg.set_stage_count(1000);
+    int chunks = 0;
+    QTimer::singleShot(0, [&] { QTest::mouseClick(interrupt(), Qt::LeftButton); });
+    expect_interrupted([&] {
+        for (; chunks < 1000; ++chunks)
+            dlg.yield();
+    });
+    EXPECT_LT(chunks, 5);
+}
+
+TEST_F(progress_dlg_test, confirm_asks_ok_or_cancel_even_after_an_interruption)
+{
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+    QString title, text;
+    bool parentless = false;
+    scoped_message_box_hook hook([&](QMessageBox const& box) {
+        buttons = box.standardButtons();
+        default_button = box.standardButton(box.defaultButton());
+        title = box.windowTitle();
+        text = box.text();
+        parentless = box.parentWidget() == nullptr;
+        return answer;
+    });
+
+    EXPECT_TRUE(dlg.confirm(L"Перезаписать пароль?", L"Пароль"));
+    EXPECT_EQ(buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(default_button, QMessageBox::Cancel);
+    EXPECT_EQ(title, QStringLiteral("Пароль"));
+    EXPECT_EQ(text, QStringLiteral("Перезаписать пароль?"));
+    EXPECT_TRUE(parentless);
+
+    dlg.set_interrupt();
+    answer = QMessageBox::Cancel;
+    EXPECT_FALSE(dlg.confirm(L"?", L""));
+    answer = QMessageBox::NoButton;
+    EXPECT_FALSE(dlg.confirm(L"?", L""));
+    expect_interrupted([&] { dlg.end_phase(); });
+}
+
+TEST(progress_dlg, destruction_fills_both_indicators)
+{
+    auto dlg = std::make_unique<progress_dlg>(nullptr);
+    QPointer<QProgressBar> const phase = dlg->findChild<QProgressBar*>("phase_progress");
+    dlg->set_phase_count(4);
+    dlg->set_stage_count(7);
+    int phase_value = -1;
+    QObject::connect(phase.data(), &QProgressBar::valueChanged, [&](int v) { phase_value = v; });
+    dlg.reset();
+    EXPECT_EQ(phase_value, 4);
+    EXPECT_TRUE(phase.isNull());
+}

@@ -1,0 +1,140 @@
+#include "uishared/fonts.hpp"
+#include "uishared/geometry.hpp"
+#include "uishared/shared_flags.hpp"
+#include "uishared/status_bar.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QSettings>
+
+#include <stdexcept>
+
+TEST(status_bar, named_fields)
+{
+    QMainWindow window;
+    status_bar bar(window.statusBar());
+    EXPECT_THROW(bar.get("net"), std::out_of_range);
+    try {
+        bar.get("net");
+    } catch (std::out_of_range const& e) {
+        EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
+    }
+
+    bar.add("net");
+    bar.add("filter");
+    QLabel* net = bar.get("net");
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(net->objectName(), QStringLiteral("net"));
+    EXPECT_EQ(net->parentWidget(), window.statusBar());
+    EXPECT_EQ(net->styleSheet(), QStringLiteral("border-left: 1px solid charcoal; padding-left: 1px;"));
+
+    net->setText(QStringLiteral("Сетевой адрес: 5"));
+    bar.get("filter")->setText(QStringLiteral("Фильтр"));
+    window.statusBar()->showMessage(QStringLiteral("Готово"));
+    bar.clear();
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(bar.get("net")->text().isEmpty());
+    EXPECT_EQ(bar.get("net"), net) << "the fields stay";
+
+    bar.add("net");
+    EXPECT_NE(bar.get("net"), net) << "the name now means the new label";
+    EXPECT_EQ(net->parentWidget(), window.statusBar()) << "the earlier label stays in the bar";
+
+    delete bar.get("filter");
+    EXPECT_EQ(bar.get("filter"), nullptr);
+    bar.clear(); // skips the destroyed label
+}
+
+TEST(status_bar, wrapper_goes_and_takes_its_widgets_out_of_the_bar)
+{
+    QMainWindow window;
+    window.statusBar();
+    window.show();
+    QPointer<QLabel> label;
+    {
+        status_bar bar(window.statusBar());
+        bar.add("x");
+        label = bar.get("x");
+        label->setText(QStringLiteral("text"));
+        EXPECT_TRUE(label->isVisible());
+    }
+    ASSERT_FALSE(label.isNull());
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_TRUE(label->text().isEmpty());
+}
+
+TEST(status_bar, process_wide_wrapper)
+{
+    QMainWindow window;
+    set_status_bar(window.statusBar());
+    get_status_bar().add("page");
+    EXPECT_NE(get_status_bar().get("page"), nullptr);
+    set_status_bar(window.statusBar());
+    EXPECT_THROW(get_status_bar().get("page"), std::out_of_range) << "a new wrapper has no fields";
+}
+
+TEST(shared_flags, filter_title_updater_and_title_flag)
+{
+    EXPECT_FALSE(is_filter_disabled());
+    set_filter_disabled(true);
+    EXPECT_TRUE(is_filter_disabled());
+    set_filter_disabled(false);
+
+    call_title_updater(L"ignored: no updater yet");
+    std::wstring title;
+    set_title_updater([&](std::wstring const& t) { title = t; });
+    call_title_updater(L"conf.kvr5");
+    EXPECT_EQ(title, L"conf.kvr5");
+    set_title_updater({});
+    call_title_updater(L"other");
+    EXPECT_EQ(title, L"conf.kvr5");
+
+    EXPECT_FALSE(title_update_needed());
+    allow_title_update(true);
+    EXPECT_TRUE(title_update_needed());
+    allow_title_update(false);
+}
+
+TEST(geometry, saved_and_loaded_within_the_screen_margins)
+{
+    QSettings s;
+    s.beginGroup("geometry_test");
+    s.remove("");
+    EXPECT_FALSE(has_geometry(s));
+    EXPECT_EQ(load_geometry_settings(s), QRect(50, 50, 100, 100));
+
+    save_geometry_settings(s, QRect(10, 200, 400, 300));
+    EXPECT_TRUE(has_geometry(s));
+    EXPECT_EQ(s.value("w").toInt(), 400);
+    EXPECT_EQ(load_geometry_settings(s), QRect(50, 200, 360, 300));
+
+    save_geometry_settings(s, QRect(300, 40, 120, 80));
+    EXPECT_EQ(load_geometry_settings(s), QRect(300, 50, 120, 100));
+
+    s.remove("h");
+    EXPECT_FALSE(has_geometry(s));
+    s.endGroup();
+}
+
+namespace {
+
+QStringList font_log;
+
+void record_font_log(QtMsgType, QMessageLogContext const&, QString const& text)
+{
+    font_log << text;
+}
+
+} // namespace
+
+TEST(fonts, a_missing_font_is_logged)
+{
+    // The tests carry no program resources, so the scheme font is missing here.
+    QtMessageHandler const previous = qInstallMessageHandler(record_font_log);
+    load_additional_fonts();
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(font_log.size(), 1);
+    EXPECT_TRUE(font_log[0].startsWith(QStringLiteral("Ошибка: не удалось загрузить шрифт")));
+    EXPECT_TRUE(font_log[0].contains(QStringLiteral(":msch_font")));
+}

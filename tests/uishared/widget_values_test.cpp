@@ -1,0 +1,222 @@
+#include "uishared/regex_validator.hpp"
+#include "uishared/rx_validator.hpp"
+#include "uishared/widget_values.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QTextEdit>
+
+#include <functional>
+
+namespace {
+
+using real7 = basic_real<float, 7>;
+
+QValidator::State check(QValidator const& v, QString text)
+{
+    int pos = text.size();
+    return v.validate(text, pos);
+}
+
+} // namespace
+
+TEST(rx_validator, patterns_carry_the_locales_decimal_point)
+{
+    ASSERT_EQ(QLocale().decimalPoint(), QLatin1Char(','));
+    EXPECT_EQ(rx_validator::rx(0, 5), QStringLiteral("^[\\+\\-]?((\\d{1,4}\\,?\\d?))?$"));
+    EXPECT_EQ(rx_validator::rx(1, 4), QStringLiteral("^[\\+\\-]?((\\d{1,3}\\,?\\d?)|(\\d{1,2}\\,?\\d{0,2}))?$"));
+    EXPECT_EQ(rx_validator::rx(9, 7), rx_validator::rx(0, 7));
+    EXPECT_EQ(rx_validator::rx(0, 6), rx_validator::rx(3, 5)) << "unknown digit counts fall back to five";
+    EXPECT_EQ(rx_validator::MAX_DIGITS, 5u);
+}
+
+TEST(rx_validator, accepts_and_refuses_by_significant_digits)
+{
+    using S = QValidator::State;
+    struct {
+        int fraction;
+        unsigned digits;
+        char const* input;
+        S expected;
+    } const cases[] = {
+        {0, 5, "1234,5", S::Acceptable},  {0, 5, "12345,6", S::Invalid},   {0, 5, "12345", S::Acceptable},
+        {0, 5, "1,23", S::Invalid},       {0, 5, "1.5", S::Invalid},       {0, 5, "-1234", S::Acceptable},
+        {0, 5, "+1", S::Acceptable},      {0, 5, "", S::Intermediate},     {0, 5, "-", S::Intermediate},
+        {0, 5, "1 234", S::Invalid},      {0, 5, "1e3", S::Invalid},       {3, 5, "1,2345", S::Acceptable},
+        {3, 5, "12,345", S::Acceptable},  {3, 5, "123456", S::Invalid},    {3, 5, "0,00001", S::Invalid},
+        {2, 5, "1,234", S::Acceptable},   {2, 5, "1,2345", S::Invalid},    {1, 5, "12,345", S::Invalid},
+        {5, 7, "123456,7", S::Acceptable}, {5, 7, "1234567", S::Acceptable}, {5, 7, "12345678", S::Invalid},
+        {5, 7, "1,234567", S::Acceptable}, {5, 7, "1,2345678", S::Invalid}, {0, 4, "123,4", S::Acceptable},
+        {0, 4, "1234", S::Acceptable},    {0, 4, "12345", S::Invalid},     {0, 4, "12,34", S::Invalid},
+        {2, 4, "1,234", S::Acceptable},   {1, 4, "1,234", S::Invalid},
+    };
+    for (auto const& c : cases) {
+        rx_validator const v(nullptr, rx_validator::rx(c.fraction, c.digits), rx_validator::max_d{int(c.digits)},
+                             -1e7, 1e7);
+        EXPECT_EQ(check(v, QString::fromUtf8(c.input)), c.expected)
+            << "rx(" << c.fraction << ", " << c.digits << ") on \"" << c.input << "\"";
+    }
+}
+
+TEST(rx_validator, range_is_checked_on_the_seven_digit_grid)
+{
+    rx_validator const v(nullptr, rx_validator::rx(3, 5), rx_validator::max_d{5}, 1, 10);
+    EXPECT_EQ(check(v, ""), QValidator::Invalid) << "an empty text reads as 0, below the minimum";
+    EXPECT_EQ(check(v, "0,5"), QValidator::Invalid);
+    EXPECT_EQ(check(v, "1"), QValidator::Acceptable);
+    EXPECT_EQ(check(v, "10"), QValidator::Acceptable);
+    EXPECT_EQ(check(v, "10,001"), QValidator::Invalid);
+    EXPECT_EQ(check(v, "11"), QValidator::Invalid);
+
+    rx_validator const fine(nullptr, rx_validator::rx(0, 7), rx_validator::max_d{7}, 0, 0.1);
+    EXPECT_EQ(check(fine, "0,1"), QValidator::Acceptable) << "0.1 as float equals 0.1 on the grid";
+    EXPECT_EQ(check(fine, "0,100001"), QValidator::Invalid);
+}
+
+TEST(regex_validator, accepts_only_whole_matches)
+{
+    regex_validator const v(nullptr, QStringLiteral("[A-Z]{2}\\d{1,2}"));
+    EXPECT_EQ(check(v, "AB1"), QValidator::Acceptable);
+    EXPECT_EQ(check(v, "AB12"), QValidator::Acceptable);
+    for (char const* refused : {"", "A", "AB", "ab1", "AB123", " AB1"})
+        EXPECT_EQ(check(v, refused), QValidator::Invalid) << refused;
+}
+
+TEST(widget_values, numbers_show_with_the_edits_digits)
+{
+    QObject owner;
+    QLineEdit five, seven, plain, other;
+    set_double_validator(&five, &owner, -99999, 99999);
+    set_double7_validator(&seven, &owner, -1e7, 1e7);
+    other.setValidator(new QIntValidator(&owner));
+
+    set_value(&five, 1234.5678f);
+    EXPECT_EQ(five.text(), QStringLiteral("1234,6"));
+    set_text(&five, 3.14159265);
+    EXPECT_EQ(five.text(), QStringLiteral("3,1416"));
+    set_value(&seven, 1234.5678f);
+    EXPECT_EQ(seven.text(), QStringLiteral("1234,568"));
+    set_text(&plain, 1234567.891);
+    EXPECT_EQ(plain.text(), QStringLiteral("1234567,9"));
+    set_text(&other, 1234567.891);
+    EXPECT_EQ(other.text(), QStringLiteral("1234567,9")) << "a validator of another kind means 8 digits";
+    set_text(&plain, 12345);
+    EXPECT_EQ(plain.text(), QStringLiteral("12345")) << "no group separator";
+
+    EXPECT_EQ(to_qstr(0.1f), QStringLiteral("0,1"));
+    EXPECT_EQ(to_qstr(-2.5f), QStringLiteral("-2,5"));
+    EXPECT_EQ(to_qstr(4e-8f), QStringLiteral("0")) << "below the grid";
+
+    set_int_text(&plain, 42);
+    EXPECT_EQ(plain.text(), QStringLiteral("42"));
+    set_int_text(&plain, -7);
+    EXPECT_EQ(plain.text(), QStringLiteral("-7"));
+}
+
+TEST(widget_values, numbers_read_in_the_default_locale)
+{
+    QLineEdit edit;
+    edit.setText(QStringLiteral("1,5"));
+    EXPECT_DOUBLE_EQ(get_text(&edit), 1.5);
+    EXPECT_EQ(get_value(&edit), real7(1.5f));
+    edit.setText(QStringLiteral("1.5"));
+    EXPECT_EQ(get_text(&edit), 0.0);
+    edit.setText(QStringLiteral("abc"));
+    EXPECT_EQ(get_value(&edit), real7(0.0f));
+    set_text(&edit, std::wstring(L"Температура"));
+    EXPECT_EQ(get_wstring(&edit), L"Температура");
+}
+
+TEST(widget_values, combo_by_index_and_by_value)
+{
+    QComboBox combo;
+    for (unsigned value : {10u, 20u, 30u, 0xFFFFFFFFu})
+        combo.addItem(QString::number(value), value);
+    set_combo(&combo, 20, false);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_EQ(get_combo(&combo), 20);
+    set_combo(&combo, 99, false);
+    EXPECT_EQ(combo.currentIndex(), 1) << "no item carries 99";
+    set_combo(&combo, 2, true);
+    EXPECT_EQ(get_combo(&combo), 30);
+    set_combo(&combo, -1, false);
+    EXPECT_EQ(combo.currentIndex(), 3) << "values compare as unsigned";
+}
+
+TEST(widget_values, text_edit_is_cut_silently_to_its_limit)
+{
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("абвгдеж"));
+    QTextCursor c = edit.textCursor();
+    c.setPosition(2);
+    edit.setTextCursor(c);
+    QSignalSpy changed(&edit, &QTextEdit::textChanged);
+
+    limit_qtext_edit_len(&edit, 7);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("абвгдеж"));
+    limit_qtext_edit_len(&edit, 4);
+    EXPECT_EQ(get_text(&edit), L"абвг");
+    EXPECT_EQ(edit.textCursor().position(), 2);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(edit.signalsBlocked());
+
+    edit.moveCursor(QTextCursor::End);
+    limit_qtext_edit_len(&edit, 3);
+    EXPECT_EQ(edit.textCursor().position(), 3);
+    limit_qtext_edit_len(nullptr, 3);
+}
+
+TEST(widget_values, foreach_list_rereads_the_row_count)
+{
+    QListWidget list;
+    list.addItems({"a", "b"});
+    QStringList seen;
+    foreach_list(&list, [&](QListWidgetItem* item) {
+        seen << item->text();
+        if (list.count() < 4)
+            list.addItem(item->text() + "+");
+    });
+    EXPECT_EQ(seen, (QStringList{"a", "b", "a+", "b+"}));
+    EXPECT_THROW(foreach_list(&list, std::function<void(QListWidgetItem*)>()), std::bad_function_call);
+}
+
+TEST(widget_values, set_model_replaces_and_deletes_the_old_model)
+{
+    QWidget window;
+    auto* view = new QListView(&window);
+    auto* hidden = new QListView(&window);
+    hidden->hide();
+    window.show();
+    QStyledItemDelegate own_delegate;
+    view->setItemDelegate(&own_delegate);
+
+    QPointer<QStringListModel> first = new QStringListModel(QStringList{"a"});
+    set_model(view, first);
+    EXPECT_EQ(view->model(), first.data());
+    QPointer<QItemSelectionModel> first_selection = view->selectionModel();
+
+    QPointer<QStringListModel> second = new QStringListModel(QStringList{"b", "c"});
+    set_model(view, second);
+    EXPECT_EQ(view->model(), second.data());
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(first_selection.isNull());
+    EXPECT_NE(view->selectionModel(), nullptr);
+    EXPECT_EQ(view->itemDelegate(), &own_delegate);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->testAttribute(Qt::WA_WState_Created));
+
+    set_model(view, second);
+    EXPECT_FALSE(second.isNull()) << "setting the same model again changes nothing";
+
+    set_model(hidden, new QStringListModel());
+    EXPECT_TRUE(hidden->isHidden()) << "a view hidden on purpose stays hidden";
+}

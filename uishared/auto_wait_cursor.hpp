@@ -1,0 +1,15 @@
+#pragma once
+
+#include "uishared/uishared_export.hpp"
+
+// Shows the busy cursor over the whole application while it lives. Guards nest: each one pushes its
+// cursor and pops it again.
+class UISHARED_EXPORT auto_wait_cursor
+{
+public:
+    // autosave picks the autosave picture (":/images/autosave.png") instead of the wait cursor.
+    explicit auto_wait_cursor(bool autosave = false);
+    auto_wait_cursor(auto_wait_cursor const&) = delete;
+    auto_wait_cursor& operator=(auto_wait_cursor const&) = delete;
+    ~auto_wait_cursor();
+};

@@ -1,0 +1,100 @@
+#include "uishared/filters.hpp"
+
+#include "uishared/Wheel_ignore.hpp"
+#include "uishared/Wheelfilter.hpp"
+#include "uishared/tooltip_filter.hpp"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QListView>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimeEdit>
+
+namespace {
+
+bool tooltips_on = true;
+
+// Adds the descendants of root of class T that are not listed yet, keeping the order of discovery.
+template <class T>
+void collect(QWidget* root, QList<QWidget*>& widgets, QSet<QWidget*>& seen)
+{
+    for (T* w : root->findChildren<T*>()) {
+        if (!seen.contains(w)) {
+            seen.insert(w);
+            widgets.append(w);
+        }
+    }
+}
+
+// One filter per widget, even where the classes overlap (a list widget is a list view).
+template <class Filter, class... Classes>
+void install_wheel_filters(QWidget* root)
+{
+    if (!root)
+        return;
+    QList<QWidget*> widgets;
+    QSet<QWidget*> seen;
+    (collect<Classes>(root, widgets, seen), ...);
+    for (QWidget* w : widgets) {
+        w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(new Filter(root));
+    }
+}
+
+} // namespace
+
+void install_filter(QWidget* root)
+{
+    install_wheel_filters<Wheelfilter, QComboBox, QSpinBox, QDoubleSpinBox, QSlider>(root);
+}
+
+void init_scrolling(QWidget* root)
+{
+    install_wheel_filters<Wheel_ignore, QComboBox, QDoubleSpinBox, QListView, QListWidget, QSpinBox, QTimeEdit>(root);
+}
+
+void init_cursors(QWidget* root)
+{
+    if (!root)
+        return;
+    for (QCheckBox* box : root->findChildren<QCheckBox*>())
+        box->setCursor(Qt::PointingHandCursor);
+    for (QRadioButton* button : root->findChildren<QRadioButton*>())
+        button->setCursor(Qt::PointingHandCursor);
+}
+
+void init_scroll_area(QScrollArea* area)
+{
+    if (!area)
+        return;
+    QPalette palette = area->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    area->setPalette(palette);
+    area->setAutoFillBackground(true);
+    area->viewport()->setAutoFillBackground(true);
+}
+
+void install_tooltip_filter(QApplication& app)
+{
+    // Lives until the program ends.
+    app.installEventFilter(new tooltip_filter());
+}
+
+void enable_tooltips(bool on)
+{
+    tooltips_on = on;
+    qDebug() << "tooltips" << (on ? "enabled" : "disabled");
+}
+
+bool tooltips_enabled()
+{
+    return tooltips_on;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "uishared/uishared_export.hpp"
+
+class QApplication;
+class QScrollArea;
+class QWidget;
+
+// One-call set-up of the forms' common behaviour. The filter objects they create are Qt children of root.
+
+// Every combo box, spin box, double spin box and slider below root takes the focus by click or Tab only,
+// and ignores the wheel while it is not focused (Wheelfilter).
+UISHARED_EXPORT void install_filter(QWidget* root);
+// Every combo box, double spin box, list view, list widget, spin box and time edit below root: as
+// install_filter, with Wheel_ignore.
+UISHARED_EXPORT void init_scrolling(QWidget* root);
+// Check and radio boxes below root show a pointing hand.
+UISHARED_EXPORT void init_cursors(QWidget* root);
+// A white, automatically filled background for the area and its viewport.
+UISHARED_EXPORT void init_scroll_area(QScrollArea* area);
+
+// Installs the application-wide tool tip filter (once, at start).
+UISHARED_EXPORT void install_tooltip_filter(QApplication& app);
+// Switches all tool tips of the application on or off; on at start.
+UISHARED_EXPORT void enable_tooltips(bool on);
+UISHARED_EXPORT bool tooltips_enabled();

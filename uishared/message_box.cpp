@@ -1,0 +1,100 @@
+#include "uishared/message_box.hpp"
+
+#include "uishared/conversions.hpp"
+
+#include "common/edition.hpp"
+#include "common/res_string.hpp"
+
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+message_box_hook& current_hook()
+{
+    static message_box_hook hook;
+    return hook;
+}
+
+std::wstring error_title(unsigned title_id)
+{
+    if (!devices::is_kemo_only())
+        return res_string(128);
+    return res_string(title_id == 0xFFFFFFFFu ? 131u : title_id);
+}
+
+// what() is UTF-8 (the core library writes it so). Malformed bytes, from a foreign exception, become
+// U+FFFD: the user still sees the error instead of a decoding failure or a garbled text.
+std::wstring decode_what(char const* what)
+{
+    if (!what)
+        return std::wstring();
+    return QString::fromUtf8(what).toStdWString();
+}
+
+} // namespace
+
+message_box_hook set_message_box_hook(message_box_hook hook)
+{
+    return std::exchange(current_hook(), std::move(hook));
+}
+
+QMessageBox::StandardButton exec_message_box(QMessageBox& box)
+{
+    // A copy: the hook may replace itself while it runs.
+    if (message_box_hook const hook = current_hook())
+        return hook(box);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+void notify(QWidget* parent, std::wstring const& text, std::wstring const& title, QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, editor_to_qstr(title), editor_to_qstr(text), QMessageBox::Ok, parent);
+    // The box adds a fixed-size hint of its own; a notice is a plain dialog.
+    box.setWindowFlags(Qt::Dialog);
+    exec_message_box(box);
+}
+
+confirm_status confirm(QWidget* parent, std::wstring const& text, std::wstring const& title, bool with_cancel)
+{
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (with_cancel)
+        buttons |= QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::Question, editor_to_qstr(title), editor_to_qstr(text), buttons, parent,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    if (with_cancel)
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+
+    switch (exec_message_box(box)) {
+    case QMessageBox::Yes:
+        return confirm_yes;
+    case QMessageBox::Cancel:
+        return with_cancel ? confirm_cancel : confirm_no;
+    default:
+        return confirm_no;
+    }
+}
+
+void show_error(QWidget* parent, wchar_t const* text, unsigned title_id, QMessageBox::Icon icon)
+{
+    notify(parent, text ? std::wstring(text) : std::wstring(), error_title(title_id), icon);
+}
+
+void show_error(QWidget* parent, std::exception const& e, unsigned title_id, QMessageBox::Icon icon)
+{
+    notify(parent, decode_what(e.what()), error_title(title_id), icon);
+}
+
+void show_error(QWidget* parent, boost::wformat const& f, unsigned title_id, QMessageBox::Icon icon)
+{
+    notify(parent, f.str(), error_title(title_id), icon);
+}
+
+QString get_prog_name()
+{
+    return QStringLiteral("Программа конфигурирования");
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "uishared/uishared_export.hpp"
+
+#include <boost/format.hpp>
+
+#include <QMessageBox>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+// Every message, question and error box of the program and the device modules, so that all of them look
+// alike: Russian button texts, one title rule for errors, wide-text arguments.
+
+// The answer of confirm.
+enum confirm_status {
+    confirm_yes = 0,    // "Да"
+    confirm_no = 1,     // "Нет", or the box closed any other way without "Отмена"
+    confirm_cancel = 2, // "Отмена" (offered only when asked for)
+};
+
+// A box with the icon, title text and one OK button. Returns when the box is closed.
+UISHARED_EXPORT void notify(QWidget* parent, std::wstring const& text, std::wstring const& title,
+                            QMessageBox::Icon icon);
+
+// A question box with "Да", "Нет" and, when with_cancel is set, "Отмена".
+UISHARED_EXPORT confirm_status confirm(QWidget* parent, std::wstring const& text, std::wstring const& title,
+                                       bool with_cancel);
+
+// Error boxes. The title is the library's text 128 in the standard edition, whatever title_id says; in the
+// kemo edition it is the text title_id, and 0xFFFFFFFF (-1) selects text 131.
+UISHARED_EXPORT void show_error(QWidget* parent, wchar_t const* text, unsigned title_id,
+                                QMessageBox::Icon icon = QMessageBox::Critical);
+// The text is what() read as UTF-8; bytes that are not UTF-8 show as U+FFFD, so the error is always shown.
+UISHARED_EXPORT void show_error(QWidget* parent, std::exception const& e, unsigned title_id,
+                                QMessageBox::Icon icon = QMessageBox::Critical);
+UISHARED_EXPORT void show_error(QWidget* parent, boost::wformat const& f, unsigned title_id,
+                                QMessageBox::Icon icon = QMessageBox::Critical);
+
+// The program's display name; the main window builds its title from it.
+UISHARED_EXPORT QString get_prog_name();
+
+// Test hook for all the boxes above (and progress_dlg::confirm).
+//
+// When a hook is set, a box is built completely (icon, title, text, buttons with their final texts, default
+// button, window flags) and handed to the hook instead of being shown; the hook's answer is taken as the
+// button the user pressed (QMessageBox::NoButton stands for closing the box by other means). Example:
+//
+//     QString title;
+//     auto old = set_message_box_hook([&](QMessageBox const& box) {
+//         title = box.windowTitle();               // also box.icon(), box.text(), box.standardButtons(),
+//         return QMessageBox::Yes;                 // box.button(QMessageBox::Yes)->text() ...
+//     });
+//     ...
+//     set_message_box_hook(old);
+//
+// An empty hook (the default) shows real modal boxes. scoped_message_box_hook (its own header) restores
+// the previous hook by itself.
+using message_box_hook = std::function<QMessageBox::StandardButton(QMessageBox const& box)>;
+
+// Installs hook (empty: none) and returns the one it replaces.
+UISHARED_EXPORT message_box_hook set_message_box_hook(message_box_hook hook);
+
+// Shows box modally, or asks the hook when one is set; returns the pressed standard button.
+UISHARED_EXPORT QMessageBox::StandardButton exec_message_box(QMessageBox& box);

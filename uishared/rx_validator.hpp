@@ -1,0 +1,41 @@
+#pragma once
+
+#include "uishared/uishared_export.hpp"
+
+#include <QDoubleValidator>
+#include <QString>
+
+// A number edit's validator: a signed decimal with a limited count of significant digits (rx) within a
+// range. The digit count is also the precision that set_text and set_value show the number with.
+class UISHARED_EXPORT rx_validator : public QDoubleValidator
+{
+    Q_OBJECT
+
+public:
+    // Carries the maximum count of significant digits into the constructor.
+    struct max_d {
+        int digits;
+    };
+
+    static constexpr unsigned MAX_DIGITS = 5;
+
+    // The base keeps Qt's own range and decimals: only this class's pattern and range restrict the input.
+    rx_validator(QObject* parent, QString pattern, max_d digits, double min, double max);
+    ~rx_validator() override;
+
+    // The pattern of a signed decimal of at most max_digits significant digits (7, 5 or 4; anything
+    // else is taken as 5), of which up to about fraction follow the decimal point. The default locale's
+    // decimal point is filled in. Every pattern allows an empty number and an omitted decimal point.
+    static QString rx(int fraction, unsigned max_digits);
+
+    State validate(QString& input, int& pos) const override;
+
+    int max_digits() const { return digits_; }
+    QString const& pattern() const { return pattern_; }
+
+private:
+    QString pattern_;
+    float minimum_;
+    float maximum_;
+    int digits_;
+};

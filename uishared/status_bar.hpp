@@ -1,0 +1,42 @@
+#pragma once
+
+#include "uishared/uishared_export.hpp"
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QStatusBar>
+
+#include <string>
+#include <unordered_map>
+
+// The main window's status bar as the editor pages see it: named text fields that a page adds and writes
+// without knowing the main window. The program installs one wrapper for the whole process
+// (set_status_bar); pages reach it through get_status_bar.
+class UISHARED_EXPORT status_bar : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit status_bar(QPointer<QStatusBar> bar);
+    // Clears the fields and takes every widget out of the status bar.
+    ~status_bar() override;
+
+    // A new permanent label named name at the right of the bar; a name added again now means the new label
+    // (the earlier one stays in the bar).
+    void add(std::string const& name);
+    // The label recorded under name, or null once it has been destroyed; a name never added throws
+    // std::out_of_range.
+    QLabel* get(std::string const& name) const;
+    // Empties the temporary message and every field; the fields stay.
+    void clear();
+
+private:
+    QPointer<QStatusBar> bar_;
+    std::unordered_map<std::string, QPointer<QLabel>> fields_;
+};
+
+// Makes a new wrapper around bar the process-wide one; an earlier wrapper is destroyed.
+UISHARED_EXPORT void set_status_bar(QPointer<QStatusBar> bar);
+// The process-wide wrapper; throws std::logic_error before set_status_bar was called.
+UISHARED_EXPORT status_bar& get_status_bar();

@@ -1,0 +1,306 @@
+#include "uishared/widget_values.hpp"
+
+#include "uishared/Focuser.hpp"
+#include "uishared/auto_block_signals.hpp"
+#include "uishared/conversions.hpp"
+#include "uishared/delegate.hpp"
+#include "uishared/rx_validator.hpp"
+
+#include <boost/format.hpp>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidgetItem>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+int const DEFAULT_PRECISION = 8;
+
+QString number_text(double value, int precision)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', precision);
+}
+
+int precision_of(QLineEdit const* edit)
+{
+    if (auto const* v = qobject_cast<rx_validator const*>(edit->validator()))
+        return v->max_digits();
+    return DEFAULT_PRECISION;
+}
+
+double on_grid(basic_real<float, 7> const& value)
+{
+    return static_cast<double>(basic_real<float, 7>::round(value.value()));
+}
+
+void install_number_validator(QLineEdit* edit, QObject* parent, QString const& pattern, int digits, double min,
+                              double max)
+{
+    auto* focuser = new Focuser(parent);
+    auto* validator = new rx_validator(parent, pattern, rx_validator::max_d{digits}, min, max);
+    edit->setValidator(validator);
+    edit->installEventFilter(focuser);
+}
+
+} // namespace
+
+void set_text(QLabel* label, std::wstring const& text)
+{
+    label->setText(editor_to_qstr(text));
+}
+
+void set_text(QLineEdit* edit, std::wstring const& text)
+{
+    edit->setText(editor_to_qstr(text));
+}
+
+void set_text(QListWidgetItem* item, std::wstring const& text)
+{
+    item->setText(editor_to_qstr(text));
+}
+
+void set_text(QTextEdit* edit, std::wstring const& text)
+{
+    edit->setText(editor_to_qstr(text));
+}
+
+void set_text(QLineEdit* edit, double value)
+{
+    edit->setText(number_text(value, precision_of(edit)));
+}
+
+void set_value(QLineEdit* edit, basic_real<float, 7> value)
+{
+    edit->setText(number_text(on_grid(value), precision_of(edit)));
+}
+
+QString to_qstr(basic_real<float, 7> const& value)
+{
+    return number_text(on_grid(value), DEFAULT_PRECISION);
+}
+
+void set_int_text(QLineEdit* edit, double value)
+{
+    edit->setText(editor_to_qstr((boost::wformat(L"%d") % value).str()));
+}
+
+void set_value(QSpinBox* spin, int value)
+{
+    spin->setValue(value);
+}
+
+double get_text(QLineEdit const* edit)
+{
+    return QLocale().toDouble(edit->text());
+}
+
+basic_real<float, 7> get_value(QLineEdit const* edit)
+{
+    return QLocale().toFloat(edit->text());
+}
+
+std::wstring get_text(QTextEdit const* edit)
+{
+    return editor_from_qstr(edit->toPlainText());
+}
+
+std::wstring get_wstring(QLineEdit const* edit)
+{
+    return editor_from_qstr(edit->text());
+}
+
+int get_value(QSpinBox const* spin)
+{
+    return spin->value();
+}
+
+double get_value(QDoubleSpinBox const* spin)
+{
+    return spin->value();
+}
+
+void set_tooltip(QWidget* widget, std::wstring const& text)
+{
+    widget->setToolTip(editor_to_qstr(text));
+}
+
+void set_tooltip(QTableWidgetItem* item, std::wstring const& text)
+{
+    item->setToolTip(editor_to_qstr(text));
+}
+
+void set_checked(QCheckBox* box, bool checked)
+{
+    box->setChecked(checked);
+}
+
+void set_checked(QRadioButton* button, bool checked)
+{
+    button->setChecked(checked);
+}
+
+void set_checked(QGroupBox* group, bool checked)
+{
+    group->setChecked(checked);
+}
+
+bool is_checked(QCheckBox const* box)
+{
+    return box->isChecked();
+}
+
+bool is_checked(QRadioButton const* button)
+{
+    return button->isChecked();
+}
+
+bool is_checked(QGroupBox const* group)
+{
+    return group->isChecked();
+}
+
+void set_combo(QWidget* combo, int value, bool by_index)
+{
+    auto* box = qobject_cast<QComboBox*>(combo);
+    if (!box)
+        return;
+    if (by_index) {
+        box->setCurrentIndex(value);
+        return;
+    }
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemData(i, Qt::UserRole).toUInt() == static_cast<unsigned>(value)) {
+            box->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+int get_combo(QWidget const* combo)
+{
+    auto const* box = qobject_cast<QComboBox const*>(combo);
+    if (!box)
+        return 0;
+    return static_cast<int>(box->currentData(Qt::UserRole).toUInt());
+}
+
+void set_combo_align(QComboBox& combo, Qt::AlignmentFlag alignment)
+{
+    combo.setEditable(true);
+    combo.lineEdit()->setAlignment(alignment);
+    combo.lineEdit()->setReadOnly(true);
+}
+
+void enable_if(QWidget* widget, bool condition)
+{
+    widget->setEnabled(condition);
+}
+
+void disable_if(QWidget* widget, bool condition)
+{
+    widget->setDisabled(condition);
+}
+
+void visible_if(QWidget* widget, bool condition)
+{
+    widget->setVisible(condition);
+}
+
+void hide_widgets(std::vector<QWidget*>& widgets)
+{
+    for (QWidget* w : widgets)
+        w->hide();
+}
+
+void show_widgets(std::vector<QWidget*>& widgets)
+{
+    for (QWidget* w : widgets)
+        w->show();
+}
+
+void foreach_list(QWidget* list, std::function<void(QListWidgetItem*)> f)
+{
+    if (!f)
+        throw std::bad_function_call();
+    auto* items = qobject_cast<QListWidget*>(list);
+    if (!items)
+        return;
+    for (int row = 0; row < items->count(); ++row)
+        f(items->item(row));
+}
+
+void limit_qtext_edit_len(QTextEdit* edit, int max)
+{
+    if (!edit)
+        return;
+    max = std::max(max, 0);
+    QString const text = edit->toPlainText();
+    if (text.size() <= max)
+        return;
+    auto_block_signals blocked(*edit);
+    int const position = edit->textCursor().position();
+    edit->setPlainText(text.left(max));
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(std::min(max, position));
+    edit->setTextCursor(cursor);
+}
+
+void set_model(QAbstractItemView* view, QAbstractItemModel* model)
+{
+    if (!view || view->model() == model)
+        return;
+
+    QPointer<QAbstractItemDelegate> const item_delegate = view->itemDelegate();
+    bool const created = view->testAttribute(Qt::WA_WState_Created);
+    // Only a view that was on screen, or would be with its parent, is shown again: one that was hidden on
+    // purpose, or a window not opened yet, stays hidden.
+    bool const explicitly_hidden
+        = view->testAttribute(Qt::WA_WState_ExplicitShowHide) && view->testAttribute(Qt::WA_WState_Hidden);
+    bool const show_again = !explicitly_hidden && !(view->isWindow() && !view->isVisible());
+    // The view does no layout work while it takes the new model.
+    view->setAttribute(Qt::WA_WState_Created, false);
+    view->hide();
+    {
+        // The view's own delegate must not see the old model go.
+        delegate temporary(view);
+        view->setItemDelegate(&temporary);
+
+        QItemSelectionModel* const old_selection = view->selectionModel();
+        QAbstractItemModel* const old_model = view->model();
+        view->setModel(model);
+        delete old_selection;
+        delete old_model;
+
+        view->setItemDelegate(item_delegate.data());
+    }
+    view->setAttribute(Qt::WA_WState_Created, created);
+    if (show_again)
+        view->show();
+}
+
+void set_double_validator(QLineEdit* edit, QObject* parent, double min, double max)
+{
+    install_number_validator(edit, parent, rx_validator::rx(3, 5), 5, min, max);
+}
+
+void set_double7_validator(QLineEdit* edit, QObject* parent, double min, double max)
+{
+    install_number_validator(edit, parent, rx_validator::rx(5, 7), 7, min, max);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "uishared/uishared_export.hpp"
+
+#include "common/basic_real.hpp"
+
+#include <QString>
+#include <Qt>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAbstractItemModel;
+class QAbstractItemView;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidgetItem;
+class QObject;
+class QRadioButton;
+class QSpinBox;
+class QTableWidgetItem;
+class QTextEdit;
+class QWidget;
+
+// Values between the model's types and the widgets, with one number format for the whole system: the
+// default QLocale (decimal comma under Russian) without group separators, format 'g', as many significant
+// digits as the edit's rx_validator allows (8 when it has none). Model reals are put on their seven-digit
+// grid first.
+
+UISHARED_EXPORT void set_text(QLabel* label, std::wstring const& text);
+UISHARED_EXPORT void set_text(QLineEdit* edit, std::wstring const& text);
+UISHARED_EXPORT void set_text(QListWidgetItem* item, std::wstring const& text);
+UISHARED_EXPORT void set_text(QTextEdit* edit, std::wstring const& text);
+UISHARED_EXPORT void set_text(QLineEdit* edit, double value);
+UISHARED_EXPORT void set_value(QLineEdit* edit, basic_real<float, 7> value);
+// The text set_value shows on an edit without validator.
+UISHARED_EXPORT QString to_qstr(basic_real<float, 7> const& value);
+// The value as boost::format writes a double for "%d".
+UISHARED_EXPORT void set_int_text(QLineEdit* edit, double value);
+UISHARED_EXPORT void set_value(QSpinBox* spin, int value);
+
+// The text read as a number in the default locale; 0 when it is none.
+UISHARED_EXPORT double get_text(QLineEdit const* edit);
+UISHARED_EXPORT basic_real<float, 7> get_value(QLineEdit const* edit);
+UISHARED_EXPORT std::wstring get_text(QTextEdit const* edit);
+UISHARED_EXPORT std::wstring get_wstring(QLineEdit const* edit);
+UISHARED_EXPORT int get_value(QSpinBox const* spin);
+UISHARED_EXPORT double get_value(QDoubleSpinBox const* spin);
+
+UISHARED_EXPORT void set_tooltip(QWidget* widget, std::wstring const& text);
+UISHARED_EXPORT void set_tooltip(QTableWidgetItem* item, std::wstring const& text);
+
+UISHARED_EXPORT void set_checked(QCheckBox* box, bool checked);
+UISHARED_EXPORT void set_checked(QRadioButton* button, bool checked);
+UISHARED_EXPORT void set_checked(QGroupBox* group, bool checked);
+UISHARED_EXPORT bool is_checked(QCheckBox const* box);
+UISHARED_EXPORT bool is_checked(QRadioButton const* button);
+UISHARED_EXPORT bool is_checked(QGroupBox const* group);
+
+// combo is a QComboBox. by_index: the item at index value becomes current. Otherwise the first item whose
+// Qt::UserRole data, read as unsigned, equals value; when none does, nothing changes.
+UISHARED_EXPORT void set_combo(QWidget* combo, int value, bool by_index);
+// The current item's Qt::UserRole data read as unsigned (0 without a current item).
+UISHARED_EXPORT int get_combo(QWidget const* combo);
+// Aligns the shown text: the combo box becomes editable with a read-only, aligned line edit.
+UISHARED_EXPORT void set_combo_align(QComboBox& combo, Qt::AlignmentFlag alignment);
+
+UISHARED_EXPORT void enable_if(QWidget* widget, bool condition);
+UISHARED_EXPORT void disable_if(QWidget* widget, bool condition);
+UISHARED_EXPORT void visible_if(QWidget* widget, bool condition);
+UISHARED_EXPORT void hide_widgets(std::vector<QWidget*>& widgets);
+UISHARED_EXPORT void show_widgets(std::vector<QWidget*>& widgets);
+
+// Calls f for each item of the QListWidget list in row order; the row count is read again after each
+// call, so f may remove items behind it. An empty f throws std::bad_function_call.
+UISHARED_EXPORT void foreach_list(QWidget* list, std::function<void(QListWidgetItem*)> f);
+// Cuts a longer plain text to its first max characters, signals blocked, the cursor at most at max.
+UISHARED_EXPORT void limit_qtext_edit_len(QTextEdit* edit, int max);
+// Puts model into view and deletes the view's previous model and selection model (the view must own
+// them). The view's delegate is kept; the view keeps its shown or hidden state.
+UISHARED_EXPORT void set_model(QAbstractItemView* view, QAbstractItemModel* model);
+
+// Number edits of at most 5 (set_double_validator) or 7 (set_double7_validator) significant digits within
+// min..max; an edit left empty by a click elsewhere gets its old text back (Focuser). The validator and
+// the filter are Qt children of parent.
+UISHARED_EXPORT void set_double_validator(QLineEdit* edit, QObject* parent, double min, double max);
+UISHARED_EXPORT void set_double7_validator(QLineEdit* edit, QObject* parent, double min, double max);
