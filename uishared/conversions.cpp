@@ -47,6 +47,22 @@ boost::posix_time::time_duration editor_from_qtime(QTime const& t)
     return boost::posix_time::time_duration(t.hour(), t.minute(), t.second());
 }
 
+#if __has_include("common/timestamp.hpp")
+QDateTime timestamp_to_qtime(timestamp const& t)
+{
+    timestamp::date const d = t.get_date();
+    timestamp::time const tm = t.get_time();
+    return QDateTime(QDate(d.year, d.month, d.day), QTime(tm.hour, tm.minute, tm.second, t.milli()), Qt::LocalTime);
+}
+
+timestamp qtime_to_timestamp(QDateTime const& t)
+{
+    QDate const date = t.date();
+    QTime const time = t.time();
+    return timestamp(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), 0, 0, 0);
+}
+#endif
+
 QString cut_ip_nulls(QString const& ip)
 {
     QStringList parts = ip.split(QLatin1Char('.'));

@@ -20,6 +20,9 @@ public:
     explicit delegate(QWidget* parent);
     ~delegate() override;
 
+    // The editor overloads below would hide QObject's own.
+    using QStyledItemDelegate::connect;
+
 signals:
     void model_changed();
 
@@ -33,5 +36,4 @@ protected:
     void connect(QComboBox const* editor);  // on activated(int)
     void connect(ComboTree const* editor);  // on activated()
     void connect(QSpinBox const* editor);   // on editingFinished()
-    using QStyledItemDelegate::connect;
 };

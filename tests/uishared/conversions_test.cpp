@@ -91,3 +91,23 @@ TEST(conversions, unit_translate_uses_the_loaded_translation)
     QCoreApplication::removeTranslator(&translator);
     EXPECT_EQ(unit_translate("msch", "Scheme"), L"Scheme");
 }
+
+#if __has_include("common/timestamp.hpp")
+#include "common/exception.hpp"
+
+TEST(conversions, timestamp_round_trip_loses_only_the_fraction)
+{
+    timestamp const t(2023, 12, 31, 23, 59, 59, 987, 654, 300);
+    QDateTime const q = timestamp_to_qtime(t);
+    EXPECT_EQ(q.date(), QDate(2023, 12, 31));
+    EXPECT_EQ(q.time(), QTime(23, 59, 59, 987));
+    EXPECT_EQ(q.timeSpec(), Qt::LocalTime);
+
+    timestamp const back = qtime_to_timestamp(q);
+    EXPECT_EQ(back, timestamp(2023, 12, 31, 23, 59, 59, 0, 0, 0));
+    EXPECT_EQ(back.milli(), 0);
+
+    EXPECT_EQ(timestamp_to_qtime(timestamp(1601, 1, 1, 0, 0, 0, 0, 0, 0)).date(), QDate(1601, 1, 1));
+    EXPECT_THROW(qtime_to_timestamp(QDateTime(QDate(1600, 12, 31), QTime(0, 0))), exception);
+}
+#endif
