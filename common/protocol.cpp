@@ -1,0 +1,26 @@
+#include "common/protocol.hpp"
+
+protocol::protocol() = default;
+
+protocol::~protocol() = default;
+
+void protocol::set_orvbus()
+{
+}
+
+protocol::bytes protocol::read_states()
+{
+    return bytes();
+}
+
+void protocol::read_mem(std::uint32_t address, bytes& data)
+{
+    if (!data.empty())
+        read(address, data.data(), static_cast<unsigned>(data.size()));
+}
+
+void protocol::write_mem(std::uint32_t address, bytes const& data)
+{
+    if (!data.empty())
+        write(address, data.data(), static_cast<unsigned>(data.size()));
+}
