@@ -1,5 +1,20 @@
 #include "common/protocol.hpp"
 
+#include "common/device.hpp"
+#include "common/orvbus.hpp"
+
+std::unique_ptr<protocol> protocol::make(device& dev, process_hook* hook)
+{
+    std::unique_ptr<protocol> channel = comm::orvbus::make(dev.params(), hook);
+    channel->set_dev(&dev);
+    return channel;
+}
+
+std::unique_ptr<protocol> protocol::make(device& dev, process_hook& hook)
+{
+    return make(dev, &hook);
+}
+
 protocol::protocol() = default;
 
 protocol::~protocol() = default;
