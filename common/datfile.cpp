@@ -9,11 +9,11 @@
 #include <QString>
 
 #include <boost/crc.hpp>
-#include <boost/format.hpp>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string>
 
 namespace comm {
 
@@ -65,8 +65,9 @@ std::uint32_t get32(unsigned char const* p)
 std::wstring datfile::filename(std::wstring const& folder, std::uint16_t serial)
 {
     if (serial > 9999)
-        throw exception(boost::wformat(L"Серийный номер контроллера %1% вне пределов 0..9999") % serial);
-    std::wstring name = (boost::wformat(L"eepr%04u.dat") % serial).str();
+        throw exception(L"Серийный номер контроллера " + std::to_wstring(serial) + L" вне пределов 0..9999");
+    std::wstring const digits = std::to_wstring(serial);
+    std::wstring const name = L"eepr" + std::wstring(4 - digits.size(), L'0') + digits + L".dat";
     if (folder.empty())
         return name;
     if (folder.back() == L'/' || folder.back() == L'\\')
@@ -91,7 +92,7 @@ datfile::datfile(std::wstring const& folder, std::uint16_t serial, bytes const& 
     , m_ident(ident)
 {
     if (ident.empty() || ident.size() > IDENT_SIZE)
-        throw exception(boost::wformat(L"Недопустимая длина идентификации контроллера: %1% байт") % ident.size());
+        throw exception(L"Недопустимая длина идентификации контроллера: " + std::to_wstring(ident.size()) + L" байт");
 }
 
 datfile::~datfile()
@@ -122,8 +123,8 @@ void datfile::load()
     if (static_cast<std::size_t>(data.size()) < IMAGE_OFFSET || std::memcmp(p + OFF_MAGIC, MAGIC, sizeof MAGIC) != 0)
         throw exception(L"Файл " + m_path + L" не является файлом данных контроллера");
     if (get16(p + OFF_VERSION) != FORMAT_VERSION)
-        throw exception(boost::wformat(L"Файл данных %1% записан в неизвестной версии формата (%2%)") % m_path
-                        % get16(p + OFF_VERSION));
+        throw exception(L"Файл данных " + m_path + L" записан в неизвестной версии формата ("
+                        + std::to_wstring(get16(p + OFF_VERSION)) + L")");
     std::uint16_t const ident_len = get16(p + OFF_IDENT_LEN);
     std::uint32_t const image_len = get32(p + OFF_IMAGE_LEN);
     if (crc32(p, OFF_HEADER_CRC) != get32(p + OFF_HEADER_CRC) || ident_len == 0 || ident_len > IDENT_SIZE
@@ -198,8 +199,7 @@ void datfile::write(std::uint32_t address, unsigned char const* buffer, unsigned
     if (!m_writer)
         throw unit::write_error(L"Файл данных " + m_path + L" открыт только для чтения");
     if (static_cast<std::uint64_t>(address) + length > MAX_IMAGE)
-        throw unit::write_error(boost::wformat(L"Ошибка записи по адресу 0x%06X: адрес вне памяти контроллера")
-                                % address);
+        throw unit::write_error(L"Ошибка записи в файл данных: адрес вне памяти контроллера");
     if (length == 0)
         return;
     if (m_image.size() < address + length)

@@ -11,11 +11,11 @@
 #include <QtGlobal>
 
 #include <boost/crc.hpp>
-#include <boost/format.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 
 namespace comm {
 
@@ -77,6 +77,27 @@ struct answer
     protocol::bytes payload;
 };
 
+// "0x00ABCD": an address as messages show it, whatever the locale.
+std::wstring hex_address(std::uint32_t address)
+{
+    static wchar_t const digits[] = L"0123456789ABCDEF";
+    std::wstring text;
+    for (int shift = 28; shift >= 0; shift -= 4)
+        if (shift < 24 || (address >> shift) != 0)
+            text.push_back(digits[(address >> shift) & 0xF]);
+    return L"0x" + text;
+}
+
+std::wstring read_failure(std::uint32_t address, std::wstring const& why)
+{
+    return L"Ошибка чтения памяти контроллера по адресу " + hex_address(address) + L": " + why;
+}
+
+std::wstring write_failure(std::uint32_t address, std::wstring const& why)
+{
+    return L"Ошибка записи памяти контроллера по адресу " + hex_address(address) + L": " + why;
+}
+
 std::wstring status_text(std::uint8_t status)
 {
     switch (status) {
@@ -85,7 +106,7 @@ std::wstring status_text(std::uint8_t status)
     case orvbus::ST_BAD_LENGTH: return L"Недопустимая длина блока";
     case orvbus::ST_BAD_DATA: return L"Контроллер отверг данные запроса";
     case orvbus::ST_BUSY: return L"Контроллер занят";
-    default: return (boost::wformat(L"Контроллер сообщил об ошибке %1%") % static_cast<unsigned>(status)).str();
+    default: return L"Контроллер сообщил об ошибке " + std::to_wstring(status);
     }
 }
 
@@ -165,11 +186,9 @@ protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_
 {
     auto fail = [&](std::wstring const& why) -> bytes {
         if (kind == failure_kind::read)
-            throw unit::read_error(boost::wformat(L"Ошибка чтения памяти контроллера по адресу 0x%06X: %s")
-                                   % address % why);
+            throw unit::read_error(read_failure(address, why));
         if (kind == failure_kind::write)
-            throw unit::write_error(boost::wformat(L"Ошибка записи памяти контроллера по адресу 0x%06X: %s")
-                                    % address % why);
+            throw unit::write_error(write_failure(address, why));
         throw exception(why);
     };
 
@@ -285,8 +304,7 @@ timestamp orvbus::read_clock()
 void orvbus::read(std::uint32_t address, unsigned char* buffer, unsigned length)
 {
     if (static_cast<std::uint64_t>(address) + length > 0x100000000ull)
-        throw unit::read_error(boost::wformat(L"Ошибка чтения памяти контроллера по адресу 0x%06X: %s") % address
-                               % L"блок выходит за пределы адресов");
+        throw unit::read_error(read_failure(address, L"блок выходит за пределы адресов"));
     for (unsigned done = 0; done < length;) {
         unsigned const n = std::min(m_block_size, length - done);
         bytes const chunk = transact(OP_READ, address + done, n, bytes(), failure_kind::read);
@@ -298,8 +316,7 @@ void orvbus::read(std::uint32_t address, unsigned char* buffer, unsigned length)
 void orvbus::write(std::uint32_t address, unsigned char const* buffer, unsigned length)
 {
     if (static_cast<std::uint64_t>(address) + length > 0x100000000ull)
-        throw unit::write_error(boost::wformat(L"Ошибка записи памяти контроллера по адресу 0x%06X: %s") % address
-                                % L"блок выходит за пределы адресов");
+        throw unit::write_error(write_failure(address, L"блок выходит за пределы адресов"));
     for (unsigned done = 0; done < length;) {
         unsigned const n = std::min(m_block_size, length - done);
         bytes const chunk(buffer + done, buffer + done + n);

@@ -107,9 +107,11 @@ public:
     void set_stopbits(tagged_enum<protocol_stopbits_definition> v) { m_stopbits = v; }
     tagged_enum<protocol_byteorder_definition> byteorder() const { return m_byteorder; }
     void set_byteorder(tagged_enum<protocol_byteorder_definition> v) { m_byteorder = v; }
-    std::uint32_t timeout() const { return m_timeout; } // milliseconds, serial port
+    // Time-outs in milliseconds: the wait for each answer (over TCP also for the connection); 0 stands
+    // for the exchange's default.
+    std::uint32_t timeout() const { return m_timeout; } // serial port
     void set_timeout(std::uint32_t v) { m_timeout = v; }
-    std::uint32_t ethernet_timeout() const { return m_ethernet_timeout; } // milliseconds, TCP
+    std::uint32_t ethernet_timeout() const { return m_ethernet_timeout; } // TCP
     void set_ethernet_timeout(std::uint32_t v) { m_ethernet_timeout = v; }
     std::uint16_t serial() const { return m_serial; }
     void set_serial(std::uint16_t v) { m_serial = v; }
