@@ -15,52 +15,75 @@ class storage;
 
 // Exchange enumerations of the core library. Their tables live in protocol_params.cpp.
 
-// Device protocol of a channel: 1 is the ORVBUS field bus, 2 MODBUS.
+// Device protocol of a channel: 1 is the ORVBUS field bus, 2 MODBUS. There is no value 0: an unknown
+// value falls back to ORVBUS, the first entry.
 struct COMMON_EXPORT protocol_type_definition
 {
     enum value_type : std::int32_t { orvbus = 1, modbus = 2 };
     TAGGED_ENUM_DEFINITION(protocol_type_definition, default_tag_type)
     static range_type all();
-    // The protocols offered for an interface kind (the external-devices page asks with 3).
+    // The protocols an interface speaks; kind is a mask with bit 0 for ORVBUS and bit 1 for MODBUS
+    // (3, both, is what the external devices offer). A mask with neither bit gives all protocols.
     static range_type serial(unsigned kind);
 };
 
+// Serial speeds. The controller keeps the value in four bits of its network settings.
 struct COMMON_EXPORT protocol_baud_definition
 {
-    enum value_type : std::int32_t;
+    enum value_type : std::int32_t {
+        b1200 = 0,
+        b2400 = 1,
+        b4800 = 2,
+        b9600 = 3,
+        b19200 = 4,
+        b38400 = 5,
+        b57600 = 6,
+        b115200 = 7,
+    };
     TAGGED_ENUM_DEFINITION(protocol_baud_definition, default_tag_type)
     static range_type all();
+    // Bits per second of a value.
+    static unsigned rate(value_type value);
 };
 
+// Serial parity; two bits in the controller.
 struct COMMON_EXPORT protocol_parity_definition
 {
-    enum value_type : std::int32_t;
+    enum value_type : std::int32_t { none = 0, even = 1, odd = 2 };
     TAGGED_ENUM_DEFINITION(protocol_parity_definition, default_tag_type)
     static range_type all();
 };
 
+// Serial stop bits; one bit in the controller.
 struct COMMON_EXPORT protocol_stopbits_definition
 {
-    enum value_type : std::int32_t;
+    enum value_type : std::int32_t { one = 0, two = 1 };
     TAGGED_ENUM_DEFINITION(protocol_stopbits_definition, default_tag_type)
     static range_type all();
 };
 
-// Byte order of multi-byte values exchanged over MODBUS.
+// Byte order of multi-byte values exchanged over MODBUS, named by the order in which the bytes of
+// a 32-bit value A (most significant) B C D travel. The controller's own order takes one bit of its
+// network settings, so normal() holds only the values 0 and 1.
 struct COMMON_EXPORT protocol_byteorder_definition
 {
-    enum value_type : std::int32_t;
+    enum value_type : std::int32_t { abcd = 0, cdab = 1, badc = 2, dcba = 3 };
     TAGGED_ENUM_DEFINITION(protocol_byteorder_definition, default_tag_type)
     static range_type all();
     static range_type normal();  // the orders offered for the controller's own values
     static range_type _float();  // the orders of a 32-bit value
-    static range_type _double(); // the orders of a 64-bit value
+    static range_type _double(); // the same values, captioned for a 64-bit value
 };
 
 // How to reach a controller: serial port or TCP, and the controller's place on its network.
 class COMMON_EXPORT protocol::params
 {
 public:
+    // Bits of avail_types: the channel kinds a device offers.
+    static constexpr std::uint32_t AVAIL_SERIAL = 1; // RS-485 through a serial port
+    static constexpr std::uint32_t AVAIL_TCP = 2;    // Ethernet
+    static constexpr std::uint32_t AVAIL_FILE = 4;   // data files for a USB stick
+
     params();
     params(params const&) = default;
     params(params&&) = default;
@@ -84,9 +107,11 @@ public:
     void set_stopbits(tagged_enum<protocol_stopbits_definition> v) { m_stopbits = v; }
     tagged_enum<protocol_byteorder_definition> byteorder() const { return m_byteorder; }
     void set_byteorder(tagged_enum<protocol_byteorder_definition> v) { m_byteorder = v; }
-    std::uint32_t timeout() const { return m_timeout; } // milliseconds, serial port
+    // Time-outs in milliseconds: the wait for each answer (over TCP also for the connection); 0 stands
+    // for the exchange's default.
+    std::uint32_t timeout() const { return m_timeout; } // serial port
     void set_timeout(std::uint32_t v) { m_timeout = v; }
-    std::uint32_t ethernet_timeout() const { return m_ethernet_timeout; } // milliseconds, TCP
+    std::uint32_t ethernet_timeout() const { return m_ethernet_timeout; } // TCP
     void set_ethernet_timeout(std::uint32_t v) { m_ethernet_timeout = v; }
     std::uint16_t serial() const { return m_serial; }
     void set_serial(std::uint16_t v) { m_serial = v; }
@@ -106,8 +131,8 @@ public:
     void load_as_default();
     void save_as_default() const;
 
-    // A short text naming the channel ("COM1", "IP 192.168.0.10"); with details, the serial settings
-    // or the device address follow.
+    // A short text naming the channel ("ttyS0", "IP 192.168.0.10"); with details, the serial
+    // settings follow a port name ("ttyS0, 115200 бод, 8N1").
     std::wstring type_str(bool details) const;
 
     friend COMMON_EXPORT bool operator==(params const& a, params const& b);

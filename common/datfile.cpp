@@ -1,0 +1,240 @@
+#include "common/datfile.hpp"
+
+#include "common/process_hook.hpp"
+#include "common/timestamp.hpp"
+#include "common/unit.hpp"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <boost/crc.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace comm {
+
+namespace {
+
+// Header layout (docs/exchange.md); numbers little-endian.
+constexpr unsigned char MAGIC[4] = {'O', 'R', 'V', 'D'};
+constexpr std::uint16_t FORMAT_VERSION = 1;
+constexpr unsigned OFF_MAGIC = 32;
+constexpr unsigned OFF_VERSION = 36;
+constexpr unsigned OFF_IDENT_LEN = 38;
+constexpr unsigned OFF_SERIAL = 40;
+constexpr unsigned OFF_IMAGE_LEN = 44;
+constexpr unsigned OFF_IMAGE_CRC = 48;
+constexpr unsigned OFF_HEADER_CRC = 52;
+
+std::uint32_t crc32(unsigned char const* data, std::size_t size)
+{
+    boost::crc_32_type crc;
+    crc.process_bytes(data, size);
+    return crc.checksum();
+}
+
+void put16(unsigned char* p, std::uint16_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void put32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::uint16_t get16(unsigned char const* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t get32(unsigned char const* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
+        | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+} // namespace
+
+std::wstring datfile::filename(std::wstring const& folder, std::uint16_t serial)
+{
+    if (serial > 9999)
+        throw exception(L"Серийный номер контроллера " + std::to_wstring(serial) + L" вне пределов 0..9999");
+    std::wstring const digits = std::to_wstring(serial);
+    std::wstring const name = L"eepr" + std::wstring(4 - digits.size(), L'0') + digits + L".dat";
+    if (folder.empty())
+        return name;
+    if (folder.back() == L'/' || folder.back() == L'\\')
+        return folder + name;
+    return folder + L"/" + name;
+}
+
+datfile::datfile(std::wstring const& folder, std::uint16_t serial)
+    : m_path(filename(folder, serial))
+    , m_serial(serial)
+    , m_writer(false)
+    , m_uncaught(std::uncaught_exceptions())
+{
+    load();
+}
+
+datfile::datfile(std::wstring const& folder, std::uint16_t serial, bytes const& ident)
+    : m_path(filename(folder, serial))
+    , m_serial(serial)
+    , m_writer(true)
+    , m_uncaught(std::uncaught_exceptions())
+    , m_ident(ident)
+{
+    if (ident.empty() || ident.size() > IDENT_SIZE)
+        throw exception(L"Недопустимая длина идентификации контроллера: " + std::to_wstring(ident.size()) + L" байт");
+}
+
+datfile::~datfile()
+{
+    // Unsaved writes are kept on a normal end only: during unwinding the image is likely incomplete.
+    if (m_writer && m_dirty && std::uncaught_exceptions() <= m_uncaught) {
+        try {
+            flush();
+        } catch (...) {
+        }
+    }
+}
+
+void datfile::load()
+{
+    QString const qpath = QString::fromStdWString(m_path);
+    QFile file(qpath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw exception(L"Не удалось открыть файл данных " + m_path + L": " + file.errorString().toStdWString());
+    qint64 const size = file.size();
+    if (size > static_cast<qint64>(IMAGE_OFFSET) + MAX_IMAGE)
+        throw exception(L"Файл " + m_path + L" не является файлом данных контроллера (слишком большой)");
+    QByteArray const data = file.readAll();
+    if (file.error() != QFileDevice::NoError || data.size() != size)
+        throw exception(L"Не удалось прочитать файл данных " + m_path + L": " + file.errorString().toStdWString());
+
+    auto const* p = reinterpret_cast<unsigned char const*>(data.constData());
+    if (static_cast<std::size_t>(data.size()) < IMAGE_OFFSET || std::memcmp(p + OFF_MAGIC, MAGIC, sizeof MAGIC) != 0)
+        throw exception(L"Файл " + m_path + L" не является файлом данных контроллера");
+    if (get16(p + OFF_VERSION) != FORMAT_VERSION)
+        throw exception(L"Файл данных " + m_path + L" записан в неизвестной версии формата ("
+                        + std::to_wstring(get16(p + OFF_VERSION)) + L")");
+    std::uint16_t const ident_len = get16(p + OFF_IDENT_LEN);
+    std::uint32_t const image_len = get32(p + OFF_IMAGE_LEN);
+    if (crc32(p, OFF_HEADER_CRC) != get32(p + OFF_HEADER_CRC) || ident_len == 0 || ident_len > IDENT_SIZE
+        || image_len > MAX_IMAGE || image_len != static_cast<std::size_t>(data.size()) - IMAGE_OFFSET
+        || crc32(p + IMAGE_OFFSET, image_len) != get32(p + OFF_IMAGE_CRC))
+        throw exception(L"Файл данных " + m_path + L" повреждён");
+
+    m_ident.assign(p, p + ident_len);
+    m_image.assign(p + IMAGE_OFFSET, p + IMAGE_OFFSET + image_len);
+}
+
+void datfile::flush()
+{
+    if (!m_writer || !m_dirty)
+        return;
+    bytes header(IMAGE_OFFSET, 0);
+    std::copy(m_ident.begin(), m_ident.end(), header.begin());
+    std::memcpy(&header[OFF_MAGIC], MAGIC, sizeof MAGIC);
+    put16(&header[OFF_VERSION], FORMAT_VERSION);
+    put16(&header[OFF_IDENT_LEN], static_cast<std::uint16_t>(m_ident.size()));
+    put16(&header[OFF_SERIAL], m_serial);
+    put32(&header[OFF_IMAGE_LEN], static_cast<std::uint32_t>(m_image.size()));
+    put32(&header[OFF_IMAGE_CRC], crc32(m_image.data(), m_image.size()));
+    put32(&header[OFF_HEADER_CRC], crc32(header.data(), OFF_HEADER_CRC));
+
+    QSaveFile file(QString::fromStdWString(m_path));
+    bool const ok = file.open(QIODevice::WriteOnly)
+        && file.write(reinterpret_cast<char const*>(header.data()), static_cast<qint64>(header.size()))
+            == static_cast<qint64>(header.size())
+        && file.write(reinterpret_cast<char const*>(m_image.data()), static_cast<qint64>(m_image.size()))
+            == static_cast<qint64>(m_image.size())
+        && file.commit();
+    if (!ok)
+        throw exception(L"Не удалось записать файл данных " + m_path + L": " + file.errorString().toStdWString());
+    m_dirty = false;
+}
+
+void datfile::yield_hook()
+{
+    if (process_hook* h = hook())
+        h->yield();
+}
+
+protocol::bytes datfile::identify()
+{
+    return m_ident;
+}
+
+void datfile::write_clock(timestamp const&)
+{
+}
+
+timestamp datfile::read_clock()
+{
+    // A file has no clock; it reads as the computer's, in local time as a controller keeps it.
+    return timestamp::current().local();
+}
+
+void datfile::read(std::uint32_t address, unsigned char* buffer, unsigned length)
+{
+    yield_hook();
+    std::fill(buffer, buffer + length, 0);
+    if (address >= m_image.size())
+        return;
+    std::size_t const n = std::min<std::size_t>(length, m_image.size() - address);
+    std::copy(m_image.begin() + address, m_image.begin() + static_cast<std::ptrdiff_t>(address + n), buffer);
+}
+
+void datfile::write(std::uint32_t address, unsigned char const* buffer, unsigned length)
+{
+    yield_hook();
+    if (!m_writer)
+        throw unit::write_error(L"Файл данных " + m_path + L" открыт только для чтения");
+    if (static_cast<std::uint64_t>(address) + length > MAX_IMAGE)
+        throw unit::write_error(L"Ошибка записи в файл данных: адрес вне памяти контроллера");
+    if (length == 0)
+        return;
+    if (m_image.size() < address + length)
+        m_image.resize(address + length, 0);
+    std::copy(buffer, buffer + length, m_image.begin() + address);
+    m_dirty = true;
+}
+
+void datfile::reinit_trends(unsigned char const*, unsigned)
+{
+}
+
+void datfile::reinit_cyclo()
+{
+}
+
+void datfile::set_modif()
+{
+}
+
+void datfile::clear_events()
+{
+}
+
+void datfile::clear_stat(unsigned)
+{
+}
+
+void datfile::set_prog_mode(bool, bool)
+{
+}
+
+std::vector<float> datfile::read_analogs(bool)
+{
+    return std::vector<float>();
+}
+
+} // namespace comm

@@ -1,0 +1,8 @@
+#include "common/link.hpp"
+
+namespace comm {
+
+link::broken::~broken() = default;
+link::~link() = default;
+
+} // namespace comm

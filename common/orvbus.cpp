@@ -1,0 +1,381 @@
+#include "common/orvbus.hpp"
+
+#include "common/link.hpp"
+#include "common/process_hook.hpp"
+#include "common/serial_link.hpp"
+#include "common/tcp_link.hpp"
+#include "common/timestamp.hpp"
+#include "common/unit.hpp"
+
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+#include <boost/crc.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+
+namespace comm {
+
+namespace {
+
+// Frame layout (docs/wire_protocol.md). All numbers little-endian.
+constexpr unsigned char REQ_MAGIC_0 = 'O';
+constexpr unsigned char REQ_MAGIC_1 = 'Q';
+constexpr unsigned char ANS_MAGIC_0 = 'O';
+constexpr unsigned char ANS_MAGIC_1 = 'A';
+constexpr std::size_t REQ_HEADER = 14;
+constexpr std::size_t ANS_HEADER = 10;
+constexpr std::size_t CRC_SIZE = 4;
+
+// Longest single wait for bytes between two calls of the hook.
+constexpr int SLICE_MS = 25;
+
+std::atomic<std::uint16_t> g_tcp_port_override{0};
+
+void put16(protocol::bytes& out, std::uint16_t v)
+{
+    out.push_back(static_cast<unsigned char>(v));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+void put32(protocol::bytes& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+std::uint16_t get16(unsigned char const* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t get32(unsigned char const* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
+        | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::uint32_t crc32(unsigned char const* data, std::size_t size)
+{
+    boost::crc_32_type crc;
+    crc.process_bytes(data, size);
+    return crc.checksum();
+}
+
+// A failed attempt: retried, and its text reported when the last attempt fails too.
+struct attempt_failed
+{
+    std::wstring text;
+};
+
+struct answer
+{
+    std::uint8_t status = 0;
+    protocol::bytes payload;
+};
+
+// "0x00ABCD": an address as messages show it, whatever the locale.
+std::wstring hex_address(std::uint32_t address)
+{
+    static wchar_t const digits[] = L"0123456789ABCDEF";
+    std::wstring text;
+    for (int shift = 28; shift >= 0; shift -= 4)
+        if (shift < 24 || (address >> shift) != 0)
+            text.push_back(digits[(address >> shift) & 0xF]);
+    return L"0x" + text;
+}
+
+std::wstring read_failure(std::uint32_t address, std::wstring const& why)
+{
+    return L"Ошибка чтения памяти контроллера по адресу " + hex_address(address) + L": " + why;
+}
+
+std::wstring write_failure(std::uint32_t address, std::wstring const& why)
+{
+    return L"Ошибка записи памяти контроллера по адресу " + hex_address(address) + L": " + why;
+}
+
+std::wstring status_text(std::uint8_t status)
+{
+    switch (status) {
+    case orvbus::ST_UNKNOWN_OP: return L"Контроллер не поддерживает эту операцию";
+    case orvbus::ST_BAD_ADDRESS: return L"Адрес вне памяти контроллера";
+    case orvbus::ST_BAD_LENGTH: return L"Недопустимая длина блока";
+    case orvbus::ST_BAD_DATA: return L"Контроллер отверг данные запроса";
+    case orvbus::ST_BUSY: return L"Контроллер занят";
+    default: return L"Контроллер сообщил об ошибке " + std::to_wstring(status);
+    }
+}
+
+// Whether the payload of a good frame has the size the operation promises.
+bool payload_fits(std::uint8_t op, std::uint32_t count, std::size_t size)
+{
+    switch (op) {
+    case orvbus::OP_READ: return size == count;
+    case orvbus::OP_READ_CLOCK: return size == 8;
+    case orvbus::OP_READ_ANALOGS: return size % 4 == 0;
+    default: return true;
+    }
+}
+
+} // namespace
+
+std::uint16_t orvbus::tcp_port()
+{
+    if (std::uint16_t const port = g_tcp_port_override.load())
+        return port;
+    bool ok = false;
+    int const env = qEnvironmentVariableIntValue("KAVRO5_TCP_PORT", &ok);
+    if (ok && env > 0 && env <= 0xFFFF)
+        return static_cast<std::uint16_t>(env);
+    return DEFAULT_TCP_PORT;
+}
+
+void orvbus::set_tcp_port(std::uint16_t port)
+{
+    g_tcp_port_override.store(port);
+}
+
+std::unique_ptr<orvbus> orvbus::make(protocol::params const& params, process_hook* hook)
+{
+    std::unique_ptr<orvbus> channel;
+    if (params.use_tcp() && params.is_tcp_avail()) {
+        unsigned const timeout = params.ethernet_timeout() ? params.ethernet_timeout() : DEFAULT_TCP_TIMEOUT;
+        channel = std::make_unique<orvbus>(std::make_unique<tcp_link>(params.tcp_host(), tcp_port()), params.addr(),
+                                           timeout);
+    } else {
+        unsigned const timeout = params.timeout() ? params.timeout() : DEFAULT_SERIAL_TIMEOUT;
+        channel = std::make_unique<orvbus>(
+            std::make_unique<serial_link>(params.portname(), params.baud(), params.parity(), params.stopbits()),
+            params.addr(), timeout);
+    }
+    channel->set_hook(hook);
+    return channel;
+}
+
+orvbus::orvbus(std::unique_ptr<link> channel, std::uint8_t addr, unsigned timeout_ms)
+    : m_link(std::move(channel))
+    , m_addr(addr)
+    , m_timeout(timeout_ms ? timeout_ms : DEFAULT_SERIAL_TIMEOUT)
+{
+}
+
+orvbus::~orvbus() = default;
+
+void orvbus::set_block_size(unsigned size)
+{
+    m_block_size = std::clamp(size, 1u, MAX_BLOCK_SIZE);
+}
+
+std::wstring orvbus::channel_name() const
+{
+    return m_link->name();
+}
+
+void orvbus::yield_hook()
+{
+    if (process_hook* h = hook())
+        h->yield();
+}
+
+protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_t count, bytes const& payload,
+                                 failure_kind kind)
+{
+    auto fail = [&](std::wstring const& why) -> bytes {
+        if (kind == failure_kind::read)
+            throw unit::read_error(read_failure(address, why));
+        if (kind == failure_kind::write)
+            throw unit::write_error(write_failure(address, why));
+        throw exception(why);
+    };
+
+    std::wstring last_failure;
+    for (unsigned attempt = 0; attempt <= RETRY_COUNT; ++attempt) {
+        yield_hook();
+        // Opening failures (no such port, connection refused) are not retried: they will not mend
+        // themselves within the next second, and the text says what is wrong.
+        m_link->open(hook(), m_timeout);
+        m_link->discard_input();
+
+        // Every attempt gets its own number, so a late answer to an earlier attempt is never taken
+        // for the answer to this one.
+        std::uint16_t const seq = ++m_seq;
+        bytes frame;
+        frame.reserve(REQ_HEADER + payload.size() + CRC_SIZE);
+        frame.push_back(REQ_MAGIC_0);
+        frame.push_back(REQ_MAGIC_1);
+        frame.push_back(op);
+        frame.push_back(m_addr);
+        put16(frame, seq);
+        put32(frame, address);
+        put16(frame, static_cast<std::uint16_t>(count));
+        put16(frame, static_cast<std::uint16_t>(payload.size()));
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        put32(frame, crc32(frame.data(), frame.size()));
+
+        try {
+            m_link->send(frame, hook(), m_timeout);
+
+            bytes rx;
+            QElapsedTimer clock;
+            clock.start();
+            for (;;) {
+                // Take every complete frame in the buffer; stop at the answer to this request.
+                for (;;) {
+                    auto magic = rx.begin();
+                    while (magic != rx.end()
+                           && !(*magic == ANS_MAGIC_0 && (magic + 1 == rx.end() || *(magic + 1) == ANS_MAGIC_1)))
+                        ++magic;
+                    rx.erase(rx.begin(), magic); // line noise before a frame
+                    if (rx.size() < ANS_HEADER)
+                        break;
+                    std::size_t const plen = get16(&rx[8]);
+                    if (plen > MAX_PAYLOAD)
+                        throw attempt_failed{L"Неверный ответ контроллера (" + m_link->name() + L")"};
+                    std::size_t const total = ANS_HEADER + plen + CRC_SIZE;
+                    if (rx.size() < total)
+                        break;
+                    if (crc32(rx.data(), ANS_HEADER + plen) != get32(&rx[ANS_HEADER + plen]))
+                        throw attempt_failed{L"Ошибка контрольной суммы ответа контроллера"};
+                    std::uint8_t const a_op = rx[2];
+                    std::uint8_t const a_addr = rx[3];
+                    std::uint16_t const a_seq = get16(&rx[4]);
+                    if (a_seq != seq || a_op != op || (m_addr != 0 && a_addr != m_addr)) {
+                        // An answer to an abandoned attempt, or another device's: not ours.
+                        rx.erase(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(total));
+                        continue;
+                    }
+                    answer a;
+                    a.status = rx[6];
+                    a.payload.assign(rx.begin() + ANS_HEADER, rx.begin() + static_cast<std::ptrdiff_t>(ANS_HEADER + plen));
+                    if (a.status != ST_OK)
+                        return fail(status_text(a.status));
+                    if (!payload_fits(op, count, a.payload.size()))
+                        throw attempt_failed{L"Неверный ответ контроллера (" + m_link->name() + L")"};
+                    return a.payload;
+                }
+
+                qint64 const left = static_cast<qint64>(m_timeout) - clock.elapsed();
+                if (left <= 0) {
+                    // Whole frames that were not ours are gone from the buffer by now; what is left
+                    // is the start of an answer that never finished.
+                    if (rx.empty())
+                        throw attempt_failed{L"Контроллер не отвечает (" + m_link->name() + L")"};
+                    throw attempt_failed{L"Неполный ответ контроллера (" + m_link->name() + L")"};
+                }
+                m_link->receive(rx, static_cast<int>(std::min<qint64>(left, SLICE_MS)));
+                yield_hook();
+            }
+        } catch (attempt_failed const& f) {
+            last_failure = f.text;
+        } catch (link::broken const& b) {
+            last_failure = L"Связь с контроллером прервана (" + m_link->name() + L"): " + b.wide_what();
+            m_link->close();
+        }
+    }
+    return fail(last_failure);
+}
+
+protocol::bytes orvbus::identify()
+{
+    return transact(OP_IDENTIFY, 0, 0, bytes(), failure_kind::other);
+}
+
+void orvbus::write_clock(timestamp const& time)
+{
+    bytes payload;
+    std::uint64_t const raw = time.get_raw();
+    put32(payload, static_cast<std::uint32_t>(raw));
+    put32(payload, static_cast<std::uint32_t>(raw >> 32));
+    transact(OP_WRITE_CLOCK, 0, 8, payload, failure_kind::other);
+}
+
+timestamp orvbus::read_clock()
+{
+    bytes const payload = transact(OP_READ_CLOCK, 0, 8, bytes(), failure_kind::other);
+    timestamp time;
+    time.set_raw(static_cast<std::uint64_t>(get32(&payload[0])) | (static_cast<std::uint64_t>(get32(&payload[4])) << 32));
+    return time;
+}
+
+void orvbus::read(std::uint32_t address, unsigned char* buffer, unsigned length)
+{
+    if (static_cast<std::uint64_t>(address) + length > 0x100000000ull)
+        throw unit::read_error(read_failure(address, L"блок выходит за пределы адресов"));
+    for (unsigned done = 0; done < length;) {
+        unsigned const n = std::min(m_block_size, length - done);
+        bytes const chunk = transact(OP_READ, address + done, n, bytes(), failure_kind::read);
+        std::memcpy(buffer + done, chunk.data(), n);
+        done += n;
+    }
+}
+
+void orvbus::write(std::uint32_t address, unsigned char const* buffer, unsigned length)
+{
+    if (static_cast<std::uint64_t>(address) + length > 0x100000000ull)
+        throw unit::write_error(write_failure(address, L"блок выходит за пределы адресов"));
+    for (unsigned done = 0; done < length;) {
+        unsigned const n = std::min(m_block_size, length - done);
+        bytes const chunk(buffer + done, buffer + done + n);
+        transact(OP_WRITE, address + done, n, chunk, failure_kind::write);
+        done += n;
+    }
+}
+
+protocol::bytes orvbus::read_states()
+{
+    return transact(OP_READ_STATES, 0, 0, bytes(), failure_kind::other);
+}
+
+void orvbus::reinit_trends(unsigned char const* mask, unsigned length)
+{
+    if (length > MAX_PAYLOAD)
+        throw exception(L"Слишком длинная маска трендов");
+    bytes const payload(mask, mask + length);
+    transact(OP_REINIT_TRENDS, 0, length, payload, failure_kind::other);
+}
+
+void orvbus::reinit_cyclo()
+{
+    transact(OP_REINIT_CYCLO, 0, 0, bytes(), failure_kind::other);
+}
+
+void orvbus::set_modif()
+{
+    transact(OP_SET_MODIF, 0, 0, bytes(), failure_kind::other);
+}
+
+void orvbus::clear_events()
+{
+    transact(OP_CLEAR_EVENTS, 0, 0, bytes(), failure_kind::other);
+}
+
+void orvbus::clear_stat(unsigned value)
+{
+    bytes payload;
+    put32(payload, value);
+    transact(OP_CLEAR_STAT, 0, 4, payload, failure_kind::other);
+}
+
+void orvbus::set_prog_mode(bool on, bool flag)
+{
+    bytes const payload{static_cast<unsigned char>(on ? 1 : 0), static_cast<unsigned char>(flag ? 1 : 0)};
+    transact(OP_PROG_MODE, 0, 2, payload, failure_kind::other);
+}
+
+std::vector<float> orvbus::read_analogs(bool flag)
+{
+    bytes const payload{static_cast<unsigned char>(flag ? 1 : 0)};
+    bytes const data = transact(OP_READ_ANALOGS, 0, 1, payload, failure_kind::other);
+    std::vector<float> values(data.size() / 4);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::uint32_t const bits = get32(&data[i * 4]);
+        std::memcpy(&values[i], &bits, sizeof(float));
+    }
+    return values;
+}
+
+} // namespace comm

@@ -1,0 +1,131 @@
+#include "common/tcp_link.hpp"
+
+#include "common/process_hook.hpp"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <algorithm>
+
+namespace comm {
+
+namespace {
+
+// Longest single wait between two calls of the hook.
+constexpr int SLICE_MS = 25;
+
+std::wstring reason(QTcpSocket const& socket)
+{
+    switch (socket.error()) {
+    case QAbstractSocket::ConnectionRefusedError: return L"соединение отклонено";
+    case QAbstractSocket::RemoteHostClosedError: return L"соединение закрыто контроллером";
+    case QAbstractSocket::HostNotFoundError: return L"узел не найден";
+    case QAbstractSocket::SocketTimeoutError: return L"время ожидания истекло";
+    case QAbstractSocket::NetworkError: return L"сеть недоступна";
+    default: return socket.errorString().toStdWString();
+    }
+}
+
+} // namespace
+
+tcp_link::tcp_link(boost::asio::ip::address_v4 const& host, std::uint16_t port)
+    : m_host(host)
+    , m_port(port)
+{
+}
+
+tcp_link::~tcp_link()
+{
+    close();
+}
+
+void tcp_link::open(process_hook* hook, unsigned timeout_ms)
+{
+    if (is_open())
+        return;
+    close();
+    auto fail = [this](std::wstring const& why) {
+        close();
+        throw exception(L"Не удалось подключиться к контроллеру " + name() + L": " + why);
+    };
+    if (m_host.is_unspecified())
+        fail(L"не задан адрес");
+
+    m_socket = std::make_unique<QTcpSocket>();
+    m_socket->connectToHost(QHostAddress(m_host.to_uint()), m_port);
+    QElapsedTimer clock;
+    clock.start();
+    while (m_socket->state() != QAbstractSocket::ConnectedState) {
+        if (hook)
+            hook->yield();
+        qint64 const left = static_cast<qint64>(timeout_ms) - clock.elapsed();
+        if (left <= 0)
+            fail(L"время ожидания истекло");
+        if (m_socket->waitForConnected(static_cast<int>(std::min<qint64>(left, SLICE_MS))))
+            break;
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            fail(reason(*m_socket));
+    }
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+bool tcp_link::is_open() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void tcp_link::close()
+{
+    if (m_socket) {
+        m_socket->abort();
+        m_socket.reset();
+    }
+}
+
+void tcp_link::send(std::vector<unsigned char> const& data, process_hook* hook, unsigned timeout_ms)
+{
+    if (!is_open())
+        throw broken(L"соединение закрыто");
+    if (m_socket->write(reinterpret_cast<char const*>(data.data()), static_cast<qint64>(data.size()))
+        != static_cast<qint64>(data.size()))
+        throw broken(reason(*m_socket));
+    QElapsedTimer clock;
+    clock.start();
+    while (m_socket->bytesToWrite() > 0) {
+        if (hook)
+            hook->yield();
+        qint64 const left = static_cast<qint64>(timeout_ms) - clock.elapsed();
+        if (left <= 0)
+            throw broken(L"время ожидания передачи истекло");
+        if (!m_socket->waitForBytesWritten(static_cast<int>(std::min<qint64>(left, SLICE_MS)))
+            && m_socket->state() != QAbstractSocket::ConnectedState)
+            throw broken(reason(*m_socket));
+    }
+}
+
+void tcp_link::receive(std::vector<unsigned char>& out, int wait_ms)
+{
+    if (!m_socket)
+        throw broken(L"соединение закрыто");
+    if (m_socket->bytesAvailable() == 0)
+        m_socket->waitForReadyRead(wait_ms);
+    QByteArray const got = m_socket->readAll();
+    out.insert(out.end(), got.begin(), got.end());
+    if (got.isEmpty() && m_socket->state() != QAbstractSocket::ConnectedState)
+        throw broken(reason(*m_socket));
+}
+
+void tcp_link::discard_input()
+{
+    if (m_socket)
+        m_socket->readAll();
+}
+
+std::wstring tcp_link::name() const
+{
+    std::string const text = m_host.to_string();
+    return std::wstring(text.begin(), text.end());
+}
+
+} // namespace comm

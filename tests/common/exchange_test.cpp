@@ -1,0 +1,585 @@
+#include "common/link.hpp"
+#include "common/orvbus.hpp"
+#include "common/process_hook.hpp"
+#include "common/protocol_params.hpp"
+#include "common/serial_link.hpp"
+#include "common/timestamp.hpp"
+#include "common/unit.hpp"
+#include "sim/orven_sim.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <boost/crc.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <thread>
+
+namespace {
+
+using bytes = protocol::bytes;
+using clock_type = std::chrono::steady_clock;
+
+// A progress hook that counts its calls and can throw from yield, as the progress dialog does when
+// the user interrupts.
+class test_hook : public process_hook
+{
+public:
+    std::function<void()> on_yield;
+    unsigned yields = 0;
+
+    bool yield() override
+    {
+        ++yields;
+        if (on_yield)
+            on_yield();
+        return false;
+    }
+    void set_title(std::wstring const&) override {}
+    void set_phase_count(unsigned) override {}
+    void begin_phase(std::wstring const&) override {}
+    void end_phase() override {}
+    void set_stage_count(unsigned) override {}
+    void begin_stage(std::wstring const&) override {}
+    void end_stage() override {}
+    bool confirm(std::wstring const&, std::wstring const&) override { return false; }
+};
+
+bytes pattern(std::size_t size, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    bytes data(size);
+    for (auto& b : data)
+        b = static_cast<unsigned char>(gen());
+    return data;
+}
+
+std::wstring widen(std::string const& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
+
+enum class transport { tcp, serial };
+
+std::string transport_name(::testing::TestParamInfo<transport> const& info)
+{
+    return info.param == transport::tcp ? "tcp" : "serial";
+}
+
+// A simulator on a free loopback port or a pseudo-terminal, and channels to it with short time-outs.
+class exchange_fixture
+{
+protected:
+    orven_sim sim;
+
+    ~exchange_fixture() { comm::orvbus::set_tcp_port(0); }
+
+    protocol::params params_for(transport t, unsigned timeout_ms, std::uint8_t addr)
+    {
+        protocol::params p;
+        p.set_addr(addr);
+        if (t == transport::tcp) {
+            comm::orvbus::set_tcp_port(sim.start_tcp());
+            p.set_tcp_avail(true);
+            p.set_use_tcp(true);
+            p.set_tcp_host(boost::asio::ip::make_address_v4("127.0.0.1"));
+            p.set_ethernet_timeout(timeout_ms);
+        } else {
+            p.set_portname(widen(sim.start_pty()));
+            p.set_timeout(timeout_ms);
+        }
+        return p;
+    }
+
+    std::unique_ptr<comm::orvbus> channel(transport t, process_hook* hook = nullptr, unsigned timeout_ms = 150,
+                                          std::uint8_t addr = 0)
+    {
+        return comm::orvbus::make(params_for(t, timeout_ms, addr), hook);
+    }
+};
+
+class exchange_test : public ::testing::TestWithParam<transport>, public exchange_fixture
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(over, exchange_test, ::testing::Values(transport::tcp, transport::serial), transport_name);
+
+struct block_case
+{
+    std::uint32_t address;
+    unsigned length;
+    unsigned block_size;
+};
+
+TEST_P(exchange_test, blocks_round_trip_in_chunks_of_the_block_size)
+{
+    auto p = channel(GetParam());
+    for (block_case const& c : {block_case{0x18, 56, 200}, block_case{0x380, 1000, 200},
+                                block_case{0x1FFF0, 513, 256}, block_case{0x200000, 3000, 256},
+                                block_case{0x3FFFFF, 1, 200}}) {
+        SCOPED_TRACE(c.address);
+        p->set_block_size(c.block_size);
+        bytes const data = pattern(c.length, c.address);
+        sim.clear_requests();
+        p->write_mem(c.address, data);
+        EXPECT_EQ(sim.memory(c.address, c.length), data);
+
+        // Chunks follow one another, none longer than the block size, all but the last full.
+        auto const writes = sim.requests();
+        ASSERT_EQ(writes.size(), (c.length + c.block_size - 1) / c.block_size);
+        std::uint32_t next = c.address;
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            EXPECT_EQ(writes[i].op, comm::orvbus::OP_WRITE);
+            EXPECT_EQ(writes[i].address, next);
+            EXPECT_EQ(writes[i].count, i + 1 < writes.size() ? c.block_size : c.length - (next - c.address));
+            next += writes[i].count;
+        }
+        EXPECT_EQ(next, c.address + c.length);
+
+        bytes back(c.length);
+        p->read_mem(c.address, back);
+        EXPECT_EQ(back, data);
+    }
+}
+
+struct fault_case
+{
+    orven_sim::fault kind;
+    wchar_t const* text;
+};
+
+fault_case const FAULTS[] = {
+    {orven_sim::fault::drop, L"Контроллер не отвечает"},
+    {orven_sim::fault::corrupt, L"Ошибка контрольной суммы ответа контроллера"},
+    {orven_sim::fault::truncate, L"Неполный ответ контроллера"},
+    {orven_sim::fault::delay, L"Контроллер не отвечает"},
+};
+
+TEST_P(exchange_test, a_spoilt_answer_is_asked_again)
+{
+    auto p = channel(GetParam(), nullptr, 300);
+    bytes const data = pattern(600, 7);
+    sim.set_memory(0x1000, data);
+    for (fault_case const& f : FAULTS) {
+        SCOPED_TRACE(static_cast<int>(f.kind));
+        sim.clear_requests();
+        // Twice in a row; a delay of 400 ms outlasts the 300 ms wait, and the late answer arrives
+        // while the repeated request waits (it must not be taken for the answer to the repeat).
+        unsigned const times = f.kind == orven_sim::fault::delay ? 1 : 2;
+        sim.inject(f.kind, times, 400);
+        bytes back(600);
+        p->read_mem(0x1000, back);
+        EXPECT_EQ(back, data);
+        EXPECT_EQ(sim.request_count(), 3 + times); // three chunks and the repeats
+    }
+}
+
+TEST_P(exchange_test, a_lasting_fault_ends_in_a_clear_error_within_the_retries)
+{
+    auto p = channel(GetParam(), nullptr, 100);
+    std::wstring const name = p->channel_name();
+    EXPECT_NE(name.find(GetParam() == transport::tcp ? L"127.0.0.1" : L"/dev/pts/"), std::wstring::npos);
+    for (fault_case const& f : FAULTS) {
+        SCOPED_TRACE(static_cast<int>(f.kind));
+        sim.inject(f.kind, 0, 200);
+        sim.clear_requests();
+        auto const start = clock_type::now();
+        bytes buf(10);
+        try {
+            p->read_mem(0x18, buf);
+            ADD_FAILURE() << "read did not fail";
+        } catch (unit::read_error const& e) {
+            EXPECT_NE(e.wide_what().find(L"Ошибка чтения памяти контроллера по адресу 0x000018: "), std::wstring::npos);
+            EXPECT_NE(e.wide_what().find(f.text), std::wstring::npos) << e.what();
+        }
+        EXPECT_LT(clock_type::now() - start, std::chrono::seconds(2));
+        if (f.kind != orven_sim::fault::delay) {
+            EXPECT_EQ(sim.request_count(), comm::orvbus::RETRY_COUNT + 1);
+        }
+        if (f.kind == orven_sim::fault::drop) {
+            EXPECT_THROW(p->write_mem(0x18, buf), unit::write_error);
+            try {
+                p->identify();
+                ADD_FAILURE() << "identify did not fail";
+            } catch (unit::error_base const&) {
+                ADD_FAILURE() << "a service operation fails with the plain exception";
+            } catch (exception const& e) {
+                EXPECT_EQ(e.wide_what(), L"Контроллер не отвечает (" + name + L")");
+            }
+        }
+        sim.clear_faults();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250)); // delayed answers drain
+        // The channel recovers as soon as the controller answers properly again.
+        EXPECT_EQ(p->identify(), orven_sim::default_ident());
+    }
+}
+
+TEST_P(exchange_test, the_hook_is_called_between_chunks)
+{
+    test_hook hook;
+    std::vector<std::size_t> served_at_yield;
+    hook.on_yield = [&] { served_at_yield.push_back(sim.request_count()); };
+    auto p = channel(GetParam(), &hook);
+    bytes buf(1000);
+    p->read_mem(0, buf);
+    ASSERT_EQ(sim.request_count(), 5u);
+    // Before each of the five requests the hook ran with the earlier ones answered.
+    for (std::size_t n = 0; n < 5; ++n)
+        EXPECT_NE(std::find(served_at_yield.begin(), served_at_yield.end(), n), served_at_yield.end()) << n;
+}
+
+TEST_P(exchange_test, an_interruption_from_the_hook_ends_the_exchange_at_once)
+{
+    test_hook hook;
+    auto p = channel(GetParam(), &hook);
+    hook.on_yield = [&] {
+        if (sim.request_count() == 2)
+            throw exception(L"Прерывание операции");
+    };
+    bytes buf(2000);
+    try {
+        p->write_mem(0x380, buf);
+        ADD_FAILURE() << "write did not stop";
+    } catch (unit::error_base const&) {
+        ADD_FAILURE() << "the hook's exception must pass unchanged";
+    } catch (exception const& e) {
+        EXPECT_EQ(e.wide_what(), L"Прерывание операции");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(sim.request_count(), 2u);
+}
+
+TEST_P(exchange_test, an_interruption_takes_effect_while_waiting_for_an_answer)
+{
+    test_hook hook;
+    auto p = channel(GetParam(), &hook, 5000);
+    sim.inject(orven_sim::fault::delay, 1, 3000);
+    auto const start = clock_type::now();
+    hook.on_yield = [&] {
+        if (clock_type::now() - start > std::chrono::milliseconds(100))
+            throw exception(L"Прерывание операции");
+    };
+    EXPECT_THROW(p->identify(), exception);
+    EXPECT_LT(clock_type::now() - start, std::chrono::milliseconds(1000));
+}
+
+TEST_P(exchange_test, the_network_address_travels_with_every_request)
+{
+    sim.set_addr(7);
+    auto p = channel(GetParam(), nullptr, 150, 7);
+    bytes buf(300);
+    p->read_mem(0, buf);
+    p->set_prog_mode(true, false);
+    for (auto const& r : sim.requests())
+        EXPECT_EQ(r.addr, 7);
+    EXPECT_EQ(sim.request_count(), 3u);
+
+    // A controller with another address keeps silent.
+    p.reset(); // the serial port is free again
+    auto other = channel(GetParam(), nullptr, 150, 9);
+    try {
+        other->identify();
+        ADD_FAILURE() << "another address answered";
+    } catch (exception const& e) {
+        EXPECT_NE(e.wide_what().find(L"Контроллер не отвечает"), std::wstring::npos);
+    }
+    EXPECT_EQ(sim.request_count(), 3u);
+}
+
+class exchange_tcp_test : public ::testing::Test, public exchange_fixture
+{
+};
+
+TEST_F(exchange_tcp_test, service_operations_reach_the_controller)
+{
+    auto p = channel(transport::tcp);
+    EXPECT_EQ(p->identify(), orven_sim::default_ident());
+
+    p->set_prog_mode(true, false);
+    EXPECT_TRUE(sim.prog_mode());
+    p->set_prog_mode(false, true);
+    EXPECT_FALSE(sim.prog_mode());
+
+    unsigned char const mask[12] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0};
+    sim.clear_requests();
+    p->reinit_trends(mask, sizeof mask);
+    p->reinit_cyclo();
+    p->set_modif();
+    p->clear_events();
+    p->clear_stat(12000);
+    auto const r = sim.requests();
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].op, comm::orvbus::OP_REINIT_TRENDS);
+    EXPECT_EQ(r[0].payload, bytes(mask, mask + 12));
+    EXPECT_EQ(r[1].op, comm::orvbus::OP_REINIT_CYCLO);
+    EXPECT_EQ(r[2].op, comm::orvbus::OP_SET_MODIF);
+    EXPECT_EQ(r[3].op, comm::orvbus::OP_CLEAR_EVENTS);
+    EXPECT_EQ(r[4].op, comm::orvbus::OP_CLEAR_STAT);
+    EXPECT_EQ(r[4].payload, (bytes{0xE0, 0x2E, 0, 0})); // 12000
+
+    sim.set_states({1, 2, 3});
+    EXPECT_EQ(p->read_states(), (bytes{1, 2, 3}));
+    sim.set_analogs({1.5f, -2.25f, 1e-7f});
+    EXPECT_EQ(p->read_analogs(true), (std::vector<float>{1.5f, -2.25f, 1e-7f}));
+}
+
+TEST_F(exchange_tcp_test, the_clock_is_set_and_runs_on)
+{
+    auto p = channel(transport::tcp);
+    timestamp const set(2024, 2, 29, 23, 59, 58, 0, 0, 0);
+    p->write_clock(set);
+    std::int64_t const diff = static_cast<std::int64_t>(sim.clock() - set.get_raw());
+    EXPECT_GE(diff, 0);
+    EXPECT_LT(diff, 10000000); // within a second
+    timestamp const back = p->read_clock();
+    EXPECT_GE(back.get_raw(), set.get_raw());
+    EXPECT_LT(back.get_raw() - set.get_raw(), 10000000u);
+    EXPECT_EQ(back.year(), 2024);
+    EXPECT_EQ(back.month(), 2);
+    EXPECT_EQ(back.day(), 29);
+}
+
+TEST_F(exchange_tcp_test, an_error_of_the_controller_ends_the_operation_without_retries)
+{
+    auto p = channel(transport::tcp);
+    bytes buf(32);
+    try {
+        p->read_mem(orven_sim::MEMORY_SIZE - 16, buf);
+        ADD_FAILURE() << "read past the memory succeeded";
+    } catch (unit::read_error const& e) {
+        EXPECT_NE(e.wide_what().find(L"Адрес вне памяти контроллера"), std::wstring::npos) << e.what();
+    }
+    EXPECT_EQ(sim.request_count(), 1u);
+    EXPECT_THROW(p->write_mem(orven_sim::MEMORY_SIZE, buf), unit::write_error);
+    EXPECT_EQ(sim.request_count(), 2u);
+    // A block that would pass the end of the 32-bit address space is refused before it is sent.
+    EXPECT_THROW(p->read(0xFFFFFFF0u, buf.data(), 32), unit::read_error);
+    EXPECT_EQ(sim.request_count(), 2u);
+}
+
+TEST_F(exchange_tcp_test, a_controller_out_of_reach_is_named_in_the_error)
+{
+    std::uint16_t const port = sim.start_tcp();
+    sim.stop(); // nothing listens there any more
+    comm::orvbus::set_tcp_port(port);
+    protocol::params params;
+    params.set_tcp_avail(true);
+    params.set_use_tcp(true);
+    params.set_tcp_host(boost::asio::ip::make_address_v4("127.0.0.1"));
+    params.set_ethernet_timeout(500);
+    auto p = comm::orvbus::make(params, nullptr);
+    try {
+        p->identify();
+        ADD_FAILURE() << "connected to nothing";
+    } catch (unit::error_base const&) {
+        ADD_FAILURE() << "a connection failure is a plain exception";
+    } catch (exception const& e) {
+        EXPECT_EQ(e.wide_what().rfind(L"Не удалось подключиться к контроллеру 127.0.0.1: ", 0), 0u) << e.what();
+    }
+
+    protocol::params serial;
+    serial.set_portname(L"/dev/kavro5-no-such-port");
+    auto s = comm::orvbus::make(serial, nullptr);
+    try {
+        bytes buf(4);
+        s->read_mem(0, buf);
+        ADD_FAILURE() << "opened a missing port";
+    } catch (exception const& e) {
+        EXPECT_EQ(e.wide_what().rfind(L"Не удалось открыть порт /dev/kavro5-no-such-port: ", 0), 0u) << e.what();
+    }
+}
+
+TEST_F(exchange_tcp_test, a_broken_connection_is_opened_again)
+{
+    auto p = channel(transport::tcp);
+    std::uint16_t const port = sim.tcp_port();
+    EXPECT_EQ(p->identify(), orven_sim::default_ident());
+    // The controller restarts (as after adopting its boards): the old connection is gone.
+    sim.stop();
+    sim.start_tcp(port);
+    EXPECT_EQ(p->identify(), orven_sim::default_ident());
+}
+
+TEST(orvbus_settings, block_size_and_port)
+{
+    comm::orvbus::set_tcp_port(0);
+    qunsetenv("KAVRO5_TCP_PORT");
+    EXPECT_EQ(comm::orvbus::tcp_port(), comm::orvbus::DEFAULT_TCP_PORT);
+    qputenv("KAVRO5_TCP_PORT", QByteArray("6001"));
+    EXPECT_EQ(comm::orvbus::tcp_port(), 6001);
+    comm::orvbus::set_tcp_port(6002);
+    EXPECT_EQ(comm::orvbus::tcp_port(), 6002);
+    comm::orvbus::set_tcp_port(0);
+    qputenv("KAVRO5_TCP_PORT", QByteArray("not a port"));
+    EXPECT_EQ(comm::orvbus::tcp_port(), comm::orvbus::DEFAULT_TCP_PORT);
+    qunsetenv("KAVRO5_TCP_PORT");
+
+    protocol::params params;
+    auto p = comm::orvbus::make(params, nullptr);
+    EXPECT_EQ(p->block_size(), 200u);
+    EXPECT_EQ(p->timeout(), 1000u);
+    EXPECT_EQ(p->channel_name(), L"ttyS0");
+    p->set_block_size(256);
+    EXPECT_EQ(p->block_size(), 256u);
+    p->set_block_size(0);
+    EXPECT_EQ(p->block_size(), 1u);
+    p->set_block_size(100000);
+    EXPECT_EQ(p->block_size(), comm::orvbus::MAX_BLOCK_SIZE);
+}
+
+// A link that hands every request to the test, which answers it with bytes of its choice.
+class script_link : public comm::link
+{
+public:
+    using responder = std::function<bytes(bytes const& request)>;
+
+    script_link(std::vector<bytes>* sent, responder respond)
+        : m_sent(sent)
+        , m_respond(std::move(respond))
+    {
+    }
+    void open(process_hook*, unsigned) override { m_open = true; }
+    bool is_open() const override { return m_open; }
+    void close() override { m_open = false; }
+    void send(bytes const& data, process_hook*, unsigned) override
+    {
+        m_sent->push_back(data);
+        bytes const answer = m_respond(data);
+        m_incoming.insert(m_incoming.end(), answer.begin(), answer.end());
+    }
+    void receive(bytes& out, int) override
+    {
+        out.insert(out.end(), m_incoming.begin(), m_incoming.end());
+        m_incoming.clear();
+    }
+    void discard_input() override { m_incoming.clear(); }
+    std::wstring name() const override { return L"script"; }
+
+private:
+    std::vector<bytes>* m_sent;
+    responder m_respond;
+    bytes m_incoming;
+    bool m_open = false;
+};
+
+void add_crc(bytes& frame)
+{
+    boost::crc_32_type crc;
+    crc.process_bytes(frame.data(), frame.size());
+    std::uint32_t const v = crc.checksum();
+    for (int i = 0; i < 4; ++i)
+        frame.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+bytes with_crc(bytes frame)
+{
+    add_crc(frame);
+    return frame;
+}
+
+TEST(orvbus_frames, the_wire_format_is_little_endian_with_a_crc32)
+{
+    std::vector<bytes> sent;
+    // Line noise, an answer to an older request and another device's answer come first; only the
+    // answer with this request's number and address counts.
+    bytes answer = {0x00, 0x4F, 0x13};
+    for (bytes const& frame : {with_crc({'O', 'A', 0x02, 0x03, 0x00, 0x00, 0, 0, 2, 0, 9, 9}),
+                               with_crc({'O', 'A', 0x02, 0x04, 0x01, 0x00, 0, 0, 2, 0, 8, 8}),
+                               with_crc({'O', 'A', 0x02, 0x03, 0x01, 0x00, 0, 0, 2, 0, 0xAB, 0xCD})})
+        answer.insert(answer.end(), frame.begin(), frame.end());
+    comm::orvbus p(std::make_unique<script_link>(&sent, [&](bytes const&) { return answer; }), 3, 100);
+
+    unsigned char buf[2];
+    p.read(0x00123456, buf, 2);
+    EXPECT_EQ(buf[0], 0xAB);
+    EXPECT_EQ(buf[1], 0xCD);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], with_crc({'O', 'Q', 0x02, 0x03, 0x01, 0x00, 0x56, 0x34, 0x12, 0x00, 0x02, 0x00, 0x00, 0x00}));
+
+    // A write carries its bytes as payload; the next request has the next number.
+    answer = with_crc({'O', 'A', 0x03, 0x03, 0x02, 0x00, 0, 0, 0, 0});
+    unsigned char const data[3] = {7, 8, 9};
+    p.write(0x10, data, 3);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], with_crc({'O', 'Q', 0x03, 0x03, 0x02, 0x00, 0x10, 0, 0, 0, 0x03, 0x00, 0x03, 0x00, 7, 8, 9}));
+}
+
+TEST(orvbus_frames, an_answer_of_the_wrong_size_is_refused)
+{
+    std::vector<bytes> sent;
+    // Two bytes where four were asked for, every time.
+    comm::orvbus p(std::make_unique<script_link>(&sent,
+                                                 [](bytes const& rq) {
+                                                     return with_crc({'O', 'A', 0x02, 0x00, rq[4], rq[5], 0, 0, 2, 0, 1, 2});
+                                                 }),
+                   0, 50);
+    unsigned char buf[4];
+    try {
+        p.read(0, buf, 4);
+        ADD_FAILURE() << "short answer taken";
+    } catch (unit::read_error const& e) {
+        EXPECT_NE(e.wide_what().find(L"Неверный ответ контроллера (script)"), std::wstring::npos) << e.what();
+    }
+    EXPECT_EQ(sent.size(), comm::orvbus::RETRY_COUNT + 1);
+}
+
+TEST(serial_ports, natural_order)
+{
+    std::vector<std::wstring> names = {L"ttyS10", L"ttyUSB0", L"ttyS2", L"ttyACM1", L"ttyS1", L"ttyS02", L"ttyS"};
+    std::sort(names.begin(), names.end(), comm::natural_less);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"ttyACM1", L"ttyS", L"ttyS1", L"ttyS2", L"ttyS02", L"ttyS10",
+                                                L"ttyUSB0"}));
+    std::vector<std::wstring> const present = comm::serial_link::names();
+    EXPECT_TRUE(std::is_sorted(present.begin(), present.end(), comm::natural_less));
+}
+
+// Counts the block calls of the base class's whole-vector forms.
+class counting_protocol : public protocol
+{
+public:
+    unsigned reads = 0;
+    unsigned writes = 0;
+
+    bytes identify() override { return {}; }
+    void write_clock(timestamp const&) override {}
+    timestamp read_clock() override { return timestamp(); }
+    void read(std::uint32_t, unsigned char* b, unsigned n) override
+    {
+        ++reads;
+        std::memset(b, 0x11, n);
+    }
+    void write(std::uint32_t, unsigned char const*, unsigned) override { ++writes; }
+    void reinit_trends(unsigned char const*, unsigned) override {}
+    void reinit_cyclo() override {}
+    void set_modif() override {}
+    void clear_events() override {}
+    void clear_stat(unsigned) override {}
+    void set_prog_mode(bool, bool) override {}
+    std::vector<float> read_analogs(bool) override { return {}; }
+};
+
+TEST(protocol_base, an_empty_vector_moves_nothing)
+{
+    counting_protocol p;
+    bytes empty;
+    p.read_mem(0x18, empty);
+    p.write_mem(0x18, empty);
+    EXPECT_EQ(p.reads + p.writes, 0u);
+    bytes some(3);
+    p.read_mem(0x18, some);
+    EXPECT_EQ(some, (bytes{0x11, 0x11, 0x11}));
+    p.write_mem(0x18, some);
+    EXPECT_EQ(p.reads, 1u);
+    EXPECT_EQ(p.writes, 1u);
+    EXPECT_TRUE(p.read_states().empty());
+    EXPECT_EQ(p.dev(), nullptr);
+    EXPECT_EQ(p.hook(), nullptr);
+}
+
+} // namespace

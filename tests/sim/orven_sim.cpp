@@ -1,0 +1,568 @@
+#include "sim/orven_sim.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <boost/crc.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+// The frame format is written out here on its own, from the description, rather than shared with the
+// library: a mistake on one side then shows up as a failed exchange instead of cancelling out.
+
+namespace {
+
+constexpr std::size_t REQ_HEADER = 14;
+constexpr std::size_t ANS_HEADER = 10;
+
+enum : std::uint8_t {
+    OP_IDENTIFY = 0x01,
+    OP_READ = 0x02,
+    OP_WRITE = 0x03,
+    OP_READ_CLOCK = 0x04,
+    OP_WRITE_CLOCK = 0x05,
+    OP_PROG_MODE = 0x06,
+    OP_REINIT_TRENDS = 0x07,
+    OP_REINIT_CYCLO = 0x08,
+    OP_SET_MODIF = 0x09,
+    OP_CLEAR_EVENTS = 0x0A,
+    OP_CLEAR_STAT = 0x0B,
+    OP_READ_STATES = 0x0C,
+    OP_READ_ANALOGS = 0x0D,
+};
+
+enum : std::uint8_t { ST_OK = 0, ST_UNKNOWN_OP = 1, ST_BAD_ADDRESS = 2, ST_BAD_LENGTH = 3, ST_BAD_DATA = 4 };
+
+constexpr std::uint64_t UNIX_EPOCH_TICKS = 116444736000000000ull;
+
+std::uint32_t crc32(unsigned char const* data, std::size_t size)
+{
+    boost::crc_32_type crc;
+    crc.process_bytes(data, size);
+    return crc.checksum();
+}
+
+std::uint16_t le16(unsigned char const* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t le32(unsigned char const* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
+        | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void add32(orven_sim::bytes& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+// The computer's local time in ticks since 1601.
+std::int64_t local_now()
+{
+    using namespace std::chrono;
+    std::int64_t const utc_100ns =
+        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() * 10;
+    std::time_t const t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return static_cast<std::int64_t>(UNIX_EPOCH_TICKS) + utc_100ns
+        + static_cast<std::int64_t>(local.tm_gmtoff) * 10000000;
+}
+
+void close_fd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+orven_sim::bytes orven_sim::default_ident()
+{
+    bytes ident(29, 0);
+    ident[0] = 0x51;
+    ident[1] = 0x00;
+    ident[2] = 0x01;
+    ident[3] = 0x41;
+    for (int i = 0; i < 5; ++i)
+        ident[5 + i] = 5;
+    return ident;
+}
+
+orven_sim::orven_sim()
+    : m_ident(default_ident())
+    , m_memory(MEMORY_SIZE, 0)
+{
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("orven_sim: pipe failed");
+}
+
+orven_sim::~orven_sim()
+{
+    stop();
+    close_fd(m_wake[0]);
+    close_fd(m_wake[1]);
+}
+
+void orven_sim::ensure_thread()
+{
+    if (!m_thread.joinable()) {
+        m_stop = false;
+        m_thread = std::thread([this] { run(); });
+    }
+}
+
+std::uint16_t orven_sim::start_tcp(std::uint16_t port)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_listen >= 0)
+        return m_tcp_port;
+    int const fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw std::runtime_error("orven_sim: socket failed");
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 8) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+        ::close(fd);
+        throw std::runtime_error(std::string("orven_sim: cannot listen: ") + std::strerror(errno));
+    }
+    m_listen = fd;
+    m_tcp_port = ntohs(sa.sin_port);
+    ensure_thread();
+    wake();
+    return m_tcp_port;
+}
+
+std::string orven_sim::start_pty()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pty_master >= 0)
+        return m_pty_name;
+    int const master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        if (master >= 0)
+            ::close(master);
+        throw std::runtime_error("orven_sim: no pseudo-terminal");
+    }
+    char name[128] = {};
+    if (::ptsname_r(master, name, sizeof name) != 0) {
+        ::close(master);
+        throw std::runtime_error("orven_sim: ptsname failed");
+    }
+    // Our own handle on the terminal side keeps the pair alive between the client's sessions (the
+    // master would report a hang-up otherwise) and puts the line in raw mode before anyone writes.
+    int const slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) {
+        ::close(master);
+        throw std::runtime_error("orven_sim: cannot open the terminal side");
+    }
+    termios tio{};
+    ::tcgetattr(slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave, TCSANOW, &tio);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    m_pty_master = master;
+    m_pty_slave = slave;
+    m_pty_name = name;
+    ensure_thread();
+    wake();
+    return m_pty_name;
+}
+
+std::string orven_sim::pty_name() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pty_name;
+}
+
+void orven_sim::stop()
+{
+    m_stop = true;
+    wake();
+    if (m_thread.joinable())
+        m_thread.join();
+    for (stream& s : m_streams)
+        if (s.tcp)
+            close_fd(s.fd);
+    m_streams.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    close_fd(m_listen);
+    close_fd(m_pty_master);
+    close_fd(m_pty_slave);
+    m_tcp_port = 0;
+    m_pty_name.clear();
+}
+
+void orven_sim::wake()
+{
+    if (m_wake[1] >= 0) {
+        char const c = 1;
+        [[maybe_unused]] ssize_t const n = ::write(m_wake[1], &c, 1);
+    }
+}
+
+bool orven_sim::pause(unsigned ms)
+{
+    auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!m_stop) {
+        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return true;
+        pollfd p{m_wake[0], POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left.count()));
+        char buf[64];
+        while (::read(m_wake[0], buf, sizeof buf) > 0) {
+        }
+    }
+    return false;
+}
+
+void orven_sim::run()
+{
+    while (!m_stop) {
+        int listen_fd;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            listen_fd = m_listen;
+            if (m_pty_master >= 0
+                && std::none_of(m_streams.begin(), m_streams.end(), [this](stream const& s) { return s.fd == m_pty_master; }))
+                m_streams.push_back(stream{m_pty_master, false, {}});
+        }
+        std::vector<pollfd> fds;
+        fds.push_back({m_wake[0], POLLIN, 0});
+        if (listen_fd >= 0)
+            fds.push_back({listen_fd, POLLIN, 0});
+        std::size_t const first_stream = fds.size();
+        for (stream const& s : m_streams)
+            fds.push_back({s.fd, POLLIN, 0});
+
+        if (::poll(fds.data(), fds.size(), 500) < 0 && errno != EINTR)
+            break;
+        if (fds[0].revents) {
+            char buf[64];
+            while (::read(m_wake[0], buf, sizeof buf) > 0) {
+            }
+        }
+        if (m_stop)
+            break;
+        if (listen_fd >= 0 && fds[1].revents & POLLIN) {
+            int const c = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (c >= 0) {
+                int one = 1;
+                ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                m_streams.push_back(stream{c, true, {}});
+            }
+        }
+        for (std::size_t i = first_stream; i < fds.size() && !m_stop; ++i) {
+            if (!fds[i].revents)
+                continue;
+            auto it = std::find_if(m_streams.begin(), m_streams.end(),
+                                   [&](stream const& s) { return s.fd == fds[i].fd; });
+            if (it == m_streams.end())
+                continue;
+            unsigned char buf[4096];
+            ssize_t const n = ::read(it->fd, buf, sizeof buf);
+            if (n > 0) {
+                it->rx.insert(it->rx.end(), buf, buf + n);
+                serve(*it);
+            } else if (it->tcp && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
+                ::close(it->fd);
+                m_streams.erase(it);
+            }
+        }
+    }
+}
+
+void orven_sim::serve(stream& s)
+{
+    while (!m_stop) {
+        // Line noise and the remains of broken frames are skipped up to the next request mark.
+        auto magic = s.rx.begin();
+        while (magic != s.rx.end() && !(*magic == 'O' && (magic + 1 == s.rx.end() || *(magic + 1) == 'Q')))
+            ++magic;
+        s.rx.erase(s.rx.begin(), magic);
+        if (s.rx.size() < REQ_HEADER)
+            return;
+        std::size_t const plen = le16(&s.rx[12]);
+        if (plen > MAX_PAYLOAD) {
+            s.rx.erase(s.rx.begin());
+            continue;
+        }
+        std::size_t const total = REQ_HEADER + plen + 4;
+        if (s.rx.size() < total)
+            return;
+        bytes const frame(s.rx.begin(), s.rx.begin() + static_cast<std::ptrdiff_t>(total));
+        if (crc32(frame.data(), total - 4) != le32(&frame[total - 4])) {
+            // A controller stays silent on a frame it cannot trust; resynchronise after its mark.
+            s.rx.erase(s.rx.begin());
+            continue;
+        }
+        s.rx.erase(s.rx.begin(), s.rx.begin() + static_cast<std::ptrdiff_t>(total));
+
+        bytes answer;
+        if (!handle(frame, s.tcp, answer))
+            continue;
+
+        fault kind;
+        unsigned delay;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            kind = m_fault;
+            delay = m_fault_delay;
+            if (m_fault != fault::none && m_fault_count > 0 && --m_fault_count == 0)
+                m_fault = fault::none;
+        }
+        switch (kind) {
+        case fault::none: send(s.fd, answer); break;
+        case fault::drop: break;
+        case fault::corrupt:
+            answer.back() ^= 0x5A;
+            send(s.fd, answer);
+            break;
+        case fault::truncate: answer.resize(answer.size() / 2); send(s.fd, answer); break;
+        case fault::delay:
+            if (pause(delay))
+                send(s.fd, answer);
+            break;
+        }
+    }
+}
+
+bool orven_sim::handle(bytes const& f, bool tcp, bytes& answer)
+{
+    request r;
+    r.op = f[2];
+    r.addr = f[3];
+    r.seq = le16(&f[4]);
+    r.address = le32(&f[6]);
+    r.count = le16(&f[10]);
+    r.payload.assign(f.begin() + REQ_HEADER, f.end() - 4);
+    r.via_tcp = tcp;
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_addr != 0 && r.addr != 0 && r.addr != m_addr)
+        return false; // another device's request on the bus
+
+    std::uint8_t status = ST_OK;
+    bytes out;
+    bytes const& p = r.payload;
+    auto in_memory = [&](std::uint32_t n) { return static_cast<std::uint64_t>(r.address) + n <= MEMORY_SIZE; };
+    switch (r.op) {
+    case OP_IDENTIFY: out = m_ident; break;
+    case OP_READ:
+        if (r.count > MAX_PAYLOAD)
+            status = ST_BAD_LENGTH;
+        else if (!in_memory(r.count))
+            status = ST_BAD_ADDRESS;
+        else
+            out.assign(m_memory.begin() + r.address, m_memory.begin() + r.address + r.count);
+        break;
+    case OP_WRITE:
+        if (p.size() != r.count)
+            status = ST_BAD_LENGTH;
+        else if (!in_memory(r.count))
+            status = ST_BAD_ADDRESS;
+        else
+            std::copy(p.begin(), p.end(), m_memory.begin() + r.address);
+        break;
+    case OP_READ_CLOCK: {
+        auto const now = static_cast<std::uint64_t>(local_now() + m_clock_offset);
+        add32(out, static_cast<std::uint32_t>(now));
+        add32(out, static_cast<std::uint32_t>(now >> 32));
+        break;
+    }
+    case OP_WRITE_CLOCK:
+        if (p.size() != 8)
+            status = ST_BAD_LENGTH;
+        else
+            m_clock_offset = static_cast<std::int64_t>(le32(&p[0]) | (static_cast<std::uint64_t>(le32(&p[4])) << 32))
+                - local_now();
+        break;
+    case OP_PROG_MODE:
+        if (p.size() != 2)
+            status = ST_BAD_LENGTH;
+        else
+            m_prog_mode = p[0] != 0;
+        break;
+    case OP_REINIT_TRENDS:
+        if (p.empty())
+            status = ST_BAD_DATA;
+        break;
+    case OP_REINIT_CYCLO:
+    case OP_SET_MODIF:
+    case OP_CLEAR_EVENTS: break;
+    case OP_CLEAR_STAT:
+        if (p.size() != 4)
+            status = ST_BAD_LENGTH;
+        break;
+    case OP_READ_STATES: out = m_states; break;
+    case OP_READ_ANALOGS:
+        for (float v : m_analogs) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            add32(out, bits);
+        }
+        break;
+    default: status = ST_UNKNOWN_OP; break;
+    }
+    if (status != ST_OK)
+        out.clear();
+    m_requests.push_back(std::move(r));
+
+    answer = {'O', 'A', f[2], f[3], f[4], f[5], status, 0,
+              static_cast<unsigned char>(out.size()), static_cast<unsigned char>(out.size() >> 8)};
+    answer.insert(answer.end(), out.begin(), out.end());
+    add32(answer, crc32(answer.data(), answer.size()));
+    return true;
+}
+
+void orven_sim::send(int fd, bytes const& data)
+{
+    std::size_t done = 0;
+    while (done < data.size() && !m_stop) {
+        ssize_t const n = ::write(fd, data.data() + done, data.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else {
+            return;
+        }
+    }
+}
+
+orven_sim::bytes orven_sim::ident() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_ident;
+}
+
+void orven_sim::set_ident(bytes const& ident)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ident = ident;
+}
+
+std::uint8_t orven_sim::addr() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_addr;
+}
+
+void orven_sim::set_addr(std::uint8_t addr)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_addr = addr;
+}
+
+orven_sim::bytes orven_sim::memory(std::uint32_t address, std::uint32_t length) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (address >= MEMORY_SIZE)
+        return bytes();
+    length = std::min(length, MEMORY_SIZE - address);
+    return bytes(m_memory.begin() + address, m_memory.begin() + address + length);
+}
+
+void orven_sim::set_memory(std::uint32_t address, bytes const& data)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (address >= MEMORY_SIZE)
+        return;
+    std::size_t const n = std::min<std::size_t>(data.size(), MEMORY_SIZE - address);
+    std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n), m_memory.begin() + address);
+}
+
+orven_sim::bytes orven_sim::password(unsigned level) const
+{
+    return memory(PASSWORD_ADDR + (level % PASSWORD_COUNT) * PASSWORD_SIZE, PASSWORD_SIZE);
+}
+
+void orven_sim::set_password(unsigned level, std::string const& text)
+{
+    bytes field(PASSWORD_SIZE, 0);
+    std::copy_n(text.begin(), std::min<std::size_t>(text.size(), PASSWORD_SIZE), field.begin());
+    set_memory(PASSWORD_ADDR + (level % PASSWORD_COUNT) * PASSWORD_SIZE, field);
+}
+
+std::uint64_t orven_sim::clock() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<std::uint64_t>(local_now() + m_clock_offset);
+}
+
+void orven_sim::set_clock(std::uint64_t raw)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clock_offset = static_cast<std::int64_t>(raw) - local_now();
+}
+
+bool orven_sim::prog_mode() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_prog_mode;
+}
+
+void orven_sim::set_states(bytes const& states)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_states = states;
+}
+
+void orven_sim::set_analogs(std::vector<float> const& values)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_analogs = values;
+}
+
+void orven_sim::inject(fault kind, unsigned count, unsigned delay_ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fault = kind;
+    m_fault_count = count;
+    m_fault_delay = delay_ms;
+}
+
+void orven_sim::clear_faults()
+{
+    inject(fault::none);
+}
+
+std::vector<orven_sim::request> orven_sim::requests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+std::size_t orven_sim::request_count() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests.size();
+}
+
+void orven_sim::clear_requests()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.clear();
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A controller of the ORVEN series, simulated for tests and for trying the program by hand. It serves
+// the exchange protocol (docs/wire_protocol.md) on 127.0.0.1 and over a pseudo-terminal pair from a
+// thread of its own, keeps the identification bytes, a 4 MiB memory image (the passwords live in it
+// at 0x50), a clock and the program-mode switch, records every request it served, and can spoil its
+// answers on request.
+//
+//     orven_sim sim;
+//     std::uint16_t port = sim.start_tcp();          // 127.0.0.1, a free port
+//     std::string tty = sim.start_pty();             // open this name as the serial port
+//     sim.inject(orven_sim::fault::drop, 2);         // lose the next two answers
+//     ... exchange ...
+//     sim.memory(0x18, 56);                          // what was written
+//     sim.requests();                                // what was asked, in order
+//
+// All members may be called from any thread while the simulator serves; stop() (or destruction)
+// ends the service thread and closes every channel.
+class orven_sim
+{
+public:
+    using bytes = std::vector<unsigned char>;
+
+    static constexpr std::uint32_t MEMORY_SIZE = 0x400000;
+    static constexpr std::uint32_t PASSWORD_ADDR = 0x50;
+    static constexpr unsigned PASSWORD_SIZE = 16;
+    static constexpr unsigned PASSWORD_COUNT = 3;
+    static constexpr unsigned MAX_PAYLOAD = 4096;
+
+    // What happens to an answer: lost, sent with a wrong check sum, cut after half its bytes, or sent
+    // after a pause.
+    enum class fault { none, drop, corrupt, truncate, delay };
+
+    // A request the simulator took: well framed, check sum right, meant for this controller.
+    struct request
+    {
+        std::uint8_t op = 0;
+        std::uint8_t addr = 0;    // the network address it carried
+        std::uint16_t seq = 0;
+        std::uint32_t address = 0;
+        std::uint32_t count = 0;
+        bytes payload;
+        bool via_tcp = false;
+    };
+
+    // Default identification: model byte 0x51, type 0, software 1.00 ("A"), five internal boards of
+    // code 5, no extension modules: 29 bytes.
+    static bytes default_ident();
+
+    orven_sim();
+    orven_sim(orven_sim const&) = delete;
+    orven_sim& operator=(orven_sim const&) = delete;
+    ~orven_sim();
+
+    // Listens on 127.0.0.1:port (0: a free port) and returns the port. Throws std::runtime_error.
+    std::uint16_t start_tcp(std::uint16_t port = 0);
+    // Opens a pseudo-terminal pair and returns the name of its terminal side (/dev/pts/N).
+    std::string start_pty();
+    void stop();
+    std::uint16_t tcp_port() const { return m_tcp_port; }
+    std::string pty_name() const;
+
+    bytes ident() const;
+    void set_ident(bytes const& ident);
+    // The controller's network address; 0 answers every request, another value only requests
+    // carrying 0 or that address.
+    std::uint8_t addr() const;
+    void set_addr(std::uint8_t addr);
+
+    bytes memory(std::uint32_t address, std::uint32_t length) const;
+    void set_memory(std::uint32_t address, bytes const& data);
+    // Password level 0..2 as its 16 bytes in controller memory (8-bit text, zero-filled).
+    bytes password(unsigned level) const;
+    void set_password(unsigned level, std::string const& text);
+
+    // The controller clock, 100-ns ticks since 1601 in local time; it runs on from the value set.
+    std::uint64_t clock() const;
+    void set_clock(std::uint64_t raw);
+    bool prog_mode() const;
+    void set_states(bytes const& states);
+    void set_analogs(std::vector<float> const& values);
+
+    // Spoils the next count answers (0: every answer until clear_faults) in the given way; delay_ms is
+    // the pause of fault::delay.
+    void inject(fault kind, unsigned count = 0, unsigned delay_ms = 0);
+    void clear_faults();
+
+    std::vector<request> requests() const;
+    std::size_t request_count() const;
+    void clear_requests();
+
+private:
+    struct stream
+    {
+        int fd = -1;
+        bool tcp = false;
+        bytes rx;
+    };
+
+    void run();
+    void serve(stream& s);
+    // Handles one frame; false when it is not for this controller or not a request at all.
+    bool handle(bytes const& frame, bool tcp, bytes& answer);
+    void send(int fd, bytes const& data);
+    bool pause(unsigned ms); // false when stopped meanwhile
+    void wake();
+    void ensure_thread();
+
+    mutable std::mutex m_mutex;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    int m_wake[2] = {-1, -1};
+    int m_listen = -1;
+    std::uint16_t m_tcp_port = 0;
+    int m_pty_master = -1;
+    int m_pty_slave = -1;
+    std::string m_pty_name;
+    std::vector<stream> m_streams; // touched by the service thread only, after start
+
+    bytes m_ident;
+    std::uint8_t m_addr = 0;
+    bytes m_memory;
+    std::int64_t m_clock_offset = 0; // ticks added to the computer's local time
+    bool m_prog_mode = false;
+    bytes m_states;
+    std::vector<float> m_analogs;
+    fault m_fault = fault::none;
+    unsigned m_fault_count = 0;
+    unsigned m_fault_delay = 0;
+    std::vector<request> m_requests;
+};
