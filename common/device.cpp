@@ -1,6 +1,5 @@
 #include "common/device.hpp"
 
-#include "common/process_hook.hpp"
 #include "common/storage.hpp"
 
 #include <QSettings>

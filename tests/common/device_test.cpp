@@ -2,6 +2,7 @@
 #include "common/exception.hpp"
 #include "common/process_hook.hpp"
 #include "common/storage.hpp"
+#include "common/timestamp.hpp"
 #include "support/memory_protocol.hpp"
 
 #include <gtest/gtest.h>
@@ -407,6 +408,37 @@ TEST(auto_mode_switch, failing_switch_into_program_mode_leaves_nothing_to_undo)
     p.fail(memory_protocol::op::prog_mode_on, L"нет ответа");
     EXPECT_THROW(device::auto_mode_switch(p, false), exception);
     EXPECT_EQ(p.prog_mode_calls.size(), 1u);
+}
+
+TEST(memory_protocol, behaves_like_a_controller)
+{
+    counting_hook hook;
+    memory_protocol p(memory_protocol::bytes{0x47, 2});
+    p.set_hook(&hook);
+    EXPECT_EQ(p.identify(), (memory_protocol::bytes{0x47, 2}));
+    unsigned char block[4] = {1, 2, 3, 4};
+    p.write(memory_protocol::MEMORY_SIZE - 4, block, 4);
+    unsigned char back[4] = {};
+    p.read(memory_protocol::MEMORY_SIZE - 4, back, 4);
+    EXPECT_TRUE(std::equal(block, block + 4, back));
+    // A block beyond the memory fails as the controller refuses it.
+    EXPECT_THROW(p.read(memory_protocol::MEMORY_SIZE - 2, back, 4), unit::read_error);
+    EXPECT_THROW(p.write(memory_protocol::MEMORY_SIZE, block, 1), unit::write_error);
+    p.write_clock(timestamp(2024, 5, 6, 7, 8, 9, 0, 0, 0));
+    EXPECT_EQ(p.read_clock().hour(), 7);
+    using op = memory_protocol::op;
+    std::vector<memory_protocol::entry> const expected{
+        {op::identify, 0, 0}, {op::write, memory_protocol::MEMORY_SIZE - 4, 4}, {op::read, memory_protocol::MEMORY_SIZE - 4, 4},
+        {op::read, memory_protocol::MEMORY_SIZE - 2, 4}, {op::write, memory_protocol::MEMORY_SIZE, 1},
+        {op::write_clock, 0, 0}, {op::read_clock, 0, 0}};
+    EXPECT_EQ(p.log(), expected);
+    EXPECT_EQ(hook.yields, 7); // once before every operation
+    EXPECT_EQ(p.blocks().size(), 4u);
+
+    // A failure asked for once strikes once.
+    p.fail(op::read, L"нет ответа", 1);
+    EXPECT_THROW(p.read(0, back, 1), unit::read_error);
+    EXPECT_NO_THROW(p.read(0, back, 1));
 }
 
 TEST(device_factory, registers_and_makes_by_key)

@@ -1,7 +1,8 @@
 // Link stand-in for the exchange layer (common/protocol.cpp, common/protocol_params.cpp) while those
 // sources are not in the tree. The tests' CMakeLists adds this file only when they are missing, so it
-// never meets the real definitions. It carries no behaviour: construction gives empty values and
-// everything else fails loudly; tests that need the real parameters skip under KAVRO5_EXCHANGE_STANDIN.
+// never meets the real definitions. It carries no behaviour of its own: construction gives empty
+// values, the whole-vector block forms forward to the block operations, and everything else fails
+// loudly; tests that need the real parameters skip under KAVRO5_EXCHANGE_STANDIN.
 
 #include "common/protocol.hpp"
 #include "common/protocol_params.hpp"
@@ -40,14 +41,17 @@ protocol::bytes protocol::read_states()
     return bytes();
 }
 
-void protocol::read_mem(std::uint32_t, bytes&)
+// The whole-vector forms only forward, as the header states, so tests of other channels keep working.
+void protocol::read_mem(std::uint32_t address, bytes& data)
 {
-    missing("protocol::read_mem");
+    if (!data.empty())
+        read(address, data.data(), static_cast<unsigned>(data.size()));
 }
 
-void protocol::write_mem(std::uint32_t, bytes const&)
+void protocol::write_mem(std::uint32_t address, bytes const& data)
 {
-    missing("protocol::write_mem");
+    if (!data.empty())
+        write(address, data.data(), static_cast<unsigned>(data.size()));
 }
 #endif
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 memory_protocol::memory_protocol(bytes ident_bytes)
     : ident(std::move(ident_bytes))
