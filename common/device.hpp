@@ -48,11 +48,16 @@ public:
     device& operator=(device const& other);
     ~device() override;
 
+    // Devices alive in the process, of every model. The factory never unloads a module while it is
+    // above 0: the objects' code lives in the modules.
+    static unsigned live_count();
+
     // Exchange parameters of this device.
     protocol::params const& params() const { return m_params; }
     void set_params(protocol::params const& params) { m_params = params; }
 
-    // Reads the controller's passwords into list (pass_count() entries).
+    // Reads the controller's passwords into list (pass_count() entries): a block of
+    // pass_count() x psize() bytes read by the model and unpacked.
     void read_passwords(protocol& p, passwords& list) const;
     // Writes list (pass_count() entries) as the controller's passwords.
     void write_passwords(protocol& p, passwords const& list) const;
@@ -79,6 +84,11 @@ public:
 
     // Passwords: how many levels, their titles, characters of a stored password, bytes of one in the
     // controller, the character the default password of a level is made of, and which levels exist.
+    // The base gives 3 levels titled "Администрирования", "Эксплуатационный", "Калибровочный",
+    // 16 characters, 16 bytes, mask 7. The default characters are settings (organisation "lumetra",
+    // application "kavro5", keys "passwords/default_char_0" .. "_2", the first character of the
+    // text), so that no password is built into the program; unset, they are '1', '2' and '3'. A level
+    // beyond 2 has none (the character 0).
     virtual unsigned pass_count() const;
     virtual std::vector<std::wstring> pass_static_text() const;
     virtual unsigned pass_size() const;
@@ -100,7 +110,8 @@ protected:
     virtual void do_read_passwords(protocol& p, bytes& buf) const = 0;
     virtual void do_write_passwords(protocol& p, bytes const& buf) const = 0;
 
-    // The device's own keys: the module key under "device" and the exchange parameters.
+    // The device's own keys: the module key under "device" and the exchange parameters in the child
+    // "exchange". Loading keeps the parameters when the child is absent.
     void do_save(s11n::storage& node) const override;
     void do_load(s11n::storage const& node) override;
 
@@ -108,7 +119,8 @@ private:
     protocol::params m_params;
 };
 
-// The filler character of the device's stored passwords: an unset password is made only of it.
+// The filler character of the device's stored passwords: an unset password is made only of it. It is
+// the character 0, so a stored password is its text followed by zero characters.
 COMMON_EXPORT wchar_t pass_filler(device const& dev);
 
 // Makers of devices by module key. Device modules register theirs from registrate_maker().
@@ -117,8 +129,12 @@ class COMMON_EXPORT device::factory
 public:
     using maker = std::function<std::unique_ptr<device>()>;
 
+    // init() loads the device modules on its first call (further calls only count); done() undoes
+    // one init(), and the last one drops every maker and unloads the modules, unless a device is
+    // still alive: then the modules stay loaded until a later init() or done() finds none alive.
     static void init();
     static void done();
+    // Registers (or replaces) the maker of the key.
     static void reg(std::wstring const& key, maker make);
     // A new device of the module key; null when no module registered it.
     static std::unique_ptr<device> make(std::wstring const& key);
@@ -126,8 +142,10 @@ public:
     static std::vector<std::wstring> devices();
 };
 
-// Loads the device modules for the program's lifetime: every module in the program's devices/ folder
-// and in KAVRO5_MODULE_DIR. A module is unloaded only when no object it made is alive.
+// Loads the device modules for the program's lifetime: every *.so in the devices/ folder next to the
+// running program and in the folder named by KAVRO5_MODULE_DIR, in name order. A file that does not
+// load, or that lacks registrate_maker, is skipped (and unloaded). A module is unloaded only when no
+// device is alive.
 class COMMON_EXPORT device::factory_runtime
 {
 public:
@@ -138,7 +156,10 @@ public:
 };
 
 // Holds the controller in program mode while a configuration is written. done() brings it back and
-// reports failures; leaving the scope without done() brings it back quietly, never throwing.
+// reports failures. Leaving the scope while program mode is still on (done() not called, or failed)
+// brings it back quietly: the protocol's hook is detached for that call, so an interruption the user
+// already asked for is not raised again, and every failure is swallowed, since a destructor that
+// throws while an exchange error unwinds would end the program.
 class COMMON_EXPORT device::auto_mode_switch
 {
 public:
@@ -151,10 +172,14 @@ public:
 
 private:
     protocol* m_protocol;
-    bool m_active;
+    bool m_flag;
+    bool m_active; // program mode is on and not yet switched back
 };
 
 // Every device module exports this entry; the factory runtime calls it after loading the module.
+// A module defines it as
+//     DEVICE_MODULE_ENTRY void registrate_maker() { device::factory::reg(L"key", ...); }
 extern "C" {
 typedef void (*registrate_maker_fn)();
 }
+#define DEVICE_MODULE_ENTRY extern "C" __attribute__((visibility("default")))

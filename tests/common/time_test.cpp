@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateTime>
-
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
