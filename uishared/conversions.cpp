@@ -47,7 +47,6 @@ boost::posix_time::time_duration editor_from_qtime(QTime const& t)
     return boost::posix_time::time_duration(t.hour(), t.minute(), t.second());
 }
 
-#if __has_include("common/timestamp.hpp")
 QDateTime timestamp_to_qtime(timestamp const& t)
 {
     timestamp::date const d = t.get_date();
@@ -61,7 +60,6 @@ timestamp qtime_to_timestamp(QDateTime const& t)
     QTime const time = t.time();
     return timestamp(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), 0, 0, 0);
 }
-#endif
 
 QString cut_ip_nulls(QString const& ip)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/timestamp.hpp"
 #include "uishared/uishared_export.hpp"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -25,14 +26,10 @@ UISHARED_EXPORT boost::posix_time::ptime editor_from_qtime(QDateTime const& t);
 UISHARED_EXPORT QTime editor_to_qtime(boost::posix_time::time_duration const& d);
 UISHARED_EXPORT boost::posix_time::time_duration editor_from_qtime(QTime const& t);
 
-#if __has_include("common/timestamp.hpp")
-#include "common/timestamp.hpp"
-
 // Local date and time from the timestamp's calendar parts, with its milliseconds.
 UISHARED_EXPORT QDateTime timestamp_to_qtime(timestamp const& t);
 // A timestamp of the date and time to whole seconds; a date before 1601 throws the core library's exception.
 UISHARED_EXPORT timestamp qtime_to_timestamp(QDateTime const& t);
-#endif
 
 // Normalises a dotted IPv4 text part by part: a number above 255 becomes 255, leading zeros go, an
 // empty part becomes 0 ("192.168.001.010" gives "192.168.1.10", "1..2" gives "1.0.2").

@@ -6,6 +6,7 @@
 #include "common/timestamp.hpp"
 #include "common/unit.hpp"
 #include "sim/orven_sim.hpp"
+#include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
 
@@ -583,3 +584,26 @@ TEST(protocol_base, an_empty_vector_moves_nothing)
 }
 
 } // namespace
+
+// The channel a device asks for follows its exchange parameters and knows the device it serves.
+TEST_P(exchange_test, make_builds_the_channel_the_device_parameters_name)
+{
+    test_device dev;
+    protocol::params p = params_for(GetParam(), 300, 7);
+    dev.set_params(p);
+    test_hook hook;
+    std::unique_ptr<protocol> const channel = protocol::make(dev, hook);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->dev(), &dev);
+    EXPECT_EQ(channel->hook(), &hook);
+
+    bytes const data = pattern(700, 3);
+    channel->write_mem(0x6EDF8, data);
+    bytes back(data.size());
+    channel->read_mem(0x6EDF8, back);
+    EXPECT_EQ(back, data);
+    ASSERT_FALSE(sim.requests().empty());
+    EXPECT_EQ(sim.requests().front().addr, 7); // the device's network address travels with every request
+    EXPECT_EQ(sim.requests().front().via_tcp, GetParam() == transport::tcp);
+    EXPECT_GT(hook.yields, 0u);
+}

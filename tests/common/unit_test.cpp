@@ -1,10 +1,15 @@
 #include "common/com_exception.hpp"
+#include "common/device.hpp"
+#include "common/storage.hpp"
 #include "common/edition.hpp"
 #include "common/res_string.hpp"
 #include "common/unicode.hpp"
 #include "common/unit.hpp"
 #include "common/validator.hpp"
 #include "common/win32_exception.hpp"
+
+#include "support/memory_protocol.hpp"
+#include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +20,20 @@
 
 namespace {
 
-// The validator and the unit operations only pass these objects on; they never look inside them,
-// so the tests hand over stand-in addresses instead of a real device, channel or tree node.
-alignas(16) unsigned char stand_in[64];
-
 device const& some_device()
 {
-    return *reinterpret_cast<device const*>(stand_in);
+    static test_device const dev;
+    return dev;
 }
 protocol& some_protocol()
 {
-    return *reinterpret_cast<protocol*>(stand_in + 16);
+    static memory_protocol proto;
+    return proto;
 }
 s11n::storage& some_node()
 {
-    return *reinterpret_cast<s11n::storage*>(stand_in + 32);
+    static s11n::storage node;
+    return node;
 }
 
 // A unit that notes which of its own operations ran and with what.

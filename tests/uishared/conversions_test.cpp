@@ -1,3 +1,4 @@
+#include "common/exception.hpp"
 #include "uishared/conversions.hpp"
 #include "uishared/translate.hpp"
 
@@ -92,8 +93,6 @@ TEST(conversions, unit_translate_uses_the_loaded_translation)
     EXPECT_EQ(unit_translate("msch", "Scheme"), L"Scheme");
 }
 
-#if __has_include("common/timestamp.hpp")
-#include "common/exception.hpp"
 
 TEST(conversions, timestamp_round_trip_loses_only_the_fraction)
 {
@@ -110,4 +109,3 @@ TEST(conversions, timestamp_round_trip_loses_only_the_fraction)
     EXPECT_EQ(timestamp_to_qtime(timestamp(1601, 1, 1, 0, 0, 0, 0, 0, 0)).date(), QDate(1601, 1, 1));
     EXPECT_THROW(qtime_to_timestamp(QDateTime(QDate(1600, 12, 31), QTime(0, 0))), exception);
 }
-#endif
