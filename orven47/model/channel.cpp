@@ -1,0 +1,374 @@
+#include "orven47/model/channel.hpp"
+
+#include "orven47/model/orven47.hpp"
+
+#include "common/storage.hpp"
+#include "common/unit.hpp"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QtGlobal>
+
+#include <boost/format.hpp>
+
+namespace {
+
+// Decimal text of a non-negative number, at least width digits, independent of any locale.
+std::wstring digits(int value, std::size_t width = 0)
+{
+    std::wstring text = std::to_wstring(value);
+    if (text.size() < width)
+        text.insert(0, width - text.size(), L'0');
+    return text;
+}
+
+// "AI01.01": a module's channel, module and index counted from 1.
+std::wstring module_channel_name(wchar_t const* prefix, channel::position pos)
+{
+    return prefix + digits(pos.module + 1, 2) + L"." + digits(pos.index + 1, 2);
+}
+
+// The last block of an algorithm holds its result.
+constexpr int LAST_ALG_BLOCK = channel::MAX_ALGS - 1;
+
+std::wstring alg_name(int n)
+{
+    return n == LAST_ALG_BLOCK ? std::wstring(L"Алг РЕЗ") : L"Алг " + digits(n + 1);
+}
+
+std::wstring const NONE_NAME = L"нет";
+std::wstring const NO_TEXT = L"Нет";
+
+orven47 const& device_of(validator const& v)
+{
+    return dynamic_cast<orven47 const&>(v.dev());
+}
+
+// The English source texts of the reference checks, translated in the context "validator" (each call
+// site marks its text for the translation tools).
+boost::wformat translated(char const* text)
+{
+    return boost::wformat(QCoreApplication::translate("validator", text).toStdWString());
+}
+
+#define VALIDATOR_TEXT(text) translated(QT_TRANSLATE_NOOP("validator", text))
+
+bool warn(validator& v, unit const& owner, int cause, boost::wformat const& text)
+{
+    return v.check(false, text, &owner, cause, validator::record::warning);
+}
+
+bool warn_empty(validator& v, unit const& owner, std::wstring const& what, int cause)
+{
+    return warn(v, owner, cause, VALIDATOR_TEXT("%s is empty") % what);
+}
+
+} // namespace
+
+channel channel::as_inp(bool discrete, int module, int index)
+{
+    if (!discrete)
+        return channel(FIRST_AI + module * AI_PER_MODULE + index);
+    if (module < FIRST_EXT_MODULE)
+        return channel(FIRST_DI + module * INT_DI_PER_MODULE + index);
+    return channel(FIRST_EXT_DI + (module - FIRST_EXT_MODULE) * EXT_DI_PER_MODULE + index);
+}
+
+channel::position channel::inp_pos() const
+{
+    if (is_ai())
+        return {m_number / AI_PER_MODULE, m_number % AI_PER_MODULE};
+    if (in(FIRST_DI, FIRST_EXT_DI))
+        return {(m_number - FIRST_DI) / INT_DI_PER_MODULE, (m_number - FIRST_DI) % INT_DI_PER_MODULE};
+    if (in(FIRST_EXT_DI, FIRST_AO))
+        return {(m_number - FIRST_EXT_DI) / EXT_DI_PER_MODULE + FIRST_EXT_MODULE,
+                (m_number - FIRST_EXT_DI) % EXT_DI_PER_MODULE};
+    return {-1, -1};
+}
+
+channel::position channel::calc_pos() const
+{
+    if (is_ao())
+        return {(m_number - FIRST_AO) / CALCS_PER_MODULE, (m_number - FIRST_AO) % CALCS_PER_MODULE};
+    return {-1, -1};
+}
+
+channel::position channel::out_pos() const
+{
+    if (is_do())
+        return {(m_number - FIRST_DO) / OUTS_PER_MODULE, (m_number - FIRST_DO) % OUTS_PER_MODULE};
+    return {-1, -1};
+}
+
+// Resolution. The device holds, so far, the modification only: each of the units below joins the
+// device with its own family, and with it the look-up of its range here.
+
+input const* channel::inp(orven47 const&) const
+{
+    // Filled by the input modules (input_modules): module inp_pos().module, index below its input count.
+    return nullptr;
+}
+
+calc_input const* channel::calc(orven47 const&) const
+{
+    // Filled by the calculated modules (calc_modules): index below the module's channel count.
+    return nullptr;
+}
+
+output const* channel::out(orven47 const&) const
+{
+    // Filled by the output modules (output_modules): index below the module's output count.
+    return nullptr;
+}
+
+extern_chan const* channel::extrn(orven47 const&) const
+{
+    // Filled by the external channels (extern_chans); every number 600-727 has one.
+    return nullptr;
+}
+
+regulator const* channel::reg(orven47 const&) const
+{
+    // Filled by the regulators (regulator_list); every number 728-735 has one.
+    return nullptr;
+}
+
+command const* channel::comm(orven47 const&) const
+{
+    // Filled by the event commands (commands).
+    return nullptr;
+}
+
+stage const* channel::stg(orven47 const&) const
+{
+    // Filled by the cyclogram (cyclogram).
+    return nullptr;
+}
+
+scaled_input const* channel::scaled(orven47 const&) const
+{
+    // Filled by the input modules (an input that is a scaled_input, neither discrete nor a current
+    // input read as discrete) and, for 280-439, by the calculated modules.
+    return nullptr;
+}
+
+bool channel::is_exists(orven47 const& dev) const
+{
+    // External channels, regulators, network parameters, algorithm blocks, stages and commands are
+    // fixed sets; tables do not count.
+    return inp(dev) || calc(dev) || out(dev) || is_ext() || is_control() || is_net() || is_alg() || is_stage()
+        || is_command();
+}
+
+bool channel::is_eq_type(orven47 const& dev) const
+{
+    // An input at the number must be an analog_input for 0-79 and a discrete_input for 80-279; the
+    // input classes come with the input modules and with them that test. No input: nothing to mismatch.
+    return inp(dev) == nullptr;
+}
+
+bool channel::is_enabled(orven47 const&) const
+{
+    if (is_net() || is_alg())
+        return true;
+    if (is_input() || is_ao() || is_do() || is_ext() || is_control() || is_stage() || is_command()) {
+        // The enabled flags of inputs, calculated channels, outputs, external channels, regulators,
+        // stages and commands come with those units; until a unit has joined the device nothing of
+        // its range is active.
+        return false;
+    }
+    qDebug("unknown channel type");
+    return false;
+}
+
+bool channel::is_dsc(orven47 const&) const
+{
+    // Discrete are discrete inputs, current inputs read as discrete, discrete external channels and
+    // existing outputs: each is answered by its unit once it has joined the device.
+    return false;
+}
+
+bool channel::is_ext_out(orven47 const&) const
+{
+    // A discrete external channel with its output flag set: answered by the external channels.
+    return false;
+}
+
+bool channel::is_alarm_off(orven47 const&) const
+{
+    // The alarm flag of the referenced input, calculated channel, external channel or output:
+    // answered by each of those units once it has joined the device.
+    return false;
+}
+
+std::wstring channel::global_name() const
+{
+    if (is_ai())
+        return module_channel_name(L"AI", inp_pos());
+    if (is_di())
+        return module_channel_name(L"DI", inp_pos());
+    if (is_ao())
+        return module_channel_name(L"AO", calc_pos());
+    if (is_do())
+        return module_channel_name(L"DO", out_pos());
+    if (is_ext())
+        return L"Внешний канал В" + digits(m_number - FIRST_EXT + 1, 3);
+    if (is_control())
+        return L"Регулятор " + digits(m_number - FIRST_REG + 1);
+    if (is_table())
+        return L"TBL" + digits(m_number - FIRST_TABLE + 1);
+    if (is_net())
+        return net_name(m_number - FIRST_NET);
+    if (is_alg())
+        return alg_name(m_number - FIRST_ALG);
+    if (is_stage())
+        return L"Стадия " + digits(m_number - FIRST_STAGE + 1);
+    if (is_command())
+        return L"Команда с" + digits(m_number - FIRST_COMMAND + 1, 3);
+    return NONE_NAME;
+}
+
+std::wstring channel::name(orven47 const&) const
+{
+    if (is_net() || is_alg() || is_stage() || is_command())
+        return global_name();
+    // Inputs, calculated channels, external channels, outputs and regulators answer with their own
+    // names once their units have joined the device; until then there is nothing to name.
+    return NONE_NAME;
+}
+
+std::wstring channel::caption(orven47 const&) const
+{
+    // The position text of an input, calculated channel, external channel or output, and that of a
+    // command or stage: given by each unit once it has joined the device.
+    return NO_TEXT;
+}
+
+std::wstring channel::meas(orven47 const&) const
+{
+    // The measurement unit of an input, calculated channel or external channel: given by each of
+    // those units once it has joined the device.
+    return NO_TEXT;
+}
+
+std::wstring channel::net_name(int n)
+{
+    return L"Сетевой " + digits(n + 1);
+}
+
+void channel::save(s11n::storage& node) const
+{
+    node.put(L"number", m_number);
+}
+
+void channel::load(s11n::storage const& node)
+{
+    node.get(L"number", m_number, false);
+}
+
+bool channel::check(unit const& owner, validator& v, int cause, std::wstring const& prefix, validator::type_t type,
+                    [[maybe_unused]] std::uint16_t limit_mask) const
+{
+    orven47 const& dev = device_of(v);
+    if (!is_exists(dev))
+        return v.check(false, prefix + global_name() + L" не существует", &owner, cause, validator::record::error);
+
+    // An algorithm block referenced from an output must lie within each of the output's two programs;
+    // the output modules bring the output and that test.
+
+    if (!is_enabled(dev))
+        return v.check(false, prefix + name(dev) + L" неактивен", &owner, cause, type);
+
+    if (out(dev)) {
+        // The output that duplicates the buzzer gets a record; the general settings bring the buzzer
+        // channel and with it that test.
+        return true;
+    }
+
+    // The set points of limit_mask must be enabled on the carrier, scaled(dev) or for 600-727 the
+    // external channel: " Уставка %s неактивна" with the limit_definition caption. The scaled inputs
+    // and the external channels bring the carriers and with them that test; without a carrier the
+    // check passes.
+    return true;
+}
+
+bool check_channel_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause)
+{
+    if (!ch.is_valid())
+        return warn_empty(v, owner, what, cause);
+    if (ch.is_channel())
+        return check_input_ref(v, ch, owner, what, cause);
+    if (ch.is_control())
+        return check_regulator_ref(v, ch, owner, what, cause);
+    if (ch.is_table())
+        return check_table_ref(v, ch, owner, what, cause);
+    if (ch.is_stage())
+        return check_stage_ref(v, ch, owner, what, cause);
+    if (ch.is_command())
+        return check_command_ref(v, ch, owner, what, cause);
+    return warn(v, owner, cause, VALIDATOR_TEXT("%s is unknown: %s") % what % ch.name(device_of(v)));
+}
+
+bool check_input_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause)
+{
+    if (!ch.is_valid())
+        return warn_empty(v, owner, what, cause);
+    orven47 const& dev = device_of(v);
+    if (ch.is_channel()) {
+        if (!ch.is_exists(dev))
+            return warn(v, owner, cause, VALIDATOR_TEXT("%s %s not found") % what % ch.text());
+        if (ch.inp(dev) && !ch.is_eq_type(dev))
+            return v.check(false, boost::wformat(L"%s %s не соответствует тип модуля канала") % what % ch.text(),
+                           &owner, cause, validator::record::error);
+    }
+    bool const enabled = ch.is_enabled(dev);
+    if (!enabled)
+        warn(v, owner, cause, VALIDATOR_TEXT("%s %s is disabled") % what % ch.text());
+    return enabled;
+}
+
+bool check_regulator_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause)
+{
+    if (!ch.is_valid())
+        return warn_empty(v, owner, what, cause);
+    orven47 const& dev = device_of(v);
+    if (!ch.is_control())
+        return warn(v, owner, cause, VALIDATOR_TEXT("%s %s not found") % what % ch.name(dev));
+    bool const enabled = ch.is_enabled(dev);
+    if (!enabled)
+        warn(v, owner, cause, VALIDATOR_TEXT("%s %s is disabled") % what % ch.name(dev));
+    return enabled;
+}
+
+bool check_table_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause)
+{
+    if (!ch.is_valid())
+        return warn_empty(v, owner, what, cause);
+    return true;
+}
+
+namespace {
+
+// Stages and commands: present or not, only their enabled flag counts.
+bool check_enabled_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause)
+{
+    if (!ch.is_valid())
+        return warn_empty(v, owner, what, cause);
+    orven47 const& dev = device_of(v);
+    bool const enabled = ch.is_enabled(dev);
+    if (!enabled)
+        warn(v, owner, cause, VALIDATOR_TEXT("%s %s is disabled") % what % ch.name(dev));
+    return enabled;
+}
+
+} // namespace
+
+bool check_stage_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause)
+{
+    return check_enabled_ref(v, ch, owner, what, cause);
+}
+
+bool check_command_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause)
+{
+    return check_enabled_ref(v, ch, owner, what, cause);
+}

@@ -1,0 +1,437 @@
+#include "orven47/model/orven47.hpp"
+
+#include "orven47/model/memory_map.hpp"
+#include "orven47/model/record.hpp"
+
+#include "common/msch_color.hpp"
+#include "common/process_hook.hpp"
+#include "common/protocol.hpp"
+#include "common/protocol_params.hpp"
+#include "common/res_string.hpp"
+#include "common/storage.hpp"
+
+// Only the interface of the editor base: the device hands out the editor its maker made.
+#include "uishared/editor.hpp"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <typeinfo>
+#include <utility>
+
+namespace {
+
+// Identification of the metrologically significant part of the controller software this module
+// was checked against.
+wchar_t const METRO_NAME[] = L"orven47_metro";
+wchar_t const METRO_VERSION[] = L"1.00";
+wchar_t const METRO_CRC32[] = L"5E0C7A93";
+
+// The string resource of a password block of the wrong size.
+constexpr unsigned RES_BAD_PASSWORD_BLOCK = 44;
+
+orven47::editor_maker& maker_slot()
+{
+    static orven47::editor_maker maker;
+    return maker;
+}
+
+void announce_phases(protocol& p, unsigned count)
+{
+    if (process_hook* hook = p.hook())
+        hook->set_phase_count(count);
+}
+
+// A member loads from its child when the node has one and keeps its content otherwise.
+void load_child(s11n::storage const& node, wchar_t const* key, unit& member)
+{
+    s11n::storage::const_iterator it;
+    if (node.find(key, false, it))
+        member.load(*it);
+}
+
+// Exchanges of the password block run on a channel made for this device family.
+void check_device_type(protocol const& p)
+{
+    if (!dynamic_cast<orven47 const*>(p.dev()))
+        throw std::bad_cast();
+}
+
+} // namespace
+
+orven47::orven47()
+{
+    // "msch_faces": the pop-up windows number themselves and reset their captions (msch_face_list::init(true)).
+    // "tables": the table list builds its 30 tables.
+
+    protocol::params exchange(params());
+    exchange.set_avail_types(protocol::params::AVAIL_SERIAL | protocol::params::AVAIL_FILE);
+    exchange.set_tcp_avail(true);
+    exchange.load_as_default();
+    set_params(exchange);
+
+    init();
+    set_bgr_color_mode();
+}
+
+orven47::orven47(orven47 const& other) = default;
+orven47::orven47(orven47&& other) = default;
+orven47& orven47::operator=(orven47 const& other) = default;
+orven47& orven47::operator=(orven47&& other) = default;
+orven47::~orven47() = default;
+
+void orven47::set_editor_maker(editor_maker maker)
+{
+    maker_slot() = std::move(maker);
+}
+
+void orven47::set_mod(modif const& m)
+{
+    m_mod = m;
+    init();
+}
+
+void orven47::init()
+{
+    // "inputs": the input modules rebuild each slot whose board changed (input_modules::init(m_mod)).
+    // "calcs": each of the calculated modules 0-4 whose module code differs from the internal board
+    // of its slot takes that code and rebuilds itself (calc_module::init()); an output board carries
+    // eight calculated channels. Modules 5-19 stay as they are.
+}
+
+unsigned orven47::occupied_input_slots() const
+{
+    // Counted from the boards, as the input modules will hold them: an internal slot holds inputs
+    // unless its board is an output board or missing, an external slot whenever a module is fitted.
+    unsigned count = 0;
+    for (unsigned i = 0; i < modif::INT_INP_MODULE_CNT; ++i) {
+        switch (m_mod.int_inps(i).value()) {
+        case input_module_definition::discrete:
+        case input_module_definition::ex_discrete:
+        case input_module_definition::universal:
+        case input_module_definition::ex_universal:
+            ++count;
+            break;
+        default:
+            break;
+        }
+    }
+    for (unsigned i = 0; i < modif::EXT_INP_MODULE_CNT; ++i)
+        if (m_mod.ext_inps(i) != ext_input_module_definition::none)
+            ++count;
+    return count;
+}
+
+std::wstring orven47::name() const
+{
+    return modif::str();
+}
+
+std::wstring orven47::class_name() const
+{
+    return L"orven47";
+}
+
+std::wstring orven47::descr() const
+{
+    return L"ОРВЕН-47";
+}
+
+std::unique_ptr<device> orven47::clone() const
+{
+    return std::make_unique<orven47>(*this);
+}
+
+std::unique_ptr<editor> orven47::make_editor(QWidget* parent, void* tab)
+{
+    // A host that passes no window or no tab widget is broken; no editor can stand without them.
+    if (!tab)
+        qFatal("orven47::make_editor: tab is null");
+    if (!parent)
+        qFatal("orven47::make_editor: parent is null");
+    editor_maker const& maker = maker_slot();
+    if (!maker)
+        return nullptr;
+    std::unique_ptr<editor> made = maker(*this, parent, tab);
+    m_editor = made.get();
+    return made;
+}
+
+orven47::bytes orven47::raw_mod() const
+{
+    return m_mod.raw(true);
+}
+
+bool orven47::is_same(bytes const& ident) const
+{
+    return m_mod.ver().is_supported(ident);
+}
+
+unsigned orven47::msch_images_size_curr() const
+{
+    // The bytes of the library images and scheme backgrounds (2 MiB less msch_list::free_memory(true))
+    // once the schemes have joined the device; without schemes nothing is in use.
+    return 0;
+}
+
+unsigned orven47::msch_images_size_max() const
+{
+    return MSCH_IMAGES_SIZE;
+}
+
+unsigned orven47::pass_size() const
+{
+    return 16;
+}
+
+unsigned orven47::psize() const
+{
+    return 16;
+}
+
+bool orven47::has_metro_po() const
+{
+    return true;
+}
+
+std::wstring orven47::metro_po(protocol& p)
+{
+    modif controller;
+    controller.read(p);
+    modif::version const& theirs = controller.ver();
+    modif::version const& ours = m_mod.ver();
+    if (theirs.sign != ours.sign)
+        throw modif::invalid_sign();
+    if (theirs.type != ours.type || theirs.verpo != ours.verpo || theirs.modpo != ours.modpo)
+        throw unit::verify_error(controller, L"Версия ПО не совпадает");
+    if (!controller.is_same_int(m_mod))
+        throw unit::verify_error(controller, L"Конфигурация собственных входных плат не совпадает");
+    return std::wstring(L"Название подпрограммы:\t") + METRO_NAME + L"\nВерсия ПО:\t\t" + METRO_VERSION
+        + L"\nCRC32:\t\t\t" + METRO_CRC32;
+}
+
+bool orven47::check_modif(protocol& p, modif const& m)
+{
+    modif controller;
+    controller.read(p);
+    if (controller.ver() != m.ver())
+        throw unit::verify_error(controller, L"Версия ПО не совпадает");
+    if (!controller.is_same_int(m))
+        throw unit::verify_error(controller, L"Конфигурация собственных входных плат не совпадает");
+    return true;
+}
+
+void orven47::do_read(protocol& p)
+{
+    p.set_dev(this);
+    announce_phases(p, READ_PHASES);
+
+    // The modification first: what follows is laid out by its boards.
+    modif controller;
+    controller.read(p);
+    set_mod(controller);
+
+    // Then, in this order (each member reads its own blocks):
+    // "general": general settings
+    // "inputs": input modules
+    // "extern_chans": external channels
+    // "outputs": output modules
+    // "calcs": calculated modules
+    // "trends": trends
+    // "ifaces": interface groups
+    // "extern_chans": external channels, a second time
+    // "ext_devs": external devices
+    // "tables": tables
+    // "commands": commands
+    // "stat": accounting statistics
+    // "net_params": network parameters
+    // "up_params": upper-level channels
+    // "rig_list": users and rights
+    // "cycle": cyclogram
+    // "regulators": regulators
+    // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
+}
+
+void orven47::do_write(protocol& p) const
+{
+    // Units reach the whole device through the channel while they write; none of them changes it.
+    p.set_dev(const_cast<orven47*>(this));
+    announce_phases(p, WRITE_PHASES);
+
+    // A controller with other software or other internal boards gets no byte.
+    check_modif(p, m_mod);
+
+    auto_mode_switch program_mode(p, false);
+    m_mod.write(p);
+    // "general": general settings
+
+    // Records of slots without inputs are left zero, whatever an earlier configuration put there.
+    bytes const zeros(memory_map::INPUT_AREA_SIZE, 0);
+    p.write_mem(memory_map::INPUT_AREA, zeros);
+
+    // Then, in this order:
+    // "inputs": input modules
+    // "outputs": output modules
+    // "calcs": calculated modules
+    // "extern_chans": external channels
+    // "ext_devs": external devices
+    // "trends": trends
+    // "ifaces": interface groups
+    // "tables": tables
+    // "commands": commands
+    // "stat": accounting statistics
+    // "net_params": network parameters
+    // "up_params": upper-level channels
+    // "rig_list": users and rights
+    // "cycle": cyclogram
+    // "regulators": regulators
+    // "msch_list": schemes with their pop-up windows and images
+    program_mode.done();
+}
+
+void orven47::do_verify(protocol& p) const
+{
+    p.set_dev(const_cast<orven47*>(this));
+    announce_phases(p, VERIFY_PHASES + occupied_input_slots());
+
+    // The first unit that differs ends the verification with its error.
+    m_mod.verify(p);
+    // "general": general settings
+    // "inputs": input modules
+    // "calcs": calculated modules
+    // "outputs": output modules
+    // "extern_chans": external channels
+    // "ext_devs": external devices
+    // "trends": trends
+    // "ifaces": interface groups
+    // "tables": tables
+    // "commands": commands
+    // "stat": accounting statistics
+    // "net_params": network parameters
+    // "up_params": upper-level channels
+    // "rig_list": users and rights
+    // "cycle": cyclogram
+    // "regulators": regulators
+    // "msch_list": schemes
+}
+
+void orven47::do_save(s11n::storage& node) const
+{
+    device::do_save(node);
+    node.put(L"modif", m_mod);
+    // "general": general settings
+    // "inputs": input modules
+    // "outputs": output modules
+    // "calcs": calculated modules
+    // "extern_chans": external channels
+    // "trends": trends
+    // "ifaces": interface groups
+    // "msch_list": schemes
+    // "msch_faces": pop-up windows of the schemes
+    // "commands": commands
+    // "cycle": cyclogram
+    // "regulators": regulators
+    // "net_params": network parameters
+    // "up_params": upper-level channels
+    // "rig_list": users and rights
+    // "stat": accounting statistics
+    // "tables": tables
+    // "ext_devs": external devices
+}
+
+void orven47::do_load(s11n::storage const& node)
+{
+    device::do_load(node);
+    load_child(node, L"modif", m_mod);
+    // "general": general settings
+
+    // The input and calculated modules follow the loaded boards before their contents are loaded.
+    init();
+
+    // "inputs": input modules
+    // "outputs": output modules
+    // "calcs": calculated modules
+    // "extern_chans": external channels
+    // "trends": trends
+    // "ifaces": interface groups
+    // "msch_list": schemes
+    // "msch_faces": pop-up windows of the schemes
+    // "commands": commands
+    // "cycle": cyclogram
+    // "regulators": regulators
+    // "net_params": network parameters
+    // "up_params": upper-level channels
+    // "rig_list": users and rights
+    // "stat": accounting statistics
+    // "tables": tables
+    // "ext_devs": external devices
+}
+
+void orven47::do_validate(validator& v) const
+{
+    // Every member once, in this order.
+    m_mod.validate(v);
+    // "general": general settings, with their network settings
+    // "inputs": input modules
+    // "outputs": output modules
+    // "calcs": calculated modules
+    // "extern_chans": external channels
+    // "trends": trends
+    // "ifaces": interface groups
+    // "msch_list": schemes
+    // "msch_faces": pop-up windows of the schemes
+    // "commands": commands
+    // "cycle": cyclogram
+    // "regulators": regulators
+    // "net_params": network parameters
+    // "up_params": upper-level channels
+    // "rig_list": users and rights
+    // "stat": accounting statistics
+    // "tables": tables
+    // "ext_devs": external devices
+}
+
+void orven47::pack_passwords(passwords const& list, bytes& buf) const
+{
+    unsigned const count = pass_count();
+    unsigned const size = psize();
+    buf.assign(static_cast<std::size_t>(count) * size, 0);
+    record block(buf);
+    for (unsigned i = 0; i < count; ++i) {
+        // A level missing from the list is stored unset: all zero characters.
+        password const pw = i < list.size() ? list[i] : password{};
+        block.put_text(i * size, size, std::wstring(pw.begin(), pw.end()));
+    }
+}
+
+void orven47::unpack_passwords(passwords& list, bytes const& buf) const
+{
+    unsigned const count = pass_count();
+    unsigned const size = psize();
+    list.resize(count);
+    if (buf.size() != static_cast<std::size_t>(count) * size)
+        throw unit::read_error(*this, res_string(RES_BAD_PASSWORD_BLOCK));
+    const_record block(buf);
+    for (unsigned i = 0; i < count; ++i) {
+        std::wstring const text = block.get_text(i * size, size);
+        password pw{};
+        std::copy_n(text.begin(), std::min(text.size(), pw.size()), pw.begin());
+        list[i] = pw;
+    }
+}
+
+void orven47::do_read_passwords(protocol& p, bytes& buf) const
+{
+    check_modif(p, m_mod);
+    check_device_type(p);
+    p.read_mem(memory_map::PASSWORDS, buf);
+}
+
+void orven47::do_write_passwords(protocol& p, bytes const& buf) const
+{
+    check_modif(p, m_mod);
+    auto_mode_switch program_mode(p, false);
+    check_device_type(p);
+    p.write_mem(memory_map::PASSWORDS, buf);
+    program_mode.done();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "orven47/model/modif.hpp"
+
+#include "common/device.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+class editor;
+
+// The whole configuration of one ORVEN-4.7 controller. It owns every configuration unit by value,
+// saves and loads them in a fixed order, validates them, and reads, writes and verifies a controller
+// in the order of its memory map. The program sees it only as a device, made by the maker that the
+// module registers under the key "orven47".
+//
+// Members, in declaration order (also the order of saving, loading and validating, with their keys):
+//     "modif"        hardware modification
+//     "general"      general settings, holding the network settings
+//     "inputs"       input modules (10 slots)
+//     "outputs"      output modules (20)
+//     "calcs"        calculated-channel modules (20)
+//     "extern_chans" external channels (128)
+//     "trends"       trends (72)
+//     "ifaces"       interface groups
+//     "msch_list"    mnemonic schemes and images
+//     "msch_faces"   pop-up windows of the schemes (80)
+//     "commands"     event commands (200)
+//     "cycle"        cyclogram (40 stages)
+//     "regulators"   regulators (8)
+//     "net_params"   network parameters (128)
+//     "up_params"    channels given to the upper level (255)
+//     "rig_list"     users and access rights
+//     "stat"         accounting statistics (72 items)
+//     "tables"       lookup tables (30)
+//     "ext_devs"     external devices (64)
+// So far the device holds the modification; every other member joins with its unit family and takes
+// the place kept for it in each order list of orven47.cpp (the comments naming its key).
+class orven47 : public device
+{
+public:
+    // Makes the device editor on a device, building its pages as tabs of tab (a QTabWidget) in the
+    // host window parent, and connects the editor's item_changed() to the host's update_controls().
+    using editor_maker = std::function<std::unique_ptr<editor>(orven47& dev, QWidget* parent, void* tab)>;
+
+    // Progress phases each exchange announces; a verification adds one per occupied input slot.
+    static constexpr unsigned READ_PHASES = 75;
+    static constexpr unsigned WRITE_PHASES = 77;
+    static constexpr unsigned VERIFY_PHASES = 94;
+    // The scheme image area of the controller, bytes.
+    static constexpr unsigned MSCH_IMAGES_SIZE = 0x200000;
+
+    orven47();
+    orven47(orven47 const& other);
+    orven47(orven47&& other);
+    orven47& operator=(orven47 const& other);
+    orven47& operator=(orven47&& other);
+    ~orven47() override;
+
+    // Set by the library of editor pages when it loads; without it the device has no editor.
+    static void set_editor_maker(editor_maker maker);
+
+    modif const& mod() const { return m_mod; }
+    // Takes over the version and the ten board codes and rebuilds what follows the boards.
+    void set_mod(modif const& m);
+    // The editor that make_editor made last (not owned); null before the first.
+    editor* get_editor() const { return m_editor; }
+
+    // True when the controller's software and internal boards match m; throws unit::verify_error
+    // ("Версия ПО не совпадает", "Конфигурация собственных входных плат не совпадает") otherwise, and
+    // the failures of reading its modification. The extension modules are not compared.
+    static bool check_modif(protocol& p, modif const& m);
+
+    std::wstring name() const override;
+    std::wstring class_name() const override;
+    std::wstring descr() const override;
+    std::unique_ptr<device> clone() const override;
+    std::unique_ptr<editor> make_editor(QWidget* parent, void* tab) override;
+    bytes raw_mod() const override;
+    bool is_same(bytes const& ident) const override;
+    unsigned msch_images_size_curr() const override;
+    unsigned msch_images_size_max() const override;
+    unsigned pass_size() const override;
+    unsigned psize() const override;
+    bool has_metro_po() const override;
+    std::wstring metro_po(protocol& p) override;
+    // exp() and trands_mem_used() keep the device base's answers (no exporter, no trend memory) until
+    // the HTML export and the trend list join the device.
+
+protected:
+    void do_read(protocol& p) override;
+    void do_write(protocol& p) const override;
+    void do_verify(protocol& p) const override;
+    void do_save(s11n::storage& node) const override;
+    void do_load(s11n::storage const& node) override;
+    void do_validate(validator& v) const override;
+
+    void pack_passwords(passwords const& list, bytes& buf) const override;
+    void unpack_passwords(passwords& list, bytes const& buf) const override;
+    void do_read_passwords(protocol& p, bytes& buf) const override;
+    void do_write_passwords(protocol& p, bytes const& buf) const override;
+
+private:
+    // Brings what follows the modification in line with it.
+    void init();
+    // Input slots whose board carries inputs.
+    unsigned occupied_input_slots() const;
+
+    modif m_mod;
+    editor* m_editor = nullptr;
+};
