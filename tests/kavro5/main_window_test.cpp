@@ -17,12 +17,9 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
-#include <QDropEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
@@ -31,8 +28,6 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWheelEvent>
-
-#include <thread>
 
 namespace {
 
@@ -554,6 +549,13 @@ TEST_F(two_modules_test, new_asks_for_the_module_and_a_cancel_keeps_the_configur
     EXPECT_TRUE(read_file(path("null.kvr5")).contains("<device>testnull</device>"));
     EXPECT_TRUE(close_window());
     EXPECT_EQ(boxes.size(), 2u); // the two questions before New
+}
+
+TEST_F(two_modules_test, cancelling_the_module_choice_at_start_ends_the_program)
+{
+    chosen_key.clear();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(open_window(), ::testing::ExitedWithCode(0), "");
 }
 
 #include "main_window_test.moc"

@@ -11,14 +11,10 @@
 #include "common/unit.hpp"
 
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QTabWidget>
-#include <QUrl>
 
 using mend_test = window_fixture;
 
