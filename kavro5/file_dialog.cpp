@@ -1,0 +1,52 @@
+#include "kavro5/file_dialog.hpp"
+
+#include <QFileDialog>
+
+#include <utility>
+
+namespace {
+
+file_dialog::hook& current_hook()
+{
+    static file_dialog::hook h;
+    return h;
+}
+
+} // namespace
+
+file_dialog::hook file_dialog::set_hook(hook h)
+{
+    return std::exchange(current_hook(), std::move(h));
+}
+
+QString file_dialog::ask(request const& r)
+{
+    // A copy: the hook may replace itself while it runs.
+    if (hook const h = current_hook())
+        return h(r);
+    if (r.mode == kind::open)
+        return QFileDialog::getOpenFileName(r.parent, r.caption, r.dir, r.filter);
+    return QFileDialog::getSaveFileName(r.parent, r.caption, r.dir, r.filter);
+}
+
+QString file_dialog::get_open_file_name(QWidget* parent, QString const& caption, QString const& dir,
+                                        QString const& filter)
+{
+    return ask(request{kind::open, parent, caption, dir, filter});
+}
+
+QString file_dialog::get_save_file_name(QWidget* parent, QString const& caption, QString const& dir,
+                                        QString const& filter)
+{
+    return ask(request{kind::save, parent, caption, dir, filter});
+}
+
+file_dialog::scoped_hook::scoped_hook(hook h)
+    : previous_(set_hook(std::move(h)))
+{
+}
+
+file_dialog::scoped_hook::~scoped_hook()
+{
+    set_hook(std::move(previous_));
+}

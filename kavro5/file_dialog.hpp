@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The file dialogs of the main window. They go through one replaceable hook, as the message boxes do,
+// so that tests answer them without a modal loop: with a hook set, the hook's answer is taken as the
+// chosen path (an empty text for a cancelled dialog) and no dialog is shown.
+class file_dialog
+{
+public:
+    enum class kind { open, save };
+
+    // What the window asks for.
+    struct request
+    {
+        kind mode;
+        QWidget* parent;
+        QString caption;
+        QString dir;    // start folder, or proposed path for saving
+        QString filter; // filters separated by ";;"
+    };
+
+    using hook = std::function<QString(request const&)>;
+
+    // Installs h (empty: real dialogs) and returns the hook it replaces.
+    static hook set_hook(hook h);
+
+    // QFileDialog::getOpenFileName / getSaveFileName, or the hook's answer.
+    static QString get_open_file_name(QWidget* parent, QString const& caption, QString const& dir,
+                                      QString const& filter);
+    static QString get_save_file_name(QWidget* parent, QString const& caption, QString const& dir,
+                                      QString const& filter);
+
+    // Installs a hook for its lifetime and puts the previous one back afterwards.
+    class scoped_hook
+    {
+    public:
+        explicit scoped_hook(hook h);
+        scoped_hook(scoped_hook const&) = delete;
+        scoped_hook& operator=(scoped_hook const&) = delete;
+        ~scoped_hook();
+
+    private:
+        hook previous_;
+    };
+
+private:
+    static QString ask(request const& r);
+};

@@ -1,0 +1,882 @@
+#include "kavro5/main_window.hpp"
+
+#include "kavro5/about_dlg.hpp"
+#include "kavro5/critical_box.hpp"
+#include "kavro5/file_dialog.hpp"
+#include "kavro5/module_dlg.hpp"
+#include "kavro5/unit_clipboard.hpp"
+
+#include "uishared/auto_wait_cursor.hpp"
+#include "uishared/conversions.hpp"
+#include "uishared/editor.hpp"
+#include "uishared/fonts.hpp"
+#include "uishared/message_box.hpp"
+#include "uishared/shared_flags.hpp"
+#include "uishared/status_bar.hpp"
+
+#include "common/device.hpp"
+#include "common/exception.hpp"
+#include "common/res_string.hpp"
+#include "common/storage.hpp"
+#include "common/xml.hpp"
+
+#include <boost/format.hpp>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+QSettings program_settings()
+{
+    return QSettings(QStringLiteral("lumetra"), QStringLiteral("kavro5"));
+}
+
+// Newest first by modification time; equal times by path, so that one file listed twice ends up in
+// adjacent places and is dropped as a duplicate.
+void sort_newest_first(std::vector<QString>& files)
+{
+    auto const stamp = [](QString const& path) {
+        QFileInfo const info(path);
+        return info.exists() ? info.lastModified().toMSecsSinceEpoch() : LLONG_MIN;
+    };
+    std::vector<std::pair<qint64, QString>> keyed;
+    keyed.reserve(files.size());
+    for (QString const& f : files)
+        keyed.emplace_back(stamp(f), f);
+    std::stable_sort(keyed.begin(), keyed.end(), [](auto const& a, auto const& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        files[i] = std::move(keyed[i].second);
+}
+
+// An action's text shows '&' as a mnemonic marker unless doubled.
+QString action_text(QString const& path)
+{
+    QString text = path;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+constexpr int MAX_SHOWN_LAST_FILES = 8;
+
+} // namespace
+
+main_window::main_window(QStringList const& arguments)
+    : ext_config(QStringLiteral(".kvr5"))
+    , ext_data(QStringLiteral(".dat"))
+    , ext_html(QStringLiteral(".html"))
+    , filter_config(tr("Configuration files (*%1)").arg(ext_config, 0, QLatin1Char(' ')))
+    , filter_data(tr("Data files (*%1)").arg(ext_data, 0, QLatin1Char(' ')))
+    , filter_html(tr("HTML export files (*%1)").arg(ext_html, 0, QLatin1Char(' ')))
+    , default_file_name(QStringLiteral("orven-config.kvr5"))
+{
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    read_settings();
+    load_style_sheet();
+    load_additional_fonts();
+
+    create_actions();
+    create_menus();
+    create_toolbar();
+    create_status_bar();
+    tabs = make_tabs();
+    setCentralWidget(tabs);
+
+    restore_window_state();
+    setWindowTitle(make_title());
+    setUnifiedTitleAndToolBarOnMac(true);
+
+    setMinimumSize(960, 720);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    resize(width(), std::max(height(), 720));
+
+    if (arguments.size() == 2) {
+        try {
+            load_config(arguments.at(1));
+        } catch (exception const& e) {
+            critical_box(this, tr("An error occurred"), QString::fromUtf8(e.what()));
+        } catch (std::exception const& e) {
+            critical_box(this, tr("An error occurred"), QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            // The misspelling is the program's own text, kept as the translations know it.
+            critical_box(this, tr("An unexpected error occurred"), tr("Uknown exception."));
+        }
+        if (!device_)
+            new_config();
+    } else {
+        new_config();
+    }
+    update_controls();
+}
+
+main_window::~main_window()
+{
+    write_settings();
+    set_title_updater({});
+}
+
+void main_window::create_actions()
+{
+    auto const make = [this](char const* name, QString const& icon, QString const& text, QString const& tip) {
+        auto* act = icon.isNull() ? new QAction(text, this) : new QAction(QIcon(icon), text, this);
+        act->setObjectName(QString::fromLatin1(name));
+        act->setStatusTip(tip);
+        return act;
+    };
+
+    new_act = make("new", QStringLiteral(":/images/new.png"), tr("&New"), tr("Create a new configuration"));
+    new_act->setShortcuts(QKeySequence::New);
+    connect(new_act, &QAction::triggered, this, &main_window::on_new_config);
+
+    open_act = make("open", QStringLiteral(":/images/open.png"), tr("&Open..."), tr("Open an existing configuration"));
+    open_act->setShortcuts(QKeySequence::Open);
+    connect(open_act, &QAction::triggered, this, &main_window::on_open_config);
+
+    save_act = make("save", QStringLiteral(":/images/save.png"), tr("&Save"), tr("Save the configuration"));
+    save_act->setShortcuts(QKeySequence::Save);
+    connect(save_act, &QAction::triggered, this, &main_window::save_config);
+
+    // The bundle has no picture under this name: the action shows none.
+    save_as_act = make("save_as", QStringLiteral(":/images/saveas.png"), tr("Save &As..."),
+                       tr("Save the configuration with different name"));
+    save_as_act->setShortcuts(QKeySequence::SaveAs);
+    connect(save_as_act, &QAction::triggered, this, &main_window::save_config_as);
+
+    // Likewise without a picture. The export command joins with the USB data files.
+    usb_export_act = make("usb_export", QStringLiteral(":/images/exportusb.png"), tr("&Export to USB..."),
+                          tr("Export the configuration to USB stick"));
+
+    quit_act = make("quit", QString(), tr("&Quit"), tr("Quit the application"));
+    quit_act->setShortcuts(QKeySequence::Quit);
+    connect(quit_act, &QAction::triggered, this, &QWidget::close);
+
+    copy_act = make("copy", QStringLiteral(":/images/copy.png"), tr("&Copy"), tr("Copy the object to clipboard"));
+    copy_act->setShortcuts(QKeySequence::Copy);
+    connect(copy_act, &QAction::triggered, this, &main_window::copy);
+
+    paste_act = make("paste", QStringLiteral(":/images/paste.png"), tr("&Paste"), tr("Paste the object from clipboard"));
+    paste_act->setShortcuts(QKeySequence::Paste);
+    connect(paste_act, &QAction::triggered, this, &main_window::paste);
+
+    // The controller commands (read, write, verify, validate, settings, time, passwords) and the HTML
+    // export are connected by the exchange commands; until then they do nothing when triggered.
+    read_act = make("read", QStringLiteral(":/images/read.png"), tr("&Read configuration..."),
+                    tr("Read configuration from device"));
+    read_act->setShortcut(QKeySequence(Qt::Key_F9));
+    write_act = make("write", QStringLiteral(":/images/write.png"), tr("&Write configuration..."),
+                     tr("Write configuration to device"));
+    write_act->setShortcut(QKeySequence(Qt::Key_F8));
+    verify_act = make("verify", QStringLiteral(":/images/verify.png"), tr("&Verify configuration..."),
+                      tr("Verify configuration in device"));
+    verify_act->setShortcut(QKeySequence(Qt::Key_F10));
+    validate_act = make("validate", QStringLiteral(":/images/check.png"), tr("&Validate configuration..."),
+                        tr("Validate configuration"));
+    validate_act->setShortcut(QKeySequence(Qt::Key_F2));
+    settings_act = make("settings", QStringLiteral(":/images/device_settings.png"), tr("&Settings..."),
+                        tr("Device settings"));
+    time_act = make("time", QStringLiteral(":/images/yel_time.png"), tr("&Time settings..."), tr("Time settings"));
+    pass_act = make("passwords", QStringLiteral(":/images/red_lock.png"), tr("&Pass settings..."), tr("Pass settings"));
+
+    help_act = make("help", QString(), tr("Help &content..."), tr("Show the application's help"));
+    help_act->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help_act, &QAction::triggered, this, &main_window::help);
+
+    about_act = make("about", QString(), tr("&About"), tr("Show the application's About box"));
+    connect(about_act, &QAction::triggered, this, &main_window::about);
+
+    about_qt_act = make("about_qt", QString(), tr("About &Qt"), tr("Show the Qt library's About box"));
+    connect(about_qt_act, &QAction::triggered, qApp, &QApplication::aboutQt);
+
+    export_act = new QAction(QIcon(), tr("&Export..."), this);
+    export_act->setObjectName(QStringLiteral("export"));
+    export_act->setStatusTip(tr("Export configuration"));
+
+    view_mode_act = make("view_mode", QStringLiteral(":/images/view_mode.png"), tr("&View mode"), tr("View mode"));
+    connect(view_mode_act, &QAction::triggered, this, &main_window::on_view_mode);
+
+    hide_disabled_act = make("hide_disabled", QString(), tr("&Hide disabled"), tr("Hide disabled"));
+    hide_disabled_act->setCheckable(true);
+    connect(hide_disabled_act, &QAction::triggered, this, &main_window::on_hide_disabled_clicked);
+
+    set_title_updater([this](std::wstring const& title) {
+        setWindowTitle(title.empty() ? make_title() : editor_to_qstr(title));
+    });
+}
+
+void main_window::create_menus()
+{
+    file_menu = menuBar()->addMenu(tr("&File"));
+    file_menu->setObjectName(QStringLiteral("file_menu"));
+    file_menu->addAction(new_act);
+    file_menu->addAction(open_act);
+    last_files_menu = file_menu->addMenu(tr("Last files"));
+    last_files_menu->setObjectName(QStringLiteral("last_files_menu"));
+    connect(last_files_menu, &QMenu::aboutToShow, this, &main_window::fill_last_files_menu);
+    file_menu->addAction(save_act);
+    file_menu->addAction(save_as_act);
+    file_menu->addSeparator();
+    file_menu->addAction(export_act);
+    file_menu->addAction(usb_export_act);
+    file_menu->addSeparator();
+    file_menu->addAction(quit_act);
+
+    edit_menu = menuBar()->addMenu(tr("&Edit"));
+    edit_menu->setObjectName(QStringLiteral("edit_menu"));
+    edit_menu->addAction(copy_act);
+    edit_menu->addAction(paste_act);
+    edit_menu->addSeparator();
+
+    view_menu = menuBar()->addMenu(tr("&View"));
+    view_menu->setObjectName(QStringLiteral("view_menu"));
+    view_menu->addAction(view_mode_act);
+    toolbar_menu = view_menu->addMenu(tr("Toolbars"));
+    toolbar_menu->setObjectName(QStringLiteral("toolbar_menu"));
+
+    device_menu = menuBar()->addMenu(tr("&Device"));
+    device_menu->setObjectName(QStringLiteral("device_menu"));
+    device_menu->addAction(write_act);
+    device_menu->addAction(read_act);
+    device_menu->addAction(verify_act);
+    device_menu->addSeparator();
+    device_menu->addAction(settings_act);
+    device_menu->addAction(time_act);
+    device_menu->addAction(pass_act);
+    device_menu->addSeparator();
+    device_menu->addAction(validate_act);
+
+    menuBar()->addSeparator();
+
+    help_menu = menuBar()->addMenu(tr("&Help"));
+    help_menu->setObjectName(QStringLiteral("help_menu"));
+    help_menu->addAction(help_act);
+    help_menu->addSeparator();
+    help_menu->addAction(about_act);
+    help_menu->addAction(about_qt_act);
+}
+
+void main_window::create_toolbar()
+{
+    QToolBar* bar = addToolBar(tr("Standard"));
+    bar->setObjectName(QStringLiteral("StandardToolbar"));
+    toolbar_menu->addAction(bar->toggleViewAction());
+
+    bar->addAction(new_act);
+    bar->addAction(open_act);
+    bar->addAction(save_act);
+    bar->addSeparator();
+    bar->addAction(copy_act);
+    bar->addAction(paste_act);
+    bar->addSeparator();
+    bar->addAction(settings_act);
+    bar->addSeparator();
+    bar->addAction(write_act);
+    bar->addAction(read_act);
+    bar->addAction(verify_act);
+    bar->addSeparator();
+    bar->addAction(time_act);
+    bar->addAction(pass_act);
+    bar->addSeparator();
+    bar->addAction(validate_act);
+    bar->addAction(view_mode_act);
+    bar->addSeparator();
+
+    filter_button = new QToolButton();
+    filter_button->setObjectName(QStringLiteral("filter_button"));
+    filter_button->setIcon(QIcon(QStringLiteral(":/images/filter.png")));
+    filter_menu = new QMenu(filter_button);
+    filter_menu->addAction(hide_disabled_act);
+    filter_button->setMenu(filter_menu);
+    filter_button->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addWidget(filter_button);
+}
+
+void main_window::create_status_bar()
+{
+    set_status_bar(statusBar());
+    status_bar& fields = get_status_bar();
+    fields.clear();
+    for (char const* name : {"protocol", "address", "el_limit", "msch_size", "trd_mem", "filter_disabled"})
+        fields.add(name);
+}
+
+QTabWidget* main_window::make_tabs()
+{
+    auto* widget = new QTabWidget();
+    widget->setObjectName(QStringLiteral("tabs"));
+    QFont font = widget->tabBar()->font();
+    font.setPointSize(9);
+    widget->tabBar()->setFont(font);
+    widget->tabBar()->installEventFilter(this);
+    return widget;
+}
+
+QString main_window::make_title() const
+{
+    QStringList parts{get_prog_name(), device_ ? editor_to_qstr(device_->name()) : QString(),
+                      cur_file.isEmpty() ? default_file_name : cur_file};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" - "));
+}
+
+void main_window::update_controls()
+{
+    bool const ro = editor_ && editor_->is_readonly();
+    bool const poll = editor_ && editor_->in_poll_state();
+    bool const clip = editor_ && editor_->can_paste(unit_clipboard::get());
+    bool const has_exp = device_ && device_->exp();
+
+    last_files_menu->setEnabled(!recent_files.empty());
+    export_act->setEnabled(has_exp && !poll);
+    copy_act->setEnabled(editor_ && !ro && editor_->can_copy() && !poll);
+    paste_act->setEnabled(!ro && clip && !poll);
+    for (QAction* act : {settings_act, read_act, write_act, verify_act, validate_act})
+        act->setEnabled(!ro && !poll);
+    time_act->setEnabled(!ro && device_ && device_->has_time() && !poll);
+    pass_act->setEnabled(!ro && device_ && device_->pass_count() != 0 && !poll);
+    usb_export_act->setEnabled(device_ && (device_->params().avail_types() & protocol::params::AVAIL_FILE) && !poll);
+    update_status_bar();
+    // The read-only view is not offered: the action stays disabled whatever the editor could show.
+    view_mode_act->setEnabled(false);
+}
+
+void main_window::update_status_bar()
+{
+    status_bar& fields = get_status_bar();
+    auto const set = [&fields](char const* name, QString const& text) {
+        if (QLabel* label = fields.get(name))
+            label->setText(text);
+    };
+    protocol::params const params = device_ ? device_->params() : protocol::params();
+    set("protocol", device_ ? editor_to_qstr(params.type_str(true)) : QString());
+    set("address", params.addr() != 0
+                       ? editor_to_qstr((boost::wformat(my_res_string_rus(100018)) % int(params.addr())).str())
+                       : QString());
+    set("filter_disabled",
+        QStringLiteral("Скрывать каналы: %1").arg(is_filter_disabled() ? QStringLiteral("неактивные") : QStringLiteral("нет")));
+    if (device_) {
+        set("trd_mem", QStringLiteral("Свободно памяти трендов")
+                           + QString::asprintf(" %0.1f%%", 100.0 - device_->trands_mem_used()));
+        set("msch_size", QStringLiteral("Память подложек %1 из %2 Кбайт")
+                             .arg(QString::number(device_->msch_images_size_curr() / 1024.0, 'g', 2))
+                             .arg(device_->msch_images_size_max() >> 10));
+    }
+}
+
+bool main_window::event(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        update_controls();
+    return QMainWindow::event(e);
+}
+
+bool main_window::eventFilter(QObject* object, QEvent* e)
+{
+    if (tabs && object == tabs->tabBar() && e->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(e);
+        QPoint const angle = wheel->angleDelta();
+        int const delta = angle.y() != 0 ? angle.y() : angle.x();
+        if (delta != 0) {
+            Qt::Key const key = delta > 0 ? Qt::Key_Left : Qt::Key_Right;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), false, 1);
+            QCoreApplication::sendEvent(tabs->tabBar(), &press);
+            QCoreApplication::sendEvent(tabs->tabBar(), &release);
+            return true;
+        }
+    }
+    return QObject::eventFilter(object, e);
+}
+
+bool main_window::maybe_save()
+{
+    if (!editor_ || !editor_->is_modified())
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("Save confirm"), tr("Save configuration?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, nullptr,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.button(QMessageBox::Yes)->setText(tr("Yes"));
+    box.button(QMessageBox::No)->setText(tr("No"));
+    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    switch (exec_message_box(box)) {
+    case QMessageBox::Yes:
+        return save_file(cur_file);
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void main_window::closeEvent(QCloseEvent* e)
+{
+    if (!editor_ || !editor_->is_modified())
+        return;
+    bool go_on = false;
+    try {
+        save_window_state();
+    } catch (exception const& x) {
+        critical_box(this, tr("An error occurred"), QString::fromUtf8(x.what()));
+    } catch (std::exception const& x) {
+        critical_box(this, tr("An error occurred"), QString::fromLocal8Bit(x.what()));
+    } catch (...) {
+        critical_box(this, tr("An unexpected error occurred"), tr("Uknown exception."));
+    }
+    // A save that was cancelled or failed keeps the window open: closing would lose the changes.
+    try {
+        go_on = maybe_save();
+    } catch (exception const& x) {
+        critical_box(this, tr("An error occurred"), QString::fromUtf8(x.what()));
+    } catch (std::exception const& x) {
+        critical_box(this, tr("An error occurred"), QString::fromLocal8Bit(x.what()));
+    } catch (...) {
+        critical_box(this, tr("An unexpected error occurred"), tr("Uknown exception."));
+    }
+    if (!go_on)
+        e->ignore();
+}
+
+void main_window::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void main_window::dropEvent(QDropEvent* e)
+{
+    std::vector<QString> configs; // in drop order, each marked by kind below
+    std::vector<bool> is_data;
+    for (QUrl const& url : e->mimeData()->urls()) {
+        QString const path = url.toLocalFile();
+        QString const suffix = QFileInfo(path).suffix();
+        if (suffix == QLatin1String("kvr5") || suffix == QLatin1String("kvr") || suffix == QLatin1String("dat")) {
+            configs.push_back(path);
+            is_data.push_back(suffix == QLatin1String("dat"));
+        }
+    }
+    e->acceptProposedAction();
+    if (configs.empty() || !maybe_save())
+        return;
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        if (is_data[i])
+            open_datfile(configs[i]);
+        else
+            load_config(configs[i]);
+    }
+}
+
+void main_window::copy()
+{
+    if (editor_ && editor_->can_copy())
+        unit_clipboard::set(editor_->copy());
+    update_controls();
+}
+
+void main_window::paste()
+{
+    if (unit const* u = unit_clipboard::get()) {
+        if (editor_ && editor_->can_paste(u))
+            editor_->paste(u);
+        else
+            qDebug() << "[WARNING] Insertion is not available for this clipboard data type";
+    }
+    update_controls();
+}
+
+void main_window::on_view_mode()
+{
+    if (!editor_)
+        return;
+    try {
+        editor_->apply();
+        editor_->set_readonly(!editor_->is_readonly());
+        editor_->update();
+        update_controls();
+    } catch (std::exception const& e) {
+        show_error(this, e, 0xFFFFFFFFu, QMessageBox::Critical);
+    }
+}
+
+void main_window::on_hide_disabled_clicked()
+{
+    set_filter_disabled(hide_disabled_act->isChecked());
+    if (editor_) {
+        editor_->apply();
+        editor_->update();
+    }
+    repaint();
+    update_status_bar();
+}
+
+void main_window::help()
+{
+    QString const path =
+        QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kavro.chm")));
+    if (!QFileInfo(path).isFile()) {
+        notify(this, (boost::wformat(L"Файл справки не найден: %s") % path.toStdWString()).str(),
+               get_prog_name().toStdWString(), QMessageBox::Warning);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        notify(this, (boost::wformat(L"Не удалось открыть файл справки %s: нет программы для его просмотра") % path.toStdWString()).str(),
+               get_prog_name().toStdWString(), QMessageBox::Warning);
+}
+
+void main_window::about()
+{
+    about_dlg dlg(this);
+    dlg.exec();
+}
+
+void main_window::read_settings()
+{
+    QSettings s = program_settings();
+    s.beginGroup(QStringLiteral("MainWindow"));
+    restoreGeometry(s.value(QStringLiteral("geometry")).toByteArray());
+    restoreState(s.value(QStringLiteral("state")).toByteArray(), 0);
+    cur_file.clear();
+    file_folder = s.value(QStringLiteral("filefolder")).toString();
+    file_name = cur_file;
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("MainWindowMenu"));
+    for (int i = 0; i < MAX_SHOWN_LAST_FILES; ++i) {
+        QString const f = s.value(QStringLiteral("file%1").arg(i)).toString();
+        if (!f.isEmpty())
+            add_last_file(f);
+    }
+    s.endGroup();
+}
+
+void main_window::write_settings()
+{
+    QSettings s = program_settings();
+    s.beginGroup(QStringLiteral("MainWindow"));
+    s.setValue(QStringLiteral("geometry"), saveGeometry());
+    s.setValue(QStringLiteral("state"), saveState(0));
+    s.setValue(QStringLiteral("filename"), file_name);
+    s.setValue(QStringLiteral("filefolder"), file_folder);
+    s.endGroup();
+
+    // Entries beyond the list's length keep what they held: they come back at the next start when their
+    // files still exist.
+    s.beginGroup(QStringLiteral("MainWindowMenu"));
+    for (int i = 0; i < MAX_SHOWN_LAST_FILES && i < int(recent_files.size()); ++i)
+        s.setValue(QStringLiteral("file%1").arg(i), recent_files[i]);
+    s.endGroup();
+}
+
+void main_window::restore_window_state()
+{
+    QSettings s = program_settings();
+    s.beginGroup(QStringLiteral("MainWindow"));
+    restoreState(s.value(QStringLiteral("win_state_") + objectName()).toByteArray(), 0);
+}
+
+void main_window::save_window_state()
+{
+    QSettings s = program_settings();
+    s.beginGroup(QStringLiteral("MainWindow"));
+    s.setValue(QStringLiteral("win_state_") + objectName(), saveState(0));
+}
+
+void main_window::load_style_sheet()
+{
+    QFile file(QStringLiteral(":/styles.qss"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "Не удалось открыть styles.qss:" << file.errorString();
+        return;
+    }
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    QString const sheet = in.readAll();
+    file.close();
+    qApp->setStyleSheet(sheet);
+}
+
+// --- configuration files -------------------------------------------------------------------------------
+
+void main_window::on_new_config()
+{
+    new_config();
+}
+
+void main_window::on_open_config()
+{
+    if (maybe_save())
+        open_config(QString());
+}
+
+void main_window::save_config()
+{
+    save_file(cur_file);
+}
+
+void main_window::save_config_as()
+{
+    save_file(QString());
+}
+
+void main_window::on_last_files()
+{
+    auto* act = qobject_cast<QAction*>(sender());
+    if (!act)
+        return;
+    // The path travels as the action's data: its text doubles every '&'.
+    QString const path = act->data().toString();
+    if (maybe_save())
+        load_config(path);
+}
+
+void main_window::new_config()
+{
+    if (device_ && editor_ && editor_->is_modified()) {
+        QMessageBox box(QMessageBox::Question, tr("Save confirm"), tr("Save configuration?"),
+                        QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel, this);
+        switch (exec_message_box(box)) {
+        case QMessageBox::Save:
+            if (!save_file(cur_file))
+                return;
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            return;
+        }
+    }
+
+    std::wstring key;
+    module_dlg const chooser(isVisible() ? this : nullptr, &key,
+                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                                 | Qt::WindowCloseButtonHint);
+    if (key.empty()) {
+        if (!device_)
+            std::exit(0); // nothing chosen at start: there is nothing to edit
+        return;
+    }
+
+    auto_wait_cursor wait;
+    std::unique_ptr<device> dev = device::factory::make(key);
+    if (!dev)
+        throw exception(L"ошибка открытия модуля Орвен");
+    replace_device(std::move(dev));
+    last_module = QString::fromStdWString(key);
+    // A new configuration belongs to no file: a Save must not overwrite the file opened before.
+    cur_file.clear();
+    file_name.clear();
+    setWindowTitle(make_title());
+    update_controls();
+}
+
+void main_window::open_config(QString path)
+{
+    if (path.isEmpty()) {
+        path = file_dialog::get_open_file_name(this, tr("Open config"), file_folder,
+                                               QStringLiteral("%1;;%2").arg(filter_config, filter_data));
+        if (path.isEmpty())
+            return;
+        path = QDir::toNativeSeparators(path);
+    }
+    if (QFile(path).size() == 0)
+        throw exception(L"Файл пустой");
+
+    auto_wait_cursor wait;
+    QString const ext = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
+    if (ext == ext_config.toLower()) {
+        write_settings();
+        load_config(path);
+    } else if (ext == ext_data.toLower()) {
+        write_settings();
+        open_datfile(path);
+    } else {
+        throw exception(L"формат \"" + ext.toStdWString() + L"\" не поддерживается");
+    }
+}
+
+void main_window::load_config(QString const& path)
+{
+    auto_wait_cursor wait;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw exception(boost::wformat(L"Невозможно открыть файл %s") % path.toStdWString());
+    s11n::storage tree;
+    s11n::xml::read(file, tree);
+    file.close();
+    if (tree.name() != L"kavro")
+        throw exception(boost::wformat(L"Неизвестный формат файла %s") % tree.name());
+    std::wstring key;
+    tree.get(L"device", key, true);
+
+    // Everything is made aside first: a file that fails to load leaves the window as it was.
+    std::unique_ptr<device> dev = device::factory::make(key);
+    if (!dev)
+        throw exception(boost::wformat(L"ошибка при загрузке модуля Орвен: \"%s\"") % key);
+    dev->load(tree);
+    replace_device(std::move(dev));
+
+    cur_file = path;
+    file_name = cur_file;
+    add_last_file(file_name);
+    file_folder = QFileInfo(file_name).absolutePath();
+    setWindowTitle(make_title());
+    update_controls();
+}
+
+void main_window::open_datfile(QString const& /*path*/)
+{
+    // Reading USB data files joins with the USB export; until then the window is left as it is.
+    throw exception(L"Открытие файлов данных пока не поддерживается");
+}
+
+void main_window::replace_device(std::unique_ptr<device> dev)
+{
+    std::unique_ptr<QTabWidget> fresh(make_tabs());
+    std::unique_ptr<editor> ed = dev->make_editor(this, fresh.get());
+
+    QWidget* const old_tabs = takeCentralWidget();
+    editor_.reset(); // the old editor goes before the device it edits
+    editor_ = std::move(ed);
+    device_ = std::move(dev);
+    delete old_tabs;
+    tabs = fresh.release();
+    setCentralWidget(tabs);
+    if (tabs->count() > 0)
+        tabs->setCurrentIndex(0);
+}
+
+bool main_window::save_file(QString path)
+{
+    if (!device_)
+        return false;
+    QFileInfo const given(path);
+    bool const direct = !path.isEmpty() && QLatin1Char('.') + given.suffix().toLower() != ext_data.toLower()
+                        && given.isFile();
+    if (!direct) {
+        path = file_dialog::get_save_file_name(this, tr("Save config"), default_save_path(), filter_config);
+        if (path.isEmpty()) {
+            write_settings();
+            return false;
+        }
+        path = QDir::toNativeSeparators(path);
+    }
+
+    {
+        auto_wait_cursor wait;
+        if (editor_)
+            editor_->apply();
+        s11n::storage tree(nullptr, L"kavro", L"");
+        device_->save(tree);
+        // Written beside the target and renamed over it: a failure leaves the old file whole.
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            throw exception(boost::wformat(L"Невозможно сохранить файл %s: %s") % path.toStdWString()
+                            % out.errorString().toStdWString());
+        s11n::xml::write(out, tree);
+        if (!out.commit())
+            throw exception(boost::wformat(L"Невозможно сохранить файл %s: %s") % path.toStdWString()
+                            % out.errorString().toStdWString());
+    }
+
+    cur_file = QFileInfo(path).absoluteFilePath();
+    file_name = cur_file;
+    add_last_file(file_name);
+    file_folder = QFileInfo(cur_file).absolutePath();
+    setWindowTitle(make_title());
+    write_settings();
+    update_controls();
+    return true;
+}
+
+QString main_window::default_save_path() const
+{
+    QString folder;
+    if (!file_folder.isEmpty() && QFileInfo(file_folder).isDir())
+        folder = file_folder + QLatin1Char('/');
+    QString const name = device_ ? editor_to_qstr(device_->class_name()) + ext_config : default_file_name;
+    return QDir::cleanPath(folder + name);
+}
+
+void main_window::save_copy(QString const& path)
+{
+    if (path.isEmpty() || !device_)
+        return;
+    s11n::storage tree;
+    device_->save(tree);
+
+    // Created new and private: the copy holds the whole configuration.
+    QByteArray const native = QFile::encodeName(path);
+    int const fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        throw exception(boost::wformat(L"Невозможно создать файл %s: %s") % path.toStdWString()
+                        % QString::fromLocal8Bit(std::strerror(errno)).toStdWString());
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw exception(boost::wformat(L"Невозможно создать файл %s") % path.toStdWString());
+    }
+    s11n::xml::write(out, tree);
+    out.close();
+}
+
+void main_window::add_last_file(QString const& path)
+{
+    recent_files.push_back(QFileInfo(path).absoluteFilePath());
+    sort_newest_first(recent_files);
+    recent_files.erase(std::unique(recent_files.begin(), recent_files.end()), recent_files.end());
+}
+
+void main_window::fill_last_files_menu()
+{
+    if (!last_files_menu)
+        return;
+    recent_files.erase(std::remove_if(recent_files.begin(), recent_files.end(),
+                                      [](QString const& f) { return !QFileInfo::exists(f); }),
+                       recent_files.end());
+    sort_newest_first(recent_files);
+
+    last_files_menu->clear();
+    for (int i = 0; i < MAX_SHOWN_LAST_FILES && i < int(recent_files.size()); ++i) {
+        QAction* act = last_files_menu->addAction(action_text(recent_files[i]));
+        act->setData(recent_files[i]);
+        connect(act, &QAction::triggered, this, &main_window::on_last_files);
+    }
+    last_files_menu->setEnabled(!recent_files.empty());
+}

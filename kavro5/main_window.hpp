@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+class device;
+class editor;
+
+// The program's only top-level window. It owns the configuration being edited (a device of one of the
+// device modules) and the device's editor, hosts the editor's pages as tabs, and offers every command
+// in menus and the toolbar. A device without an editor is held as well: the window then shows no
+// pages, and the commands that need the editor do nothing.
+class main_window : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Opens the file named by a single argument after the program's name (arguments as
+    // QCoreApplication::arguments gives them), else starts a new configuration.
+    explicit main_window(QStringList const& arguments = QCoreApplication::arguments());
+    ~main_window() override;
+
+    // The emergency copy of the configuration for the crash report: the device's tree (with a root
+    // without name) into a new file of mode 0600 at path; a file already there is not overwritten
+    // (throws). Nothing else changes. Does nothing for an empty path.
+    void save_copy(QString const& path);
+
+    // What the window holds, for the commands of other parts of the program and for tests.
+    device* current_device() const { return device_.get(); }
+    editor* current_editor() const { return editor_.get(); }
+    QString const& current_file() const { return cur_file; }
+    QString const& last_file_name() const { return file_name; }
+    std::vector<QString> const& last_files() const { return recent_files; }
+    QTabWidget* tab_widget() const { return tabs; }
+
+    QString make_title() const;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* object, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private slots:
+    void on_new_config();
+    void on_open_config();
+    void save_config();
+    void save_config_as();
+    void copy();
+    void paste();
+    void help();
+    void about();
+    void on_last_files();
+    void on_view_mode();
+    void on_hide_disabled_clicked();
+    void update_controls();
+    void fill_last_files_menu();
+
+private:
+    void create_actions();
+    void create_menus();
+    void create_toolbar();
+    void create_status_bar();
+    QTabWidget* make_tabs();
+
+    void update_status_bar();
+    void read_settings();
+    void write_settings();
+    void restore_window_state();
+    void save_window_state();
+    void load_style_sheet();
+
+    // Asks whether to save a changed configuration before it is replaced or the window closes.
+    // True: go on (saved, or not to be saved); false: the user cancelled, or saving did not happen.
+    bool maybe_save();
+
+    void new_config();
+    void open_config(QString path);
+    void load_config(QString const& path);
+    void open_datfile(QString const& path);
+    // Saves to path, asking for a name when it is empty, names a data file or no existing file. False
+    // when the user cancelled the dialog; a failed save throws, leaving the target file as it was.
+    bool save_file(QString path);
+    QString default_save_path() const;
+    void add_last_file(QString const& path);
+
+    // Puts dev and its editor in place of the current ones. The editor is made first, into a tab widget
+    // of its own: when making it fails, the window keeps its configuration and pages.
+    void replace_device(std::unique_ptr<device> dev);
+
+    QString const ext_config;
+    QString const ext_data;
+    QString const ext_html;
+    QString const filter_config;
+    QString const filter_data;
+    QString const filter_html;
+    QString const default_file_name;
+
+    QString cur_file;
+    QString file_name;
+    QString file_folder;
+    QString last_module;
+    std::vector<QString> recent_files;
+
+    // The editor is declared after the device, so that it is destroyed first.
+    std::unique_ptr<device> device_;
+    std::unique_ptr<editor> editor_;
+    QTabWidget* tabs = nullptr;
+
+    QAction* new_act = nullptr;
+    QAction* open_act = nullptr;
+    QAction* save_act = nullptr;
+    QAction* save_as_act = nullptr;
+    QAction* usb_export_act = nullptr;
+    QAction* quit_act = nullptr;
+    QAction* copy_act = nullptr;
+    QAction* paste_act = nullptr;
+    QAction* read_act = nullptr;
+    QAction* write_act = nullptr;
+    QAction* verify_act = nullptr;
+    QAction* validate_act = nullptr;
+    QAction* settings_act = nullptr;
+    QAction* time_act = nullptr;
+    QAction* pass_act = nullptr;
+    QAction* help_act = nullptr;
+    QAction* about_act = nullptr;
+    QAction* about_qt_act = nullptr;
+    QAction* export_act = nullptr;
+    QAction* view_mode_act = nullptr;
+    QAction* hide_disabled_act = nullptr;
+
+    QMenu* file_menu = nullptr;
+    QMenu* last_files_menu = nullptr;
+    QMenu* edit_menu = nullptr;
+    QMenu* view_menu = nullptr;
+    QMenu* toolbar_menu = nullptr;
+    QMenu* device_menu = nullptr;
+    QMenu* help_menu = nullptr;
+    QToolButton* filter_button = nullptr;
+    QMenu* filter_menu = nullptr;
+};

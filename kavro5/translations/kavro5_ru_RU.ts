@@ -1,0 +1,82 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>application</name>
+    <message><source>An error occurred</source><translation>Произошла ошибка</translation></message>
+    <message><source>An unexpected error occurred</source><translation>Произошла непредвиденная ошибка</translation></message>
+    <message><source>Uknown exception.</source><translation>Неизвестная ошибка.</translation></message>
+</context>
+<context>
+    <name>about_dlg</name>
+    <message><source>About</source><translation>О программе</translation></message>
+    <message><source>Programm for ORVEN-5 configuration</source><translation>Программа конфигурирования приборов ОРВЕН</translation></message>
+    <message><source>Version %1</source><translation>Версия %1</translation></message>
+</context>
+<context>
+    <name>main_window</name>
+    <message><source>Configuration files (*%1)</source><translation>Файлы конфигурации (*%1)</translation></message>
+    <message><source>Data files (*%1)</source><translation>Файлы данных (*%1)</translation></message>
+    <message><source>HTML export files (*%1)</source><translation>Файлы HTML (*%1)</translation></message>
+    <message><source>&amp;New</source><translation>&amp;Новая</translation></message>
+    <message><source>Create a new configuration</source><translation>Создать новую конфигурацию</translation></message>
+    <message><source>&amp;Open...</source><translation>&amp;Открыть...</translation></message>
+    <message><source>Open an existing configuration</source><translation>Открыть файл конфигурации</translation></message>
+    <message><source>&amp;Save</source><translation>&amp;Сохранить</translation></message>
+    <message><source>Save the configuration</source><translation>Сохранить конфигурацию</translation></message>
+    <message><source>Save &amp;As...</source><translation>Сохранить &amp;как...</translation></message>
+    <message><source>Save the configuration with different name</source><translation>Сохранить конфигурацию под другим именем</translation></message>
+    <message><source>&amp;Export to USB...</source><translation>&amp;Экспорт на USB...</translation></message>
+    <message><source>Export the configuration to USB stick</source><translation>Записать конфигурацию на USB-накопитель</translation></message>
+    <message><source>&amp;Quit</source><translation>&amp;Выход</translation></message>
+    <message><source>Quit the application</source><translation>Завершить работу программы</translation></message>
+    <message><source>&amp;Copy</source><translation>&amp;Копировать</translation></message>
+    <message><source>Copy the object to clipboard</source><translation>Копировать объект в буфер</translation></message>
+    <message><source>&amp;Paste</source><translation>&amp;Вставить</translation></message>
+    <message><source>Paste the object from clipboard</source><translation>Вставить объект из буфера</translation></message>
+    <message><source>&amp;Read configuration...</source><translation>&amp;Прочитать конфигурацию...</translation></message>
+    <message><source>Read configuration from device</source><translation>Прочитать конфигурацию из прибора</translation></message>
+    <message><source>&amp;Write configuration...</source><translation>&amp;Записать конфигурацию...</translation></message>
+    <message><source>Write configuration to device</source><translation>Записать конфигурацию в прибор</translation></message>
+    <message><source>&amp;Verify configuration...</source><translation>&amp;Сверить конфигурацию...</translation></message>
+    <message><source>Verify configuration in device</source><translation>Сверить конфигурацию прибора</translation></message>
+    <message><source>&amp;Validate configuration...</source><translation>П&amp;роверить конфигурацию...</translation></message>
+    <message><source>Validate configuration</source><translation>Проверить конфигурацию</translation></message>
+    <message><source>&amp;Settings...</source><translation>&amp;Параметры обмена...</translation></message>
+    <message><source>Device settings</source><translation>Параметры обмена с прибором</translation></message>
+    <message><source>&amp;Time settings...</source><translation>&amp;Время прибора...</translation></message>
+    <message><source>Time settings</source><translation>Время прибора</translation></message>
+    <message><source>&amp;Pass settings...</source><translation>Па&amp;роли...</translation></message>
+    <message><source>Pass settings</source><translation>Пароли прибора</translation></message>
+    <message><source>Help &amp;content...</source><translation>&amp;Содержание справки...</translation></message>
+    <message><source>Show the application&apos;s help</source><translation>Показать справку программы</translation></message>
+    <message><source>&amp;About</source><translation>&amp;О программе</translation></message>
+    <message><source>Show the application&apos;s About box</source><translation>Сведения о программе</translation></message>
+    <message><source>About &amp;Qt</source><translation>О &amp;Qt</translation></message>
+    <message><source>Show the Qt library&apos;s About box</source><translation>Сведения о библиотеке Qt</translation></message>
+    <message><source>&amp;Export...</source><translation>&amp;Экспорт в HTML...</translation></message>
+    <message><source>Export configuration</source><translation>Экспорт конфигурации в HTML</translation></message>
+    <message><source>&amp;View mode</source><translation>Режим &amp;просмотра</translation></message>
+    <message><source>View mode</source><translation>Режим просмотра</translation></message>
+    <message><source>&amp;Hide disabled</source><translation>&amp;Скрывать неактивные</translation></message>
+    <message><source>Hide disabled</source><translation>Скрывать неактивные каналы</translation></message>
+    <message><source>&amp;File</source><translation>&amp;Файл</translation></message>
+    <message><source>Last files</source><translation>Последние файлы</translation></message>
+    <message><source>&amp;Edit</source><translation>&amp;Правка</translation></message>
+    <message><source>&amp;View</source><translation>&amp;Вид</translation></message>
+    <message><source>Toolbars</source><translation>Панели инструментов</translation></message>
+    <message><source>&amp;Device</source><translation>&amp;Прибор</translation></message>
+    <message><source>&amp;Help</source><translation>&amp;Справка</translation></message>
+    <message><source>Standard</source><translation>Стандартная</translation></message>
+    <message><source>An error occurred</source><translation>Произошла ошибка</translation></message>
+    <message><source>An unexpected error occurred</source><translation>Произошла непредвиденная ошибка</translation></message>
+    <message><source>Uknown exception.</source><translation>Неизвестная ошибка.</translation></message>
+    <message><source>Save confirm</source><translation>Сохранение</translation></message>
+    <message><source>Save configuration?</source><translation>Сохранить конфигурацию?</translation></message>
+    <message><source>Yes</source><translation>Да</translation></message>
+    <message><source>No</source><translation>Нет</translation></message>
+    <message><source>Cancel</source><translation>Отмена</translation></message>
+    <message><source>Open config</source><translation>Открыть конфигурацию</translation></message>
+    <message><source>Save config</source><translation>Сохранить конфигурацию</translation></message>
+</context>
+</TS>

@@ -1,0 +1,170 @@
+#include "window_fixture.hpp"
+
+#include "kavro5/application.hpp"
+#include "kavro5/unit_clipboard.hpp"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSettings>
+#include <QTest>
+
+#include <cstdlib>
+
+scoped_env::scoped_env(char const* name, QByteArray const& value)
+    : name_(name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        old_ = qgetenv(name);
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+scoped_env::~scoped_env()
+{
+    if (old_)
+        qputenv(name_.constData(), *old_);
+    else
+        qunsetenv(name_.constData());
+}
+
+void window_fixture::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    QSettings(QStringLiteral("lumetra"), QStringLiteral("kavro5")).clear();
+
+    module_dir_ = std::make_unique<scoped_env>("KAVRO5_MODULE_DIR", QByteArray(KAVRO5_TEST_MODULE_DIR));
+    keys_ = std::make_unique<scoped_env>("KAVRO5_TEST_MODULE_KEYS", module_keys());
+    runtime_ = std::make_unique<device::factory_runtime>();
+
+    box_hook_ = std::make_unique<scoped_message_box_hook>([this](QMessageBox const& box) {
+        boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.standardButtons(), box.parent() != nullptr});
+        if (box_answers.empty())
+            return box.standardButtons().testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::NoButton;
+        QMessageBox::StandardButton const answer = box_answers.front();
+        box_answers.pop_front();
+        return answer;
+    });
+    dialog_hook_ = std::make_unique<file_dialog::scoped_hook>([this](file_dialog::request const& r) {
+        dialogs.push_back(r);
+        if (dialog_answers.empty())
+            return QString();
+        QString const answer = dialog_answers.front();
+        dialog_answers.pop_front();
+        return answer;
+    });
+    old_module_hook_ = module_dlg::set_exec_hook([this](module_dlg& dlg) {
+        ++module_dialogs;
+        auto* list = dlg.findChild<QListWidget*>(QStringLiteral("modules"));
+        for (int i = 0; list && i < list->count(); ++i) {
+            if (list->item(i)->data(Qt::UserRole).toString().toStdWString() == chosen_key) {
+                list->setCurrentRow(i);
+                dlg.accept();
+                return dlg.result();
+            }
+        }
+        dlg.reject();
+        return dlg.result();
+    });
+}
+
+void window_fixture::TearDown()
+{
+    // The window's device and the clipboard's unit are the module's objects: they go first.
+    delete window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    unit_clipboard::clear();
+    module_dlg::set_exec_hook(old_module_hook_);
+    dialog_hook_.reset();
+    box_hook_.reset();
+    runtime_.reset();
+    keys_.reset();
+    module_dir_.reset();
+}
+
+main_window* window_fixture::open_window(QStringList const& arguments)
+{
+    window = new main_window(arguments);
+    window->show();
+    return window.data();
+}
+
+void window_fixture::trigger(char const* name)
+{
+    QAction* act = action(name);
+    ASSERT_NE(act, nullptr) << name;
+    application::run_guarded([act] {
+        act->trigger();
+        return true;
+    });
+}
+
+QAction* window_fixture::action(char const* name) const
+{
+    return window ? window->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+}
+
+QLineEdit* window_fixture::text_edit() const
+{
+    return window ? window->findChild<QLineEdit*>(QStringLiteral("text_edit")) : nullptr;
+}
+
+void window_fixture::type_text(QString const& text)
+{
+    QLineEdit* edit = text_edit();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    // One key press per character with the character's text: keyClicks knows only Latin keys.
+    for (QChar const c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void window_fixture::drop_files(QStringList const& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (QString const& f : files)
+        urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    // A drop reaches only the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+}
+
+bool window_fixture::close_window()
+{
+    bool const closed = window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return closed && window.isNull();
+}
+
+void window_fixture::write_file(QString const& file, QByteArray const& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray window_fixture::read_file(QString const& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray window_fixture::config(QString const& text, QString const& number, QString const& key)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kavro>\n  <device>%1</device>\n"
+                          "  <text>%2</text>\n  <number>%3</number>\n</kavro>\n")
+        .arg(key, text, number)
+        .toUtf8();
+}

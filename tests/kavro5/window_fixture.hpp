@@ -1,0 +1,104 @@
+#pragma once
+
+#include "kavro5/file_dialog.hpp"
+#include "kavro5/main_window.hpp"
+#include "kavro5/module_dlg.hpp"
+
+#include "uishared/scoped_message_box_hook.hpp"
+
+#include "common/device.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+
+// Sets an environment variable for its lifetime (unset with a null value).
+class scoped_env
+{
+public:
+    scoped_env(char const* name, QByteArray const& value);
+    scoped_env(scoped_env const&) = delete;
+    scoped_env& operator=(scoped_env const&) = delete;
+    ~scoped_env();
+
+private:
+    QByteArray name_;
+    std::optional<QByteArray> old_;
+};
+
+// A box the window showed, as the message box hook saw it.
+struct shown_box
+{
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    bool has_parent;
+};
+
+// The main window with the test device module loaded through KAVRO5_MODULE_DIR; every message box,
+// file dialog and module choice is answered by the fixture and recorded.
+class window_fixture : public ::testing::Test
+{
+protected:
+    // The module keys the test module registers (KAVRO5_TEST_MODULE_KEYS).
+    virtual QByteArray module_keys() const { return "testcfg"; }
+
+    void SetUp() override;
+    void TearDown() override;
+
+    main_window* open_window(QStringList const& arguments = {QStringLiteral("kavro5")});
+    // Triggers the window's action as a menu click does, a failure shown as the application shows it.
+    void trigger(char const* action);
+    QAction* action(char const* name) const;
+    QLineEdit* text_edit() const;
+    // Types into the page: the configuration is then modified.
+    void type_text(QString const& text);
+    // Drags the files onto the window and drops them there.
+    void drop_files(QStringList const& files);
+    // Closes the window; true when it closed (and was deleted).
+    bool close_window();
+
+    QString path(QString const& name) const { return dir.filePath(name); }
+    static void write_file(QString const& file, QByteArray const& bytes);
+    static QByteArray read_file(QString const& file);
+
+public:
+    // A configuration file of the test device.
+    static QByteArray config(QString const& text, QString const& number = QStringLiteral("0"),
+                             QString const& key = QStringLiteral("testcfg"));
+
+protected:
+
+    QTemporaryDir dir;
+    QPointer<main_window> window;
+
+    std::deque<QMessageBox::StandardButton> box_answers; // default: Ok / NoButton
+    std::vector<shown_box> boxes;
+    std::deque<QString> dialog_answers; // default: cancelled
+    std::vector<file_dialog::request> dialogs;
+    std::wstring chosen_key = L"testcfg";
+    int module_dialogs = 0;
+
+private:
+    std::unique_ptr<scoped_env> module_dir_;
+    std::unique_ptr<scoped_env> keys_;
+    std::unique_ptr<device::factory_runtime> runtime_;
+    std::unique_ptr<scoped_message_box_hook> box_hook_;
+    std::unique_ptr<file_dialog::scoped_hook> dialog_hook_;
+    module_dlg::exec_hook old_module_hook_;
+};
