@@ -1,0 +1,196 @@
+#include "orven47/editors/device_editor.hpp"
+
+#include "orven47/model/orven47.hpp"
+
+#include "common/unit.hpp"
+#include "uishared/auto_wait_cursor.hpp"
+#include "uishared/conversions.hpp"
+#include "uishared/filters.hpp"
+
+#include <QMetaObject>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace {
+
+// The roster entry of an ordinary page.
+template <class Page>
+int add_plain(device_editor& ed, std::wstring const& caption)
+{
+    return ed.add_page<Page>(caption).second;
+}
+
+} // namespace
+
+device_editor::page_roster const& device_editor::roster()
+{
+    // The pages in their fixed tab order. A page joins by giving its entry an adder, add_plain<Page> for
+    // most pages; the two channel pages share one class and set its physical flag right after it is
+    // added, before either is first updated:
+    //     {L"Физические каналы", [](device_editor& ed, std::wstring const& caption) {
+    //          auto const [page, index] = ed.add_page<hards_editor>(caption);
+    //          page->physical = true;
+    //          return index;
+    //      }},
+    // An entry without an adder makes no tab.
+    static page_roster const pages = {
+        {L"Модификация", nullptr},          // params_editor
+        {L"Физические каналы", nullptr},    // hards_editor, physical
+        {L"Логические каналы", nullptr},    // hards_editor, not physical
+        {L"Тренды", nullptr},               // trends_editor
+        {L"Хозучет", nullptr},              // stat_editor
+        {L"Интерфейсные группы", nullptr},  // ifaces_editor
+        {L"Мнемосхемы", nullptr},           // msch_editor
+        {L"Настройки связи", nullptr},      // network_editor
+        {L"Общие", nullptr},                // general_editor
+        {L"Регуляторы", nullptr},           // regulators_editor
+        {L"Команды", nullptr},              // commands_editor
+        {L"Циклограмма", nullptr},          // stage_editor
+        {L"Внешние устройства", nullptr},   // ext_devices_editor
+        {L"Внешние каналы", nullptr},       // extern_chans_editor
+        {L"Права доступа", nullptr},        // rigs_editor
+        {L"Таблицы", nullptr},              // tables_editor
+        {L"Сетевые параметры", nullptr, &device_editor::net_params_tab}, // net_params_editor
+        {L"Отдача каналов", nullptr, &device_editor::up_params_tab},     // up_params_editor
+    };
+    return pages;
+}
+
+std::unique_ptr<editor> device_editor::make(orven47& dev, QWidget* parent, void* tab)
+{
+    auto made = std::make_unique<device_editor>(dev, static_cast<QTabWidget*>(tab));
+    // By name: the host is known to the module only as a widget with this slot.
+    QObject::connect(made.get(), SIGNAL(item_changed()), parent, SLOT(update_controls()));
+    return made;
+}
+
+device_editor::device_editor(orven47& dev, QTabWidget* tab_widget)
+    : device_editor(dev, tab_widget, roster())
+{
+}
+
+device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster const& pages_to_add)
+    : device(dev)
+    , tabs(tab_widget)
+{
+    for (page_entry const& entry : pages_to_add) {
+        if (!entry.add)
+            continue;
+        int const index = entry.add(*this, entry.caption);
+        if (entry.tab_index)
+            this->*entry.tab_index = index;
+    }
+
+    if (!pages.empty()) {
+        current = pages.front().get();
+        current->update();
+    }
+
+    // Only now: adding the tabs above must not reach the slot.
+    connect(tabs, &QTabWidget::currentChanged, this, &device_editor::on_tab_changed);
+
+    // The "Сетевые параметры" tab is switched by the lower-level bus protocol of the network settings;
+    // that check joins here with the network parameters page, which alone gives net_params_tab a tab.
+
+    init_scrolling(tabs);
+}
+
+device_editor::~device_editor()
+{
+    // Destroying the pages removes their tabs; none of that may reach on_tab_changed any more.
+    disconnect(tabs, nullptr, this, nullptr);
+    pages.clear();
+}
+
+int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption)
+{
+    int const index = tabs->addTab(widget, editor_to_qstr(caption));
+    pages.push_back(std::move(page));
+    // Pages that declare no item_changed() reach the host only through the relay after a tab change.
+    if (widget->metaObject()->indexOfSignal("item_changed()") >= 0)
+        connect(widget, SIGNAL(item_changed()), this, SIGNAL(item_changed()));
+    return index;
+}
+
+QObject* device_editor::aux_object()
+{
+    return nullptr;
+}
+
+bool device_editor::is_modified()
+{
+    return current && current->is_modified();
+}
+
+void device_editor::update()
+{
+    auto_wait_cursor wait(false);
+    for (auto const& page : pages)
+        page->set_readonly(is_readonly());
+    if (current)
+        current->update();
+}
+
+void device_editor::apply()
+{
+    auto_wait_cursor wait(false);
+    // A read-only view leaves the page's input widgets unrefreshed: writing them back would put stale
+    // values over the model (the host applies before it leaves the view mode).
+    if (current && !is_readonly() && !current->is_readonly())
+        current->apply();
+}
+
+bool device_editor::can_copy()
+{
+    return current && current->can_copy();
+}
+
+std::unique_ptr<unit> device_editor::copy()
+{
+    return current ? current->copy() : nullptr;
+}
+
+bool device_editor::can_paste(unit const* u)
+{
+    return current && current->can_paste(u);
+}
+
+void device_editor::paste(unit const* u)
+{
+    if (current)
+        current->paste(u);
+}
+
+bool device_editor::navigate(validator::record const& record)
+{
+    // Every page is refreshed from the model below; the current page's edits go into the model first.
+    if (current && !is_readonly() && !current->is_readonly())
+        current->apply();
+    for (auto const& page : pages)
+        page->update();
+    // The pages settle on the record twice before the one that takes it is chosen.
+    for (auto const& page : pages)
+        if (page->navigate(record))
+            page->navigate(record);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i]->navigate(record)) {
+            tabs->setCurrentIndex(static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void device_editor::on_tab_changed(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) {
+        current = nullptr;
+        return;
+    }
+    // The page shows its errors itself; a failed apply does not hold the user on its tab.
+    if (current && !is_readonly() && !current->is_readonly())
+        current->apply();
+    current = pages[static_cast<std::size_t>(index)].get();
+    current->update();
+    emit item_changed();
+}

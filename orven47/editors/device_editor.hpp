@@ -1,0 +1,99 @@
+#pragma once
+
+#include "uishared/editor.hpp"
+
+#include <QObject>
+#include <QTabWidget>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QWidget;
+class orven47;
+
+// The editor the host window gets from an orven47 device. It is no widget itself: it fills the host's tab
+// widget with one page per tab, owns the pages, forwards the host's operations to the page of the current
+// tab and relays the pages' item_changed().
+class device_editor : public QObject, public editor
+{
+    Q_OBJECT
+
+public:
+    // One tab of the roster. add builds the page (normally through add_page) and returns its tab index; a
+    // page that is not built yet has no add and gets no tab, and the tabs after it move up. When tab_index
+    // is set, the tab's index is kept in that member (-1 while the page has no tab).
+    struct page_entry
+    {
+        std::wstring caption;
+        std::function<int(device_editor& ed, std::wstring const& caption)> add;
+        int device_editor::*tab_index = nullptr;
+    };
+    using page_roster = std::vector<page_entry>;
+
+    // The pages of the device, in tab order.
+    static page_roster const& roster();
+
+    // The maker the module gives the device: an editor over dev that fills tab (a QTabWidget) and calls
+    // parent's update_controls() slot whenever it emits item_changed().
+    static std::unique_ptr<editor> make(orven47& dev, QWidget* parent, void* tab);
+
+    device_editor(orven47& dev, QTabWidget* tab_widget);
+    // The same with another roster (tests build the editor over pages of their own).
+    device_editor(orven47& dev, QTabWidget* tab_widget, page_roster const& pages_to_add);
+    ~device_editor() override;
+
+    QObject* aux_object() override;
+    bool is_modified() override;
+    void update() override;
+    void apply() override;
+    bool can_copy() override;
+    std::unique_ptr<unit> copy() override;
+    bool can_paste(unit const* u) override;
+    void paste(unit const* u) override;
+    bool navigate(validator::record const& record) override;
+
+    // Builds a Page (a QWidget and an editor, constructed with the device and the tab widget) as a new
+    // last tab captioned caption, takes it over and relays its item_changed() when it has one. Returns
+    // the page and its tab index. A throwing page constructor leaves no tab behind.
+    template <class Page>
+    std::pair<Page*, int> add_page(std::wstring const& caption);
+
+    // The number of pages built.
+    std::size_t page_count() const { return pages.size(); }
+    // The page of the current tab; null only after the tab widget reported an index outside the pages.
+    editor* current_page() const { return current; }
+
+signals:
+    void item_changed();
+
+private slots:
+    void on_tab_changed(int index);
+
+private:
+    int attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption);
+
+    orven47& device;
+    std::deque<std::unique_ptr<editor>> pages;
+    editor* current = nullptr;
+
+public:
+    // Public for the network settings page, which switches the network parameters tab on and off.
+    QTabWidget* tabs;
+    // Tab index of "Сетевые параметры"; -1 until that page is added.
+    int net_params_tab = -1;
+    // Tab index of "Отдача каналов"; -1 until that page is added.
+    int up_params_tab = -1;
+};
+
+template <class Page>
+std::pair<Page*, int> device_editor::add_page(std::wstring const& caption)
+{
+    auto page = std::make_unique<Page>(device, static_cast<QWidget*>(tabs));
+    Page* const made = page.get();
+    int const index = attach(made, std::move(page), caption);
+    return {made, index};
+}

@@ -1,0 +1,334 @@
+// The device editor over probe pages: construction, forwarding to the current page, tab changes,
+// navigation, the relay of item_changed, and the editor the device and the built module make.
+
+#include "host_window.hpp"
+#include "probe_page.hpp"
+#include "signalling_probe_page.hpp"
+#include "test_unit.hpp"
+
+#include "orven47/editors/device_editor.hpp"
+#include "orven47/model/orven47.hpp"
+
+#include "common/device.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+// A probe page of class Page tagged tag, logging into log.
+template <class Page>
+std::function<int(device_editor&, std::wstring const&)> probe(std::string tag, page_log& log,
+                                                               std::vector<probe_page*>* made = nullptr)
+{
+    return [tag, &log, made](device_editor& ed, std::wstring const& caption) {
+        auto const [page, index] = ed.add_page<Page>(caption);
+        page->tag = tag;
+        page->log = &log;
+        if (made)
+            made->push_back(page);
+        return index;
+    };
+}
+
+class throwing_page : public probe_page
+{
+public:
+    throwing_page(orven47& dev, QWidget* parent)
+        : probe_page(dev, parent)
+    {
+        throw std::runtime_error("page not built");
+    }
+};
+
+QStringList captions(QTabWidget const& tabs)
+{
+    QStringList found;
+    for (int i = 0; i < tabs.count(); ++i)
+        found << tabs.tabText(i);
+    return found;
+}
+
+void click_tab(QTabWidget& tabs, int index)
+{
+    QTabBar* bar = tabs.findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+// Three probe pages A, B (with item_changed) and C on a shown tab widget; the slot of the host counts
+// the relayed item_changed() and notes it in the log.
+class device_editor_fixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tabs.resize(600, 400);
+        tabs.show();
+        ed = std::make_unique<device_editor>(dev, &tabs,
+                                             device_editor::page_roster{
+                                                 {L"Первая", probe<probe_page>("A", log, &pages)},
+                                                 {L"Вторая", probe<signalling_probe_page>("B", log, &pages)},
+                                                 {L"Третья", probe<probe_page>("C", log, &pages)},
+                                             });
+        QObject::connect(ed.get(), &device_editor::item_changed, [this] { log.push_back("item_changed"); });
+    }
+
+    void TearDown() override
+    {
+        ed.reset();
+    }
+
+    orven47 dev;
+    QTabWidget tabs;
+    page_log log;
+    std::vector<probe_page*> pages;
+    std::unique_ptr<device_editor> ed;
+};
+
+} // namespace
+
+TEST_F(device_editor_fixture, builds_the_pages_in_roster_order_and_updates_the_first_once)
+{
+    EXPECT_EQ(captions(tabs), (QStringList{"Первая", "Вторая", "Третья"}));
+    EXPECT_EQ(ed->page_count(), 3u);
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_EQ(ed->current_page(), pages[0]);
+    EXPECT_EQ(log, strings{"A:update"});
+    EXPECT_TRUE(ed->has_content());
+    EXPECT_EQ(ed->aux_object(), nullptr);
+    EXPECT_FALSE(ed->can_append_item());
+    EXPECT_FALSE(ed->can_remove_item());
+    EXPECT_FALSE(ed->in_poll_state());
+}
+
+TEST_F(device_editor_fixture, forwards_every_operation_to_the_current_page_only)
+{
+    click_tab(tabs, 1);
+    ASSERT_EQ(ed->current_page(), pages[1]);
+    probe_page& b = *pages[1];
+    test_unit own(L"свой", 0, true);
+    test_unit other(L"чужой", 0, true);
+    b.modified = true;
+    b.copyable = true;
+    b.own = &own;
+    b.copy_caption = L"копия";
+    log.clear();
+
+    EXPECT_TRUE(ed->is_modified());
+    EXPECT_TRUE(ed->can_copy());
+    std::unique_ptr<unit> copied = ed->copy();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->name(), L"копия");
+    EXPECT_TRUE(ed->can_paste(&own));
+    EXPECT_FALSE(ed->can_paste(&other));
+    ed->paste(&own);
+    ed->apply();
+    ed->update();
+    EXPECT_EQ(log, (strings{"B:is_modified", "B:can_copy", "B:copy", "B:can_paste", "B:can_paste", "B:paste own",
+                            "B:apply", "B:update"}));
+
+    b.modified = false;
+    b.copyable = false;
+    EXPECT_FALSE(ed->is_modified());
+    EXPECT_FALSE(ed->can_copy());
+}
+
+TEST_F(device_editor_fixture, leaving_a_tab_applies_its_page_and_the_entered_page_is_updated_before_item_changed)
+{
+    log.clear();
+    click_tab(tabs, 2);
+    EXPECT_EQ(log, (strings{"A:apply", "C:update", "item_changed"}));
+    EXPECT_EQ(ed->current_page(), pages[2]);
+}
+
+TEST_F(device_editor_fixture, a_read_only_editor_applies_no_page_and_gives_every_page_its_flag)
+{
+    ed->set_readonly(true);
+    ed->update();
+    for (probe_page const* page : pages)
+        EXPECT_TRUE(page->is_readonly());
+    log.clear();
+
+    ed->apply();
+    click_tab(tabs, 1);
+    EXPECT_EQ(log, (strings{"B:update ro", "item_changed"}));
+
+    ed->set_readonly(false);
+    ed->update();
+    for (probe_page const* page : pages)
+        EXPECT_FALSE(page->is_readonly());
+}
+
+TEST_F(device_editor_fixture, relays_item_changed_of_the_pages_that_have_it)
+{
+    host_window host;
+    QObject::connect(ed.get(), SIGNAL(item_changed()), &host, SLOT(update_controls()));
+    static_cast<signalling_probe_page*>(pages[1])->change();
+    EXPECT_EQ(host.updates, 1);
+    EXPECT_FALSE(pages[0]->metaObject()->indexOfSignal("item_changed()") >= 0);
+}
+
+TEST_F(device_editor_fixture, navigation_applies_the_current_page_then_refreshes_every_page)
+{
+    test_unit nobody(L"ничей", 0, true);
+    log.clear();
+    EXPECT_FALSE(ed->navigate(validator::record(validator::record::error, L"ошибка", &nobody, 0)));
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    strings const expected_start{"A:apply", "A:update", "B:update", "C:update"};
+    ASSERT_GE(log.size(), expected_start.size());
+    EXPECT_EQ(strings(log.begin(), log.begin() + 4), expected_start);
+    EXPECT_TRUE(entries_starting(log, "A:navigate yes").empty());
+}
+
+TEST_F(device_editor_fixture, navigation_selects_the_lowest_tab_that_takes_the_record)
+{
+    test_unit target(L"цель", 0, true);
+    pages[1]->own = &target;
+    pages[2]->own = &target;
+    log.clear();
+
+    EXPECT_TRUE(ed->navigate(validator::record(validator::record::warning, L"предупреждение", &target, 3)));
+    EXPECT_EQ(tabs.currentIndex(), 1);
+    EXPECT_EQ(ed->current_page(), pages[1]);
+    // Each page that takes the record is offered it twice, then the first taker once more.
+    EXPECT_EQ(entries_starting(log, "B:navigate").size(), 3u);
+    EXPECT_EQ(entries_starting(log, "C:navigate").size(), 2u);
+    EXPECT_EQ(log.back(), "item_changed");
+}
+
+TEST_F(device_editor_fixture, without_a_current_page_the_operations_do_nothing)
+{
+    // A tab the host added itself lies outside the pages.
+    tabs.addTab(new QWidget, QStringLiteral("Чужая"));
+    click_tab(tabs, 3);
+    ASSERT_EQ(ed->current_page(), nullptr);
+    log.clear();
+
+    test_unit u(L"блок", 0, true);
+    EXPECT_FALSE(ed->is_modified());
+    EXPECT_FALSE(ed->can_copy());
+    EXPECT_EQ(ed->copy(), nullptr);
+    EXPECT_FALSE(ed->can_paste(&u));
+    ed->paste(&u);
+    ed->apply();
+    ed->update();
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(ed->navigate(validator::record(validator::record::error, L"ошибка", &u, 0)));
+    EXPECT_EQ(log, (strings{"A:update", "B:update", "C:update", "A:navigate no", "B:navigate no", "C:navigate no",
+                            "A:navigate no", "B:navigate no", "C:navigate no"}));
+
+    // Coming back to a page needs no page left behind to be applied.
+    log.clear();
+    click_tab(tabs, 0);
+    EXPECT_EQ(log, (strings{"A:update", "item_changed"}));
+}
+
+TEST_F(device_editor_fixture, destruction_removes_the_tabs_without_touching_the_pages)
+{
+    click_tab(tabs, 1);
+    log.clear();
+    ed.reset();
+    EXPECT_EQ(tabs.count(), 0);
+    EXPECT_EQ(log, (strings{"A:destroyed", "B:destroyed", "C:destroyed"}));
+}
+
+TEST(device_editor, remembers_the_network_tabs_where_their_pages_land)
+{
+    orven47 dev;
+    QTabWidget tabs;
+    page_log log;
+    device_editor ed(dev, &tabs,
+                     device_editor::page_roster{
+                         {L"Модификация", probe<probe_page>("A", log)},
+                         {L"Тренды", nullptr},
+                         {L"Сетевые параметры", probe<probe_page>("N", log), &device_editor::net_params_tab},
+                         {L"Отдача каналов", nullptr, &device_editor::up_params_tab},
+                     });
+    EXPECT_EQ(captions(tabs), (QStringList{"Модификация", "Сетевые параметры"}));
+    EXPECT_EQ(ed.net_params_tab, 1);
+    EXPECT_EQ(ed.up_params_tab, -1);
+    EXPECT_EQ(ed.tabs, &tabs);
+}
+
+TEST(device_editor, a_page_that_cannot_be_built_leaves_no_tab_and_reaches_the_caller)
+{
+    orven47 dev;
+    QTabWidget tabs;
+    page_log log;
+    device_editor::page_roster const roster{
+        {L"Первая", probe<probe_page>("A", log)},
+        {L"Вторая", [](device_editor& ed, std::wstring const& c) { return ed.add_page<throwing_page>(c).second; }},
+    };
+    EXPECT_THROW(device_editor(dev, &tabs, roster), std::runtime_error);
+    EXPECT_EQ(tabs.count(), 0);
+    EXPECT_EQ(log, strings{"A:destroyed"});
+}
+
+TEST(device_editor, the_roster_holds_the_eighteen_tabs_in_their_order)
+{
+    std::vector<std::wstring> found;
+    for (auto const& entry : device_editor::roster())
+        found.push_back(entry.caption);
+    EXPECT_EQ(found, (std::vector<std::wstring>{
+                         L"Модификация", L"Физические каналы", L"Логические каналы", L"Тренды", L"Хозучет",
+                         L"Интерфейсные группы", L"Мнемосхемы", L"Настройки связи", L"Общие", L"Регуляторы",
+                         L"Команды", L"Циклограмма", L"Внешние устройства", L"Внешние каналы", L"Права доступа",
+                         L"Таблицы", L"Сетевые параметры", L"Отдача каналов"}));
+    auto const& roster = device_editor::roster();
+    EXPECT_EQ(roster[16].tab_index, &device_editor::net_params_tab);
+    EXPECT_EQ(roster[17].tab_index, &device_editor::up_params_tab);
+}
+
+TEST(device_editor, the_device_makes_it_with_the_registered_maker_and_connects_the_host)
+{
+    orven47::set_editor_maker(&device_editor::make);
+    orven47 dev;
+    QTabWidget tabs;
+    host_window host;
+    std::unique_ptr<editor> made = dev.make_editor(&host, &tabs);
+    orven47::set_editor_maker(nullptr);
+
+    auto* ed = dynamic_cast<device_editor*>(made.get());
+    ASSERT_NE(ed, nullptr);
+    EXPECT_EQ(dev.get_editor(), made.get());
+    EXPECT_EQ(ed->tabs, &tabs);
+    // One tab for each page of the roster that is built.
+    auto const& roster = device_editor::roster();
+    auto const built = std::count_if(roster.begin(), roster.end(), [](auto const& e) { return bool(e.add); });
+    EXPECT_EQ(tabs.count(), built);
+    EXPECT_EQ(ed->page_count(), static_cast<std::size_t>(built));
+
+    emit ed->item_changed();
+    EXPECT_EQ(host.updates, 1);
+}
+
+TEST(device_editor, the_built_module_gives_its_devices_the_device_editor)
+{
+    // The variable may be missing when the test runs by hand: the build's devices folder then.
+    if (qEnvironmentVariableIsEmpty("KAVRO5_MODULE_DIR"))
+        qputenv("KAVRO5_MODULE_DIR", QByteArray(KAVRO5_DEVICES_DIR));
+    device::factory_runtime runtime;
+    std::unique_ptr<device> dev = device::factory::make(L"orven47");
+    ASSERT_NE(dev, nullptr);
+    QTabWidget tabs;
+    host_window host;
+    std::unique_ptr<editor> made = dev->make_editor(&host, &tabs);
+    ASSERT_NE(made, nullptr);
+
+    // The module's classes are its own: the editor is known here only by its meta-object.
+    auto* object = dynamic_cast<QObject*>(made.get());
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(object->metaObject()->className(), "device_editor");
+    QMetaObject::invokeMethod(object, "item_changed");
+    EXPECT_EQ(host.updates, 1);
+    made.reset();
+}

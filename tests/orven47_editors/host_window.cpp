@@ -1,0 +1,4 @@
+#include "host_window.hpp"
+
+host_window::host_window() = default;
+host_window::~host_window() = default;

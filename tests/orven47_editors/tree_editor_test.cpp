@@ -1,0 +1,237 @@
+// The two-level tree page base driven through a small test page, and the tree item helpers.
+
+#include "test_tree_page.hpp"
+
+#include "uishared/shared_flags.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+class tree_editor_fixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        set_filter_disabled(false);
+        units = {{L"Первый", 10, true}, {L"Второй", 20, false}, {L"Третий", 30, false}, {L"Четвёртый", 40, true}};
+        // Group 1: units 0 and 1; group 2: unit 2 only (inactive); group 3: empty.
+        page = std::make_unique<test_tree_page>(units, std::vector<std::vector<int>>{{0, 1}, {2}, {}}, log);
+        page->resize(800, 500);
+        page->show();
+        tree = page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+        expl = page->findChild<QSplitter*>(QStringLiteral("expl"));
+        view = page->findChild<QLabel*>(QStringLiteral("view"));
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        set_filter_disabled(false);
+    }
+
+    QTreeWidgetItem* unit_item(int group, int child) const
+    {
+        return tree->topLevelItem(group)->child(child);
+    }
+
+    void click(QTreeWidgetItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+
+    void type_value(QString const& text)
+    {
+        page->edit->selectAll();
+        QTest::keyClicks(page->edit, text);
+    }
+
+    bool placeholder_shown() const
+    {
+        for (QLabel const* label : page->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("  Нет активных  "))
+                return !label->isHidden();
+        ADD_FAILURE() << "no placeholder";
+        return false;
+    }
+
+    test_units units;
+    page_log log;
+    std::unique_ptr<test_tree_page> page;
+    QTreeWidget* tree = nullptr;
+    QSplitter* expl = nullptr;
+    QLabel* view = nullptr;
+};
+
+} // namespace
+
+TEST(tree_items, make_tree_item_keeps_the_id_in_the_column_of_its_level)
+{
+    struct row { int level; unsigned id; bool bold; std::vector<int> id_columns; int weight; };
+    for (row const& r : {row{0, 5000, true, {0, 1}, 75}, row{1, 7, false, {1}, 50}, row{2, 285, true, {2}, 75}}) {
+        std::unique_ptr<QTreeWidgetItem> item(make_tree_item(r.level, L"Вход", r.id, r.bold));
+        EXPECT_EQ(item->text(0), "Вход");
+        for (int column = 0; column < 3; ++column) {
+            bool const holds = std::find(r.id_columns.begin(), r.id_columns.end(), column) != r.id_columns.end();
+            EXPECT_EQ(item->data(column, 256), holds ? QVariant(r.id) : QVariant()) << r.level << ' ' << column;
+        }
+        EXPECT_EQ(item->font(0).weight(), r.weight);
+    }
+    // "No item" comes back as -1.
+    std::unique_ptr<QTreeWidgetItem> none(make_tree_item(1, L"Нет", static_cast<unsigned>(-1), false));
+    EXPECT_EQ(tree_item_id(none.get(), 1), -1);
+    EXPECT_EQ(tree_item_id(none.get(), 2), 0);
+}
+
+TEST_F(tree_editor_fixture, init_sets_up_a_one_column_tree_in_small_type)
+{
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->columnCount(), 1);
+    EXPECT_EQ(tree->font().pointSize(), 8);
+    EXPECT_TRUE(tree->header()->stretchLastSection());
+    EXPECT_EQ(tree->header()->sectionResizeMode(0), QHeaderView::Stretch);
+    EXPECT_EQ(tree->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(expl->isCollapsible(0));
+}
+
+TEST_F(tree_editor_fixture, the_first_update_selects_the_first_group_and_loads_no_item)
+{
+    page->update();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+    EXPECT_EQ(page->current_id(), 5000);
+    EXPECT_EQ(page->remembered_id(), 5000);
+    // Neither the starting -1 nor the section id reach the page's item operations.
+    EXPECT_EQ(log, strings{"fill_list"});
+    page->apply();
+    EXPECT_EQ(log, strings{"fill_list"});
+    EXPECT_FALSE(page->can_copy());
+}
+
+TEST_F(tree_editor_fixture, update_reselects_the_remembered_unit_or_falls_back_to_the_first_group)
+{
+    page->update();
+    click(unit_item(1, 0));
+    ASSERT_EQ(page->current_id(), 2);
+    EXPECT_EQ(page->remembered_id(), 2);
+
+    units[2].value = 31;
+    page->update();
+    EXPECT_EQ(page->current_id(), 2);
+    EXPECT_EQ(page->edit->text(), "31");
+
+    units.erase(units.begin() + 2, units.end());
+    page->groups = {{0, 1}};
+    page->update();
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+}
+
+TEST_F(tree_editor_fixture, leaving_a_unit_applies_it_and_loads_the_next)
+{
+    page->update();
+    click(unit_item(0, 1));
+    type_value("21");
+    QSignalSpy changed(page.get(), &tree_editor::item_changed);
+    log.clear();
+    click(unit_item(1, 0));
+    EXPECT_EQ(units[1].value, 21);
+    EXPECT_EQ(log, (strings{"apply_item 1", "update_item 1", "load_item 2"}));
+    EXPECT_EQ(page->edit->text(), "30");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(page->can_copy());
+
+    // Selecting a group stores the unit left and loads nothing.
+    log.clear();
+    click(tree->topLevelItem(0));
+    EXPECT_EQ(log, (strings{"apply_item 2", "update_item 2"}));
+}
+
+TEST_F(tree_editor_fixture, the_filter_hides_inactive_units_and_groups_left_empty)
+{
+    set_filter_disabled(true);
+    page->update();
+    EXPECT_FALSE(tree->topLevelItem(0)->isHidden());
+    EXPECT_FALSE(unit_item(0, 0)->isHidden());
+    EXPECT_TRUE(unit_item(0, 1)->isHidden());
+    EXPECT_TRUE(tree->topLevelItem(1)->isHidden());
+    EXPECT_TRUE(tree->topLevelItem(2)->isHidden());
+    EXPECT_FALSE(expl->isHidden());
+    EXPECT_FALSE(placeholder_shown());
+
+    units[0].enabled = false;
+    page->update();
+    EXPECT_TRUE(expl->isHidden());
+    EXPECT_TRUE(placeholder_shown());
+
+    set_filter_disabled(false);
+    page->update();
+    for (int g = 0; g < 3; ++g) {
+        EXPECT_FALSE(tree->topLevelItem(g)->isHidden());
+        for (int c = 0; c < tree->topLevelItem(g)->childCount(); ++c)
+            EXPECT_FALSE(unit_item(g, c)->isHidden());
+    }
+    EXPECT_FALSE(expl->isHidden());
+    EXPECT_FALSE(placeholder_shown());
+}
+
+TEST_F(tree_editor_fixture, the_read_only_view_never_stores_the_hidden_panel)
+{
+    page->update();
+    click(unit_item(0, 0));
+    page->set_readonly(true);
+    page->update();
+    EXPECT_FALSE(view->isHidden());
+    EXPECT_EQ(view->text(), "4 units");
+
+    type_value("99");
+    units[0].value = 11;
+    click(unit_item(0, 1));
+    page->apply();
+    EXPECT_EQ(units[0].value, 11);
+    EXPECT_TRUE(entries_starting(log, "apply_item").empty());
+}
+
+TEST_F(tree_editor_fixture, navigation_selects_the_unit_of_the_record_and_focuses_its_field)
+{
+    page->update();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    EXPECT_TRUE(page->navigate(validator::record(validator::record::error, L"ошибка", &units[3], 1)));
+    // Unit 3 sits in no group: the record is taken, the selection stays.
+    EXPECT_EQ(page->current_id(), 5000);
+    EXPECT_TRUE(page->edit->hasFocus());
+
+    EXPECT_TRUE(page->navigate(validator::record(validator::record::error, L"ошибка", &units[1], 0)));
+    EXPECT_EQ(page->current_id(), 1);
+
+    test_unit stranger(L"чужой", 0, true);
+    EXPECT_FALSE(page->navigate(validator::record(validator::record::error, L"ошибка", &stranger, 1)));
+    EXPECT_EQ(page->current_id(), 1);
+}
+
+TEST_F(tree_editor_fixture, item_lookup_finds_groups_by_column_zero_and_units_by_column_one)
+{
+    page->update();
+    EXPECT_EQ(page->item_by_id(5000), tree->topLevelItem(0));
+    EXPECT_EQ(page->item_by_id(2), unit_item(1, 0));
+    EXPECT_EQ(page->item_by_id(3), nullptr);
+
+    page->select_id(1, false);
+    EXPECT_EQ(page->current_id(), 1);
+    page->select_id(42, true);
+    EXPECT_EQ(page->current_id(), 1);
+    EXPECT_EQ(page->remembered_id(), 42);
+}
