@@ -40,7 +40,7 @@ void window_fixture::SetUp()
     ASSERT_TRUE(dir.isValid());
     QSettings(QStringLiteral("lumetra"), QStringLiteral("kavro5")).clear();
 
-    module_dir_ = std::make_unique<scoped_env>("KAVRO5_MODULE_DIR", QByteArray(KAVRO5_TEST_MODULE_DIR));
+    module_dir_ = std::make_unique<scoped_env>("KAVRO5_MODULE_DIR", module_dir());
     keys_ = std::make_unique<scoped_env>("KAVRO5_TEST_MODULE_KEYS", module_keys());
     runtime_ = std::make_unique<device::factory_runtime>();
 

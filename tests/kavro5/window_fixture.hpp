@@ -57,6 +57,8 @@ class window_fixture : public ::testing::Test
 protected:
     // The module keys the test module registers (KAVRO5_TEST_MODULE_KEYS).
     virtual QByteArray module_keys() const { return "testcfg"; }
+    // The folder the device modules are loaded from.
+    virtual QByteArray module_dir() const { return QByteArray(KAVRO5_TEST_MODULE_DIR); }
 
     void SetUp() override;
     void TearDown() override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", QDir(scratch).filePath("data").toUtf8());
     qputenv("XDG_RUNTIME_DIR", QDir(scratch).filePath("runtime").toUtf8());
     QDir().mkpath(QDir(scratch).filePath("runtime"));
+    QFile::setPermissions(QDir(scratch).filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QStandardPaths::setTestModeEnabled(true);
 
 #ifdef KAVRO5_TEST_GUI
