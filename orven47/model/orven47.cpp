@@ -232,7 +232,7 @@ void orven47::do_read(protocol& p)
     set_mod(controller);
 
     // Then, in this order (each member reads its own blocks):
-    // "general": general settings
+    m_gen.read(p);
     // "inputs": input modules
     // "extern_chans": external channels
     // "outputs": output modules
@@ -244,7 +244,7 @@ void orven47::do_read(protocol& p)
     // "tables": tables
     // "commands": commands
     // "stat": accounting statistics
-    // "net_params": network parameters
+    m_nets.read(p);
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "cycle": cyclogram
@@ -263,7 +263,7 @@ void orven47::do_write(protocol& p) const
 
     auto_mode_switch program_mode(p, false);
     m_mod.write(p);
-    // "general": general settings
+    m_gen.write(p);
 
     // Records of slots without inputs are left zero, whatever an earlier configuration put there.
     bytes const zeros(memory_map::INPUT_AREA_SIZE, 0);
@@ -280,7 +280,7 @@ void orven47::do_write(protocol& p) const
     // "tables": tables
     // "commands": commands
     // "stat": accounting statistics
-    // "net_params": network parameters
+    m_nets.write(p);
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "cycle": cyclogram
@@ -296,7 +296,7 @@ void orven47::do_verify(protocol& p) const
 
     // The first unit that differs ends the verification with its error.
     m_mod.verify(p);
-    // "general": general settings
+    m_gen.verify(p);
     // "inputs": input modules
     // "calcs": calculated modules
     // "outputs": output modules
@@ -307,7 +307,7 @@ void orven47::do_verify(protocol& p) const
     // "tables": tables
     // "commands": commands
     // "stat": accounting statistics
-    // "net_params": network parameters
+    m_nets.verify(p);
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "cycle": cyclogram
@@ -319,7 +319,7 @@ void orven47::do_save(s11n::storage& node) const
 {
     device::do_save(node);
     node.put(L"modif", m_mod);
-    // "general": general settings
+    node.put(L"general", m_gen);
     // "inputs": input modules
     // "outputs": output modules
     // "calcs": calculated modules
@@ -331,7 +331,7 @@ void orven47::do_save(s11n::storage& node) const
     // "commands": commands
     // "cycle": cyclogram
     // "regulators": regulators
-    // "net_params": network parameters
+    node.put(L"net_params", m_nets);
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "stat": accounting statistics
@@ -343,7 +343,7 @@ void orven47::do_load(s11n::storage const& node)
 {
     device::do_load(node);
     load_child(node, L"modif", m_mod);
-    // "general": general settings
+    load_child(node, L"general", m_gen);
 
     // The input and calculated modules follow the loaded boards before their contents are loaded.
     init();
@@ -359,7 +359,7 @@ void orven47::do_load(s11n::storage const& node)
     // "commands": commands
     // "cycle": cyclogram
     // "regulators": regulators
-    // "net_params": network parameters
+    load_child(node, L"net_params", m_nets);
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "stat": accounting statistics
@@ -371,7 +371,7 @@ void orven47::do_validate(validator& v) const
 {
     // Every member once, in this order.
     m_mod.validate(v);
-    // "general": general settings, with their network settings
+    m_gen.validate(v);
     // "inputs": input modules
     // "outputs": output modules
     // "calcs": calculated modules
@@ -383,7 +383,7 @@ void orven47::do_validate(validator& v) const
     // "commands": commands
     // "cycle": cyclogram
     // "regulators": regulators
-    // "net_params": network parameters
+    m_nets.validate(v);
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "stat": accounting statistics
@@ -424,7 +424,7 @@ void orven47::do_read_passwords(protocol& p, bytes& buf) const
 {
     check_modif(p, m_mod);
     check_device_type(p);
-    p.read_mem(memory_map::PASSWORDS, buf);
+    p.read_mem(general::pass_addr(m_mod.ver()), buf);
 }
 
 void orven47::do_write_passwords(protocol& p, bytes const& buf) const
@@ -432,6 +432,6 @@ void orven47::do_write_passwords(protocol& p, bytes const& buf) const
     check_modif(p, m_mod);
     auto_mode_switch program_mode(p, false);
     check_device_type(p);
-    p.write_mem(memory_map::PASSWORDS, buf);
+    p.write_mem(general::pass_addr(m_mod.ver()), buf);
     program_mode.done();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "orven47/model/general.hpp"
 #include "orven47/model/modif.hpp"
+#include "orven47/model/net_params.hpp"
 
 #include "common/device.hpp"
 
@@ -36,8 +38,9 @@ class editor;
 //     "stat"         accounting statistics (72 items)
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
-// So far the device holds the modification; every other member joins with its unit family and takes
-// the place kept for it in each order list of orven47.cpp (the comments naming its key).
+// So far the device holds the modification, the general settings and the network parameters; every
+// other member joins with its unit family and takes the place kept for it in each order list of
+// orven47.cpp (the comments naming its key).
 class orven47 : public device
 {
 public:
@@ -65,6 +68,14 @@ public:
     modif const& mod() const { return m_mod; }
     // Takes over the version and the ten board codes and rebuilds what follows the boards.
     void set_mod(modif const& m);
+    general const& gen() const { return m_gen; }
+    // Replaces the general settings, their network settings included.
+    void set_gen(general const& g) { m_gen = g; }
+    network_settings const& net() const { return m_gen.net(); }
+    void set_net(network_settings const& n) { m_gen.set_net(n); }
+    net_params const& nets() const { return m_nets; }
+    net_params& nets() { return m_nets; }
+    bool is_double_msch() const { return m_gen.is_double_msch(); }
     // The editor that make_editor made last (not owned); null before the first.
     editor* get_editor() const { return m_editor; }
 
@@ -109,5 +120,7 @@ private:
     unsigned occupied_input_slots() const;
 
     modif m_mod;
+    general m_gen;
+    net_params m_nets;
     editor* m_editor = nullptr;
 };

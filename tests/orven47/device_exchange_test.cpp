@@ -209,14 +209,17 @@ TEST_F(device_exchange, a_verification_announces_94_phases_and_one_per_occupied_
         }
         dev.set_mod(m);
         sim.set_ident(dev.raw_mod());
-        hook.phase_counts.clear();
         auto p = connect();
+        // The controller holds this configuration's blocks.
+        dev.write(*p);
+        hook.phase_counts.clear();
         EXPECT_NO_THROW(dev.verify(*p));
         EXPECT_EQ(hook.phase_counts, std::vector<unsigned>{94 + c.occupied});
     }
 
     // A controller with another modification fails the verification as a difference.
     sim.set_ident(ident({5, 5, 5, 5, 1}));
+    sim.clear_requests();
     auto p = connect();
     EXPECT_THROW(dev.verify(*p), unit::verify_error);
     EXPECT_FALSE(asked(comm::orvbus::OP_WRITE));

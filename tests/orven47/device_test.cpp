@@ -112,7 +112,8 @@ TEST(orven47_device, a_default_device_saves_its_keys_in_order_and_round_trips)
     orven47 dev;
     s11n::storage root(nullptr, L"kavro");
     dev.save(root);
-    EXPECT_EQ(child_names(root), (std::vector<std::wstring>{L"device", L"exchange", L"modif"}));
+    EXPECT_EQ(child_names(root),
+              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"net_params"}));
     EXPECT_EQ(root.get_child(L"device").value(), L"orven47");
 
     orven47 other;
@@ -263,7 +264,9 @@ TEST(orven47_device, write_order_holds_program_mode_around_the_blocks)
         {memory_protocol::op::prog_mode_on, 0, 0},
         {memory_protocol::op::write, 0x0, 24},
         {memory_protocol::op::write, 0xC7844, 2},
+        {memory_protocol::op::write, 0x18, 56},
         {memory_protocol::op::write, 0x380, 19680},
+        {memory_protocol::op::write, 0x6EDF8, 256},
         {memory_protocol::op::prog_mode_off, 0, 0},
     };
     EXPECT_EQ(p.log(), expected);
