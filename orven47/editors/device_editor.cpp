@@ -1,5 +1,7 @@
 #include "orven47/editors/device_editor.hpp"
 
+#include "orven47/model/network_settings.hpp"
+
 #include "orven47/model/orven47.hpp"
 
 #include "common/unit.hpp"
@@ -89,8 +91,11 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     // Only now: adding the tabs above must not reach the slot.
     connect(tabs, &QTabWidget::currentChanged, this, &device_editor::on_tab_changed);
 
-    // The "Сетевые параметры" tab is switched by the lower-level bus protocol of the network settings;
-    // that check joins here with the network parameters page, which alone gives net_params_tab a tab.
+    // Network parameters exist only on the ORVBUS field bus: with MODBUS as the lower-level bus
+    // protocol their tab is switched off (the network settings page switches it as the choice changes).
+    if (net_params_tab >= 0)
+        tabs->setTabEnabled(net_params_tab,
+                            dev.net().master().type() != protocol_type_definition::modbus);
 
     init_scrolling(tabs);
 }

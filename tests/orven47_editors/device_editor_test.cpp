@@ -7,6 +7,7 @@
 #include "test_unit.hpp"
 
 #include "orven47/editors/device_editor.hpp"
+#include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/device.hpp"
@@ -257,6 +258,27 @@ TEST(device_editor, remembers_the_network_tabs_where_their_pages_land)
     EXPECT_EQ(ed.net_params_tab, 1);
     EXPECT_EQ(ed.up_params_tab, -1);
     EXPECT_EQ(ed.tabs, &tabs);
+}
+
+TEST(device_editor, the_network_parameters_tab_is_off_while_the_bus_speaks_modbus)
+{
+    for (auto const type : {protocol_type_definition::orvbus, protocol_type_definition::modbus}) {
+        orven47 dev;
+        network_settings net = dev.net();
+        protocol::params bus = net.master();
+        bus.set_type(type);
+        net.set_master(bus);
+        dev.set_net(net);
+        QTabWidget tabs;
+        page_log log;
+        device_editor ed(dev, &tabs,
+                         device_editor::page_roster{
+                             {L"Модификация", probe<probe_page>("A", log)},
+                             {L"Сетевые параметры", probe<probe_page>("N", log), &device_editor::net_params_tab},
+                         });
+        EXPECT_EQ(tabs.isTabEnabled(ed.net_params_tab), type == protocol_type_definition::orvbus);
+        EXPECT_TRUE(tabs.isTabEnabled(0));
+    }
 }
 
 TEST(device_editor, a_page_that_cannot_be_built_leaves_no_tab_and_reaches_the_caller)
