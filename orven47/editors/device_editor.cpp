@@ -1,7 +1,6 @@
 #include "orven47/editors/device_editor.hpp"
 
 #include "orven47/model/network_settings.hpp"
-
 #include "orven47/model/orven47.hpp"
 
 #include "common/unit.hpp"
