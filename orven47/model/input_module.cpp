@@ -30,6 +30,16 @@ std::wstring two_digits(unsigned n)
     return text.size() < 2 ? L"0" + text : text;
 }
 
+// Numbers an input for its place, and the discrete side of an analog input with it.
+void place(input& in, unsigned module, unsigned index)
+{
+    in.set_num(module, index);
+    if (auto* analog = dynamic_cast<analog_input*>(&in)) {
+        if (discrete_input* side = analog->dsc())
+            side->set_num(module, index);
+    }
+}
+
 template <class Code>
 std::wstring code_text(Code code)
 {
@@ -104,7 +114,7 @@ void input_module::set_ext_type(ext_code code)
 
 void input_module::set_input(unsigned i, std::unique_ptr<input> in)
 {
-    in->set_num(num(), i);
+    place(*in, num(), i);
     m_inputs.at(i) = std::move(in);
 }
 
@@ -117,7 +127,7 @@ void input_module::set_num(unsigned n)
 void input_module::renumber()
 {
     for (std::size_t i = 0; i < m_inputs.size(); ++i)
-        m_inputs[i]->set_num(num(), static_cast<unsigned>(i));
+        place(*m_inputs[i], num(), static_cast<unsigned>(i));
 }
 
 void input_module::make_inputs()
@@ -263,7 +273,8 @@ void input_module::do_verify(protocol& p) const
     controller.m_ext = m_ext;
     controller.make_inputs();
     // What the records do not carry comes from the configuration: the kind of a discrete input
-    // decides how its record reads, and the channel an analog output slot repeats is not written.
+    // decides how its record reads; the channel an analog output slot repeats and the statistic
+    // kept for a channel are not written.
     for (unsigned i = 0; i < size(); ++i) {
         auto const* kind = dynamic_cast<discrete_input const*>(m_inputs[i].get());
         if (kind && kind->dtype() != 0)
@@ -275,8 +286,10 @@ void input_module::do_verify(protocol& p) const
         input& theirs = controller[i];
         auto const* analog = dynamic_cast<analog_input const*>(&ours);
         auto* read_analog = dynamic_cast<analog_input*>(&theirs);
-        if (analog && read_analog)
+        if (analog && read_analog) {
             read_analog->set_analog_out_chan(analog->analog_out_chan());
+            read_analog->set_stat(analog->stat());
+        }
         if (!ours.is_enabled() && !theirs.is_enabled())
             continue;
         if (ours != theirs)
