@@ -15,8 +15,8 @@
 class input : public unit
 {
 public:
-    // The position text (two lines of ten characters on the panel, a 20-byte field in the record)
-    // and the unit of measure.
+    // Published limits of the position text and of the unit of measure; the record gives the
+    // position 20 bytes (two panel lines of ten characters) and the unit 7.
     static constexpr unsigned POSIT_LEN = 16;
     static constexpr unsigned MEAS_SIZE = 7;
     // The bytes of the record every channel shares.

@@ -12,7 +12,7 @@
 inline std::int32_t to_tenths(float value)
 {
     float const scaled = std::nearbyint(value * 10.0f);
-    if (!(scaled == scaled)) // not a number: nothing sensible to store
+    if (std::isnan(scaled)) // nothing sensible to store
         return 0;
     if (scaled >= 2147483520.0f)
         return INT32_MAX;

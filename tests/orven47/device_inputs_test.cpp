@@ -227,6 +227,26 @@ TEST(device_inputs, a_filled_device_goes_through_a_file_and_back)
     EXPECT_EQ(boards.stat().count(), 0u);
 }
 
+TEST(device_inputs, copies_of_the_device_hold_their_own_inputs)
+{
+    orven47 dev;
+    fill(dev);
+    std::unique_ptr<device> copy = dev.clone();
+    auto& typed = dynamic_cast<orven47&>(*copy);
+    EXPECT_EQ(typed.inps(), dev.inps());
+    auto d = edit<discrete_input>(typed, 0, 0);
+    d.set_posit(L"другой");
+    put(typed, 0, 0, d);
+    typed.stat()[0].kind = stat_definition::no;
+    EXPECT_EQ(dev.inps()[0][0].posit(), L"Насос 1   Пуск");
+    EXPECT_EQ(dev.stat()[0].kind, stat_definition::avg);
+
+    orven47 assigned;
+    assigned = dev;
+    EXPECT_EQ(assigned.inps(), dev.inps());
+    EXPECT_EQ(assigned.inps()[9][3].mod_num(), 9u);
+}
+
 TEST(device_inputs, the_device_validates_its_inputs)
 {
     orven47 dev;
