@@ -1,5 +1,7 @@
 #include "orven47/model/channel.hpp"
 
+#include "orven47/model/analog_input.hpp"
+#include "orven47/model/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/storage.hpp"
@@ -65,6 +67,12 @@ bool warn_empty(validator& v, unit const& owner, std::wstring const& what, int c
 
 } // namespace
 
+channel::channel(input const& in)
+    : channel(as_inp(dynamic_cast<discrete_input const*>(&in) != nullptr, static_cast<int>(in.mod_num()),
+                     static_cast<int>(in.num())))
+{
+}
+
 channel channel::as_inp(bool discrete, int module, int index)
 {
     if (!discrete)
@@ -100,13 +108,35 @@ channel::position channel::out_pos() const
     return {-1, -1};
 }
 
-// Resolution. The device holds, so far, the modification only: each of the units below joins the
-// device with its own family, and with it the look-up of its range here.
+// Resolution. Units that have not joined the device yet resolve to nothing; each joins with its own
+// family, and with it the look-up of its range here.
 
-input const* channel::inp(orven47 const&) const
+namespace {
+
+// The slot and the position of an input number, when the slot holds that many inputs. A discrete
+// number resolves against the slot's own inputs whatever their kind, as the controller counts them.
+input_module const* input_slot(orven47 const& dev, channel::position pos)
 {
-    // Filled by the input modules (input_modules): module inp_pos().module, index below its input count.
-    return nullptr;
+    if (pos.module < 0 || pos.module >= static_cast<int>(input_modules::MODULE_COUNT))
+        return nullptr;
+    input_module const& module = dev.inps()[static_cast<unsigned>(pos.module)];
+    return pos.index < static_cast<int>(module.size()) ? &module : nullptr;
+}
+
+} // namespace
+
+input const* channel::inp(orven47 const& dev) const
+{
+    position const pos = inp_pos();
+    input_module const* module = input_slot(dev, pos);
+    return module ? &(*module)[static_cast<unsigned>(pos.index)] : nullptr;
+}
+
+void channel::set_inp(orven47& dev, std::unique_ptr<input> in) const
+{
+    position const pos = inp_pos();
+    if (input_slot(dev, pos))
+        dev.inps()[static_cast<unsigned>(pos.module)].set_input(static_cast<unsigned>(pos.index), std::move(in));
 }
 
 calc_input const* channel::calc(orven47 const&) const
@@ -145,10 +175,14 @@ stage const* channel::stg(orven47 const&) const
     return nullptr;
 }
 
-scaled_input const* channel::scaled(orven47 const&) const
+scaled_input const* channel::scaled(orven47 const& dev) const
 {
-    // Filled by the input modules (an input that is a scaled_input, neither discrete nor a current
-    // input read as discrete) and, for 280-439, by the calculated modules.
+    if (input const* in = inp(dev)) {
+        if (!in->is_dsc(false))
+            return dynamic_cast<scaled_input const*>(in);
+        return nullptr;
+    }
+    // For 280-439 the calculated channel, once the calculated modules join the device.
     return nullptr;
 }
 
@@ -162,29 +196,38 @@ bool channel::is_exists(orven47 const& dev) const
 
 bool channel::is_eq_type(orven47 const& dev) const
 {
-    // An input at the number must be an analog_input for 0-79 and a discrete_input for 80-279; the
-    // input classes come with the input modules and with them that test. No input: nothing to mismatch.
-    return inp(dev) == nullptr;
+    input const* in = inp(dev);
+    if (!in)
+        return true;
+    if (is_ai())
+        return dynamic_cast<analog_input const*>(in) != nullptr;
+    return dynamic_cast<discrete_input const*>(in) != nullptr;
 }
 
-bool channel::is_enabled(orven47 const&) const
+bool channel::is_enabled(orven47 const& dev) const
 {
     if (is_net() || is_alg())
         return true;
-    if (is_input() || is_ao() || is_do() || is_ext() || is_control() || is_stage() || is_command()) {
-        // The enabled flags of inputs, calculated channels, outputs, external channels, regulators,
-        // stages and commands come with those units; until a unit has joined the device nothing of
-        // its range is active.
+    if (is_input()) {
+        input const* in = inp(dev);
+        return in && in->is_enabled();
+    }
+    if (is_ao() || is_do() || is_ext() || is_control() || is_stage() || is_command()) {
+        // The enabled flags of calculated channels, outputs, external channels, regulators, stages
+        // and commands come with those units; until a unit has joined the device nothing of its
+        // range is active.
         return false;
     }
     qDebug("unknown channel type");
     return false;
 }
 
-bool channel::is_dsc(orven47 const&) const
+bool channel::is_dsc(orven47 const& dev) const
 {
-    // Discrete are discrete inputs, current inputs read as discrete, discrete external channels and
-    // existing outputs: each is answered by its unit once it has joined the device.
+    if (input const* in = inp(dev))
+        return in->is_dsc(false);
+    // Discrete external channels and existing outputs are answered by their units once they have
+    // joined the device.
     return false;
 }
 
@@ -194,10 +237,12 @@ bool channel::is_ext_out(orven47 const&) const
     return false;
 }
 
-bool channel::is_alarm_off(orven47 const&) const
+bool channel::is_alarm_off(orven47 const& dev) const
 {
-    // The alarm flag of the referenced input, calculated channel, external channel or output:
-    // answered by each of those units once it has joined the device.
+    if (input const* in = inp(dev))
+        return in->is_alarm();
+    // The alarm flag of a calculated channel, external channel or output: answered by each of those
+    // units once it has joined the device.
     return false;
 }
 
@@ -228,26 +273,32 @@ std::wstring channel::global_name() const
     return NONE_NAME;
 }
 
-std::wstring channel::name(orven47 const&) const
+std::wstring channel::name(orven47 const& dev) const
 {
     if (is_net() || is_alg() || is_stage() || is_command())
         return global_name();
-    // Inputs, calculated channels, external channels, outputs and regulators answer with their own
-    // names once their units have joined the device; until then there is nothing to name.
+    if (input const* in = inp(dev))
+        return in->name();
+    // Calculated channels, external channels, outputs and regulators answer with their own names
+    // once their units have joined the device; until then there is nothing to name.
     return NONE_NAME;
 }
 
-std::wstring channel::caption(orven47 const&) const
+std::wstring channel::caption(orven47 const& dev) const
 {
-    // The position text of an input, calculated channel, external channel or output, and that of a
-    // command or stage: given by each unit once it has joined the device.
+    if (input const* in = inp(dev))
+        return in->posit();
+    // The position text of a calculated channel, external channel or output, and that of a command
+    // or stage: given by each unit once it has joined the device.
     return NO_TEXT;
 }
 
-std::wstring channel::meas(orven47 const&) const
+std::wstring channel::meas(orven47 const& dev) const
 {
-    // The measurement unit of an input, calculated channel or external channel: given by each of
-    // those units once it has joined the device.
+    if (input const* in = inp(dev))
+        return in->meas();
+    // The measurement unit of a calculated channel or external channel: given by each of those
+    // units once it has joined the device.
     return NO_TEXT;
 }
 
@@ -267,7 +318,7 @@ void channel::load(s11n::storage const& node)
 }
 
 bool channel::check(unit const& owner, validator& v, int cause, std::wstring const& prefix, validator::type_t type,
-                    [[maybe_unused]] std::uint16_t limit_mask) const
+                    std::uint16_t limit_mask) const
 {
     orven47 const& dev = device_of(v);
     if (!is_exists(dev))
@@ -285,11 +336,25 @@ bool channel::check(unit const& owner, validator& v, int cause, std::wstring con
         return true;
     }
 
-    // The set points of limit_mask must be enabled on the carrier, scaled(dev) or for 600-727 the
-    // external channel: " Уставка %s неактивна" with the limit_definition caption. The scaled inputs
-    // and the external channels bring the carriers and with them that test; without a carrier the
-    // check passes.
-    return true;
+    // The set points of limit_mask must be enabled on the carrier: the scaled input or calculated
+    // channel, or for 600-727 the external channel (which brings its own set points when it joins
+    // the device). Without a carrier the check passes.
+    scaled_input const* carrier = scaled(dev);
+    if (!carrier)
+        return true;
+    bool passed = true;
+    auto const& kinds = limit_definition::all();
+    for (auto const* kind = kinds.first; kind != kinds.second; ++kind) {
+        if ((limit_mask & (1u << kind->value)) == 0)
+            continue;
+        if (!carrier->lim(kind->value).enabled)
+            passed = v.check(false,
+                             prefix + carrier->name()
+                                 + (boost::wformat(L" Уставка %s неактивна") % kind->tag.caption).str(),
+                             &owner, cause, type)
+                && passed;
+    }
+    return passed;
 }
 
 bool check_channel_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause)

@@ -3,6 +3,7 @@
 #include "common/validator.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class orven47;
@@ -91,8 +92,11 @@ public:
         : m_number(number)
     {
     }
-    // The constructors from an input, a calculated channel, an output, an external channel and a
-    // regulator come with those units.
+    // The input's number in its module and module slot, numbered as a discrete input when it is a
+    // discrete_input and as an analog input otherwise.
+    explicit channel(input const& in);
+    // The constructors from a calculated channel, an output, an external channel and a regulator
+    // come with those units.
 
     static channel from_index(unsigned number) { return channel(static_cast<int>(number)); }
 
@@ -144,6 +148,8 @@ public:
     // The objects referenced in a device; null when the number is outside the object's range or the
     // slot holds nothing.
     input const* inp(orven47 const& dev) const;
+    // Puts in in place of the input at the number, when there is one (in is dropped otherwise).
+    void set_inp(orven47& dev, std::unique_ptr<input> in) const;
     calc_input const* calc(orven47 const& dev) const;
     output const* out(orven47 const& dev) const;
     extern_chan const* extrn(orven47 const& dev) const;

@@ -1,12 +1,16 @@
 #include "orven47/model/general.hpp"
 
+#include "orven47/model/channel.hpp"
+#include "orven47/model/input.hpp"
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/range_check.hpp"
+#include "orven47/model/scale.hpp"
 
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 #include "common/validator.hpp"
+
+#include <boost/format.hpp>
 
 #include <array>
 #include <cstddef>
@@ -283,9 +287,11 @@ void general::do_validate(validator& v) const
 {
     // Each field also has to fit the block: a value between the steps the block holds would be
     // changed by writing it, and every later verification would fail.
-    if (check_range(*this, v, m_light_level, 10, 100, L"Значение яркости индикатора", 0))
+    if (scale(10.0f, 100.0f).check(*this, v, static_cast<float>(m_light_level), L"Значение яркости индикатора", 0,
+                                   validator::record::error))
         check(v, m_light_level % LIGHT_STEP == 0, L"Значение яркости индикатора должно быть кратно 10", 0);
-    if (check_range(*this, v, m_light_delay, 0, 60, L"Время отключения подсветки индикатора", 1))
+    if (scale(0.0f, 60.0f).check(*this, v, static_cast<float>(m_light_delay), L"Время отключения подсветки индикатора",
+                                 1, validator::record::error))
         check(v, m_light_delay < LIGHT_DELAY_CODES,
               L"Время отключения подсветки индикатора должно быть 1, 5, 10, 30 или 60 мин", 1);
     check(v, is_shift_len(m_shift_len), L"Продолжительность смены должна быть 6, 8 или 12 часов", 4);
@@ -293,11 +299,17 @@ void general::do_validate(validator& v) const
 
     m_net.validate(v);
 
-    // The acknowledgement channel: when it is set and its input exists (channel(m_ack_chan - 1).inp(dev))
-    // and is a discrete input, or a current input (type 3) with a discrete sub-input, and that input
-    // has its "self" flag set, an error with cause 2: "Для канала %s, дублирующего кнопку квитирования,
-    // установлен флаг \"Самоотключение от опроса\"" with the input's name. The inputs bring their
-    // types and flags, and with them this check.
+    // An input that disconnects itself from polling cannot stand for the acknowledgement key.
+    auto const* dev = dynamic_cast<orven47 const*>(&v.dev());
+    if (m_ack_chan != 0 && dev) {
+        input const* ack = channel(static_cast<int>(m_ack_chan) - 1).inp(*dev);
+        if (ack && ack->is_dsc(false))
+            check(v, !ack->is_self(),
+                  boost::wformat(L"Для канала %s, дублирующего кнопку квитирования, установлен флаг "
+                                 L"\"Самоотключение от опроса\"")
+                      % ack->name(),
+                  2);
+    }
 
     if (m_sound_chan != 0) {
         // Only a discrete output fits the byte that keeps the channel.

@@ -1,6 +1,7 @@
 #include "orven47/model/net_params.hpp"
 
 #include "orven47/model/memory_map.hpp"
+#include "orven47/model/orven47.hpp"
 
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
@@ -47,8 +48,13 @@ bool net_params::empty() const
 void net_params::set_default_chans(orven47 const& dev)
 {
     std::vector<channel> chans;
+    // The inputs of the internal boards, module by module and input by input.
+    for (unsigned m = 0; m < modif::INT_INP_MODULE_CNT; ++m) {
+        input_module const& module = dev.inps()[m];
+        for (unsigned i = 0; i < module.size(); ++i)
+            chans.emplace_back(module[i]);
+    }
     // Each family below adds its channels once its units join the device:
-    // - the inputs of input modules 0-4, module by module and input by input (the input modules);
     // - the outputs of output modules 0-4, channel::as_out(m, i) below each module's output count
     //   (the output modules);
     // - the calculated channels of calculated modules 0-19, channel::as_calc(m, i) below each

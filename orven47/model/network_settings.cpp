@@ -1,6 +1,6 @@
 #include "orven47/model/network_settings.hpp"
 
-#include "orven47/model/range_check.hpp"
+#include "orven47/model/scale.hpp"
 
 #include "common/device.hpp"
 #include "common/storage.hpp"
@@ -262,9 +262,13 @@ void network_settings::do_load(s11n::storage const& node)
 
 void network_settings::do_validate(validator& v) const
 {
-    check_range(*this, v, m_netnum_orv, 1, 31, L"Значение сетевого номера протокола ОРВБАС", 1);
-    check_range(*this, v, m_netnum_mod, 1, 255, L"Значение сетевого номера протокола MODBUS", 2);
-    check_range(*this, v, m_time_sync, 0, 75, L"Период синхронизации времени устройств", 3);
+    auto const error = validator::record::error;
+    scale(1.0f, 31.0f).check(*this, v, static_cast<float>(m_netnum_orv), L"Значение сетевого номера протокола ОРВБАС", 1,
+                             error);
+    scale(1.0f, 255.0f).check(*this, v, static_cast<float>(m_netnum_mod), L"Значение сетевого номера протокола MODBUS",
+                              2, error);
+    scale(0.0f, 75.0f).check(*this, v, static_cast<float>(m_time_sync), L"Период синхронизации времени устройств", 3,
+                             error);
     // The controller keeps the period in steps of 5 minutes whatever the bus protocol, so any other
     // period would be changed by writing it.
     check(v, m_time_sync % SYNC_STEP == 0, L"Синхронизация времени устройств должна быть кратна 5 мин", 3);
@@ -293,7 +297,8 @@ void network_settings::do_validate(validator& v) const
 
     // What the block cannot hold would silently change on writing: the time zone is one signed byte
     // and the byte order of the controller's own values one bit.
-    check_range(*this, v, static_cast<std::int32_t>(m_time_zone), -128, 127, L"Значение часового пояса", 6);
+    scale(-128.0f, 127.0f).check(*this, v, static_cast<float>(static_cast<std::int32_t>(m_time_zone)),
+                                 L"Значение часового пояса", 6, error);
     if (!is_normal_byteorder(m_master.byteorder()))
         check(v, false,
               boost::wformat(L"Порядок байт %s не поддерживается контроллером") % m_master.byteorder().caption(), 10);

@@ -93,33 +93,10 @@ void orven47::set_mod(modif const& m)
 
 void orven47::init()
 {
-    // "inputs": the input modules rebuild each slot whose board changed (input_modules::init(m_mod)).
+    m_inps.init(m_mod);
     // "calcs": each of the calculated modules 0-4 whose module code differs from the internal board
     // of its slot takes that code and rebuilds itself (calc_module::init()); an output board carries
     // eight calculated channels. Modules 5-19 stay as they are.
-}
-
-unsigned orven47::occupied_input_slots() const
-{
-    // Counted from the boards, as the input modules will hold them: an internal slot holds inputs
-    // unless its board is an output board or missing, an external slot whenever a module is fitted.
-    unsigned count = 0;
-    for (unsigned i = 0; i < modif::INT_INP_MODULE_CNT; ++i) {
-        switch (m_mod.int_inps(i).value()) {
-        case input_module_definition::discrete:
-        case input_module_definition::ex_discrete:
-        case input_module_definition::universal:
-        case input_module_definition::ex_universal:
-            ++count;
-            break;
-        default:
-            break;
-        }
-    }
-    for (unsigned i = 0; i < modif::EXT_INP_MODULE_CNT; ++i)
-        if (m_mod.ext_inps(i) != ext_input_module_definition::none)
-            ++count;
-    return count;
 }
 
 std::wstring orven47::name() const
@@ -233,7 +210,7 @@ void orven47::do_read(protocol& p)
 
     // Then, in this order (each member reads its own blocks):
     m_gen.read(p);
-    // "inputs": input modules
+    m_inps.read(p);
     // "extern_chans": external channels
     // "outputs": output modules
     // "calcs": calculated modules
@@ -243,7 +220,7 @@ void orven47::do_read(protocol& p)
     // "ext_devs": external devices
     // "tables": tables
     // "commands": commands
-    // "stat": accounting statistics
+    m_stat.read(p);
     m_nets.read(p);
     // "up_params": upper-level channels
     // "rig_list": users and rights
@@ -270,7 +247,7 @@ void orven47::do_write(protocol& p) const
     p.write_mem(memory_map::INPUT_AREA, zeros);
 
     // Then, in this order:
-    // "inputs": input modules
+    m_inps.write(p);
     // "outputs": output modules
     // "calcs": calculated modules
     // "extern_chans": external channels
@@ -279,7 +256,7 @@ void orven47::do_write(protocol& p) const
     // "ifaces": interface groups
     // "tables": tables
     // "commands": commands
-    // "stat": accounting statistics
+    m_stat.write(p);
     m_nets.write(p);
     // "up_params": upper-level channels
     // "rig_list": users and rights
@@ -292,12 +269,12 @@ void orven47::do_write(protocol& p) const
 void orven47::do_verify(protocol& p) const
 {
     p.set_dev(const_cast<orven47*>(this));
-    announce_phases(p, VERIFY_PHASES + occupied_input_slots());
+    announce_phases(p, VERIFY_PHASES + m_inps.occupied());
 
     // The first unit that differs ends the verification with its error.
     m_mod.verify(p);
     m_gen.verify(p);
-    // "inputs": input modules
+    m_inps.verify(p);
     // "calcs": calculated modules
     // "outputs": output modules
     // "extern_chans": external channels
@@ -306,7 +283,7 @@ void orven47::do_verify(protocol& p) const
     // "ifaces": interface groups
     // "tables": tables
     // "commands": commands
-    // "stat": accounting statistics
+    m_stat.verify(p);
     m_nets.verify(p);
     // "up_params": upper-level channels
     // "rig_list": users and rights
@@ -320,7 +297,7 @@ void orven47::do_save(s11n::storage& node) const
     device::do_save(node);
     node.put(L"modif", m_mod);
     node.put(L"general", m_gen);
-    // "inputs": input modules
+    node.put(L"inputs", m_inps);
     // "outputs": output modules
     // "calcs": calculated modules
     // "extern_chans": external channels
@@ -334,7 +311,7 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"net_params", m_nets);
     // "up_params": upper-level channels
     // "rig_list": users and rights
-    // "stat": accounting statistics
+    node.put(L"stat", m_stat);
     // "tables": tables
     // "ext_devs": external devices
 }
@@ -348,7 +325,7 @@ void orven47::do_load(s11n::storage const& node)
     // The input and calculated modules follow the loaded boards before their contents are loaded.
     init();
 
-    // "inputs": input modules
+    load_child(node, L"inputs", m_inps);
     // "outputs": output modules
     // "calcs": calculated modules
     // "extern_chans": external channels
@@ -362,7 +339,7 @@ void orven47::do_load(s11n::storage const& node)
     load_child(node, L"net_params", m_nets);
     // "up_params": upper-level channels
     // "rig_list": users and rights
-    // "stat": accounting statistics
+    load_child(node, L"stat", m_stat);
     // "tables": tables
     // "ext_devs": external devices
 }
@@ -372,7 +349,7 @@ void orven47::do_validate(validator& v) const
     // Every member once, in this order.
     m_mod.validate(v);
     m_gen.validate(v);
-    // "inputs": input modules
+    m_inps.validate(v);
     // "outputs": output modules
     // "calcs": calculated modules
     // "extern_chans": external channels
@@ -386,7 +363,7 @@ void orven47::do_validate(validator& v) const
     m_nets.validate(v);
     // "up_params": upper-level channels
     // "rig_list": users and rights
-    // "stat": accounting statistics
+    m_stat.validate(v);
     // "tables": tables
     // "ext_devs": external devices
 }

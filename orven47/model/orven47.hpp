@@ -1,8 +1,10 @@
 #pragma once
 
 #include "orven47/model/general.hpp"
+#include "orven47/model/input_modules.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/net_params.hpp"
+#include "orven47/model/statistica.hpp"
 
 #include "common/device.hpp"
 
@@ -38,9 +40,9 @@ class editor;
 //     "stat"         accounting statistics (72 items)
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
-// So far the device holds the modification, the general settings and the network parameters; every
-// other member joins with its unit family and takes the place kept for it in each order list of
-// orven47.cpp (the comments naming its key).
+// So far the device holds the modification, the general settings, the input modules, the network
+// parameters and the accounting statistics; every other member joins with its unit family and takes
+// the place kept for it in each order list of orven47.cpp (the comments naming its key).
 class orven47 : public device
 {
 public:
@@ -73,8 +75,12 @@ public:
     void set_gen(general const& g) { m_gen = g; }
     network_settings const& net() const { return m_gen.net(); }
     void set_net(network_settings const& n) { m_gen.set_net(n); }
+    input_modules const& inps() const { return m_inps; }
+    input_modules& inps() { return m_inps; }
     net_params const& nets() const { return m_nets; }
     net_params& nets() { return m_nets; }
+    statistica const& stat() const { return m_stat; }
+    statistica& stat() { return m_stat; }
     bool is_double_msch() const { return m_gen.is_double_msch(); }
     // The editor that make_editor made last (not owned); null before the first.
     editor* get_editor() const { return m_editor; }
@@ -116,11 +122,10 @@ protected:
 private:
     // Brings what follows the modification in line with it.
     void init();
-    // Input slots whose board carries inputs.
-    unsigned occupied_input_slots() const;
-
     modif m_mod;
     general m_gen;
+    input_modules m_inps;
     net_params m_nets;
+    statistica m_stat;
     editor* m_editor = nullptr;
 };

@@ -115,7 +115,22 @@ TEST_F(device_exchange, a_write_announces_77_phases_and_clears_the_input_area)
     auto p = connect();
     dev.write(*p);
     EXPECT_EQ(hook.phase_counts, std::vector<unsigned>{77});
-    EXPECT_EQ(sim.memory(0x380, 19680), bytes(19680, 0));
+    // Whatever the input blocks of the slots with inputs do not cover is cleared.
+    bytes const area = sim.memory(0x380, 19680);
+    std::vector<bool> in_block(area.size(), false);
+    for (unsigned m = 0; m < dev.inps().size(); ++m) {
+        input_module const& module = dev.inps()[m];
+        if (module.empty())
+            continue;
+        for (unsigned b = 0; b < module.block_size(); ++b)
+            in_block[module.address() - 0x380 + b] = true;
+    }
+    for (std::size_t i = 0; i < area.size(); ++i) {
+        if (!in_block[i]) {
+            ASSERT_EQ(area[i], 0) << "offset " << i;
+        }
+    }
+    EXPECT_EQ(area[27], 1); // the first discrete input of slot 0 is on
     EXPECT_EQ(sim.memory(0x5060, 1), bytes{0xAA}); // the outputs begin after the area
     bytes const raw = m.raw(true);
     EXPECT_EQ(sim.memory(0x0, 24), bytes(raw.begin() + 5, raw.end()));
