@@ -1,14 +1,10 @@
 #include "orven47/editors/tree_editor.hpp"
 
-#include "uishared/auto_block_signals.hpp"
 #include "uishared/conversions.hpp"
-#include "uishared/shared_flags.hpp"
 
 #include <QFont>
 #include <QHeaderView>
-#include <QLabel>
 #include <QSignalBlocker>
-#include <QSplitter>
 #include <QTreeWidget>
 
 namespace {
@@ -37,7 +33,7 @@ int tree_item_id(QTreeWidgetItem const* item, int column)
 }
 
 tree_editor::tree_editor(QWidget* parent)
-    : QWidget(parent)
+    : items_editor(parent)
 {
 }
 
@@ -48,20 +44,9 @@ void tree_editor::init(QLabel* view, QSplitter* splitter, QTreeWidget* tree)
     Q_ASSERT_X(view, "tree_editor::init", "view_");
     Q_ASSERT_X(splitter, "tree_editor::init", "expl");
     Q_ASSERT_X(tree, "tree_editor::init", "list");
-    view_ = view;
-    expl = splitter;
     list_ = tree;
-
-    // Outside every layout: it only stands in for the splitter.
-    placeholder = new QLabel(QStringLiteral("  Нет активных  "), this);
-    placeholder->hide();
-
-    list_->setObjectName(QStringLiteral("_tree_editor_"));
-    expl->setCollapsible(0, false);
+    init_items(view, splitter, list_, QStringLiteral("_tree_editor_"));
     list_->setColumnCount(1);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->resize(250, 0);
-    expl->setSizes({250, 700});
     list_->header()->setStretchLastSection(true);
     list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
@@ -74,85 +59,25 @@ void tree_editor::init(QLabel* view, QSplitter* splitter, QTreeWidget* tree)
 
 void tree_editor::on_current_item_changed(QTreeWidgetItem* curr, QTreeWidgetItem* prev)
 {
-    {
-        auto_block_signals block(*this);
-        // In the read-only view the edit panel was not refreshed: storing it would overwrite the model
-        // with stale values.
-        if (prev && !is_readonly()) {
-            int const id = changed_item_id(prev);
-            // A failed apply does not hold the user on the item; the page has shown why.
-            if (is_valid(id)) {
-                apply_item(id);
-                update_item(id);
-            }
-        }
-        if (curr) {
-            int const id = changed_item_id(curr);
-            if (is_valid(id))
-                load_item(id);
-            remembered = id;
-        }
-    }
-    emit item_changed();
+    auto id_of = [this](QTreeWidgetItem const* item) {
+        return item ? std::optional<int>(changed_item_id(item)) : std::nullopt;
+    };
+    change_item(id_of(prev), id_of(curr));
 }
 
-void tree_editor::update()
+void tree_editor::reselect()
 {
-    if (is_readonly()) {
-        expl->hide();
-        view_->show();
-        show_readonly();
-    } else {
-        expl->show();
-        view_->hide();
-        fill_list();
-        if (remembered != -1 && is_valid(remembered)) {
-            if (QTreeWidgetItem* item = lookup(remembered))
-                list_->setCurrentItem(item);
-        } else if (list_->topLevelItemCount() > 0) {
-            list_->setCurrentItem(list_->topLevelItem(0));
-        }
-        if (is_valid(remembered))
-            load_item(remembered);
-    }
-
-    bool const hiding = is_filter_disabled();
-    filter_items(hiding);
-    bool const shown = !hiding || has_active();
-    expl->setVisible(shown);
-    placeholder->setVisible(!shown);
-}
-
-void tree_editor::apply()
-{
-    if (is_readonly())
-        return;
-    int const id = current_id();
-    if (is_valid(id))
-        apply_item(id);
-}
-
-bool tree_editor::navigate(validator::record const& record)
-{
-    int const id = find(record);
-    if (!is_valid(id))
-        return false;
-    if (QTreeWidgetItem* item = lookup(id))
-        list_->setCurrentItem(item);
-    if (QWidget* w = widget_for(record))
-        w->setFocus();
-    return true;
+    int const id = remembered_id();
+    if (id != -1 && is_valid(id))
+        select_id(id, false);
+    else if (list_->topLevelItemCount() > 0)
+        list_->setCurrentItem(list_->topLevelItem(0));
 }
 
 void tree_editor::fill_list()
 {
     QSignalBlocker block(list_);
     list_->clear();
-}
-
-bool tree_editor::is_active(int id) const
-{
-    return id != -1;
 }
 
 int tree_editor::current_id() const
@@ -163,12 +88,10 @@ int tree_editor::current_id() const
     return tree_item_id(item, item->parent() ? 1 : 0);
 }
 
-void tree_editor::select_id(int id, bool remember)
+void tree_editor::make_current(int id)
 {
     if (QTreeWidgetItem* item = lookup(id))
         list_->setCurrentItem(item);
-    if (remember)
-        remembered = id;
 }
 
 QTreeWidgetItem* tree_editor::item_by_id(int id) const
@@ -224,9 +147,4 @@ int tree_editor::changed_item_id(QTreeWidgetItem const* item) const
 QTreeWidgetItem* tree_editor::lookup(int id) const
 {
     return item_by_id(id);
-}
-
-void tree_editor::filter_items(bool hide)
-{
-    hide_inactive(hide);
 }

@@ -1,0 +1,94 @@
+#pragma once
+
+// Pages hand out copies of their units.
+#include "common/unit.hpp"
+#include "uishared/editor.hpp"
+
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractItemView;
+class QLabel;
+class QSplitter;
+
+// What the list page base and the tree page bases share: the splitter with the items on the left and the
+// edit panel of the current item on the right, the read-only view of all units in the view mode, the
+// "  Нет активных  " placeholder, the item to reselect after a refresh, and the page operations a page
+// supplies. The bases add their item widget and say how an id is found among their items.
+//
+// Items carry the page's own ids (a unit's index, a channel number ...); -1 stands for no item. The base
+// loads or stores an item only for an id that is_valid accepts.
+class items_editor : public QWidget, public editor
+{
+    Q_OBJECT
+
+public:
+    explicit items_editor(QWidget* parent);
+    ~items_editor() override;
+
+    // The page operations.
+    // Fills view_ with the read-only view of the page's units.
+    virtual void show_readonly() = 0;
+    // Rebuilds every item from the device.
+    virtual void fill_list() = 0;
+    // Whether the unit of the item id is active (enabled): bold, and shown while the filter hides.
+    virtual bool is_active(int id) const;
+    // Whether id names an item of this page.
+    virtual bool is_valid(int id) const = 0;
+    // Writes the edit panel into the unit of id; shows its own errors and returns false on failure.
+    virtual bool apply_item(int id) = 0;
+    // Shows the unit of id in the edit panel.
+    virtual bool load_item(int id) = 0;
+    // Refreshes the caption and bold state of item id.
+    virtual void update_item(int id) = 0;
+    // The id of the item whose unit produced the record, or -1.
+    virtual int find(validator::record const& record) = 0;
+    // The widget to focus for the record's cause, or null.
+    virtual QWidget* widget_for(validator::record const& record) = 0;
+
+    // The editor operations the base carries.
+    void update() override;
+    // Stores the current item; nothing in the read-only view.
+    void apply() override;
+    bool navigate(validator::record const& record) override;
+
+    // The id of the current item, -1 when there is none.
+    virtual int current_id() const = 0;
+    // Makes the item with this id current; remember keeps id for the next update, also when no item has
+    // it.
+    void select_id(int id, bool remember);
+    // The item the next update selects again.
+    int remembered_id() const { return remembered; }
+
+    // Hides the items of inactive units when hide is set, shows every item otherwise.
+    virtual void hide_inactive(bool hide) = 0;
+    // Whether any item's unit is active.
+    virtual bool has_active() const = 0;
+
+signals:
+    void item_changed();
+
+protected:
+    // The set-up every base does in init: keeps the view and the splitter, creates the placeholder,
+    // names the item widget and gives the splitter its proportions.
+    void init_items(QLabel* view, QSplitter* splitter, QAbstractItemView* items, QString const& name);
+
+    // The current item went from the one with id left to the one with id entered (either may be none):
+    // stores the item left, loads the new one and remembers it, then tells the host.
+    void change_item(std::optional<int> left, std::optional<int> entered);
+
+    // Where the bases differ: making the item with an id current, which item a refresh selects, and how
+    // the filter hides items.
+    virtual void make_current(int id) = 0;
+    virtual void reselect() = 0;
+    virtual void filter_items(bool hide);
+
+    QSplitter* expl = nullptr;
+    QLabel* view_ = nullptr;
+
+private:
+    int remembered = -1;
+    // "  Нет активных  ", shown instead of the splitter while the filter hides every unit.
+    QLabel* placeholder = nullptr;
+};
