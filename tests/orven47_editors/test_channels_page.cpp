@@ -1,9 +1,8 @@
 #include "test_channels_page.hpp"
 
-#include <QLabel>
-#include <QSplitter>
+#include "test_page_form.hpp"
+
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <string>
 #include <utility>
@@ -13,13 +12,9 @@ test_channels_page::test_channels_page(std::vector<std::vector<std::vector<int>>
     , sections(std::move(sections_))
     , log(log_)
 {
-    auto* layout = new QVBoxLayout(this);
-    auto* view = new QLabel(this);
-    auto* splitter = new QSplitter(this);
-    auto* tree = new QTreeWidget(splitter);
-    layout->addWidget(view);
-    layout->addWidget(splitter);
-    init(view, splitter, tree);
+    auto* tree = new QTreeWidget;
+    test_page_form const form(this, tree);
+    init(form.view, form.splitter, tree);
 }
 
 test_channels_page::~test_channels_page() = default;

@@ -1,32 +1,14 @@
 #include "test_tree_page.hpp"
 
-#include "uishared/conversions.hpp"
-
 #include <QLabel>
-#include <QLineEdit>
-#include <QSplitter>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <utility>
 
 test_tree_page::test_tree_page(test_units& units_, std::vector<std::vector<int>> groups_, page_log& log_)
-    : tree_editor(nullptr)
+    : units_page(units_, log_, new QTreeWidget)
     , groups(std::move(groups_))
-    , units(units_)
-    , log(log_)
 {
-    auto* layout = new QVBoxLayout(this);
-    auto* view = new QLabel(this);
-    view->setObjectName(QStringLiteral("view"));
-    auto* splitter = new QSplitter(this);
-    splitter->setObjectName(QStringLiteral("expl"));
-    auto* tree = new QTreeWidget(splitter);
-    edit = new QLineEdit(splitter);
-    edit->setObjectName(QStringLiteral("value_edit"));
-    layout->addWidget(view);
-    layout->addWidget(splitter);
-    init(view, splitter, tree);
 }
 
 test_tree_page::~test_tree_page() = default;
@@ -53,41 +35,7 @@ void test_tree_page::fill_list()
     list_->expandAll();
 }
 
-bool test_tree_page::is_active(int id) const
-{
-    return is_valid(id) && units[static_cast<std::size_t>(id)].enabled;
-}
-
-bool test_tree_page::is_valid(int id) const
-{
-    return id >= 0 && static_cast<std::size_t>(id) < units.size();
-}
-
-bool test_tree_page::apply_item(int id)
-{
-    log.push_back("apply_item " + std::to_string(id));
-    units.at(static_cast<std::size_t>(id)).value = edit->text().toInt();
-    return true;
-}
-
-bool test_tree_page::load_item(int id)
-{
-    log.push_back("load_item " + std::to_string(id));
-    edit->setText(QString::number(units.at(static_cast<std::size_t>(id)).value));
-    return true;
-}
-
 void test_tree_page::update_item(int id)
 {
     log.push_back("update_item " + std::to_string(id));
-}
-
-int test_tree_page::find(validator::record const& record)
-{
-    return index_of(units, record.source());
-}
-
-QWidget* test_tree_page::widget_for(validator::record const& record)
-{
-    return record.cause() == 1 ? edit : nullptr;
 }

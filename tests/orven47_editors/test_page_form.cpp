@@ -1,0 +1,20 @@
+#include "test_page_form.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+test_page_form::test_page_form(QWidget* page, QWidget* items)
+{
+    auto* layout = new QVBoxLayout(page);
+    view = new QLabel(page);
+    view->setObjectName(QStringLiteral("view"));
+    splitter = new QSplitter(page);
+    splitter->setObjectName(QStringLiteral("expl"));
+    splitter->addWidget(items);
+    edit = new QLineEdit(splitter);
+    edit->setObjectName(QStringLiteral("value_edit"));
+    layout->addWidget(view);
+    layout->addWidget(splitter);
+}
