@@ -1,9 +1,9 @@
 #include "common/device.hpp"
 #include "common/exception.hpp"
-#include "common/process_hook.hpp"
 #include "common/storage.hpp"
 #include "common/timestamp.hpp"
 #include "support/memory_protocol.hpp"
+#include "support/recording_hook.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +20,6 @@
 #include <vector>
 
 namespace {
-
-// A hook that counts its calls and, once armed, interrupts like the progress dialog does.
-class counting_hook : public process_hook
-{
-public:
-    int yields = 0;
-    bool interrupt = false;
-
-    bool yield() override
-    {
-        ++yields;
-        if (interrupt)
-            throw exception(L"Прерывание операции");
-        return false;
-    }
-    void set_title(std::wstring const&) override {}
-    void set_phase_count(unsigned) override {}
-    void begin_phase(std::wstring const&) override {}
-    void end_phase() override {}
-    void set_stage_count(unsigned) override {}
-    void begin_stage(std::wstring const&) override {}
-    void end_stage() override {}
-    bool confirm(std::wstring const&, std::wstring const&) override { return true; }
-};
 
 // A model that keeps its passwords like a controller of the series: psize() bytes each in the
 // controller's 8-bit encoding, one block at address 80. It notes the buffers the base hands over.
@@ -359,7 +335,7 @@ TEST(auto_mode_switch, leaving_the_scope_after_a_failed_done_tries_again)
 
 TEST(auto_mode_switch, interrupted_write_switches_back_without_the_hook)
 {
-    counting_hook hook;
+    recording_hook hook;
     memory_protocol p;
     p.set_hook(&hook);
     unsigned char const data[4] = {1, 2, 3, 4};
@@ -381,7 +357,7 @@ TEST(auto_mode_switch, interrupted_write_switches_back_without_the_hook)
 
 TEST(auto_mode_switch, destructor_swallows_a_failing_switch)
 {
-    counting_hook hook;
+    recording_hook hook;
     memory_protocol p;
     p.set_hook(&hook);
     EXPECT_NO_THROW({
@@ -403,7 +379,7 @@ TEST(auto_mode_switch, failing_switch_into_program_mode_leaves_nothing_to_undo)
 
 TEST(memory_protocol, behaves_like_a_controller)
 {
-    counting_hook hook;
+    recording_hook hook;
     memory_protocol p(memory_protocol::bytes{0x47, 2});
     p.set_hook(&hook);
     EXPECT_EQ(p.identify(), (memory_protocol::bytes{0x47, 2}));

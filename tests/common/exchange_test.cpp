@@ -6,6 +6,7 @@
 #include "common/timestamp.hpp"
 #include "common/unit.hpp"
 #include "sim/orven_sim.hpp"
+#include "support/recording_hook.hpp"
 #include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
@@ -26,31 +27,6 @@ namespace {
 
 using bytes = protocol::bytes;
 using clock_type = std::chrono::steady_clock;
-
-// A progress hook that counts its calls and can throw from yield, as the progress dialog does when
-// the user interrupts.
-class test_hook : public process_hook
-{
-public:
-    std::function<void()> on_yield;
-    unsigned yields = 0;
-
-    bool yield() override
-    {
-        ++yields;
-        if (on_yield)
-            on_yield();
-        return false;
-    }
-    void set_title(std::wstring const&) override {}
-    void set_phase_count(unsigned) override {}
-    void begin_phase(std::wstring const&) override {}
-    void end_phase() override {}
-    void set_stage_count(unsigned) override {}
-    void begin_stage(std::wstring const&) override {}
-    void end_stage() override {}
-    bool confirm(std::wstring const&, std::wstring const&) override { return false; }
-};
 
 bytes pattern(std::size_t size, unsigned seed)
 {
@@ -223,7 +199,7 @@ TEST_P(exchange_test, a_lasting_fault_ends_in_a_clear_error_within_the_retries)
 
 TEST_P(exchange_test, the_hook_is_called_between_chunks)
 {
-    test_hook hook;
+    recording_hook hook;
     std::vector<std::size_t> served_at_yield;
     hook.on_yield = [&] { served_at_yield.push_back(sim.request_count()); };
     auto p = channel(GetParam(), &hook);
@@ -237,7 +213,7 @@ TEST_P(exchange_test, the_hook_is_called_between_chunks)
 
 TEST_P(exchange_test, an_interruption_from_the_hook_ends_the_exchange_at_once)
 {
-    test_hook hook;
+    recording_hook hook;
     auto p = channel(GetParam(), &hook);
     hook.on_yield = [&] {
         if (sim.request_count() == 2)
@@ -258,7 +234,7 @@ TEST_P(exchange_test, an_interruption_from_the_hook_ends_the_exchange_at_once)
 
 TEST_P(exchange_test, an_interruption_takes_effect_while_waiting_for_an_answer)
 {
-    test_hook hook;
+    recording_hook hook;
     auto p = channel(GetParam(), &hook, 5000);
     sim.inject(orven_sim::fault::delay, 1, 3000);
     auto const start = clock_type::now();
@@ -591,7 +567,7 @@ TEST_P(exchange_test, make_builds_the_channel_the_device_parameters_name)
     test_device dev;
     protocol::params p = params_for(GetParam(), 300, 7);
     dev.set_params(p);
-    test_hook hook;
+    recording_hook hook;
     std::unique_ptr<protocol> const channel = protocol::make(dev, hook);
     ASSERT_TRUE(channel);
     EXPECT_EQ(channel->dev(), &dev);
@@ -605,5 +581,5 @@ TEST_P(exchange_test, make_builds_the_channel_the_device_parameters_name)
     ASSERT_FALSE(sim.requests().empty());
     EXPECT_EQ(sim.requests().front().addr, 7); // the device's network address travels with every request
     EXPECT_EQ(sim.requests().front().via_tcp, GetParam() == transport::tcp);
-    EXPECT_GT(hook.yields, 0u);
+    EXPECT_GT(hook.yields, 0);
 }

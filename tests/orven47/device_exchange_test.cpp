@@ -4,9 +4,9 @@
 #include "orven47/model/orven47.hpp"
 
 #include "sim/orven_sim.hpp"
+#include "support/recording_hook.hpp"
 
 #include "common/orvbus.hpp"
-#include "common/process_hook.hpp"
 #include "common/protocol.hpp"
 #include "common/protocol_params.hpp"
 #include "common/res_string.hpp"
@@ -24,23 +24,6 @@ namespace {
 using bytes = std::vector<unsigned char>;
 using imd = input_module_definition;
 using emd = ext_input_module_definition;
-
-// Records the phase counts an exchange announces.
-class phase_hook : public process_hook
-{
-public:
-    std::vector<unsigned> phase_counts;
-
-    bool yield() override { return false; }
-    void set_title(std::wstring const&) override {}
-    void set_phase_count(unsigned count) override { phase_counts.push_back(count); }
-    void begin_phase(std::wstring const&) override {}
-    void end_phase() override {}
-    void set_stage_count(unsigned) override {}
-    void begin_stage(std::wstring const&) override {}
-    void end_stage() override {}
-    bool confirm(std::wstring const&, std::wstring const&) override { return false; }
-};
 
 // The identification of a controller of version 1.00 with the given boards.
 bytes ident(bytes boards, bytes ext = {0, 0, 0, 0, 0}, bytes ex = {0, 0, 0, 0, 0}, unsigned char verpo = 1,
@@ -62,7 +45,7 @@ class device_exchange : public ::testing::Test
 {
 protected:
     orven_sim sim;
-    phase_hook hook;
+    recording_hook hook;
     orven47 dev;
 
     void SetUp() override

@@ -5,9 +5,9 @@
 
 #include "sim/orven_sim.hpp"
 #include "support/memory_protocol.hpp"
+#include "support/recording_hook.hpp"
 
 #include "common/orvbus.hpp"
-#include "common/process_hook.hpp"
 #include "common/protocol.hpp"
 #include "common/protocol_params.hpp"
 #include "common/storage.hpp"
@@ -146,25 +146,11 @@ TEST(orven47_settings, a_device_round_trip_through_an_in_memory_controller)
     }
 }
 
-class silent_hook : public process_hook
-{
-public:
-    bool yield() override { return false; }
-    void set_title(std::wstring const&) override {}
-    void set_phase_count(unsigned) override {}
-    void begin_phase(std::wstring const&) override {}
-    void end_phase() override {}
-    void set_stage_count(unsigned) override {}
-    void begin_stage(std::wstring const&) override {}
-    void end_stage() override {}
-    bool confirm(std::wstring const&, std::wstring const&) override { return false; }
-};
-
 TEST(orven47_settings, a_round_trip_against_the_controller_simulator)
 {
     orven_sim sim;
     comm::orvbus::set_tcp_port(sim.start_tcp());
-    silent_hook hook;
+    recording_hook hook;
 
     orven47 dev;
     protocol::params params = dev.params();
