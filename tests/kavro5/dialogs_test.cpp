@@ -2,10 +2,10 @@
 
 #include "window_fixture.hpp"
 
+#include "support/test_device.hpp"
+
 #include "kavro5/about_dlg.hpp"
 #include "kavro5/module_dlg.hpp"
-
-#include "uishared/editor.hpp"
 
 #include "common/device.hpp"
 #include "common/exception.hpp"
@@ -22,28 +22,6 @@
 
 namespace {
 
-// A device the factory makes in the test process itself.
-class plain_device : public device
-{
-public:
-    std::wstring name() const override { return L"p"; }
-    std::wstring class_name() const override { return L"p"; }
-    std::unique_ptr<device> clone() const override { return std::make_unique<plain_device>(*this); }
-    std::unique_ptr<editor> make_editor(QWidget*, void*) override { return nullptr; }
-    bytes raw_mod() const override { return {}; }
-    bool is_same(bytes const&) const override { return false; }
-
-protected:
-    void do_read(protocol&) override {}
-    void do_write(protocol&) const override {}
-    void do_verify(protocol&) const override {}
-    void do_validate(validator&) const override {}
-    void pack_passwords(passwords const&, bytes&) const override {}
-    void unpack_passwords(passwords&, bytes const&) const override {}
-    void do_read_passwords(protocol&, bytes&) const override {}
-    void do_write_passwords(protocol&, bytes const&) const override {}
-};
-
 // The factory with exactly the given keys, no module loaded.
 class module_dlg_test : public ::testing::Test
 {
@@ -51,7 +29,7 @@ protected:
     void register_keys(std::vector<std::wstring> const& keys)
     {
         for (std::wstring const& k : keys)
-            device::factory::reg(k, [] { return std::unique_ptr<device>(new plain_device); });
+            device::factory::reg(k, [] { return std::unique_ptr<device>(new test_device); });
     }
     void SetUp() override { device::factory::init(); }
     void TearDown() override
