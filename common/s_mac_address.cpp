@@ -1,4 +1,5 @@
 #include "common/s_mac_address.hpp"
+#include "common/hex_digit.hpp"
 
 #include "common/exception.hpp"
 #include "common/storage.hpp"
@@ -6,17 +7,6 @@
 #include <algorithm>
 
 namespace {
-
-int hex_digit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
 
 bool is_blank(wchar_t c)
 {

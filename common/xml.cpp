@@ -1,4 +1,5 @@
 #include "common/xml.hpp"
+#include "common/hex_digit.hpp"
 
 #include "common/exception.hpp"
 #include "common/storage.hpp"
@@ -81,17 +82,6 @@ std::wstring escape(std::wstring const& text)
         }
     }
     return out;
-}
-
-int hex_digit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
 }
 
 // The inverse of escape(); false on a malformed escape.
