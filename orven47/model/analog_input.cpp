@@ -523,8 +523,8 @@ void analog_input::do_pack(void* data, unsigned size) const
     bool const discrete = works_as_discrete();
     r.put_bit(OPTIONS, 1, discrete);
     r.put_u8(FILTER, static_cast<std::uint8_t>(m_filter));
-    r.put_bits(OVERSIZE, 0, 4, static_cast<std::uint32_t>(to_tenths(m_oversize.low.value())));
-    r.put_bits(OVERSIZE, 4, 4, static_cast<std::uint32_t>(to_tenths(m_oversize.high.value())));
+    r.put_bits(OVERSIZE, 0, 4, static_cast<std::uint32_t>(round_tenths(m_oversize.low.value())));
+    r.put_bits(OVERSIZE, 4, 4, static_cast<std::uint32_t>(round_tenths(m_oversize.high.value())));
     if (discrete) {
         r.put_bytes(DSC_FIELDS, std::vector<unsigned char>(DSC_FIELDS_SIZE, 0));
         working_dsc().pack(data, size);

@@ -178,7 +178,7 @@ void scaled_input::do_pack(void* data, unsigned size) const
     r.put_float(HIGH, m_sc.high.rounded());
     r.put_float(ZERO_VALUE, m_zero_value.rounded());
     r.put_bit(HYSTER, 7, m_hyster);
-    r.put_bits(HYSTER, 0, 7, static_cast<std::uint32_t>(to_tenths(m_hyster_value.value())));
+    r.put_bits(HYSTER, 0, 7, static_cast<std::uint32_t>(round_tenths(m_hyster_value.value())));
     r.put_u8(SPEED_DOWN, static_cast<std::uint8_t>(m_speed_down - 1));
     r.put_u8(SPEED_UP, static_cast<std::uint8_t>(m_speed_up - 1));
 }

@@ -125,7 +125,7 @@ TEST(discrete_input, a_button_value_beyond_the_table_reads_as_none)
     EXPECT_EQ(in.limit(), limit_definition::hs);
 }
 
-TEST(input, delays_go_to_the_nearest_tenth)
+TEST(input, delays_keep_whole_tenths_with_the_fraction_cut_off)
 {
     struct delay_case
     {
@@ -136,9 +136,11 @@ TEST(input, delays_go_to_the_nearest_tenth)
     delay_case const cases[] = {
         {2.5f, 25, 2.5f},
         {25.5f, 255, 25.5f},
-        {0.05f, 0, 0.0f},   // halfway: the even tenth
-        {2.3f, 23, 2.3f},   // 22.999998 after scaling, not 22
-        {0.26f, 3, 0.3f},
+        {0.05f, 0, 0.0f},
+        {0.15f, 1, 0.1f},   // cut, not rounded
+        {2.3f, 23, 2.3f},   // typed in tenths: packs as typed, not 22
+        {0.26f, 2, 0.2f},
+        {0.7f, 7, 0.7f},
         {0.0f, 0, 0.0f},
         {25.6f, 0, 0.0f},   // 256 keeps its low byte; validation refuses it
     };

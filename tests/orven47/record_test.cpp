@@ -1,4 +1,5 @@
 #include "orven47/model/record.hpp"
+#include "orven47/model/tenths.hpp"
 
 #include "common/exception.hpp"
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -156,3 +158,25 @@ TEST(record, an_access_past_the_end_throws_naming_offset_and_size)
 }
 
 } // namespace
+
+TEST(tenths, cut_and_rounded_tenths_follow_the_typed_decimal)
+{
+    struct tenths_case
+    {
+        float value;
+        std::int32_t cut;
+        std::int32_t rounded;
+    };
+    tenths_case const cases[] = {
+        {0.0f, 0, 0},         {0.15f, 1, 2},      {2.3f, 23, 23},       {0.7f, 7, 7},
+        {0.35f, 3, 4},        {0.25f, 2, 3},      {-0.25f, -2, -3},     {6553.5f, 65535, 65535},
+        {1234.56f, 12345, 12346}, {0.04f, 0, 0},  {-2.3f, -23, -23},    {0.29f, 2, 3},
+        {1e10f, INT32_MAX, INT32_MAX}, {-1e10f, INT32_MIN, INT32_MIN},
+        {std::numeric_limits<float>::quiet_NaN(), 0, 0},
+    };
+    for (tenths_case const& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(to_tenths(c.value), c.cut);
+        EXPECT_EQ(round_tenths(c.value), c.rounded);
+    }
+}

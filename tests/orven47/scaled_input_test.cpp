@@ -323,6 +323,8 @@ TEST(scaled_input, hysteresis_goes_to_the_nearest_tenth_and_never_into_the_manua
     };
     hyster_case const cases[] = {
         {2.5f, 25, 2.5f}, {0.26f, 3, 0.3f}, {2.3f, 23, 2.3f}, {12.7f, 127, 12.7f}, {13.0f, 2, 0.2f},
+        {0.35f, 4, 0.4f}, // a tie as typed goes away from zero
+        {0.05f, 1, 0.1f},
     };
     for (hyster_case const& c : cases) {
         SCOPED_TRACE(c.percent);
