@@ -3,6 +3,7 @@
 #include "orven47/model/analog_input.hpp"
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/regulator_list.hpp"
 
 #include "common/storage.hpp"
 #include "common/unit.hpp"
@@ -70,6 +71,11 @@ bool warn_empty(validator& v, unit const& owner, std::wstring const& what, int c
 channel::channel(input const& in)
     : channel(as_inp(dynamic_cast<discrete_input const*>(&in) != nullptr, static_cast<int>(in.mod_num()),
                      static_cast<int>(in.num())))
+{
+}
+
+channel::channel(regulator const& reg)
+    : channel(as_reg(static_cast<int>(reg.num())))
 {
 }
 
@@ -157,10 +163,9 @@ extern_chan const* channel::extrn(orven47 const&) const
     return nullptr;
 }
 
-regulator const* channel::reg(orven47 const&) const
+regulator const* channel::reg(orven47 const& dev) const
 {
-    // Filled by the regulators (regulator_list); every number 728-735 has one.
-    return nullptr;
+    return is_control() ? &dev.regs()[static_cast<unsigned>(m_number - FIRST_REG)] : nullptr;
 }
 
 command const* channel::comm(orven47 const&) const
@@ -212,10 +217,11 @@ bool channel::is_enabled(orven47 const& dev) const
         input const* in = inp(dev);
         return in && in->is_enabled();
     }
-    if (is_ao() || is_do() || is_ext() || is_control() || is_stage() || is_command()) {
-        // The enabled flags of calculated channels, outputs, external channels, regulators, stages
-        // and commands come with those units; until a unit has joined the device nothing of its
-        // range is active.
+    if (regulator const* r = reg(dev))
+        return r->is_enabled();
+    if (is_ao() || is_do() || is_ext() || is_stage() || is_command()) {
+        // The enabled flags of calculated channels, outputs, external channels, stages and commands
+        // come with those units; until a unit has joined the device nothing of its range is active.
         return false;
     }
     qDebug("unknown channel type");
@@ -279,7 +285,9 @@ std::wstring channel::name(orven47 const& dev) const
         return global_name();
     if (input const* in = inp(dev))
         return in->name();
-    // Calculated channels, external channels, outputs and regulators answer with their own names
+    if (regulator const* r = reg(dev))
+        return r->name();
+    // Calculated channels, external channels and outputs answer with their own names
     // once their units have joined the device; until then there is nothing to name.
     return NONE_NAME;
 }

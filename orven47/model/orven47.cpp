@@ -225,7 +225,7 @@ void orven47::do_read(protocol& p)
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "cycle": cyclogram
-    // "regulators": regulators
+    m_regs.read(p);
     // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
 }
 
@@ -261,7 +261,7 @@ void orven47::do_write(protocol& p) const
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "cycle": cyclogram
-    // "regulators": regulators
+    m_regs.write(p);
     // "msch_list": schemes with their pop-up windows and images
     program_mode.done();
 }
@@ -288,7 +288,7 @@ void orven47::do_verify(protocol& p) const
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "cycle": cyclogram
-    // "regulators": regulators
+    m_regs.verify(p);
     // "msch_list": schemes
 }
 
@@ -307,7 +307,7 @@ void orven47::do_save(s11n::storage& node) const
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
     // "cycle": cyclogram
-    // "regulators": regulators
+    node.put(L"regulators", m_regs);
     node.put(L"net_params", m_nets);
     // "up_params": upper-level channels
     // "rig_list": users and rights
@@ -335,7 +335,7 @@ void orven47::do_load(s11n::storage const& node)
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
     // "cycle": cyclogram
-    // "regulators": regulators
+    load_child(node, L"regulators", m_regs);
     load_child(node, L"net_params", m_nets);
     // "up_params": upper-level channels
     // "rig_list": users and rights
@@ -359,7 +359,7 @@ void orven47::do_validate(validator& v) const
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
     // "cycle": cyclogram
-    // "regulators": regulators
+    m_regs.validate(v);
     m_nets.validate(v);
     // "up_params": upper-level channels
     // "rig_list": users and rights

@@ -4,6 +4,7 @@
 #include "orven47/model/input_modules.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/net_params.hpp"
+#include "orven47/model/regulator_list.hpp"
 #include "orven47/model/statistica.hpp"
 
 #include "common/device.hpp"
@@ -40,8 +41,8 @@ class editor;
 //     "stat"         accounting statistics (72 items)
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
-// So far the device holds the modification, the general settings, the input modules, the network
-// parameters and the accounting statistics; every other member joins with its unit family and takes
+// So far the device holds the modification, the general settings, the input modules, the regulators,
+// the network parameters and the accounting statistics; every other member joins with its unit family and takes
 // the place kept for it in each order list of orven47.cpp (the comments naming its key).
 class orven47 : public device
 {
@@ -77,6 +78,8 @@ public:
     void set_net(network_settings const& n) { m_gen.set_net(n); }
     input_modules const& inps() const { return m_inps; }
     input_modules& inps() { return m_inps; }
+    regulator_list const& regs() const { return m_regs; }
+    regulator_list& regs() { return m_regs; }
     net_params const& nets() const { return m_nets; }
     net_params& nets() { return m_nets; }
     statistica const& stat() const { return m_stat; }
@@ -125,6 +128,7 @@ private:
     modif m_mod;
     general m_gen;
     input_modules m_inps;
+    regulator_list m_regs;
     net_params m_nets;
     statistica m_stat;
     editor* m_editor = nullptr;
