@@ -2,6 +2,7 @@
 #include "orven47/model/trend_pen_colors.hpp"
 
 #include "support/memory_protocol.hpp"
+#include "support/storage_text.hpp"
 
 #include "common/device.hpp"
 #include "common/protocol_params.hpp"
@@ -28,21 +29,6 @@ namespace {
 using bytes = std::vector<unsigned char>;
 using imd = input_module_definition;
 using emd = ext_input_module_definition;
-
-std::string xml_of(s11n::storage const& root)
-{
-    std::ostringstream out;
-    s11n::xml::write(out, root);
-    return out.str();
-}
-
-std::vector<std::wstring> child_names(s11n::storage const& node)
-{
-    std::vector<std::wstring> names;
-    for (s11n::storage const& child : node)
-        names.push_back(child.name());
-    return names;
-}
 
 modif some_modif()
 {

@@ -8,6 +8,7 @@
 
 #include "sim/orven_sim.hpp"
 #include "support/memory_protocol.hpp"
+#include "support/storage_text.hpp"
 
 #include "common/orvbus.hpp"
 #include "common/protocol.hpp"
@@ -527,9 +528,6 @@ TEST(regulator_keys, saved_in_order_and_loaded_back)
     ASSERT_EQ(node.size(), 8u);
     s11n::storage const& saved = *std::next(node.begin());
     EXPECT_EQ(saved.name(), L"regulator");
-    std::vector<std::wstring> names;
-    for (s11n::storage const& child : saved)
-        names.push_back(child.name());
     std::vector<std::wstring> const expected = {
         L"enabled", L"comment", L"schema", L"out_type", L"restore_auto", L"Umin", L"Umax", L"chan", L"chan_color",
         L"dead_space", L"valve", L"valve_ind", L"hand_prec", L"task_chan", L"is_max_delta", L"max_delta",
@@ -537,7 +535,7 @@ TEST(regulator_keys, saved_in_order_and_loaded_back)
         L"restrict_auto", L"restrict_task", L"min_task", L"max_task", L"ratio_chan", L"ratio_dir_chan",
         L"ratio_ref_chan", L"ratio_rever", L"ratio_hand_prec", L"ratio_test_task_prec", L"ratio_min_task",
         L"ratio_max_task", L"save_task", L"ratio_hand_chan"};
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(child_names(saved), expected);
     EXPECT_EQ(saved.get_child(L"schema").value(), L"ratio");
     EXPECT_EQ(saved.get_child(L"valve").value(), L"close");
     EXPECT_EQ(saved.get_child(L"trend_period").value(), L"5m");
