@@ -96,8 +96,9 @@ public:
     // discrete_input and as an analog input otherwise.
     explicit channel(input const& in);
     explicit channel(regulator const& reg);
-    // The constructors from a calculated channel, an output and an external channel come with those
-    // units.
+    // The external channel's number in its set.
+    explicit channel(extern_chan const& ext);
+    // The constructors from a calculated channel and an output come with those units.
 
     static channel from_index(unsigned number) { return channel(static_cast<int>(number)); }
 

@@ -99,8 +99,8 @@ TEST(orven47_device, a_default_device_saves_its_keys_in_order_and_round_trips)
     s11n::storage root(nullptr, L"kavro");
     dev.save(root);
     EXPECT_EQ(child_names(root),
-              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"regulators",
-                                         L"net_params", L"stat"}));
+              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"extern_chans",
+                                         L"regulators", L"net_params", L"stat", L"ext_devs"}));
     EXPECT_EQ(root.get_child(L"device").value(), L"orven47");
 
     orven47 other;
@@ -259,6 +259,8 @@ TEST(orven47_device, write_order_holds_program_mode_around_the_blocks)
         {memory_protocol::op::write, 0x3860, 768},
         {memory_protocol::op::write, 0x3B60, 768},
         {memory_protocol::op::write, 0x3E60, 768},
+        {memory_protocol::op::write, 0x610E0, 13312},
+        {memory_protocol::op::write, 0x80, 768},
         {memory_protocol::op::write, 0xBF778, 288},
         {memory_protocol::op::write, 0x6EDF8, 256},
         {memory_protocol::op::write, 0xBF378, 1024},
