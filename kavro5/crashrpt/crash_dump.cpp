@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,7 +92,9 @@ public:
     void put(void const* data, std::size_t size) { write_out(data, size, false); }
 
     // Copies memory of this process that may end in an unmapped page: the kernel refuses to read
-    // such a page (EFAULT) instead of faulting, and the copy stops there.
+    // such a page (EFAULT) instead of faulting, and the copy stops there. The stack is copied whole,
+    // so the write goes straight to the kernel: a memory checker's write() would refuse its own
+    // guard zones between the variables.
     void copy_memory(void const* from, std::size_t size) { write_out(from, size, true); }
 
     void copy_file(char const* path)
@@ -135,7 +138,7 @@ private:
     {
         auto const* p = static_cast<char const*>(data);
         while (ok_ && size > 0) {
-            ssize_t const n = ::write(fd_, p, size);
+            ssize_t const n = may_end_unmapped ? ssize_t(::syscall(SYS_write, fd_, p, size)) : ::write(fd_, p, size);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0 && errno == EFAULT && may_end_unmapped)
