@@ -274,6 +274,39 @@ TEST_F(device_exchange, passwords_need_the_same_modification)
     EXPECT_FALSE(asked(comm::orvbus::OP_READ));
 }
 
+// The controller takes the request for program mode but its answers are lost: the write fails, and
+// the controller is asked back into run mode before the failure is reported.
+TEST_F(device_exchange, a_lost_answer_to_program_mode_on_leaves_the_controller_running)
+{
+    protocol::params params = dev.params();
+    params.set_ethernet_timeout(100);
+    dev.set_params(params);
+    unsigned const attempts = comm::orvbus::RETRY_COUNT + 1;
+    auto expect_back_in_run_mode = [this] {
+        EXPECT_FALSE(sim.prog_mode());
+        EXPECT_FALSE(asked(comm::orvbus::OP_WRITE));
+        auto const requests = sim.requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().op, comm::orvbus::OP_PROG_MODE);
+        EXPECT_EQ(requests.back().payload, (bytes{0, 0}));
+    };
+
+    sim.inject(orven_sim::fault::drop, attempts, 0, comm::orvbus::OP_PROG_MODE);
+    auto p = connect();
+    try {
+        dev.write(*p);
+        ADD_FAILURE() << "written";
+    } catch (exception const& e) {
+        EXPECT_EQ(e.wide_what().rfind(L"Контроллер не отвечает", 0), 0u) << e.what();
+    }
+    expect_back_in_run_mode();
+
+    sim.clear_requests();
+    sim.inject(orven_sim::fault::drop, attempts, 0, comm::orvbus::OP_PROG_MODE);
+    EXPECT_THROW(dev.write_passwords(*p, {pw(L"1"), pw(L"2"), pw(L"3")}), exception);
+    expect_back_in_run_mode();
+}
+
 // The password block conversions, reachable for a test.
 class open_orven47 : public orven47
 {
