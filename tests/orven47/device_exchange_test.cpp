@@ -16,6 +16,7 @@
 #include <boost/asio/ip/address_v4.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,38 @@ TEST_F(device_exchange, a_write_announces_77_phases_and_clears_the_input_area)
     EXPECT_EQ(requests[1].payload, (bytes{1, 0}));
     EXPECT_EQ(requests.back().op, comm::orvbus::OP_PROG_MODE);
     EXPECT_EQ(requests.back().payload, (bytes{0, 0}));
+}
+
+// Each unit read, written or verified is one phase: every phase begun is ended, the device's own
+// around the rest, and no exchange runs past the count it announced.
+TEST_F(device_exchange, phases_stay_within_the_count_announced)
+{
+    modif m;
+    m.set_int_inps(0, imd::discrete);
+    m.set_int_inps(1, imd::universal);
+    m.set_ext_inps(0, emd::discrete);
+    m.set_ext_inps(4, emd::pneumatic8);
+    dev.set_mod(m);
+    sim.set_ident(dev.raw_mod());
+    auto p = connect();
+    std::function<void()> const exchanges[] = {
+        [&] { dev.write(*p); },
+        [&] { dev.verify(*p); },
+        [&] { dev.read(*p); },
+    };
+    for (auto const& exchange : exchanges) {
+        hook.phase_counts.clear();
+        hook.phases_begun.clear();
+        hook.phases_ended = 0;
+        exchange();
+        ASSERT_EQ(hook.phase_counts.size(), 1u);
+        ASSERT_FALSE(hook.phases_begun.empty());
+        EXPECT_EQ(hook.phases_begun.front(), dev.name());
+        EXPECT_NE(std::find(hook.phases_begun.begin(), hook.phases_begun.end(), L"Общие настройки"),
+                  hook.phases_begun.end());
+        EXPECT_EQ(hook.phases_ended, hook.phases_begun.size());
+        EXPECT_LE(hook.phases_ended, hook.phase_counts.front());
+    }
 }
 
 TEST_F(device_exchange, a_controller_with_other_internal_boards_gets_no_byte)
