@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <boost/asio/ip/address_v4.hpp>
 
@@ -88,6 +87,32 @@ private:
     std::vector<noting_unit> m_blocks;
 };
 
+// The progress dialog that the user interrupts at a chosen moment: at the first progress call after
+// the condition holds, Interrupt is pressed before the dialog goes on.
+class interrupted_dlg : public progress_dlg
+{
+public:
+    explicit interrupted_dlg(std::function<bool()> when)
+        : progress_dlg(nullptr)
+        , m_when(std::move(when))
+    {
+    }
+
+    bool yield() override
+    {
+        if (m_when()) {
+            auto* button = findChild<QPushButton*>("interrupt");
+            EXPECT_NE(button, nullptr);
+            if (button)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        return progress_dlg::yield();
+    }
+
+private:
+    std::function<bool()> m_when;
+};
+
 } // namespace
 
 // Every block of a read, a write or a verification moves the phase bar on by one, and the phase label
@@ -122,7 +147,6 @@ TEST(progress_exchange, interrupt_ends_a_block_transfer_half_way)
 {
     orven_sim sim;
     comm::orvbus::set_tcp_port(sim.start_tcp());
-    sim.inject(orven_sim::fault::delay, 0, 20); // every answer takes a while
 
     test_device dev;
     protocol::params params = dev.params();
@@ -132,13 +156,13 @@ TEST(progress_exchange, interrupt_ends_a_block_transfer_half_way)
     params.set_ethernet_timeout(2000);
     dev.set_params(params);
 
-    progress_dlg dlg(nullptr);
+    // The controller takes a chunk before it answers it, and the next chunk goes out only after that
+    // answer: pressed once five chunks are in, exactly five are.
+    unsigned const pressed_after = 5;
+    interrupted_dlg dlg([&sim, pressed_after] { return sim.request_count() >= pressed_after; });
     std::unique_ptr<protocol> channel = protocol::make(dev, dlg);
-    auto* button = dlg.findChild<QPushButton*>("interrupt");
-    ASSERT_NE(button, nullptr);
-    QTimer::singleShot(150, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
 
-    unsigned const chunks = 100; // 100 chunks of 200 bytes, 20 ms each: two seconds if nobody stops it
+    unsigned const chunks = 100; // 100 chunks of 200 bytes
     protocol::bytes const data(chunks * 200, 0x5A);
     std::string what;
     try {
@@ -147,9 +171,9 @@ TEST(progress_exchange, interrupt_ends_a_block_transfer_half_way)
         what = e.what();
     }
     EXPECT_EQ(exception(L"Прерывание операции").what(), what);
-    std::size_t const served = sim.requests().size();
-    EXPECT_GT(served, 0u);
-    EXPECT_LT(served, chunks);
+    auto const requests = sim.requests();
+    ASSERT_EQ(requests.size(), pressed_after);
+    EXPECT_EQ(requests.back().address, 0x380u + (pressed_after - 1) * 200);
 
     channel.reset();
     comm::orvbus::set_tcp_port(0);
