@@ -18,6 +18,8 @@
 
 #include <boost/asio/ip/address_v4.hpp>
 
+#include <cmath>
+#include <functional>
 #include <sstream>
 #include <type_traits>
 #include <string>
@@ -358,6 +360,98 @@ TEST_F(device_inputs_sim, write_read_and_verify_a_filled_device)
     } catch (unit::verify_error const& e) {
         EXPECT_EQ(e.wide_what(), L"Параметр не совпадает");
     }
+}
+
+// What validates cleanly but does not come back from the records as it went: each configuration
+// verifies clean right after a write, and as read back, against the same controller.
+TEST_F(device_inputs_sim, inputs_verify_clean_after_a_write_and_after_a_read)
+{
+    struct round_trip
+    {
+        char const* what;
+        std::function<void(orven47&)> change;
+    };
+    round_trip const cases[] = {
+        {"acknowledge button with the alarm-off flag clear",
+         [](orven47& dev) {
+             auto d = edit<discrete_input>(dev, 0, 0);
+             d.set_butt(ack_type_definition::kn3);
+             d.set_alarm(false);
+             put(dev, 0, 0, d);
+         }},
+        {"latching flag on a contact input",
+         [](orven47& dev) {
+             auto d = edit<discrete_input>(dev, 0, 0);
+             d.set_tumbler(true);
+             put(dev, 0, 0, d);
+         }},
+        {"contact and sensor kind on a user button",
+         [](orven47& dev) {
+             discrete_input button(1);
+             button.set_nz(true);
+             button.set_sensor_type(sensor_type_definition::namur);
+             button.set_tumbler(true);
+             put(dev, 0, 0, button);
+         }},
+        {"rate set-points not in use with times outside 1-60",
+         [](orven47& dev) {
+             auto a = edit<analog_input>(dev, 1, 0);
+             a.set_enabled(true);
+             a.set_speed_down(0);
+             a.set_speed_up(300);
+             put(dev, 1, 0, a);
+         }},
+    };
+    for (round_trip const& c : cases) {
+        SCOPED_TRACE(c.what);
+        orven47 dev;
+        modif m;
+        m.set_int_inps(0, imd::discrete);
+        m.set_int_inps(1, imd::universal);
+        dev.set_mod(m);
+        c.change(dev);
+        connect_to_sim(dev);
+        sim.set_ident(dev.raw_mod());
+        validator v(dev);
+        dev.validate(v);
+        EXPECT_EQ(v.errors(), 0u);
+
+        auto p = protocol::make(dev, nullptr);
+        dev.write(*p);
+        EXPECT_NO_THROW(dev.verify(*p));
+
+        orven47 back;
+        connect_to_sim(back);
+        auto q = protocol::make(back, nullptr);
+        back.read(*q);
+        EXPECT_NO_THROW(back.verify(*q));
+    }
+}
+
+// A controller's real that is not a number reads as it is and verifies against itself; a
+// configuration with a number there still finds the difference.
+TEST_F(device_inputs_sim, a_scale_read_as_nan_verifies_against_its_controller)
+{
+    orven47 dev;
+    modif m;
+    m.set_int_inps(1, imd::universal);
+    dev.set_mod(m);
+    auto a = edit<analog_input>(dev, 1, 0);
+    a.set_enabled(true);
+    put(dev, 1, 0, a);
+    connect_to_sim(dev);
+    sim.set_ident(dev.raw_mod());
+    auto p = protocol::make(dev, nullptr);
+    dev.write(*p);
+    sim.set_memory(0x3560 + 36, bytes{0x00, 0x00, 0xC0, 0x7F}); // the scale's low end
+    EXPECT_THROW(dev.verify(*p), unit::verify_error);
+
+    orven47 back;
+    connect_to_sim(back);
+    auto q = protocol::make(back, nullptr);
+    back.read(*q);
+    EXPECT_TRUE(std::isnan(edit<analog_input>(back, 1, 0).sc().low.value()));
+    EXPECT_NO_THROW(back.verify(*q));
 }
 
 } // namespace
