@@ -703,6 +703,30 @@ TEST_F(general_exchange, verification_compares_what_the_block_holds)
     EXPECT_THROW(dev.gen().verify(p), unit::verify_error);
 }
 
+TEST_F(general_exchange, a_code_that_reads_back_as_another_value_fails_the_verification)
+{
+    // Each of these configurations writes a valid code; the controller holds one that no value
+    // stands for, which reads back as the configuration's own value.
+    struct code_case
+    {
+        char const* what;
+        std::size_t offset;
+        unsigned char controller;
+    };
+    code_case const cases[] = {
+        {"shift length code 3", 4, 0x61},
+        {"backlight delay code 5", 5, 5},
+        {"backlight delay code 255", 5, 255},
+    };
+    for (code_case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.set_gen(general());
+        dev.gen().write(p);
+        p.memory[0x18 + c.offset] = c.controller;
+        EXPECT_THROW(dev.gen().verify(p), unit::verify_error);
+    }
+}
+
 TEST_F(general_exchange, a_failed_read_changes_nothing)
 {
     general g;
