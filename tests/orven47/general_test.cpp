@@ -540,7 +540,7 @@ TEST(general_validation, each_rule_with_its_text_cause_and_kind)
              edit_net(g, [](network_settings& n) { n.set_time_sync(12); });
              edit_master(g, [](protocol::params& p) { p.set_type(protocol_type_definition::modbus); });
          },
-         {{E, 3, L"Синхронизация времени устройств должна быть кратна 5 мин"}}},
+         {}},
         {"multicast MAC", net([](network_settings& n) { n.set_mac_addr(s_mac_address(std::wstring(L"01-00-00-00-00-01"))); }),
          {{E, 5, L"Недопустимый первый байт MAC-адреса. Попробуйте 2-0-0-0-0-1"}}},
         {"globally administered MAC",
@@ -725,6 +725,25 @@ TEST_F(general_exchange, a_code_that_reads_back_as_another_value_fails_the_verif
         p.memory[0x18 + c.offset] = c.controller;
         EXPECT_THROW(dev.gen().verify(p), unit::verify_error);
     }
+}
+
+TEST_F(general_exchange, a_period_between_the_steps_on_modbus_validates_and_verifies_clean)
+{
+    general g;
+    edit_net(g, [](network_settings& n) { n.set_time_sync(12); });
+    edit_master(g, [](protocol::params& m) { m.set_type(protocol_type_definition::modbus); });
+    dev.set_gen(g);
+    validator v(dev);
+    dev.gen().validate(v);
+    EXPECT_EQ(v.errors(), 0u);
+    dev.gen().write(p);
+    EXPECT_NO_THROW(dev.gen().verify(p));
+
+    general read;
+    read.read(p);
+    EXPECT_EQ(read.net().time_sync(), 10u);
+    dev.set_gen(read);
+    EXPECT_NO_THROW(dev.gen().verify(p));
 }
 
 TEST_F(general_exchange, a_failed_read_changes_nothing)
