@@ -180,7 +180,7 @@ void datfile::write_clock(timestamp const&)
 timestamp datfile::read_clock()
 {
     // A file has no clock; it reads as the computer's, in local time as a controller keeps it.
-    return timestamp::current().local();
+    return timestamp::local();
 }
 
 void datfile::read(std::uint32_t address, unsigned char* buffer, unsigned length)

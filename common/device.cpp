@@ -179,14 +179,25 @@ device::auto_mode_switch::auto_mode_switch(protocol& p, bool flag)
     , m_flag(flag)
     , m_active(false)
 {
-    p.set_prog_mode(true, flag);
+    try {
+        p.set_prog_mode(true, flag);
+    } catch (...) {
+        // The request may have reached the controller even though its answer did not come back (or
+        // the user interrupted the wait for it): the controller may have stopped its work.
+        switch_back_quietly();
+        throw;
+    }
     m_active = true;
 }
 
 device::auto_mode_switch::~auto_mode_switch()
 {
-    if (!m_active)
-        return;
+    if (m_active)
+        switch_back_quietly();
+}
+
+void device::auto_mode_switch::switch_back_quietly() noexcept
+{
     process_hook* const hook = m_protocol->hook();
     m_protocol->set_hook(nullptr);
     try {

@@ -156,10 +156,11 @@ public:
 };
 
 // Holds the controller in program mode while a configuration is written. done() brings it back and
-// reports failures. Leaving the scope while program mode is still on (done() not called, or failed)
-// brings it back quietly: the protocol's hook is detached for that call, so an interruption the user
-// already asked for is not raised again, and every failure is swallowed, since a destructor that
-// throws while an exchange error unwinds would end the program.
+// reports failures. Leaving the scope while program mode may still be on (done() not called, or
+// failed) brings it back quietly, and so does a failed switch into program mode, whose request may
+// have reached the controller although no answer came back: the protocol's hook is detached for that
+// call, so an interruption the user already asked for is not raised again, and every failure is
+// swallowed, since a destructor that throws while an exchange error unwinds would end the program.
 class COMMON_EXPORT device::auto_mode_switch
 {
 public:
@@ -171,6 +172,8 @@ public:
     void done();
 
 private:
+    void switch_back_quietly() noexcept;
+
     protocol* m_protocol;
     bool m_flag;
     bool m_active; // program mode is on and not yet switched back

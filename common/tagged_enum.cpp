@@ -1,7 +1,5 @@
 #include "common/tagged_enum.hpp"
 
-#include <QString>
-
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -9,11 +7,24 @@
 
 namespace tagged_enum_detail {
 
+namespace {
+
+wchar_t ascii_lower(wchar_t c)
+{
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+} // namespace
+
 bool key_equal(std::wstring const& text, wchar_t const* key)
 {
     if (!key)
         return false;
-    return QString::fromStdWString(text).compare(QString::fromWCharArray(key), Qt::CaseInsensitive) == 0;
+    std::size_t i = 0;
+    for (; i < text.size() && key[i] != L'\0'; ++i)
+        if (ascii_lower(text[i]) != ascii_lower(key[i]))
+            return false;
+    return i == text.size() && key[i] == L'\0';
 }
 
 std::string struct_name(std::type_info const& type)

@@ -70,7 +70,8 @@ struct tagged_enum_entry
 
 namespace tagged_enum_detail {
 
-// Keys compare without regard to case, Latin and Cyrillic alike.
+// Keys compare with the case of the Latin letters A-Z ignored, as files written by hand may have them;
+// every other character, Cyrillic letters included, must match exactly.
 COMMON_EXPORT bool key_equal(std::wstring const& text, wchar_t const* key);
 // "struct " and the definition's name, from its type information.
 COMMON_EXPORT std::string struct_name(std::type_info const& type);

@@ -163,7 +163,12 @@ timestamp timestamp::current()
     return result;
 }
 
-timestamp timestamp::local() const
+timestamp timestamp::local()
+{
+    return current().to_local();
+}
+
+timestamp timestamp::to_local() const
 {
     std::int64_t const unix_ms = floor_div(static_cast<std::int64_t>(m_raw) - UNIX_EPOCH_TICKS, 10000);
     int const offset = QDateTime::fromMSecsSinceEpoch(unix_ms, Qt::UTC).toLocalTime().offsetFromUtc();

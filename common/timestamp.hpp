@@ -7,8 +7,8 @@
 
 // A point in time: 100-nanosecond ticks since 1601-01-01 00:00:00 (the Windows file-time epoch, so a
 // controller clock or a file time converts by plain calendar arithmetic). Raw 0 means "no time".
-// A timestamp carries no time zone: current() is UTC, local() the same instant on the PC's local
-// clock, and the controller's clock is kept in local time.
+// A timestamp carries no time zone: current() is the present instant in UTC, local() the present
+// time on the PC's local clock, and the controller's clock is kept in local time.
 class COMMON_EXPORT timestamp
 {
 public:
@@ -101,8 +101,10 @@ public:
 
     // The present instant, UTC.
     static timestamp current();
+    // The present time on the PC's local clock.
+    static timestamp local();
     // This instant (taken as UTC) on the PC's local clock, daylight saving included.
-    timestamp local() const;
+    timestamp to_local() const;
 
     timestamp& operator+=(duration const& d)
     {

@@ -1,5 +1,8 @@
 #include "common/unit.hpp"
 
+#include "common/process_hook.hpp"
+#include "common/protocol.hpp"
+
 unit::error_base::error_base(std::wstring const& text)
     : exception(text)
 {
@@ -50,19 +53,34 @@ void unit::pre_write(protocol&)
 {
 }
 
+namespace {
+
+// The unit's exchange as one phase of the progress that the device announced; a hook may be missing.
+template <class Work>
+void as_phase(unit const& u, protocol& proto, Work work)
+{
+    if (process_hook* hook = proto.hook())
+        hook->begin_phase(u.name());
+    work();
+    if (process_hook* hook = proto.hook())
+        hook->end_phase();
+}
+
+} // namespace
+
 void unit::read(protocol& proto)
 {
-    do_read(proto);
+    as_phase(*this, proto, [&] { do_read(proto); });
 }
 
 void unit::write(protocol& proto) const
 {
-    do_write(proto);
+    as_phase(*this, proto, [&] { do_write(proto); });
 }
 
 void unit::verify(protocol& proto) const
 {
-    do_verify(proto);
+    as_phase(*this, proto, [&] { do_verify(proto); });
 }
 
 void unit::save(s11n::storage& node) const

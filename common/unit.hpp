@@ -16,7 +16,9 @@ class storage;
 // Every part of a configuration: the device, its settings, modules, channels, lists and list items.
 // A unit reads itself from a controller, writes itself into one, verifies one against itself, saves
 // itself into a configuration-tree node, loads itself from one and validates itself. The public
-// operations run the unit's own do_ operations and let every failure through to the caller.
+// operations run the unit's own do_ operations and let every failure through to the caller. Each
+// read, write and verify is one phase of the exchange's progress: begun with the unit's caption and
+// ended when the unit is done, nested units included (a failure leaves its phase unended).
 class COMMON_EXPORT unit
 {
 public:

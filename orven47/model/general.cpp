@@ -76,6 +76,14 @@ orven47& device_of(protocol& p)
     return *dev;
 }
 
+// The codes that no value stands for (a shift length of code 3, a backlight delay of code 5 or
+// more) read back as a value of the table, so decoded settings cannot tell them apart: the codes
+// themselves are compared.
+bool same_codes(const_record const& a, const_record const& b)
+{
+    return a.get_bits(FLAGS, 5, 2) == b.get_bits(FLAGS, 5, 2) && a.get_u8(LIGHT_DELAY) == b.get_u8(LIGHT_DELAY);
+}
+
 bytes read_block(protocol& p)
 {
     bytes block(memory_map::GENERAL_SIZE);
@@ -225,7 +233,7 @@ void general::do_verify(protocol& p) const
 
     if (theirs.m_net != mine.m_net || theirs.m_net.master().tcp_host() != mine.m_net.master().tcp_host())
         throw verify_error(m_net, std::wstring());
-    if (!theirs.same_in_block(mine))
+    if (!theirs.same_in_block(mine) || !same_codes(const_record(controller), const_record(own)))
         throw verify_error(*this, std::wstring());
 }
 

@@ -9,6 +9,8 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -252,15 +254,20 @@ void input_module::do_read(protocol& p)
     decode(block);
 }
 
-void input_module::do_write(protocol& p) const
+bytes input_module::encode() const
 {
-    if (empty())
-        return;
     bytes block(block_size(), 0);
     unsigned const size = record_size();
     for (std::size_t i = 0; i < m_inputs.size(); ++i)
         m_inputs[i]->pack(block.data() + i * size, size);
-    p.write_mem(address(), block);
+    return block;
+}
+
+void input_module::do_write(protocol& p) const
+{
+    if (empty())
+        return;
+    p.write_mem(address(), encode());
 }
 
 void input_module::do_verify(protocol& p) const
@@ -272,28 +279,28 @@ void input_module::do_verify(protocol& p) const
     controller.m_int = m_int;
     controller.m_ext = m_ext;
     controller.make_inputs();
-    // What the records do not carry comes from the configuration: the kind of a discrete input
-    // decides how its record reads; the channel an analog output slot repeats and the statistic
-    // kept for a channel are not written.
+    // The kind of a discrete input is not in its record, but it decides how the record reads.
     for (unsigned i = 0; i < size(); ++i) {
         auto const* kind = dynamic_cast<discrete_input const*>(m_inputs[i].get());
         if (kind && kind->dtype() != 0)
             controller.set_input(i, std::make_unique<discrete_input>(kind->dtype()));
     }
     controller.read(p);
+
+    // Both sides are compared as records, the controller's inputs packed again as they were read. So
+    // what a record does not keep takes no part (the statistic and the repeated channel of an analog
+    // slot, the latching flag of a contact input, the alarm flag that an acknowledge button overrides,
+    // the time of a rate set-point not in use), and a value read as NaN still matches itself.
+    bytes const ours = encode();
+    bytes const theirs = controller.encode();
+    unsigned const record = record_size();
     for (unsigned i = 0; i < size(); ++i) {
-        input const& ours = *m_inputs[i];
-        input& theirs = controller[i];
-        auto const* analog = dynamic_cast<analog_input const*>(&ours);
-        auto* read_analog = dynamic_cast<analog_input*>(&theirs);
-        if (analog && read_analog) {
-            read_analog->set_analog_out_chan(analog->analog_out_chan());
-            read_analog->set_stat(analog->stat());
-        }
-        if (!ours.is_enabled() && !theirs.is_enabled())
+        input const& in = *m_inputs[i];
+        if (!in.is_enabled() && !controller[i].is_enabled())
             continue;
-        if (ours != theirs)
-            throw verify_error(ours, boost::wformat(L"%s не совпадает") % ours.name());
+        auto const first = static_cast<std::ptrdiff_t>(i) * record;
+        if (!std::equal(ours.begin() + first, ours.begin() + first + record, theirs.begin() + first))
+            throw verify_error(in, boost::wformat(L"%s не совпадает") % in.name());
     }
 }
 

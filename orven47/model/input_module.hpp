@@ -103,6 +103,8 @@ private:
     void make_inputs();
     void renumber();
     void decode(std::vector<unsigned char> const& block);
+    // The slot's block as a write sends it.
+    std::vector<unsigned char> encode() const;
 
     int_code m_int = input_module_definition::none;
     ext_code m_ext = ext_input_module_definition::none;

@@ -211,9 +211,11 @@ void network_settings::do_validate(validator& v) const
                               2, error);
     scale(0.0f, 75.0f).check(*this, v, static_cast<float>(m_time_sync), L"Период синхронизации времени устройств", 3,
                              error);
-    // The controller keeps the period in steps of 5 minutes whatever the bus protocol, so any other
-    // period would be changed by writing it.
-    check(v, m_time_sync % SYNC_STEP == 0, L"Синхронизация времени устройств должна быть кратна 5 мин", 3);
+    // The block keeps the period in steps of 5 minutes. With ORVBUS on the bus the period must be one
+    // of them; with MODBUS a period between two steps is written as the lower one (verification
+    // compares the blocks, so it still verifies clean).
+    if (m_master.type() == protocol_type_definition::orvbus)
+        check(v, m_time_sync % SYNC_STEP == 0, L"Синхронизация времени устройств должна быть кратна 5 мин", 3);
 
     // A unicast, locally administered address: bit 0 of the first byte clear, bit 1 set.
     if (!m_mac_addr.is_zero()) {

@@ -120,7 +120,7 @@ TEST_F(datfile_test, controller_services_do_nothing)
         in.write_clock(timestamp(2020, 1, 1, 0, 0, 0, 0, 0, 0));
         EXPECT_TRUE(in.read_analogs(true).empty());
         EXPECT_TRUE(in.read_states().empty());
-        std::uint64_t const now = timestamp::current().local().get_raw();
+        std::uint64_t const now = timestamp::local().get_raw();
         std::uint64_t const read = in.read_clock().get_raw();
         EXPECT_LT(read > now ? read - now : now - read, 20000000u); // within two seconds
         // A data file opened for reading is never changed.

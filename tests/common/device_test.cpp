@@ -369,12 +369,42 @@ TEST(auto_mode_switch, destructor_swallows_a_failing_switch)
     EXPECT_EQ(p.hook(), &hook);
 }
 
-TEST(auto_mode_switch, failing_switch_into_program_mode_leaves_nothing_to_undo)
+TEST(auto_mode_switch, a_failed_switch_into_program_mode_is_undone_without_the_hook)
 {
+    // The request may have reached the controller without its answer coming back: the guard asks
+    // for run mode again, past an interruption, and the first failure is the one reported.
+    recording_hook hook;
     memory_protocol p;
-    p.fail(memory_protocol::op::prog_mode_on, L"нет ответа");
-    EXPECT_THROW(device::auto_mode_switch(p, false), exception);
-    EXPECT_EQ(p.prog_mode_calls.size(), 1u);
+    p.set_hook(&hook);
+    auto failure_of = [&p](bool flag) -> std::wstring {
+        try {
+            device::auto_mode_switch guard(p, flag);
+        } catch (exception const& e) {
+            return e.wide_what();
+        }
+        return L"switched";
+    };
+    p.fail(memory_protocol::op::prog_mode_on, L"нет ответа", 1);
+    p.prog_mode = true; // what the controller did with the request
+    EXPECT_EQ(failure_of(true), L"нет ответа");
+    EXPECT_FALSE(p.prog_mode);
+    EXPECT_EQ(p.prog_mode_calls, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}}));
+    EXPECT_EQ(hook.yields, 1); // the switch back did not ask the hook
+    EXPECT_EQ(p.hook(), &hook);
+
+    // Interrupted while the request is on its way: switched back all the same.
+    p.prog_mode_calls.clear();
+    hook.interrupt = true;
+    EXPECT_EQ(failure_of(false), L"Прерывание операции");
+    EXPECT_EQ(p.prog_mode_calls, (std::vector<std::pair<bool, bool>>{{true, false}, {false, false}}));
+    EXPECT_FALSE(p.prog_mode);
+    hook.interrupt = false;
+
+    // A switch back that fails too changes nothing in what is reported.
+    p.fail(memory_protocol::op::prog_mode_on, L"нет ответа", 1);
+    p.fail(memory_protocol::op::prog_mode_off, L"обрыв связи", 1);
+    EXPECT_EQ(failure_of(false), L"нет ответа");
+    EXPECT_EQ(p.hook(), &hook);
 }
 
 TEST(memory_protocol, behaves_like_a_controller)

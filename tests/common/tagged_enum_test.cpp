@@ -162,7 +162,7 @@ TEST(TaggedEnum, KeysLoadIgnoringCase)
         test_sensor_definition::value_type value;
     };
     for (auto const& c : {loaded{L"TP", test_sensor_definition::tp}, loaded{L"Tp", test_sensor_definition::tp},
-                          loaded{L"9А", test_sensor_definition::kyr}, loaded{L"NONE", test_sensor_definition::none}}) {
+                          loaded{L"9а", test_sensor_definition::kyr}, loaded{L"NONE", test_sensor_definition::none}}) {
         sensor s(test_sensor_definition::tp);
         s.load(node_with(c.text));
         EXPECT_EQ(s.value(), c.value) << std::wstring(c.text).size();
@@ -179,7 +179,8 @@ TEST(TaggedEnum, UnknownKeysFailToLoad)
         EXPECT_EQ(out_of_range_text([&] { p.load(node_with(text)); }), "struct test_precision_definition: out_of_range");
         EXPECT_EQ(p.value(), test_precision_definition::p10);
     }
-    // The Latin "a" is not the Cyrillic key "9а".
+    // The Latin "a" is not the Cyrillic key "9а", and only Latin letters are taken in either case.
     sensor s;
-    EXPECT_EQ(out_of_range_text([&] { s.load(node_with(L"9a")); }), "struct test_sensor_definition: out_of_range");
+    for (wchar_t const* text : {L"9a", L"9А"})
+        EXPECT_EQ(out_of_range_text([&] { s.load(node_with(text)); }), "struct test_sensor_definition: out_of_range");
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -190,9 +191,15 @@ TEST(timestamp, arithmetic_with_durations)
 
 TEST(timestamp, current_and_local)
 {
-    std::int64_t const before = static_cast<std::int64_t>(std::time(nullptr));
+    // The same clock as current(): std::time() reads a coarser one, which may still be in the
+    // previous second.
+    auto const unix_now = [] {
+        return static_cast<std::int64_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    };
+    std::int64_t const before = unix_now();
     timestamp const now = timestamp::current();
-    std::int64_t const after = static_cast<std::int64_t>(std::time(nullptr));
+    std::int64_t const after = unix_now();
     std::int64_t const unix_seconds =
         static_cast<std::int64_t>(now.get_raw() / TICKS_IN_SECOND) - 11644473600LL;
     EXPECT_GE(unix_seconds, before);
@@ -201,12 +208,20 @@ TEST(timestamp, current_and_local)
     {
         scoped_tz tz("UTC-3"); // three hours east of UTC, no daylight saving
         timestamp const utc(2024, 7, 1, 22, 30, 0, 0, 0, 0);
-        expect_civil(utc.local(), {2024, 7, 2, 1, 30, 0});
+        expect_civil(utc.to_local(), {2024, 7, 2, 1, 30, 0});
+
+        // The present time on the local clock.
+        duration const three_hours = duration::from_raw(3 * 3600 * TICKS_IN_SECOND);
+        timestamp const earliest = timestamp::current() + three_hours;
+        timestamp const local = timestamp::local();
+        timestamp const latest = timestamp::current() + three_hours;
+        EXPECT_LE(earliest, local);
+        EXPECT_LE(local, latest);
     }
     {
         scoped_tz tz("CET-1CEST,M3.5.0,M10.5.0/3");
-        expect_civil(timestamp(2024, 1, 15, 12, 0, 0, 0, 0, 0).local(), {2024, 1, 15, 13, 0, 0});
-        expect_civil(timestamp(2024, 7, 15, 12, 0, 0, 0, 0, 0).local(), {2024, 7, 15, 14, 0, 0});
+        expect_civil(timestamp(2024, 1, 15, 12, 0, 0, 0, 0, 0).to_local(), {2024, 1, 15, 13, 0, 0});
+        expect_civil(timestamp(2024, 7, 15, 12, 0, 0, 0, 0, 0).to_local(), {2024, 7, 15, 14, 0, 0});
     }
 }
 

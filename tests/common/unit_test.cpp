@@ -9,6 +9,7 @@
 #include "common/win32_exception.hpp"
 
 #include "support/memory_protocol.hpp"
+#include "support/recording_hook.hpp"
 #include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,36 @@ private:
         note("validate", &v);
         check(v, false, L"правило", 2, validator::record::warning);
     }
+};
+
+// A unit exchanged as two probes.
+class pair_unit : public unit
+{
+public:
+    std::wstring name() const override { return L"Пара"; }
+
+    probe_unit first;
+    probe_unit second;
+
+private:
+    void do_read(protocol& p) override
+    {
+        first.read(p);
+        second.read(p);
+    }
+    void do_write(protocol& p) const override
+    {
+        first.write(p);
+        second.write(p);
+    }
+    void do_verify(protocol& p) const override
+    {
+        first.verify(p);
+        second.verify(p);
+    }
+    void do_save(s11n::storage& n) const override { first.save(n); }
+    void do_load(s11n::storage const& n) override { first.load(n); }
+    void do_validate(validator& v) const override { first.validate(v); }
 };
 
 } // namespace
@@ -115,6 +147,32 @@ TEST(Unit, PublicOperationsRunTheUnitsOwnAndLetFailuresThrough)
     EXPECT_EQ(v[0].descr(), L"правило");
     EXPECT_EQ(v[0].cause(), 2);
     EXPECT_EQ(v[0].type(), validator::record::warning);
+}
+
+TEST(Unit, EveryExchangeOfAUnitIsAPhaseOfTheProgress)
+{
+    std::function<void(pair_unit&, protocol&)> const exchanges[] = {
+        [](pair_unit& u, protocol& p) { u.read(p); },
+        [](pair_unit& u, protocol& p) { u.write(p); },
+        [](pair_unit& u, protocol& p) { u.verify(p); },
+    };
+    for (auto const& exchange : exchanges) {
+        recording_hook hook;
+        memory_protocol p;
+        p.set_hook(&hook);
+        pair_unit u;
+        exchange(u, p);
+        EXPECT_EQ(hook.phases_begun, (std::vector<std::wstring>{L"Пара", L"Канал 7", L"Канал 7"}));
+        EXPECT_EQ(hook.phases_ended, 3u);
+
+        // A failure ends the exchange where it happens: the phases it interrupted stay open.
+        hook.phases_begun.clear();
+        hook.phases_ended = 0;
+        u.second.fail = true;
+        EXPECT_THROW(exchange(u, p), unit::read_error);
+        EXPECT_EQ(hook.phases_begun.size(), 3u);
+        EXPECT_EQ(hook.phases_ended, 1u);
+    }
 }
 
 TEST(Validator, CheckAppendsOnlyOnFailureAndReturnsTheCondition)

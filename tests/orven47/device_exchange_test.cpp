@@ -16,6 +16,7 @@
 #include <boost/asio/ip/address_v4.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,38 @@ TEST_F(device_exchange, a_write_announces_77_phases_and_clears_the_input_area)
     EXPECT_EQ(requests[1].payload, (bytes{1, 0}));
     EXPECT_EQ(requests.back().op, comm::orvbus::OP_PROG_MODE);
     EXPECT_EQ(requests.back().payload, (bytes{0, 0}));
+}
+
+// Each unit read, written or verified is one phase: every phase begun is ended, the device's own
+// around the rest, and no exchange runs past the count it announced.
+TEST_F(device_exchange, phases_stay_within_the_count_announced)
+{
+    modif m;
+    m.set_int_inps(0, imd::discrete);
+    m.set_int_inps(1, imd::universal);
+    m.set_ext_inps(0, emd::discrete);
+    m.set_ext_inps(4, emd::pneumatic8);
+    dev.set_mod(m);
+    sim.set_ident(dev.raw_mod());
+    auto p = connect();
+    std::function<void()> const exchanges[] = {
+        [&] { dev.write(*p); },
+        [&] { dev.verify(*p); },
+        [&] { dev.read(*p); },
+    };
+    for (auto const& exchange : exchanges) {
+        hook.phase_counts.clear();
+        hook.phases_begun.clear();
+        hook.phases_ended = 0;
+        exchange();
+        ASSERT_EQ(hook.phase_counts.size(), 1u);
+        ASSERT_FALSE(hook.phases_begun.empty());
+        EXPECT_EQ(hook.phases_begun.front(), dev.name());
+        EXPECT_NE(std::find(hook.phases_begun.begin(), hook.phases_begun.end(), L"Общие настройки"),
+                  hook.phases_begun.end());
+        EXPECT_EQ(hook.phases_ended, hook.phases_begun.size());
+        EXPECT_LE(hook.phases_ended, hook.phase_counts.front());
+    }
 }
 
 TEST_F(device_exchange, a_controller_with_other_internal_boards_gets_no_byte)
@@ -272,6 +305,39 @@ TEST_F(device_exchange, passwords_need_the_same_modification)
     device::passwords back;
     EXPECT_THROW(dev.read_passwords(*p, back), unit::verify_error);
     EXPECT_FALSE(asked(comm::orvbus::OP_READ));
+}
+
+// The controller takes the request for program mode but its answers are lost: the write fails, and
+// the controller is asked back into run mode before the failure is reported.
+TEST_F(device_exchange, a_lost_answer_to_program_mode_on_leaves_the_controller_running)
+{
+    protocol::params params = dev.params();
+    params.set_ethernet_timeout(100);
+    dev.set_params(params);
+    unsigned const attempts = comm::orvbus::RETRY_COUNT + 1;
+    auto expect_back_in_run_mode = [this] {
+        EXPECT_FALSE(sim.prog_mode());
+        EXPECT_FALSE(asked(comm::orvbus::OP_WRITE));
+        auto const requests = sim.requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().op, comm::orvbus::OP_PROG_MODE);
+        EXPECT_EQ(requests.back().payload, (bytes{0, 0}));
+    };
+
+    sim.inject(orven_sim::fault::drop, attempts, 0, comm::orvbus::OP_PROG_MODE);
+    auto p = connect();
+    try {
+        dev.write(*p);
+        ADD_FAILURE() << "written";
+    } catch (exception const& e) {
+        EXPECT_EQ(e.wide_what().rfind(L"Контроллер не отвечает", 0), 0u) << e.what();
+    }
+    expect_back_in_run_mode();
+
+    sim.clear_requests();
+    sim.inject(orven_sim::fault::drop, attempts, 0, comm::orvbus::OP_PROG_MODE);
+    EXPECT_THROW(dev.write_passwords(*p, {pw(L"1"), pw(L"2"), pw(L"3")}), exception);
+    expect_back_in_run_mode();
 }
 
 // The password block conversions, reachable for a test.

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <type_traits>
 #include <string>
@@ -37,6 +40,17 @@ void put(orven47& dev, unsigned slot, unsigned i, Input const& in)
 {
     bool const discrete = std::is_same<Input, discrete_input>::value;
     channel::as_inp(discrete, static_cast<int>(slot), static_cast<int>(i)).set_inp(dev, std::make_unique<Input>(in));
+}
+
+// A change of the first input of a slot.
+template <class Input>
+std::function<void(orven47&)> change_first(unsigned slot, std::function<void(Input&)> set)
+{
+    return [slot, set](orven47& dev) {
+        auto in = edit<Input>(dev, slot, 0);
+        set(in);
+        put(dev, slot, 0, in);
+    };
 }
 
 // Every board kind, every sensor type, a current input working as discrete, an output slot and
@@ -325,6 +339,81 @@ TEST_F(device_inputs_sim, write_read_and_verify_a_filled_device)
     } catch (unit::verify_error const& e) {
         EXPECT_EQ(e.wide_what(), L"Параметр не совпадает");
     }
+}
+
+// What validates cleanly but does not come back from the records as it went: each configuration
+// verifies clean right after a write, and as read back, against the same controller.
+TEST_F(device_inputs_sim, inputs_verify_clean_after_a_write_and_after_a_read)
+{
+    struct round_trip
+    {
+        char const* what;
+        std::function<void(orven47&)> change;
+    };
+    round_trip const cases[] = {
+        {"acknowledge button with the alarm-off flag clear", change_first<discrete_input>(0, [](discrete_input& d) {
+             d.set_butt(ack_type_definition::kn3);
+             d.set_alarm(false);
+         })},
+        {"latching flag on a contact input", change_first<discrete_input>(0, [](discrete_input& d) { d.set_tumbler(true); })},
+        {"contact and sensor kind on a user button", change_first<discrete_input>(0, [](discrete_input& d) {
+             d = discrete_input(1);
+             d.set_nz(true);
+             d.set_sensor_type(sensor_type_definition::namur);
+             d.set_tumbler(true);
+         })},
+        {"rate set-points not in use with times outside 1-60", change_first<analog_input>(1, [](analog_input& a) {
+             a.set_enabled(true);
+             a.set_speed_down(0);
+             a.set_speed_up(300);
+         })},
+    };
+    for (round_trip const& c : cases) {
+        SCOPED_TRACE(c.what);
+        orven47 dev;
+        modif m;
+        m.set_int_inps(0, imd::discrete);
+        m.set_int_inps(1, imd::universal);
+        dev.set_mod(m);
+        c.change(dev);
+        sim.set_ident(dev.raw_mod());
+        validator v(dev);
+        dev.validate(v);
+        EXPECT_EQ(v.errors(), 0u);
+
+        auto p = connected(dev);
+        dev.write(*p);
+        EXPECT_NO_THROW(dev.verify(*p));
+
+        orven47 back;
+        auto q = connected(back);
+        back.read(*q);
+        EXPECT_NO_THROW(back.verify(*q));
+    }
+}
+
+// A controller's real that is not a number reads as it is and verifies against itself; a
+// configuration with a number there still finds the difference.
+TEST_F(device_inputs_sim, a_scale_read_as_nan_verifies_against_its_controller)
+{
+    orven47 dev;
+    modif m;
+    m.set_int_inps(1, imd::universal);
+    dev.set_mod(m);
+    auto a = edit<analog_input>(dev, 1, 0);
+    a.set_enabled(true);
+    put(dev, 1, 0, a);
+    sim.set_ident(dev.raw_mod());
+    auto p = connected(dev);
+    dev.write(*p);
+    sim.set_memory(0x3560 + 36, bytes{0x00, 0x00, 0xC0, 0x7F}); // the scale's low end
+    EXPECT_THROW(dev.verify(*p), unit::verify_error);
+
+    orven47 back;
+    auto q = connected(back);
+    back.read(*q);
+    EXPECT_TRUE(std::isnan(edit<analog_input>(back, 1, 0).sc().low.value()));
+    EXPECT_NO_THROW(back.verify(*q));
 }
 
 } // namespace

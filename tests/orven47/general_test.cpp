@@ -520,7 +520,7 @@ TEST(general_validation, each_rule_with_its_text_cause_and_kind)
              edit_net(g, [](network_settings& n) { n.set_time_sync(12); });
              edit_master(g, [](protocol::params& p) { p.set_type(protocol_type_definition::modbus); });
          },
-         {{E, 3, L"Синхронизация времени устройств должна быть кратна 5 мин"}}},
+         {}},
         {"multicast MAC", net([](network_settings& n) { n.set_mac_addr(s_mac_address(std::wstring(L"01-00-00-00-00-01"))); }),
          {{E, 5, L"Недопустимый первый байт MAC-адреса. Попробуйте 2-0-0-0-0-1"}}},
         {"globally administered MAC",
@@ -681,6 +681,49 @@ TEST_F(general_exchange, verification_compares_what_the_block_holds)
     edit_master(moved, [](protocol::params& m) { m.set_tcp_host(ip("192.168.0.11")); });
     dev.set_gen(moved);
     EXPECT_THROW(dev.gen().verify(p), unit::verify_error);
+}
+
+TEST_F(general_exchange, a_code_that_reads_back_as_another_value_fails_the_verification)
+{
+    // Each of these configurations writes a valid code; the controller holds one that no value
+    // stands for, which reads back as the configuration's own value.
+    struct code_case
+    {
+        char const* what;
+        std::size_t offset;
+        unsigned char controller;
+    };
+    code_case const cases[] = {
+        {"shift length code 3", 4, 0x61},
+        {"backlight delay code 5", 5, 5},
+        {"backlight delay code 255", 5, 255},
+    };
+    for (code_case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.set_gen(general());
+        dev.gen().write(p);
+        p.memory[0x18 + c.offset] = c.controller;
+        EXPECT_THROW(dev.gen().verify(p), unit::verify_error);
+    }
+}
+
+TEST_F(general_exchange, a_period_between_the_steps_on_modbus_validates_and_verifies_clean)
+{
+    general g;
+    edit_net(g, [](network_settings& n) { n.set_time_sync(12); });
+    edit_master(g, [](protocol::params& m) { m.set_type(protocol_type_definition::modbus); });
+    dev.set_gen(g);
+    validator v(dev);
+    dev.gen().validate(v);
+    EXPECT_EQ(v.errors(), 0u);
+    dev.gen().write(p);
+    EXPECT_NO_THROW(dev.gen().verify(p));
+
+    general read;
+    read.read(p);
+    EXPECT_EQ(read.net().time_sync(), 10u);
+    dev.set_gen(read);
+    EXPECT_NO_THROW(dev.gen().verify(p));
 }
 
 TEST_F(general_exchange, a_failed_read_changes_nothing)

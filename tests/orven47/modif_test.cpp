@@ -285,7 +285,7 @@ TEST(modif, loading_matches_keys_without_case_and_keeps_missing_slots)
     modif m;
     m.set_int_inps(4, imd::none);
     m.set_ext_inps(4, emd::discrete);
-    m.load(modif_node({L"1ex", L"v", L"0"}, {L"9А", L"44", L"48", L"2", L"5", L"1"}));
+    m.load(modif_node({L"1ex", L"v", L"0"}, {L"9а", L"44", L"48", L"2", L"5", L"1"}));
     EXPECT_EQ(m.int_inps(0), imd::ex_discrete);
     EXPECT_EQ(m.int_inps(1), imd::output);
     EXPECT_EQ(m.int_inps(2), imd::none);

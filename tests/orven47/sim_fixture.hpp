@@ -11,6 +11,8 @@
 
 #include <boost/asio/ip/address_v4.hpp>
 
+#include <memory>
+
 // Device tests that exchange with the controller simulator over TCP on a free loopback port, as the
 // program reaches a controller.
 class sim_fixture : public ::testing::Test
@@ -29,6 +31,13 @@ protected:
         params.set_tcp_host(boost::asio::ip::make_address_v4("127.0.0.1"));
         params.set_ethernet_timeout(2000);
         dev.set_params(params);
+    }
+
+    // A channel to the simulator for the device.
+    static std::unique_ptr<protocol> connected(device& dev)
+    {
+        connect_to_sim(dev);
+        return protocol::make(dev, nullptr);
     }
 
     // Writes dev into the simulator, which takes dev's modification, checks that it verifies, and

@@ -323,14 +323,16 @@ void orven_sim::serve(stream& s)
         if (!handle(frame, s.tcp, answer))
             continue;
 
-        fault kind;
+        fault kind = fault::none;
         unsigned delay;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            kind = m_fault;
+            if (m_fault_op == 0 || m_fault_op == frame[2]) {
+                kind = m_fault;
+                if (m_fault != fault::none && m_fault_count > 0 && --m_fault_count == 0)
+                    m_fault = fault::none;
+            }
             delay = m_fault_delay;
-            if (m_fault != fault::none && m_fault_count > 0 && --m_fault_count == 0)
-                m_fault = fault::none;
         }
         switch (kind) {
         case fault::none: send(s.fd, answer); break;
@@ -536,12 +538,13 @@ void orven_sim::set_analogs(std::vector<float> const& values)
     m_analogs = values;
 }
 
-void orven_sim::inject(fault kind, unsigned count, unsigned delay_ms)
+void orven_sim::inject(fault kind, unsigned count, unsigned delay_ms, std::uint8_t op)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = kind;
     m_fault_count = count;
     m_fault_delay = delay_ms;
+    m_fault_op = op;
 }
 
 void orven_sim::clear_faults()

@@ -18,6 +18,7 @@
 //     std::uint16_t port = sim.start_tcp();          // 127.0.0.1, a free port
 //     std::string tty = sim.start_pty();             // open this name as the serial port
 //     sim.inject(orven_sim::fault::drop, 2);         // lose the next two answers
+//     sim.inject(orven_sim::fault::drop, 4, 0, 0x06); // lose the next four answers to operation 6
 //     ... exchange ...
 //     sim.memory(0x18, 56);                          // what was written
 //     sim.requests();                                // what was asked, in order
@@ -89,8 +90,9 @@ public:
     void set_analogs(std::vector<float> const& values);
 
     // Spoils the next count answers (0: every answer until clear_faults) in the given way; delay_ms is
-    // the pause of fault::delay.
-    void inject(fault kind, unsigned count = 0, unsigned delay_ms = 0);
+    // the pause of fault::delay. With an operation code, only the answers to that operation are
+    // spoiled and counted.
+    void inject(fault kind, unsigned count = 0, unsigned delay_ms = 0, std::uint8_t op = 0);
     void clear_faults();
 
     std::vector<request> requests() const;
@@ -135,5 +137,6 @@ private:
     fault m_fault = fault::none;
     unsigned m_fault_count = 0;
     unsigned m_fault_delay = 0;
+    std::uint8_t m_fault_op = 0; // 0: every operation
     std::vector<request> m_requests;
 };
