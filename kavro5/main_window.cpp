@@ -410,7 +410,9 @@ bool main_window::event(QEvent* e)
 
 bool main_window::eventFilter(QObject* object, QEvent* e)
 {
-    if (tabs && object == tabs->tabBar() && e->type() == QEvent::Wheel) {
+    // The kind first: a tab bar sends events while its tab widget is being destroyed, and that widget
+    // must not be asked for anything then.
+    if (e->type() == QEvent::Wheel && tabs && object == tabs->tabBar()) {
         auto* wheel = static_cast<QWheelEvent*>(e);
         QPoint const angle = wheel->angleDelta();
         int const delta = angle.y() != 0 ? angle.y() : angle.x();
@@ -771,13 +773,17 @@ void main_window::replace_device(std::unique_ptr<device> dev)
     std::unique_ptr<QTabWidget> fresh(make_tabs());
     std::unique_ptr<editor> ed = dev->make_editor(this, fresh.get());
 
-    QWidget* const old_tabs = takeCentralWidget();
-    editor_.reset(); // the old editor goes before the device it edits
+    QTabWidget* const old_tabs = tabs;
+    takeCentralWidget();
+    tabs = fresh.release();
+    setCentralWidget(tabs);
+    // The old pages go with the old editor, before the device they edit; their tab bar says nothing
+    // more to this window while it and its tab widget are destroyed.
+    old_tabs->tabBar()->removeEventFilter(this);
+    editor_.reset();
     editor_ = std::move(ed);
     device_ = std::move(dev);
     delete old_tabs;
-    tabs = fresh.release();
-    setCentralWidget(tabs);
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
 }
