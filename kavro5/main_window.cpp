@@ -16,6 +16,7 @@
 
 #include "common/device.hpp"
 #include "common/exception.hpp"
+#include "common/whole_file.hpp"
 #include "common/res_string.hpp"
 #include "common/storage.hpp"
 #include "common/xml.hpp"
@@ -24,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDebug>
@@ -95,6 +97,18 @@ QString action_text(QString const& path)
 }
 
 constexpr int MAX_SHOWN_LAST_FILES = 8;
+
+wchar_t const* const SAVE_FAILURE = L"Невозможно сохранить файл %s: %s";
+
+// The configuration file's text: made whole in memory, so that writing it can be checked in one place.
+QByteArray xml_text(s11n::storage const& tree)
+{
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    s11n::xml::write(buffer, tree);
+    return text;
+}
 
 } // namespace
 
@@ -810,15 +824,12 @@ bool main_window::save_file(QString path)
             editor_->apply();
         s11n::storage tree(nullptr, L"kavro", L"");
         device_->save(tree);
+        QByteArray const text = xml_text(tree);
         // Written beside the target and renamed over it: a failure leaves the old file whole.
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly))
-            throw exception(boost::wformat(L"Невозможно сохранить файл %s: %s") % path.toStdWString()
-                            % out.errorString().toStdWString());
-        s11n::xml::write(out, tree);
-        if (!out.commit())
-            throw exception(boost::wformat(L"Невозможно сохранить файл %s: %s") % path.toStdWString()
-                            % out.errorString().toStdWString());
+            throw exception(boost::wformat(SAVE_FAILURE) % path.toStdWString() % out.errorString().toStdWString());
+        write_whole_file(out, text, path.toStdWString(), SAVE_FAILURE);
     }
 
     cur_file = QFileInfo(path).absoluteFilePath();
@@ -856,10 +867,18 @@ void main_window::save_copy(QString const& path)
     QFile out;
     if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw exception(boost::wformat(L"Невозможно создать файл %s") % path.toStdWString());
+        ::unlink(native.constData());
+        throw exception(boost::wformat(L"Невозможно создать файл %s: %s") % path.toStdWString()
+                        % out.errorString().toStdWString());
     }
-    s11n::xml::write(out, tree);
-    out.close();
+    // A copy cut short (a full disk) must not pass for the configuration: it goes, and the failure is told.
+    try {
+        write_whole_file(out, xml_text(tree), path.toStdWString(), SAVE_FAILURE);
+    } catch (...) {
+        out.close();
+        ::unlink(native.constData());
+        throw;
+    }
 }
 
 void main_window::add_last_file(QString const& path)

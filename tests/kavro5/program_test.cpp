@@ -3,11 +3,15 @@
 
 #include "window_fixture.hpp"
 
+#include "support/file_size_limit.hpp"
+
 #include "kavro5/application.hpp"
 #include "kavro5/check_error.hpp"
 #include "kavro5/crashrpt/crashrpt.hpp"
 #include "kavro5/instance_markers.hpp"
 
+#include "uishared/progress_dlg.hpp"
+#include "uishared/radio_dlg.hpp"
 #include "uishared/scoped_message_box_hook.hpp"
 
 #include "common/exception.hpp"
@@ -20,12 +24,19 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -191,4 +202,20 @@ TEST_F(save_copy_test, the_copy_is_a_new_private_file_and_never_overwrites_one)
     write_file(copy, "someone else's");
     EXPECT_THROW(window->save_copy(copy), exception);
     EXPECT_EQ(read_file(copy), QByteArray("someone else's"));
+}
+
+TEST_F(save_copy_test, a_copy_cut_short_by_a_full_disk_is_reported_and_removed)
+{
+    write_file(path("src.kvr5"), config("в копию"));
+    open_window({"kavro5", path("src.kvr5")});
+    QString const copy = path("conf.kvr5");
+    try {
+        file_size_limit const full(16);
+        window->save_copy(copy);
+        ADD_FAILURE() << "the copy passed for written";
+    } catch (exception const& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Невозможно сохранить файл %1: %2")
+                                                   .arg(copy, QString::fromLocal8Bit(std::strerror(EFBIG))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
