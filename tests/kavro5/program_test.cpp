@@ -94,6 +94,44 @@ TEST(application_test, failures_of_event_handlers_are_shown_and_the_program_goes
     EXPECT_TRUE(seen.empty());
 }
 
+TEST(application_test, the_interface_is_russian_with_qts_own_texts_and_the_shared_dialogs)
+{
+    QList<QTranslator*> const before = qApp->findChildren<QTranslator*>();
+    application::install_translators(*qApp, QLocale().name());
+    // The program's own file, as it lies next to the program.
+    QTranslator own;
+    ASSERT_TRUE(own.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
+    QCoreApplication::installTranslator(&own);
+
+    // Qt's standard buttons and file dialogs, from the system's Qt translations.
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    auto const* look_in = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(look_in, nullptr);
+    EXPECT_EQ(look_in->text(), QStringLiteral("Перейти к:"));
+
+    // The shared library's dialogs.
+    {
+        progress_dlg progress(nullptr);
+        EXPECT_EQ(progress.windowTitle(), QStringLiteral("Обмен данными"));
+        EXPECT_EQ(progress.findChild<QPushButton*>(QStringLiteral("interrupt"))->text(), QStringLiteral("Прервать"));
+    }
+    radio_dlg choice(nullptr, radio_dlg::NoIcon, QStringLiteral("Картинка"), QStringLiteral("Что сделать?"),
+                     QString(), {QStringLiteral("Растянуть")});
+    EXPECT_EQ(choice.findChild<QPushButton*>(QStringLiteral("cancel"))->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(choice.findChild<QGroupBox*>(QStringLiteral("radio_group_2"))->title(), QStringLiteral("Элементы"));
+
+    QCoreApplication::removeTranslator(&own);
+    for (QTranslator* tr : qApp->findChildren<QTranslator*>()) {
+        if (!before.contains(tr)) {
+            QCoreApplication::removeTranslator(tr);
+            delete tr;
+        }
+    }
+}
+
 TEST(application_test, a_second_instance_starts_beside_the_first)
 {
     instance_markers first(QStringLiteral("kavro5-test-instance"));
