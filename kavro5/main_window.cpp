@@ -189,13 +189,12 @@ void main_window::create_actions()
     save_act->setShortcuts(QKeySequence::Save);
     connect(save_act, &QAction::triggered, this, &main_window::save_config);
 
-    // The bundle has no picture under this name: the action shows none.
     save_as_act = make("save_as", QStringLiteral(":/images/saveas.png"), tr("Save &As..."),
                        tr("Save the configuration with different name"));
     save_as_act->setShortcuts(QKeySequence::SaveAs);
     connect(save_as_act, &QAction::triggered, this, &main_window::save_config_as);
 
-    // Likewise without a picture. The export command joins with the USB data files.
+    // The export command joins with the USB data files.
     usb_export_act = make("usb_export", QStringLiteral(":/images/exportusb.png"), tr("&Export to USB..."),
                           tr("Export the configuration to USB stick"));
 
