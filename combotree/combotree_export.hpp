@@ -1,6 +1,5 @@
 #pragma once
 
-// Marks what the tree combo box shares with the libraries that link its widget (the GUI library, the device
-// module through it, and the Designer plug-in). The widget is built as a static library; the mark keeps the
-// class visible from the shared library it ends up in, so there is one copy of it and of its meta-object.
+// Marks what the tree combo box's shared library gives the libraries that link it (the GUI library, the
+// device module through it, and the Designer plug-in).
 #define COMBOTREE_EXPORT __attribute__((visibility("default")))

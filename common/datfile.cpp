@@ -1,5 +1,6 @@
 #include "common/datfile.hpp"
 
+#include "common/whole_file.hpp"
 #include "common/process_hook.hpp"
 #include "common/timestamp.hpp"
 #include "common/unit.hpp"
@@ -150,15 +151,12 @@ void datfile::flush()
     put32(&header[OFF_IMAGE_CRC], crc32(m_image.data(), m_image.size()));
     put32(&header[OFF_HEADER_CRC], crc32(header.data(), OFF_HEADER_CRC));
 
+    QByteArray data(reinterpret_cast<char const*>(header.data()), static_cast<int>(header.size()));
+    data.append(reinterpret_cast<char const*>(m_image.data()), static_cast<int>(m_image.size()));
     QSaveFile file(QString::fromStdWString(m_path));
-    bool const ok = file.open(QIODevice::WriteOnly)
-        && file.write(reinterpret_cast<char const*>(header.data()), static_cast<qint64>(header.size()))
-            == static_cast<qint64>(header.size())
-        && file.write(reinterpret_cast<char const*>(m_image.data()), static_cast<qint64>(m_image.size()))
-            == static_cast<qint64>(m_image.size())
-        && file.commit();
-    if (!ok)
+    if (!file.open(QIODevice::WriteOnly))
         throw exception(L"Не удалось записать файл данных " + m_path + L": " + file.errorString().toStdWString());
+    write_whole_file(file, data, m_path, L"Не удалось записать файл данных %s: %s");
     m_dirty = false;
 }
 

@@ -16,6 +16,7 @@
 
 #include "common/device.hpp"
 #include "common/exception.hpp"
+#include "common/whole_file.hpp"
 #include "common/res_string.hpp"
 #include "common/storage.hpp"
 #include "common/xml.hpp"
@@ -24,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDebug>
@@ -95,6 +97,18 @@ QString action_text(QString const& path)
 }
 
 constexpr int MAX_SHOWN_LAST_FILES = 8;
+
+wchar_t const* const SAVE_FAILURE = L"Невозможно сохранить файл %s: %s";
+
+// The configuration file's text: made whole in memory, so that writing it can be checked in one place.
+QByteArray xml_text(s11n::storage const& tree)
+{
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    s11n::xml::write(buffer, tree);
+    return text;
+}
 
 } // namespace
 
@@ -175,13 +189,12 @@ void main_window::create_actions()
     save_act->setShortcuts(QKeySequence::Save);
     connect(save_act, &QAction::triggered, this, &main_window::save_config);
 
-    // The bundle has no picture under this name: the action shows none.
     save_as_act = make("save_as", QStringLiteral(":/images/saveas.png"), tr("Save &As..."),
                        tr("Save the configuration with different name"));
     save_as_act->setShortcuts(QKeySequence::SaveAs);
     connect(save_as_act, &QAction::triggered, this, &main_window::save_config_as);
 
-    // Likewise without a picture. The export command joins with the USB data files.
+    // The export command joins with the USB data files.
     usb_export_act = make("usb_export", QStringLiteral(":/images/exportusb.png"), tr("&Export to USB..."),
                           tr("Export the configuration to USB stick"));
 
@@ -410,7 +423,9 @@ bool main_window::event(QEvent* e)
 
 bool main_window::eventFilter(QObject* object, QEvent* e)
 {
-    if (tabs && object == tabs->tabBar() && e->type() == QEvent::Wheel) {
+    // The kind first: a tab bar sends events while its tab widget is being destroyed, and that widget
+    // must not be asked for anything then.
+    if (e->type() == QEvent::Wheel && tabs && object == tabs->tabBar()) {
         auto* wheel = static_cast<QWheelEvent*>(e);
         QPoint const angle = wheel->angleDelta();
         int const delta = angle.y() != 0 ? angle.y() : angle.x();
@@ -771,13 +786,17 @@ void main_window::replace_device(std::unique_ptr<device> dev)
     std::unique_ptr<QTabWidget> fresh(make_tabs());
     std::unique_ptr<editor> ed = dev->make_editor(this, fresh.get());
 
-    QWidget* const old_tabs = takeCentralWidget();
-    editor_.reset(); // the old editor goes before the device it edits
+    QTabWidget* const old_tabs = tabs;
+    takeCentralWidget();
+    tabs = fresh.release();
+    setCentralWidget(tabs);
+    // The old pages go with the old editor, before the device they edit; their tab bar says nothing
+    // more to this window while it and its tab widget are destroyed.
+    old_tabs->tabBar()->removeEventFilter(this);
+    editor_.reset();
     editor_ = std::move(ed);
     device_ = std::move(dev);
     delete old_tabs;
-    tabs = fresh.release();
-    setCentralWidget(tabs);
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
 }
@@ -804,15 +823,12 @@ bool main_window::save_file(QString path)
             editor_->apply();
         s11n::storage tree(nullptr, L"kavro", L"");
         device_->save(tree);
+        QByteArray const text = xml_text(tree);
         // Written beside the target and renamed over it: a failure leaves the old file whole.
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly))
-            throw exception(boost::wformat(L"Невозможно сохранить файл %s: %s") % path.toStdWString()
-                            % out.errorString().toStdWString());
-        s11n::xml::write(out, tree);
-        if (!out.commit())
-            throw exception(boost::wformat(L"Невозможно сохранить файл %s: %s") % path.toStdWString()
-                            % out.errorString().toStdWString());
+            throw exception(boost::wformat(SAVE_FAILURE) % path.toStdWString() % out.errorString().toStdWString());
+        write_whole_file(out, text, path.toStdWString(), SAVE_FAILURE);
     }
 
     cur_file = QFileInfo(path).absoluteFilePath();
@@ -850,10 +866,18 @@ void main_window::save_copy(QString const& path)
     QFile out;
     if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw exception(boost::wformat(L"Невозможно создать файл %s") % path.toStdWString());
+        ::unlink(native.constData());
+        throw exception(boost::wformat(L"Невозможно создать файл %s: %s") % path.toStdWString()
+                        % out.errorString().toStdWString());
     }
-    s11n::xml::write(out, tree);
-    out.close();
+    // A copy cut short (a full disk) must not pass for the configuration: it goes, and the failure is told.
+    try {
+        write_whole_file(out, xml_text(tree), path.toStdWString(), SAVE_FAILURE);
+    } catch (...) {
+        out.close();
+        ::unlink(native.constData());
+        throw;
+    }
 }
 
 void main_window::add_last_file(QString const& path)

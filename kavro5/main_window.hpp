@@ -31,7 +31,8 @@ public:
 
     // The emergency copy of the configuration for the crash report: the device's tree (with a root
     // without name) into a new file of mode 0600 at path; a file already there is not overwritten
-    // (throws). Nothing else changes. Does nothing for an empty path.
+    // (throws). A copy that cannot be written whole is removed and the failure thrown, naming the file
+    // and the reason. Nothing else changes. Does nothing for an empty path.
     void save_copy(QString const& path);
 
     // What the window holds, for the commands of other parts of the program and for tests.

@@ -43,7 +43,9 @@ module_dlg::module_dlg(QWidget* parent, std::wstring* result, Qt::WindowFlags fl
     connect(modules_, &QListWidget::doubleClicked, this, &module_dlg::on_double_click);
     connect(modules_, &QListWidget::currentItemChanged, this, &module_dlg::on_module_sell);
 
-    if (result_->empty()) {
+    // A choice to make: the first module is offered, so OK right away takes it.
+    if (modules_->count() > 0) {
+        modules_->setCurrentRow(0);
         if (exec_hook const hook = current_hook())
             hook(*this);
         else

@@ -12,8 +12,8 @@ class QListWidgetItem;
 class QPushButton;
 
 // Chooses the device module of a new configuration. The constructor lists the modules the device
-// factory knows and, when there is a choice, runs itself modally; when it returns, *result holds the
-// chosen module key, or is empty when nothing was chosen. With one module it chooses that one without
+// factory knows and, when there is a choice, runs itself modally with the first module selected; when
+// it returns, *result holds the chosen module key, or is empty when nothing was chosen. With one module it chooses that one without
 // showing anything; with none it throws the core library's exception.
 class module_dlg : public QDialog
 {

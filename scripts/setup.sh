@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev libqt5svg5-dev
+  qttranslations5-l10n
   libboost-dev libboost-filesystem-dev libboost-regex-dev libboost-date-time-dev libboost-iostreams-dev
   libquazip5-dev libgtest-dev libgmock-dev
   locales xauth xvfb fonts-noto-mono

@@ -84,8 +84,8 @@ void init_scroll_area(QScrollArea* area)
 
 void install_tooltip_filter(QApplication& app)
 {
-    // Lives until the program ends.
-    app.installEventFilter(new tooltip_filter());
+    // Lives as long as the application, which destroys it.
+    app.installEventFilter(new tooltip_filter(&app));
 }
 
 void enable_tooltips(bool on)

@@ -42,6 +42,9 @@ message_box_hook set_message_box_hook(message_box_hook hook)
 
 QMessageBox::StandardButton exec_message_box(QMessageBox& box)
 {
+    // Texts come from files, controllers and failures: an element name such as "<b>" is shown as written,
+    // never read as markup.
+    box.setTextFormat(Qt::PlainText);
     // A copy: the hook may replace itself while it runs.
     if (message_box_hook const hook = current_hook())
         return hook(box);

@@ -63,5 +63,6 @@ using message_box_hook = std::function<QMessageBox::StandardButton(QMessageBox c
 // Installs hook (empty: none) and returns the one it replaces.
 UISHARED_EXPORT message_box_hook set_message_box_hook(message_box_hook hook);
 
-// Shows box modally, or asks the hook when one is set; returns the pressed standard button.
+// Shows box modally, or asks the hook when one is set; returns the pressed standard button. The box's text
+// is shown as plain text.
 UISHARED_EXPORT QMessageBox::StandardButton exec_message_box(QMessageBox& box);

@@ -88,4 +88,18 @@
     <name>QwwColorComboBox</name>
     <message><source>Other...</source><translation>Другой...</translation></message>
 </context>
+<context>
+    <name>progress_dlg</name>
+    <message><source>Data communication</source><translation>Обмен данными</translation></message>
+    <message><source>Phase</source><translation>Этап</translation></message>
+    <message><source>Stage</source><translation>Шаг</translation></message>
+    <message><source>Interrupt</source><translation>Прервать</translation></message>
+</context>
+<context>
+    <name>radio_dlg</name>
+    <message><source>Canvas</source><translation>Холст</translation></message>
+    <message><source>Elements</source><translation>Элементы</translation></message>
+    <message><source>OK</source><translation>OK</translation></message>
+    <message><source>Cancel</source><translation>Отмена</translation></message>
+</context>
 </TS>

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QSplitter>
+#include <QStackedWidget>
 
 items_editor::items_editor(QWidget* parent)
     : QWidget(parent)
@@ -24,6 +25,19 @@ void items_editor::init_items(QLabel* view, QSplitter* splitter, QAbstractItemVi
     placeholder->hide();
 
     items->setObjectName(name);
+    if (QWidget* const panel = expl->widget(1)) {
+        // A form not shown yet counts as hidden to the splitter, which would pass that on for good.
+        bool const hidden = panel->testAttribute(Qt::WA_WState_ExplicitShowHide) && panel->isHidden();
+        panels = new QStackedWidget;
+        panels->setObjectName(QStringLiteral("_item_panels_"));
+        expl->replaceWidget(1, panels);
+        panels->setHidden(hidden);
+        panels->addWidget(panel);
+        no_item = new QWidget;
+        no_item->setObjectName(QStringLiteral("_no_item_"));
+        no_item->setEnabled(false);
+        panels->addWidget(no_item);
+    }
     expl->setCollapsible(0, false);
     items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     items->resize(250, 0);
@@ -48,8 +62,18 @@ void items_editor::change_item(std::optional<int> left, std::optional<int> enter
                 load_item(*entered);
             remembered = *entered;
         }
+        show_panel();
     }
     emit item_changed();
+}
+
+void items_editor::show_panel()
+{
+    if (!panels)
+        return;
+    // By the current item's own id: a channel tree reads a section as its leaf id 0 when it changes.
+    bool const unit = is_valid(current_id());
+    panels->setCurrentIndex(unit ? 0 : 1);
 }
 
 void items_editor::update()
@@ -65,6 +89,8 @@ void items_editor::update()
         reselect();
         if (is_valid(remembered))
             load_item(remembered);
+        // A list refilled quietly may leave no item current without telling.
+        show_panel();
     }
 
     bool const hiding = is_filter_disabled();

@@ -11,6 +11,7 @@
 class QAbstractItemView;
 class QLabel;
 class QSplitter;
+class QStackedWidget;
 
 // What the list page base and the tree page bases share: the splitter with the items on the left and the
 // edit panel of the current item on the right, the read-only view of all units in the view mode, the
@@ -71,7 +72,8 @@ signals:
 
 protected:
     // The set-up every base does in init: keeps the view and the splitter, creates the placeholder,
-    // names the item widget and gives the splitter its proportions.
+    // names the item widget, gives the splitter its proportions and puts the page's edit panel (the
+    // splitter's second widget) where an empty one can stand in for it.
     void init_items(QLabel* view, QSplitter* splitter, QAbstractItemView* items, QString const& name);
 
     // The current item went from the one with id left to the one with id entered (either may be none):
@@ -88,7 +90,14 @@ protected:
     QLabel* view_ = nullptr;
 
 private:
+    // The edit panel while the current item is a unit of the page, an empty disabled one otherwise (a
+    // section header, or no item): the panel never shows a unit that is not the current item.
+    void show_panel();
+
     int remembered = -1;
     // "  Нет активных  ", shown instead of the splitter while the filter hides every unit.
     QLabel* placeholder = nullptr;
+    // Holds the page's edit panel and the empty one; null when the form has no edit panel.
+    QStackedWidget* panels = nullptr;
+    QWidget* no_item = nullptr;
 };

@@ -1,5 +1,12 @@
+#include "combotree/combotree.hpp"
+#include "uishared/message_box.hpp"
+
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <QFileInfo>
 #include <QIcon>
 #include <QJsonObject>
 #include <QLibrary>
@@ -10,7 +17,11 @@
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 #endif
 
+#include <cstddef>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #ifdef KAVRO5_COMBOTREE_PLUGIN
 
@@ -98,6 +109,68 @@ TEST(ComboTreePlugin, CreatesTheWidget)
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->parentWidget(), &form);
     EXPECT_NE(placed->findChild<QWidget*>(QStringLiteral("combotree_edit")), nullptr);
+}
+
+namespace {
+
+// The file that defines the symbol as the loaded object sees it: the object itself first, then what it
+// links; empty when neither has it.
+std::string defining_file(char const* object, char const* symbol)
+{
+    void* const handle = ::dlopen(object, RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle)
+        return std::string();
+    void* const address = ::dlsym(handle, symbol);
+    Dl_info info{};
+    std::string file;
+    if (address && ::dladdr(address, &info) && info.dli_fname)
+        file = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName().toStdString();
+    ::dlclose(handle);
+    return file;
+}
+
+// Every file of the process that defines the symbol for some loaded object.
+std::set<std::string> files_defining(char const* symbol)
+{
+    std::vector<std::string> objects;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &objects);
+    std::set<std::string> files;
+    for (std::string const& object : objects)
+        if (std::string const file = defining_file(object.c_str(), symbol); !file.empty())
+            files.insert(file);
+    return files;
+}
+
+bool is_loaded(char const* object)
+{
+    void* const handle = ::dlopen(object, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        ::dlclose(handle);
+    return handle != nullptr;
+}
+
+} // namespace
+
+TEST(ComboTreePlugin, TheProgramsLibraryAndThePluginShareOneComboTreeClass)
+{
+    QDesignerCustomWidgetInterface* answers = designer_interface();
+    ASSERT_NE(answers, nullptr) << loader().errorString().toStdString();
+    (void)get_prog_name(); // the GUI library is loaded and in use
+    ASSERT_TRUE(is_loaded("libuishared.so"));
+    ASSERT_TRUE(is_loaded(KAVRO5_COMBOTREE_PLUGIN));
+
+    std::unique_ptr<QWidget> made(answers->createWidget(nullptr));
+    EXPECT_EQ(made->metaObject(), &ComboTree::staticMetaObject);
+    EXPECT_NE(qobject_cast<ComboTree*>(made.get()), nullptr);
+
+    // No loaded object holds a copy of its own: all find the class in the widget library.
+    EXPECT_EQ(files_defining("_ZN9ComboTree16staticMetaObjectE"), std::set<std::string>{"libcombotree_widget.so"});
 }
 
 #else

@@ -396,6 +396,8 @@ TEST_F(ComboTreeTest, ClearButtonEmptiesTheValue)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     combo->set_value(QStringLiteral("AI1.1"), ComboTree::VALUE_ROLE);
     other->setFocus(); // leaving the line would pick up its designation first
+    // It shows its picture from the program's bundle, not a blank square.
+    EXPECT_FALSE(clear->icon().pixmap(16).isNull());
     signal_log log(combo);
     QTest::mouseClick(clear, Qt::LeftButton);
     EXPECT_EQ(combo->text(), QString());

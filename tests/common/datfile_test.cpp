@@ -2,6 +2,8 @@
 #include "common/timestamp.hpp"
 #include "common/unit.hpp"
 
+#include "support/file_size_limit.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -9,11 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
-
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -179,36 +180,13 @@ TEST_F(datfile_test, broken_or_foreign_files_are_refused)
     EXPECT_THROW(comm::datfile(folder, 8, bytes(33, 0x51)), exception);
 }
 
-// Makes every file write of this process beyond a few kilobytes fail, as a full stick does; binds the
-// super-user too, unlike file permissions.
-class file_size_limit
-{
-public:
-    explicit file_size_limit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~file_size_limit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int);
-};
-
 TEST_F(datfile_test, a_failed_save_is_reported_and_keeps_the_old_file)
 {
     write_sample(9, 0x10);
     QByteArray const before = file_bytes(9);
 
-    auto expect_failed_save = [&] {
+    std::wstring const too_large = QString::fromLocal8Bit(std::strerror(EFBIG)).toStdWString();
+    auto expect_failed_save = [&](wchar_t const* reason) {
         comm::datfile out(folder, 9, IDENT);
         out.write_mem(0x18, bytes(56, 0x77));
         out.write_mem(0x300000, bytes(16, 0x77));
@@ -216,7 +194,11 @@ TEST_F(datfile_test, a_failed_save_is_reported_and_keeps_the_old_file)
             out.flush();
             ADD_FAILURE() << "saved";
         } catch (exception const& e) {
-            EXPECT_EQ(e.wide_what().rfind(L"Не удалось записать файл данных " + out.path(), 0), 0u) << e.what();
+            EXPECT_EQ(e.wide_what().rfind(L"Не удалось записать файл данных " + out.path() + L": ", 0), 0u) << e.what();
+            EXPECT_EQ(e.wide_what().find(L"Unknown error"), std::wstring::npos) << e.what();
+            if (reason) {
+                EXPECT_EQ(e.wide_what(), L"Не удалось записать файл данных " + out.path() + L": " + reason) << e.what();
+            }
         }
         // Destroying the writer with the writes still unsaved tries again, quietly.
     };
@@ -224,7 +206,7 @@ TEST_F(datfile_test, a_failed_save_is_reported_and_keeps_the_old_file)
     {
         SCOPED_TRACE("stick full");
         file_size_limit const limit(4096);
-        expect_failed_save();
+        expect_failed_save(too_large.c_str());
     }
     EXPECT_EQ(file_bytes(9), before);
 
@@ -232,7 +214,7 @@ TEST_F(datfile_test, a_failed_save_is_reported_and_keeps_the_old_file)
         SCOPED_TRACE("read-only folder");
         QFile::Permissions const perms = QFile::permissions(dir.path());
         ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-        expect_failed_save();
+        expect_failed_save(nullptr);
         QFile::setPermissions(dir.path(), perms);
         EXPECT_EQ(file_bytes(9), before);
     }

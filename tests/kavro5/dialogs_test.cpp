@@ -103,14 +103,17 @@ TEST_F(module_dlg_test, lists_the_modules_by_caption_and_returns_the_current_key
     EXPECT_EQ(result, L"orven9tk");
 }
 
-TEST_F(module_dlg_test, ok_without_a_current_entry_and_cancel_after_moving_choose_nothing)
+TEST_F(module_dlg_test, the_first_entry_shows_selected_so_ok_takes_it_and_cancel_after_moving_chooses_nothing)
 {
     register_keys({L"orven47", L"orven9tk"});
     EXPECT_EQ(choose([](module_dlg& dlg) {
+                  QListWidget* list = list_of(dlg);
+                  EXPECT_EQ(list->currentRow(), 0);
+                  EXPECT_TRUE(list->item(0)->isSelected());
                   QTest::mousePress(dlg.findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
                   EXPECT_EQ(dlg.result(), QDialog::Accepted);
               }),
-              L"");
+              L"orven47");
     EXPECT_EQ(choose([](module_dlg& dlg) {
                   list_of(dlg)->setCurrentRow(0);
                   list_of(dlg)->setCurrentRow(1);

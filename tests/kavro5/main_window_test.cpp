@@ -456,8 +456,10 @@ TEST_F(start_test, the_controls_follow_the_device_and_the_view_mode_is_never_off
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     window->current_editor()->set_readonly(false);
 
-    EXPECT_TRUE(action("save_as")->icon().pixmap(16).isNull()); // it names no picture of the bundle
-    EXPECT_FALSE(action("new")->icon().pixmap(16).isNull());
+    // Every picture an action names is in the bundle.
+    for (char const* name : {"new", "open", "save", "save_as", "usb_export", "copy", "paste", "read", "write",
+                             "verify", "validate", "settings", "time", "passwords", "view_mode"})
+        EXPECT_FALSE(action(name)->icon().pixmap(16).isNull()) << name;
     EXPECT_EQ(action("new")->shortcut(), QKeySequence(QKeySequence::New));
     EXPECT_EQ(action("read")->shortcut(), QKeySequence(Qt::Key_F9));
     auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("StandardToolbar"));

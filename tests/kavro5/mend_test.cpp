@@ -4,6 +4,8 @@
 
 #include "window_fixture.hpp"
 
+#include "support/file_size_limit.hpp"
+
 #include "kavro5/unit_clipboard.hpp"
 
 #include "uishared/editor.hpp"
@@ -15,6 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+
+#include <cerrno>
+#include <cstring>
 
 using mend_test = window_fixture;
 
@@ -60,6 +65,23 @@ TEST_F(mend_test, a_failed_save_is_reported_keeps_the_old_file_and_stops_close_a
     trigger("save_as");
     EXPECT_TRUE(boxes.back().text.startsWith(QStringLiteral("Невозможно сохранить файл ") + path("missing/out.kvr5")));
     EXPECT_EQ(window->current_file(), path("keep.kvr5"));
+}
+
+TEST_F(mend_test, a_save_on_a_full_disk_names_the_file_and_the_reason_and_keeps_the_old_file)
+{
+    write_file(path("keep.kvr5"), config("сохранено"));
+    QByteArray const before = read_file(path("keep.kvr5"));
+    open_window({"kavro5", path("keep.kvr5")});
+    type_text("длиннее прежнего, чтобы не поместиться");
+    {
+        file_size_limit const full(16);
+        trigger("save");
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Невозможно сохранить файл %1: %2")
+                                 .arg(path("keep.kvr5"), QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_EQ(read_file(path("keep.kvr5")), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.kvr5"});
 }
 
 TEST_F(mend_test, a_cancelled_save_dialog_at_close_keeps_the_window_open)

@@ -3,11 +3,15 @@
 
 #include "window_fixture.hpp"
 
+#include "support/file_size_limit.hpp"
+
 #include "kavro5/application.hpp"
 #include "kavro5/check_error.hpp"
 #include "kavro5/crashrpt/crashrpt.hpp"
 #include "kavro5/instance_markers.hpp"
 
+#include "uishared/progress_dlg.hpp"
+#include "uishared/radio_dlg.hpp"
 #include "uishared/scoped_message_box_hook.hpp"
 
 #include "common/exception.hpp"
@@ -20,12 +24,19 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -81,6 +92,44 @@ TEST(application_test, failures_of_event_handlers_are_shown_and_the_program_goes
     seen = run_and_collect([] { return true; }, result);
     EXPECT_TRUE(result);
     EXPECT_TRUE(seen.empty());
+}
+
+TEST(application_test, the_interface_is_russian_with_qts_own_texts_and_the_shared_dialogs)
+{
+    QList<QTranslator*> const before = qApp->findChildren<QTranslator*>();
+    application::install_translators(*qApp, QLocale().name());
+    // The program's own file, as it lies next to the program.
+    QTranslator own;
+    ASSERT_TRUE(own.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
+    QCoreApplication::installTranslator(&own);
+
+    // Qt's standard buttons and file dialogs, from the system's Qt translations.
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    auto const* look_in = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(look_in, nullptr);
+    EXPECT_EQ(look_in->text(), QStringLiteral("Перейти к:"));
+
+    // The shared library's dialogs.
+    {
+        progress_dlg progress(nullptr);
+        EXPECT_EQ(progress.windowTitle(), QStringLiteral("Обмен данными"));
+        EXPECT_EQ(progress.findChild<QPushButton*>(QStringLiteral("interrupt"))->text(), QStringLiteral("Прервать"));
+    }
+    radio_dlg choice(nullptr, radio_dlg::NoIcon, QStringLiteral("Картинка"), QStringLiteral("Что сделать?"),
+                     QString(), {QStringLiteral("Растянуть")});
+    EXPECT_EQ(choice.findChild<QPushButton*>(QStringLiteral("cancel"))->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(choice.findChild<QGroupBox*>(QStringLiteral("radio_group_2"))->title(), QStringLiteral("Элементы"));
+
+    QCoreApplication::removeTranslator(&own);
+    for (QTranslator* tr : qApp->findChildren<QTranslator*>()) {
+        if (!before.contains(tr)) {
+            QCoreApplication::removeTranslator(tr);
+            delete tr;
+        }
+    }
 }
 
 TEST(application_test, a_second_instance_starts_beside_the_first)
@@ -175,4 +224,20 @@ TEST_F(save_copy_test, the_copy_is_a_new_private_file_and_never_overwrites_one)
     write_file(copy, "someone else's");
     EXPECT_THROW(window->save_copy(copy), exception);
     EXPECT_EQ(read_file(copy), QByteArray("someone else's"));
+}
+
+TEST_F(save_copy_test, a_copy_cut_short_by_a_full_disk_is_reported_and_removed)
+{
+    write_file(path("src.kvr5"), config("в копию"));
+    open_window({"kavro5", path("src.kvr5")});
+    QString const copy = path("conf.kvr5");
+    try {
+        file_size_limit const full(16);
+        window->save_copy(copy);
+        ADD_FAILURE() << "the copy passed for written";
+    } catch (exception const& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Невозможно сохранить файл %1: %2")
+                                                   .arg(copy, QString::fromLocal8Bit(std::strerror(EFBIG))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }

@@ -2,11 +2,13 @@
 // ids its current-item changes read.
 
 #include "test_channels_page.hpp"
+#include "test_page_form.hpp"
 
 #include "uishared/shared_flags.hpp"
 
 #include <gtest/gtest.h>
 
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -71,15 +73,20 @@ TEST_F(channels_tree_fixture, the_first_update_selects_the_first_section_and_rem
     // Items above the channels hold no channel id: they read as 0.
     EXPECT_EQ(page->remembered_id(), 0);
     EXPECT_EQ(page->current_id(), 5000);
+    // Read as channel 0 or not, a section is no channel: its panel is empty.
+    QSplitter const* expl = page->findChild<QSplitter*>(QStringLiteral("expl"));
+    EXPECT_TRUE(shows_empty_panel(expl));
 
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item(0, 0, 1)).center());
     EXPECT_EQ(page->current_id(), 1);
+    EXPECT_FALSE(shows_empty_panel(expl));
     page->select_id(5000, false);
     EXPECT_EQ(tree->currentItem(), item(0));
     page->select_id(2, false);
     EXPECT_EQ(page->current_id(), 2);
     tree->setCurrentItem(item(2, 0));
     EXPECT_EQ(page->current_id(), 5000);
+    EXPECT_TRUE(shows_empty_panel(expl));
 }
 
 TEST_F(channels_tree_fixture, sections_follow_their_modules_whatever_the_filter_hides)

@@ -162,6 +162,23 @@ TEST_F(list_editor_fixture, an_empty_list_loads_and_stores_nothing)
     EXPECT_EQ(page->current_id(), -1);
     EXPECT_FALSE(page->can_copy());
     EXPECT_EQ(out_of_range_ids(log, 0), strings{});
+    EXPECT_TRUE(shows_empty_panel(expl));
+}
+
+TEST_F(list_editor_fixture, a_section_header_shows_an_empty_disabled_panel_not_the_unit_left)
+{
+    page->update();
+    click(2);
+    EXPECT_EQ(page->edit->text(), "30");
+    EXPECT_FALSE(shows_empty_panel(expl));
+    add_list_item(list, L"Заголовок", 5000, false);
+    click(4);
+    EXPECT_TRUE(shows_empty_panel(expl));
+    EXPECT_FALSE(page->edit->isVisible());
+    click(0);
+    EXPECT_FALSE(shows_empty_panel(expl));
+    EXPECT_TRUE(page->edit->isVisible());
+    EXPECT_EQ(page->edit->text(), "10");
 }
 
 TEST_F(list_editor_fixture, leaving_an_item_applies_it_and_loads_the_next)

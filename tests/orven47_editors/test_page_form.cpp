@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 test_page_form::test_page_form(QWidget* page, QWidget* items)
@@ -17,4 +18,13 @@ test_page_form::test_page_form(QWidget* page, QWidget* items)
     edit->setObjectName(QStringLiteral("value_edit"));
     layout->addWidget(view);
     layout->addWidget(splitter);
+}
+
+bool shows_empty_panel(QSplitter const* splitter)
+{
+    auto const* panels = qobject_cast<QStackedWidget const*>(splitter->widget(1));
+    if (!panels)
+        return false;
+    QWidget const* shown = panels->currentWidget();
+    return shown && !shown->isEnabled() && shown->findChildren<QWidget*>().isEmpty();
 }

@@ -16,3 +16,7 @@ struct test_page_form
     QSplitter* splitter = nullptr;
     QLineEdit* edit = nullptr;
 };
+
+// Whether the edit side of a page's splitter shows an empty, disabled panel in place of the page's own
+// (as it must while the current item is no unit of the page).
+bool shows_empty_panel(QSplitter const* splitter);

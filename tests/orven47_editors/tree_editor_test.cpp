@@ -204,18 +204,39 @@ TEST_F(tree_editor_fixture, the_read_only_view_never_stores_the_hidden_panel)
     EXPECT_TRUE(entries_starting(log, "apply_item").empty());
 }
 
+TEST_F(tree_editor_fixture, a_section_header_shows_an_empty_disabled_panel_not_the_unit_left)
+{
+    page->update(); // the first section
+    EXPECT_TRUE(shows_empty_panel(expl));
+    EXPECT_FALSE(page->edit->isVisible());
+
+    click(unit_item(0, 1));
+    EXPECT_FALSE(shows_empty_panel(expl));
+    EXPECT_TRUE(page->edit->isVisible());
+    EXPECT_EQ(page->edit->text(), "20");
+
+    click(tree->topLevelItem(1));
+    EXPECT_TRUE(shows_empty_panel(expl));
+    EXPECT_FALSE(page->edit->isVisible());
+    page->update(); // still the section, after a refresh too
+    EXPECT_EQ(page->current_id(), 5000);
+    EXPECT_TRUE(shows_empty_panel(expl));
+}
+
 TEST_F(tree_editor_fixture, navigation_selects_the_unit_of_the_record_and_focuses_its_field)
 {
     page->update();
     QApplication::setActiveWindow(page.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     EXPECT_TRUE(page->navigate(validator::record(validator::record::error, L"ошибка", &units[3], 1)));
-    // Unit 3 sits in no group: the record is taken, the selection stays.
+    // Unit 3 sits in no group: the record is taken, the selection stays on the section, whose panel is
+    // empty: nothing there to focus.
     EXPECT_EQ(page->current_id(), 5000);
-    EXPECT_TRUE(page->edit->hasFocus());
+    EXPECT_FALSE(page->edit->hasFocus());
 
-    EXPECT_TRUE(page->navigate(validator::record(validator::record::error, L"ошибка", &units[1], 0)));
+    EXPECT_TRUE(page->navigate(validator::record(validator::record::error, L"ошибка", &units[1], 1)));
     EXPECT_EQ(page->current_id(), 1);
+    EXPECT_TRUE(page->edit->hasFocus());
 
     test_unit stranger(L"чужой", 0, true);
     EXPECT_FALSE(page->navigate(validator::record(validator::record::error, L"ошибка", &stranger, 1)));

@@ -75,6 +75,10 @@ TEST(units_toolbar, with_move_has_four_actions_and_a_spacer_last)
     bar->move_up->trigger();
     bar->move_down->trigger();
     EXPECT_EQ(owner.calls, (QStringList{"up", "down"}));
+
+    // Each picture comes from the program's bundle.
+    for (QAction const* a : actions.mid(0, 4))
+        EXPECT_FALSE(a->icon().pixmap(16).isNull()) << a->text().toStdString();
 }
 
 #include "units_toolbar_test.moc"

@@ -1,4 +1,6 @@
+#include "uishared/conversions.hpp"
 #include "uishared/message_box.hpp"
+#include "uishared/progress_dlg.hpp"
 #include "uishared/scoped_message_box_hook.hpp"
 
 #include "common/edition.hpp"
@@ -108,6 +110,26 @@ TEST_F(message_box_test, a_real_box_is_answered_by_its_buttons)
         box->button(QMessageBox::Cancel)->click();
     });
     EXPECT_EQ(confirm(nullptr, L"Продолжить?", L"Вопрос", true), confirm_cancel);
+}
+
+TEST_F(message_box_test, texts_from_files_and_controllers_show_as_written_not_as_markup)
+{
+    std::vector<Qt::TextFormat> formats;
+    scoped_message_box_hook hook([&formats](QMessageBox const& box) {
+        formats.push_back(box.textFormat());
+        return QMessageBox::Ok;
+    });
+    std::wstring const name = L"<b>Насос</b> <a href=\"x\">1</a>";
+    notify(nullptr, name, L"Сведения", QMessageBox::Information);
+    confirm(nullptr, name, L"Вопрос", false);
+    show_error(nullptr, name.c_str(), 131);
+    show_error(nullptr, exception(name), 131);
+    progress_dlg progress(nullptr);
+    progress.confirm(name, L"Вопрос");
+    // A box the program builds itself goes through the same door.
+    QMessageBox own(QMessageBox::Critical, QStringLiteral("Ошибка"), editor_to_qstr(name));
+    exec_message_box(own);
+    EXPECT_EQ(formats, std::vector<Qt::TextFormat>(6, Qt::PlainText));
 }
 
 TEST_F(message_box_test, error_title_is_the_programs_name_in_the_standard_edition)

@@ -204,7 +204,8 @@ TEST(widget_values, set_model_replaces_and_deletes_the_old_model)
     EXPECT_EQ(view->model(), first.data());
     QPointer<QItemSelectionModel> first_selection = view->selectionModel();
 
-    QPointer<QStringListModel> second = new QStringListModel(QStringList{"b", "c"});
+    // The window keeps the models the views are left with; set_model deletes the ones replaced.
+    QPointer<QStringListModel> second = new QStringListModel(QStringList{"b", "c"}, &window);
     set_model(view, second);
     EXPECT_EQ(view->model(), second.data());
     EXPECT_TRUE(first.isNull());
@@ -217,6 +218,6 @@ TEST(widget_values, set_model_replaces_and_deletes_the_old_model)
     set_model(view, second);
     EXPECT_FALSE(second.isNull()) << "setting the same model again changes nothing";
 
-    set_model(hidden, new QStringListModel());
+    set_model(hidden, new QStringListModel(&window));
     EXPECT_TRUE(hidden->isHidden()) << "a view hidden on purpose stays hidden";
 }

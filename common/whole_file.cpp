@@ -1,0 +1,52 @@
+#include "common/whole_file.hpp"
+
+#include "common/exception.hpp"
+
+#include <QFileDevice>
+#include <QSaveFile>
+#include <QString>
+
+#include <boost/format.hpp>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Taken right after the step that failed: errno names what the system refused, which Qt does not keep.
+std::wstring reason(QFileDevice const& file, int error)
+{
+    if (error != 0)
+        return QString::fromLocal8Bit(std::strerror(error)).toStdWString();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString().toStdWString();
+    return L"данные записаны не полностью";
+}
+
+[[noreturn]] void fail(QFileDevice const& file, int error, std::wstring const& path, wchar_t const* failure)
+{
+    throw exception(boost::wformat(failure) % path % reason(file, error));
+}
+
+} // namespace
+
+void write_whole_file(QFileDevice& file, QByteArray const& data, std::wstring const& path, wchar_t const* failure)
+{
+    errno = 0;
+    if (file.write(data) != data.size())
+        fail(file, errno, path, failure);
+    errno = 0;
+    if (!file.flush())
+        fail(file, errno, path, failure);
+
+    if (auto* save = qobject_cast<QSaveFile*>(&file)) {
+        errno = 0;
+        if (!save->commit())
+            fail(file, errno, path, failure);
+        return;
+    }
+    errno = 0;
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        fail(file, errno, path, failure);
+}
