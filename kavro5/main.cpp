@@ -17,6 +17,11 @@
 
 int main(int argc, char** argv)
 {
+    // A failed kavro5 starts the program once more to build and show its error report: that run
+    // does nothing else.
+    if (crashrpt::is_report_process(argc, argv))
+        return crashrpt::report_main(argc, argv);
+
     crashrpt::install();
     device::factory_runtime modules;
     // Objects made by a device module (the clipboard's unit) go before the modules are unloaded.

@@ -4,14 +4,19 @@
 #include <filesystem>
 #include <string>
 
-// The program's crash reporter: it turns a failure that nothing else handled into an error report.
+#include <csignal>
+#include <ucontext.h>
+
+// The program's crash reporter: it turns a failure that nothing else handled into an error report
+// (docs/crash_report.md).
 //
-// For now it keeps its settings, shows a failure that reaches it in a critical message box and writes
-// it to the standard error stream; capturing faults, the report files, the report dialog and the
-// delivery of the report are built on these same entry points.
+// The failing process only writes a small dump of itself, with system calls that are safe inside a
+// signal handler, and starts the program once more with the report argument: that clean process
+// builds the log and the archive, shows the report prompt and delivers the report, while the failing
+// one waits for it and then ends.
 namespace crashrpt {
 
-// What install() records for later reports.
+// What every report goes by.
 struct settings
 {
     std::string app_name;
@@ -19,11 +24,12 @@ struct settings
     std::string mail_subject;
 };
 
-// Records the application name, the support mailbox and the mail subject, then installs the handler
-// for exceptions that nothing catches. main() calls it first of all.
+// Prepares the report process's start; then, unless a tracer (a debugger) is attached, installs the handlers of fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+// SIGABRT; on an alternate stack, so that a stack overflow is reported too) and of exceptions that
+// nothing catches. main() calls it first of all.
 void install();
 
-// The settings recorded by install() (empty before it).
+// The application name, the support mailbox and the mail subject.
 settings const& current_settings();
 
 // The private folder of the program's report, backup and emergency files: "kavro5" under the user's
@@ -37,8 +43,27 @@ std::filesystem::path private_dir();
 // private_dir(). A report takes the file in when it exists.
 std::filesystem::path temp_config_path();
 
-// Reports a failure: exception_pointers is the platform's fault context (null: the current one),
-// failure the caught exception (null: none). Returns when the user has seen it.
-void report(void const* exception_pointers, std::exception const* failure);
+// A fatal signal as its handler receives it.
+struct fault
+{
+    int signal;
+    siginfo_t const* info;
+    ucontext_t const* context;
+};
+
+// Reports a failure and returns when the user is done with the report: at is the fault (null: the
+// current point, which the log shows as a breakpoint), failure the caught exception (null: none).
+// Never throws.
+void report(fault const* at, std::exception const* failure);
+
+// The argument the report process is started with.
+inline constexpr char const REPORT_ARGUMENT[] = "--kavro5-crash-report";
+
+// True when the program was started as the report process of a failed one.
+bool is_report_process(int argc, char** argv);
+
+// The report process: builds the report of the failed process (which hands over what happened
+// through a pipe), shows the prompt and delivers the report. Returns the exit code.
+int report_main(int argc, char** argv);
 
 } // namespace crashrpt

@@ -79,4 +79,13 @@
     <message><source>Open config</source><translation>Открыть конфигурацию</translation></message>
     <message><source>Save config</source><translation>Сохранить конфигурацию</translation></message>
 </context>
+<context>
+    <name>QtTreePropertyBrowser</name>
+    <message><source>Property</source><translation>Свойство</translation></message>
+    <message><source>Value</source><translation>Значение</translation></message>
+</context>
+<context>
+    <name>QwwColorComboBox</name>
+    <message><source>Other...</source><translation>Другой...</translation></message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
+#include "orven47/model/regulator_list.hpp"
 #include "orven47/model/tenths.hpp"
 
 #include "common/storage.hpp"
@@ -431,12 +432,19 @@ void analog_input::do_validate(validator& v) const
     check(v, m_filter <= MAX_FILTER, L"Время фильтрации должно быть в диапазоне [1 .. 25]", CAUSE_FILTER);
 
     if (m_type == def::aout) {
-        // A regulator whose current output is this slot clashes with it ("Канал уже используется в
-        // регуляторе", cause 0, for each enabled regulator with output type 0 and aout equal to this
-        // input's global number + 1, when an analog channel is set): the regulators bring that check.
+        auto const* dev = dynamic_cast<orven47 const*>(&v.dev());
+        // An output slot that repeats a channel cannot also be driven by a regulator's current output.
+        if (m_analog_out_chan != 0 && dev) {
+            unsigned const own = static_cast<unsigned>(channel(*this).number()) + 1;
+            regulator_list const& regs = dev->regs();
+            for (unsigned i = 0; i < regs.size(); ++i) {
+                regulator const& r = regs[i];
+                check(v, !(r.is_enabled() && r.out_type() == regulator_out_type_definition::curr && r.aout() == own),
+                      L"Канал уже используется в регуляторе", 0);
+            }
+        }
         check(v, m_m >= -MAX_COEFF && m_m <= MAX_COEFF, boost::wformat(coeff_text) % L"Km", CAUSE_KM);
         check(v, m_n >= -MAX_COEFF && m_n <= MAX_COEFF, boost::wformat(coeff_text) % L"Kn", CAUSE_KN);
-        auto const* dev = dynamic_cast<orven47 const*>(&v.dev());
         if (m_analog_out_chan != 0 && dev) {
             channel const repeated(static_cast<int>(m_analog_out_chan) - 1);
             check(v, repeated.is_enabled(*dev) && !repeated.is_dsc(*dev),

@@ -2,7 +2,9 @@
 
 #include "orven47/model/analog_input.hpp"
 #include "orven47/model/discrete_input.hpp"
+#include "orven47/model/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/regulator_list.hpp"
 
 #include "common/storage.hpp"
 #include "common/unit.hpp"
@@ -70,6 +72,16 @@ bool warn_empty(validator& v, unit const& owner, std::wstring const& what, int c
 channel::channel(input const& in)
     : channel(as_inp(dynamic_cast<discrete_input const*>(&in) != nullptr, static_cast<int>(in.mod_num()),
                      static_cast<int>(in.num())))
+{
+}
+
+channel::channel(regulator const& reg)
+    : channel(as_reg(static_cast<int>(reg.num())))
+{
+}
+
+channel::channel(extern_chan const& ext)
+    : channel(as_extrn(static_cast<int>(ext.num())))
 {
 }
 
@@ -151,16 +163,16 @@ output const* channel::out(orven47 const&) const
     return nullptr;
 }
 
-extern_chan const* channel::extrn(orven47 const&) const
+extern_chan const* channel::extrn(orven47 const& dev) const
 {
-    // Filled by the external channels (extern_chans); every number 600-727 has one.
-    return nullptr;
+    if (!is_ext())
+        return nullptr;
+    return &dev.exts()[static_cast<std::size_t>(m_number - FIRST_EXT)];
 }
 
-regulator const* channel::reg(orven47 const&) const
+regulator const* channel::reg(orven47 const& dev) const
 {
-    // Filled by the regulators (regulator_list); every number 728-735 has one.
-    return nullptr;
+    return is_control() ? &dev.regs()[static_cast<unsigned>(m_number - FIRST_REG)] : nullptr;
 }
 
 command const* channel::comm(orven47 const&) const
@@ -212,10 +224,13 @@ bool channel::is_enabled(orven47 const& dev) const
         input const* in = inp(dev);
         return in && in->is_enabled();
     }
-    if (is_ao() || is_do() || is_ext() || is_control() || is_stage() || is_command()) {
-        // The enabled flags of calculated channels, outputs, external channels, regulators, stages
-        // and commands come with those units; until a unit has joined the device nothing of its
-        // range is active.
+    if (regulator const* r = reg(dev))
+        return r->is_enabled();
+    if (extern_chan const* ext = extrn(dev))
+        return ext->is_enabled();
+    if (is_ao() || is_do() || is_stage() || is_command()) {
+        // The enabled flags of calculated channels, outputs, stages and commands come with those
+        // units; until a unit has joined the device nothing of its range is active.
         return false;
     }
     qDebug("unknown channel type");
@@ -226,23 +241,26 @@ bool channel::is_dsc(orven47 const& dev) const
 {
     if (input const* in = inp(dev))
         return in->is_dsc(false);
-    // Discrete external channels and existing outputs are answered by their units once they have
-    // joined the device.
+    if (extern_chan const* ext = extrn(dev))
+        return ext->is_dsc();
+    // Existing outputs are answered by the output modules once they have joined the device.
     return false;
 }
 
-bool channel::is_ext_out(orven47 const&) const
+bool channel::is_ext_out(orven47 const& dev) const
 {
-    // A discrete external channel with its output flag set: answered by the external channels.
-    return false;
+    extern_chan const* ext = extrn(dev);
+    return ext && ext->is_dsc() && ext->is_out();
 }
 
 bool channel::is_alarm_off(orven47 const& dev) const
 {
     if (input const* in = inp(dev))
         return in->is_alarm();
-    // The alarm flag of a calculated channel, external channel or output: answered by each of those
-    // units once it has joined the device.
+    if (extern_chan const* ext = extrn(dev))
+        return ext->is_alarm();
+    // The alarm flag of a calculated channel or output: answered by each of those units once it has
+    // joined the device.
     return false;
 }
 
@@ -257,7 +275,7 @@ std::wstring channel::global_name() const
     if (is_do())
         return module_channel_name(L"DO", out_pos());
     if (is_ext())
-        return L"Внешний канал В" + digits(m_number - FIRST_EXT + 1, 3);
+        return extern_chan::name(static_cast<unsigned>(m_number - FIRST_EXT));
     if (is_control())
         return L"Регулятор " + digits(m_number - FIRST_REG + 1);
     if (is_table())
@@ -279,8 +297,12 @@ std::wstring channel::name(orven47 const& dev) const
         return global_name();
     if (input const* in = inp(dev))
         return in->name();
-    // Calculated channels, external channels, outputs and regulators answer with their own names
-    // once their units have joined the device; until then there is nothing to name.
+    if (regulator const* r = reg(dev))
+        return r->name();
+    if (extern_chan const* ext = extrn(dev))
+        return ext->name();
+    // Calculated channels and outputs answer with their own names once their units have joined the
+    // device; until then there is nothing to name.
     return NONE_NAME;
 }
 
@@ -288,8 +310,10 @@ std::wstring channel::caption(orven47 const& dev) const
 {
     if (input const* in = inp(dev))
         return in->posit();
-    // The position text of a calculated channel, external channel or output, and that of a command
-    // or stage: given by each unit once it has joined the device.
+    if (extern_chan const* ext = extrn(dev))
+        return ext->pos();
+    // The position text of a calculated channel or output, and that of a command or stage: given by
+    // each unit once it has joined the device.
     return NO_TEXT;
 }
 
@@ -297,8 +321,10 @@ std::wstring channel::meas(orven47 const& dev) const
 {
     if (input const* in = inp(dev))
         return in->meas();
-    // The measurement unit of a calculated channel or external channel: given by each of those
-    // units once it has joined the device.
+    if (extern_chan const* ext = extrn(dev))
+        return ext->meas();
+    // The measurement unit of a calculated channel: given by the calculated modules once they have
+    // joined the device.
     return NO_TEXT;
 }
 
@@ -316,6 +342,31 @@ void channel::load(s11n::storage const& node)
 {
     node.get(L"number", m_number, false);
 }
+
+namespace {
+
+// A record for each set point of limit_mask that the carrier (anything with set points and a name)
+// does not use; true when there is none.
+template <class Carrier>
+bool check_limits(Carrier const& carrier, unit const& owner, validator& v, int cause, std::wstring const& prefix,
+                  validator::type_t type, std::uint16_t limit_mask)
+{
+    bool passed = true;
+    auto const& kinds = limit_definition::all();
+    for (auto const* kind = kinds.first; kind != kinds.second; ++kind) {
+        if ((limit_mask & (1u << kind->value)) == 0)
+            continue;
+        if (!carrier.lim(kind->value).enabled)
+            passed = v.check(false,
+                             prefix + carrier.name()
+                                 + (boost::wformat(L" Уставка %s неактивна") % kind->tag.caption).str(),
+                             &owner, cause, type)
+                && passed;
+    }
+    return passed;
+}
+
+} // namespace
 
 bool channel::check(unit const& owner, validator& v, int cause, std::wstring const& prefix, validator::type_t type,
                     std::uint16_t limit_mask) const
@@ -337,24 +388,12 @@ bool channel::check(unit const& owner, validator& v, int cause, std::wstring con
     }
 
     // The set points of limit_mask must be enabled on the carrier: the scaled input or calculated
-    // channel, or for 600-727 the external channel (which brings its own set points when it joins
-    // the device). Without a carrier the check passes.
-    scaled_input const* carrier = scaled(dev);
-    if (!carrier)
-        return true;
-    bool passed = true;
-    auto const& kinds = limit_definition::all();
-    for (auto const* kind = kinds.first; kind != kinds.second; ++kind) {
-        if ((limit_mask & (1u << kind->value)) == 0)
-            continue;
-        if (!carrier->lim(kind->value).enabled)
-            passed = v.check(false,
-                             prefix + carrier->name()
-                                 + (boost::wformat(L" Уставка %s неактивна") % kind->tag.caption).str(),
-                             &owner, cause, type)
-                && passed;
-    }
-    return passed;
+    // channel, or for 600-727 the external channel. Without a carrier the check passes.
+    if (extern_chan const* ext = extrn(dev))
+        return check_limits(*ext, owner, v, cause, prefix, type, limit_mask);
+    if (scaled_input const* carrier = scaled(dev))
+        return check_limits(*carrier, owner, v, cause, prefix, type, limit_mask);
+    return true;
 }
 
 bool check_channel_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause)

@@ -95,8 +95,10 @@ public:
     // The input's number in its module and module slot, numbered as a discrete input when it is a
     // discrete_input and as an analog input otherwise.
     explicit channel(input const& in);
-    // The constructors from a calculated channel, an output, an external channel and a regulator
-    // come with those units.
+    explicit channel(regulator const& reg);
+    // The external channel's number in its set.
+    explicit channel(extern_chan const& ext);
+    // The constructors from a calculated channel and an output come with those units.
 
     static channel from_index(unsigned number) { return channel(static_cast<int>(number)); }
 

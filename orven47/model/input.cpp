@@ -120,8 +120,13 @@ bool input::is_aout() const
 
 void input::check_delays(validator& v, unit const& source) const
 {
-    DELAY_RANGE.check(source, v, m_del_on, L"Значение задержки включения", CAUSE_DEL_ON, validator::record::error);
-    DELAY_RANGE.check(source, v, m_del_off, L"Значение задержки отключения", CAUSE_DEL_OFF, validator::record::error);
+    check_delays(v, source, m_del_on, m_del_off);
+}
+
+void input::check_delays(validator& v, unit const& source, float del_on, float del_off)
+{
+    DELAY_RANGE.check(source, v, del_on, L"Значение задержки включения", CAUSE_DEL_ON, validator::record::error);
+    DELAY_RANGE.check(source, v, del_off, L"Значение задержки отключения", CAUSE_DEL_OFF, validator::record::error);
 }
 
 // The module moves its inputs' records.

@@ -84,6 +84,8 @@ public:
 
     // The two delays must fit their bytes (records with source as their source).
     void check_delays(validator& v, unit const& source) const;
+    // The same for the delays of any channel that keeps them in tenths of a second.
+    static void check_delays(validator& v, unit const& source, float del_on, float del_off);
 
 protected:
     void do_read(protocol& p) override;

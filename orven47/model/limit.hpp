@@ -2,6 +2,8 @@
 
 #include "common/basic_real.hpp"
 
+#include <array>
+
 namespace s11n {
 class storage;
 }
@@ -39,3 +41,12 @@ public:
     real value = 0.0f;
     bool edit = false;
 };
+
+// The eight set points of a channel, indexed by limit_definition value (LL ... V+).
+using limit_set = std::array<limit, 8>;
+
+// The child "limits" of a channel's node: one child per set point, named by its kind's key
+// ("LL" ... "HS").
+void save_limits(s11n::storage& node, limit_set const& limits);
+// "limits" is required (s11n::storage::no_child); each set point's child is optional.
+void load_limits(s11n::storage const& node, limit_set& limits);

@@ -1,5 +1,6 @@
 #include "orven47/model/network_settings.hpp"
 
+#include "orven47/model/ip_address.hpp"
 #include "orven47/model/scale.hpp"
 
 #include "common/device.hpp"
@@ -64,65 +65,6 @@ protocol::params get_serial(const_record const& block, std::size_t offset)
     p.set_parity(tagged_enum<protocol_parity_definition>(static_cast<std::int32_t>(block.get_bits(offset, 5, 2))));
     p.set_stopbits(tagged_enum<protocol_stopbits_definition>(static_cast<std::int32_t>(block.get_bits(offset, 7, 1))));
     return p;
-}
-
-// IPv4 addresses travel first octet first.
-void put_address(record const& block, std::size_t offset, network_settings::address const& a)
-{
-    auto const octets = a.to_bytes();
-    block.put_bytes(offset, std::vector<unsigned char>(octets.begin(), octets.end()));
-}
-
-network_settings::address get_address(const_record const& block, std::size_t offset)
-{
-    std::vector<unsigned char> const raw = block.get_bytes(offset, 4);
-    network_settings::address::bytes_type octets;
-    std::copy(raw.begin(), raw.end(), octets.begin());
-    return network_settings::address(octets);
-}
-
-std::wstring address_text(network_settings::address const& a)
-{
-    std::string const narrow = a.to_string();
-    return std::wstring(narrow.begin(), narrow.end());
-}
-
-// Dotted decimal, four numbers of one to three digits up to 255; leading zeros are decimal
-// ("255.255.255.000" is the mask it looks like). Anything else is the unset address 0.0.0.0.
-network_settings::address parse_address(std::wstring const& text)
-{
-    std::size_t first = text.find_first_not_of(L" \t\r\n");
-    std::size_t const last = text.find_last_not_of(L" \t\r\n");
-    if (first == std::wstring::npos)
-        return network_settings::address();
-    network_settings::address::bytes_type octets;
-    std::size_t part = 0;
-    unsigned value = 0;
-    unsigned digits = 0;
-    for (std::size_t i = first; i <= last + 1; ++i) {
-        wchar_t const c = i <= last ? text[i] : L'.';
-        if (c >= L'0' && c <= L'9') {
-            value = value * 10 + static_cast<unsigned>(c - L'0');
-            if (++digits > 3 || value > 255)
-                return network_settings::address();
-        } else if (c == L'.' && digits > 0 && part < octets.size()) {
-            octets[part++] = static_cast<unsigned char>(value);
-            value = 0;
-            digits = 0;
-        } else {
-            return network_settings::address();
-        }
-    }
-    return part == octets.size() ? network_settings::address(octets) : network_settings::address();
-}
-
-bool load_address(s11n::storage const& node, wchar_t const* key, network_settings::address& out)
-{
-    std::wstring text;
-    if (!node.get(key, text, false))
-        return false;
-    out = parse_address(text);
-    return true;
 }
 
 // The byte orders the controller keeps for its own values: one bit.

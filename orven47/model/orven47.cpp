@@ -211,13 +211,14 @@ void orven47::do_read(protocol& p)
     // Then, in this order (each member reads its own blocks):
     m_gen.read(p);
     m_inps.read(p);
-    // "extern_chans": external channels
+    m_exts.read(p);
     // "outputs": output modules
     // "calcs": calculated modules
     // "trends": trends
     // "ifaces": interface groups
-    // "extern_chans": external channels, a second time
-    // "ext_devs": external devices
+    // The external channels a second time, where the controller's order has them.
+    m_exts.read(p);
+    m_ext_devs.read(p);
     // "tables": tables
     // "commands": commands
     m_stat.read(p);
@@ -225,7 +226,7 @@ void orven47::do_read(protocol& p)
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "cycle": cyclogram
-    // "regulators": regulators
+    m_regs.read(p);
     // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
 }
 
@@ -250,8 +251,8 @@ void orven47::do_write(protocol& p) const
     m_inps.write(p);
     // "outputs": output modules
     // "calcs": calculated modules
-    // "extern_chans": external channels
-    // "ext_devs": external devices
+    m_exts.write(p);
+    m_ext_devs.write(p);
     // "trends": trends
     // "ifaces": interface groups
     // "tables": tables
@@ -261,7 +262,7 @@ void orven47::do_write(protocol& p) const
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "cycle": cyclogram
-    // "regulators": regulators
+    m_regs.write(p);
     // "msch_list": schemes with their pop-up windows and images
     program_mode.done();
 }
@@ -277,8 +278,8 @@ void orven47::do_verify(protocol& p) const
     m_inps.verify(p);
     // "calcs": calculated modules
     // "outputs": output modules
-    // "extern_chans": external channels
-    // "ext_devs": external devices
+    m_exts.verify(p);
+    m_ext_devs.verify(p);
     // "trends": trends
     // "ifaces": interface groups
     // "tables": tables
@@ -288,7 +289,7 @@ void orven47::do_verify(protocol& p) const
     // "up_params": upper-level channels
     // "rig_list": users and rights
     // "cycle": cyclogram
-    // "regulators": regulators
+    m_regs.verify(p);
     // "msch_list": schemes
 }
 
@@ -300,20 +301,20 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"inputs", m_inps);
     // "outputs": output modules
     // "calcs": calculated modules
-    // "extern_chans": external channels
+    node.put(L"extern_chans", m_exts);
     // "trends": trends
     // "ifaces": interface groups
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
     // "cycle": cyclogram
-    // "regulators": regulators
+    node.put(L"regulators", m_regs);
     node.put(L"net_params", m_nets);
     // "up_params": upper-level channels
     // "rig_list": users and rights
     node.put(L"stat", m_stat);
     // "tables": tables
-    // "ext_devs": external devices
+    node.put(L"ext_devs", m_ext_devs);
 }
 
 void orven47::do_load(s11n::storage const& node)
@@ -328,20 +329,20 @@ void orven47::do_load(s11n::storage const& node)
     load_child(node, L"inputs", m_inps);
     // "outputs": output modules
     // "calcs": calculated modules
-    // "extern_chans": external channels
+    load_child(node, L"extern_chans", m_exts);
     // "trends": trends
     // "ifaces": interface groups
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
     // "cycle": cyclogram
-    // "regulators": regulators
+    load_child(node, L"regulators", m_regs);
     load_child(node, L"net_params", m_nets);
     // "up_params": upper-level channels
     // "rig_list": users and rights
     load_child(node, L"stat", m_stat);
     // "tables": tables
-    // "ext_devs": external devices
+    load_child(node, L"ext_devs", m_ext_devs);
 }
 
 void orven47::do_validate(validator& v) const
@@ -352,20 +353,20 @@ void orven47::do_validate(validator& v) const
     m_inps.validate(v);
     // "outputs": output modules
     // "calcs": calculated modules
-    // "extern_chans": external channels
+    m_exts.validate(v);
     // "trends": trends
     // "ifaces": interface groups
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
     // "cycle": cyclogram
-    // "regulators": regulators
+    m_regs.validate(v);
     m_nets.validate(v);
     // "up_params": upper-level channels
     // "rig_list": users and rights
     m_stat.validate(v);
     // "tables": tables
-    // "ext_devs": external devices
+    m_ext_devs.validate(v);
 }
 
 void orven47::pack_passwords(passwords const& list, bytes& buf) const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "orven47/model/extern_chans.hpp"
+#include "orven47/model/extern_devices.hpp"
 #include "orven47/model/general.hpp"
 #include "orven47/model/input_modules.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/net_params.hpp"
+#include "orven47/model/regulator_list.hpp"
 #include "orven47/model/statistica.hpp"
 
 #include "common/device.hpp"
@@ -40,9 +43,10 @@ class editor;
 //     "stat"         accounting statistics (72 items)
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
-// So far the device holds the modification, the general settings, the input modules, the network
-// parameters and the accounting statistics; every other member joins with its unit family and takes
-// the place kept for it in each order list of orven47.cpp (the comments naming its key).
+// So far the device holds the modification, the general settings, the input modules, the external
+// channels, the regulators, the network parameters, the accounting statistics and the external devices;
+// every other member joins with its unit family and takes the place kept for it in each order list of
+// orven47.cpp (the comments naming its key).
 class orven47 : public device
 {
 public:
@@ -77,10 +81,16 @@ public:
     void set_net(network_settings const& n) { m_gen.set_net(n); }
     input_modules const& inps() const { return m_inps; }
     input_modules& inps() { return m_inps; }
+    extern_chans const& exts() const { return m_exts; }
+    extern_chans& exts() { return m_exts; }
+    regulator_list const& regs() const { return m_regs; }
+    regulator_list& regs() { return m_regs; }
     net_params const& nets() const { return m_nets; }
     net_params& nets() { return m_nets; }
     statistica const& stat() const { return m_stat; }
     statistica& stat() { return m_stat; }
+    extern_devices const& ext_devs() const { return m_ext_devs; }
+    extern_devices& ext_devs() { return m_ext_devs; }
     bool is_double_msch() const { return m_gen.is_double_msch(); }
     // The editor that make_editor made last (not owned); null before the first.
     editor* get_editor() const { return m_editor; }
@@ -125,7 +135,10 @@ private:
     modif m_mod;
     general m_gen;
     input_modules m_inps;
+    extern_chans m_exts;
+    regulator_list m_regs;
     net_params m_nets;
     statistica m_stat;
+    extern_devices m_ext_devs;
     editor* m_editor = nullptr;
 };

@@ -70,9 +70,7 @@ void scaled_input::do_save(s11n::storage& node) const
 {
     input::do_save(node);
     node.put(L"scale", m_sc);
-    s11n::storage& limits = node.put_child(L"limits");
-    for (unsigned n = 0; n < LIMIT_COUNT; ++n)
-        limits.put(limit_kind(static_cast<std::int32_t>(n)).key(), m_limits[n]);
+    save_limits(node, m_limits);
     node.put(L"stat", m_stat);
     node.put(L"hyster", m_hyster);
     node.put(L"hyster_value", m_hyster_value);
@@ -85,9 +83,7 @@ void scaled_input::do_load(s11n::storage const& node)
 {
     input::do_load(node);
     node.get(L"scale", m_sc, true);
-    s11n::storage const& limits = node.get_child(L"limits");
-    for (unsigned n = 0; n < LIMIT_COUNT; ++n)
-        limits.get(limit_kind(static_cast<std::int32_t>(n)).key(), m_limits[n], false);
+    load_limits(node, m_limits);
     node.get(L"stat", m_stat, false);
     node.get(L"hyster", m_hyster, false);
     node.get(L"hyster_value", m_hyster_value, false);

@@ -79,7 +79,7 @@ protected:
 
 private:
     scale m_sc;
-    std::array<limit, LIMIT_COUNT> m_limits{};
+    limit_set m_limits{};
     stat_type m_stat = stat_definition::no;
     real m_zero_value = 0.0f;
     bool m_hyster = false;

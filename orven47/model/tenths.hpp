@@ -16,13 +16,19 @@
 // validation keeps values inside what the field holds.
 namespace tenths_detail {
 
-inline double decimal_times_ten(float value)
+// The float's shortest decimal form, in double precision.
+inline double decimal(float value)
 {
     char buf[32];
     auto const printed = std::to_chars(buf, buf + sizeof buf, value);
-    double decimal = value;
-    std::from_chars(buf, printed.ptr, decimal);
-    return decimal * 10.0;
+    double result = value;
+    std::from_chars(buf, printed.ptr, result);
+    return result;
+}
+
+inline double decimal_times_ten(float value)
+{
+    return decimal(value) * 10.0;
 }
 
 // True when a and b differ only by the error of the double-precision product above.
@@ -52,15 +58,36 @@ inline std::int32_t to_tenths(float value)
     return tenths_detail::saturate(tenths_detail::same(scaled, nearest) ? nearest : std::trunc(scaled));
 }
 
+namespace tenths_detail {
+
+// The nearest integer, a value within the product's error of a half going away from zero.
+inline std::int32_t nearest(double scaled)
+{
+    if (!std::isfinite(scaled))
+        return saturate(scaled);
+    double const whole = std::trunc(scaled);
+    double const half = whole + std::copysign(0.5, scaled);
+    if (same(scaled, half))
+        return saturate(whole + std::copysign(1.0, scaled));
+    return saturate(std::round(scaled));
+}
+
+} // namespace tenths_detail
+
 // value × 10 rounded to the nearest integer, a tie away from zero: 0.35 is 4, 0.25 is 3, -0.25 is -3.
 inline std::int32_t round_tenths(float value)
 {
-    double const scaled = tenths_detail::decimal_times_ten(value);
-    double const whole = std::trunc(scaled);
-    double const half = whole + std::copysign(0.5, scaled);
-    if (tenths_detail::same(scaled, half))
-        return tenths_detail::saturate(whole + std::copysign(1.0, scaled));
-    return tenths_detail::saturate(std::round(scaled));
+    return tenths_detail::nearest(tenths_detail::decimal_times_ten(value));
+}
+
+// How many units make value, to the nearest integer with a tie away from zero, both taken as the
+// decimals they were typed as: 0.05 s is half a unit of 0.1 s and counts 1. A unit of 0 counts 0.
+inline std::int32_t round_units(float value, float unit)
+{
+    double const divisor = tenths_detail::decimal(unit);
+    if (divisor == 0.0)
+        return 0;
+    return tenths_detail::nearest(tenths_detail::decimal(value) / divisor);
 }
 
 inline float from_tenths(unsigned tenths)

@@ -144,22 +144,6 @@ TEST_F(crashrpt_test, a_link_in_place_of_the_folder_is_refused)
     EXPECT_THROW(crashrpt::temp_config_path(), boost::system::system_error);
 }
 
-TEST_F(crashrpt_test, report_shows_the_failure)
-{
-    std::vector<QString> texts;
-    scoped_message_box_hook hook([&texts](QMessageBox const& box) {
-        texts.push_back(box.text());
-        return QMessageBox::Ok;
-    });
-    crashrpt::install();
-    EXPECT_EQ(crashrpt::current_settings().app_name, "kavro5");
-    EXPECT_EQ(crashrpt::current_settings().mail_subject, "[kavro5] Application error report");
-    std::runtime_error const failure("отказ");
-    crashrpt::report(nullptr, &failure);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_TRUE(texts[0].contains(QStringLiteral("отказ")));
-}
-
 using save_copy_test = window_fixture;
 
 TEST_F(save_copy_test, the_copy_is_a_new_private_file_and_never_overwrites_one)

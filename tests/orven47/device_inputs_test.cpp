@@ -5,18 +5,14 @@
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
 
-#include "sim/orven_sim.hpp"
+#include "sim_fixture.hpp"
 #include "support/memory_protocol.hpp"
 
-#include "common/orvbus.hpp"
 #include "common/protocol.hpp"
-#include "common/protocol_params.hpp"
 #include "common/storage.hpp"
 #include "common/xml.hpp"
 
 #include <gtest/gtest.h>
-
-#include <boost/asio/ip/address_v4.hpp>
 
 #include <sstream>
 #include <type_traits>
@@ -284,42 +280,13 @@ TEST(device_inputs, the_device_moves_one_block_per_occupied_slot)
     EXPECT_EQ(blocks, expected);
 }
 
-class device_inputs_sim : public ::testing::Test
-{
-protected:
-    orven_sim sim;
-
-    void SetUp() override { comm::orvbus::set_tcp_port(sim.start_tcp()); }
-    void TearDown() override { comm::orvbus::set_tcp_port(0); }
-
-    static void connect_to_sim(orven47& dev)
-    {
-        protocol::params params = dev.params();
-        params.set_use_tcp(true);
-        params.set_tcp_host(boost::asio::ip::make_address_v4("127.0.0.1"));
-        params.set_ethernet_timeout(2000);
-        dev.set_params(params);
-    }
-};
+using device_inputs_sim = sim_fixture;
 
 TEST_F(device_inputs_sim, write_read_and_verify_a_filled_device)
 {
     orven47 dev;
     fill(dev);
-    connect_to_sim(dev);
-    sim.set_ident(dev.raw_mod());
-    {
-        auto p = protocol::make(dev, nullptr);
-        dev.write(*p);
-        EXPECT_NO_THROW(dev.verify(*p));
-    }
-
-    orven47 back;
-    connect_to_sim(back);
-    {
-        auto p = protocol::make(back, nullptr);
-        back.read(*p);
-    }
+    orven47 back = write_and_read_back(dev);
     EXPECT_EQ(back.mod(), dev.mod());
     // The record carries no per-channel statistic: it comes back as none.
     auto furnace = edit<analog_input>(back, 1, 0);

@@ -2,6 +2,7 @@
 #include "orven47/model/trend_pen_colors.hpp"
 
 #include "support/memory_protocol.hpp"
+#include "support/storage_text.hpp"
 
 #include "common/device.hpp"
 #include "common/protocol_params.hpp"
@@ -28,21 +29,6 @@ namespace {
 using bytes = std::vector<unsigned char>;
 using imd = input_module_definition;
 using emd = ext_input_module_definition;
-
-std::string xml_of(s11n::storage const& root)
-{
-    std::ostringstream out;
-    s11n::xml::write(out, root);
-    return out.str();
-}
-
-std::vector<std::wstring> child_names(s11n::storage const& node)
-{
-    std::vector<std::wstring> names;
-    for (s11n::storage const& child : node)
-        names.push_back(child.name());
-    return names;
-}
 
 modif some_modif()
 {
@@ -113,8 +99,8 @@ TEST(orven47_device, a_default_device_saves_its_keys_in_order_and_round_trips)
     s11n::storage root(nullptr, L"kavro");
     dev.save(root);
     EXPECT_EQ(child_names(root),
-              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"net_params",
-                                         L"stat"}));
+              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"extern_chans",
+                                         L"regulators", L"net_params", L"stat", L"ext_devs"}));
     EXPECT_EQ(root.get_child(L"device").value(), L"orven47");
 
     orven47 other;
@@ -273,8 +259,11 @@ TEST(orven47_device, write_order_holds_program_mode_around_the_blocks)
         {memory_protocol::op::write, 0x3860, 768},
         {memory_protocol::op::write, 0x3B60, 768},
         {memory_protocol::op::write, 0x3E60, 768},
+        {memory_protocol::op::write, 0x610E0, 13312},
+        {memory_protocol::op::write, 0x80, 768},
         {memory_protocol::op::write, 0xBF778, 288},
         {memory_protocol::op::write, 0x6EDF8, 256},
+        {memory_protocol::op::write, 0xBF378, 1024},
         {memory_protocol::op::prog_mode_off, 0, 0},
     };
     EXPECT_EQ(p.log(), expected);

@@ -6,12 +6,12 @@
 #include "orven47/model/orven47.hpp"
 
 #include "support/memory_protocol.hpp"
+#include "support/storage_text.hpp"
 #include "support/test_device.hpp"
 
 #include "common/protocol_params.hpp"
 #include "common/storage.hpp"
 #include "common/validator.hpp"
-#include "common/xml.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@
 #include <functional>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -334,21 +333,6 @@ TEST(general_statics, addresses_and_captions)
 
 // ---- configuration keys ----
 
-std::vector<std::wstring> child_names(s11n::storage const& node)
-{
-    std::vector<std::wstring> names;
-    for (s11n::storage const& child : node)
-        names.push_back(child.name());
-    return names;
-}
-
-std::string xml_of(s11n::storage const& node)
-{
-    std::ostringstream out;
-    s11n::xml::write(out, node);
-    return out.str();
-}
-
 TEST(general_storage, keys_in_order_the_network_keys_beside_the_general_ones)
 {
     general g;
@@ -395,12 +379,8 @@ TEST(general_storage, a_changed_configuration_round_trips_through_a_file)
 
     s11n::storage node(nullptr, L"general");
     g.save(node);
-    s11n::storage read_back(nullptr, L"general");
-    std::istringstream in(xml_of(node));
-    s11n::xml::read(in, read_back);
-
     general loaded;
-    loaded.load(read_back);
+    loaded.load(through_xml(node));
     EXPECT_EQ(loaded, g);
 }
 

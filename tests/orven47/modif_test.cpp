@@ -2,17 +2,16 @@
 #include "orven47/model/orven47.hpp"
 
 #include "support/memory_protocol.hpp"
+#include "support/storage_text.hpp"
 
 #include "common/storage.hpp"
 #include "common/validator.hpp"
-#include "common/xml.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -228,13 +227,6 @@ TEST(modif, validation_reports_a_wrong_order_once)
     EXPECT_EQ(bad[0].cause(), 0);
     EXPECT_EQ(bad[0].source(), &m);
     EXPECT_EQ(bad[0].descr(), L"Модификация некорректна, неправильная расстановка модулей");
-}
-
-std::string xml_of(s11n::storage const& root)
-{
-    std::ostringstream out;
-    s11n::xml::write(out, root);
-    return out.str();
 }
 
 TEST(modif, saves_and_loads_its_keys)

@@ -1,0 +1,51 @@
+#include "kavro5/crashrpt/report_dlg.hpp"
+
+#include "ui_report_dlg.h"
+
+#include "kavro5/crashrpt/report_details_dlg.hpp"
+
+#include <utility>
+
+namespace crashrpt {
+
+namespace {
+
+dialog_hook& current_hook()
+{
+    static dialog_hook h;
+    return h;
+}
+
+} // namespace
+
+dialog_hook set_dialog_hook(dialog_hook h)
+{
+    return std::exchange(current_hook(), std::move(h));
+}
+
+int exec_dialog(QDialog& dialog)
+{
+    // A copy: the hook may replace itself while it runs.
+    if (dialog_hook const h = current_hook())
+        return h(dialog);
+    return dialog.exec();
+}
+
+report_dlg::report_dlg(report_data const& data)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
+    , data_(data)
+    , ui_(std::make_unique<Ui::report_dlg>())
+{
+    ui_->setupUi(this);
+}
+
+report_dlg::~report_dlg() = default;
+
+void report_dlg::show_report()
+{
+    report_details_dlg details(data_, this);
+    exec_dialog(details);
+}
+
+} // namespace crashrpt

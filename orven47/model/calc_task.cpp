@@ -1,0 +1,54 @@
+#include "orven47/model/calc_task.hpp"
+
+#include "orven47/model/point_children.hpp"
+#include "orven47/model/time_text.hpp"
+
+#include "common/storage.hpp"
+
+#include <algorithm>
+#include <string>
+
+void calc_task::point::save(s11n::storage& node) const
+{
+    node.put(L"time", time_text(time), true);
+    node.put(L"value", value);
+}
+
+void calc_task::point::load(s11n::storage const& node)
+{
+    std::wstring text;
+    node.get(L"time", text, true);
+    real v;
+    node.get(L"value", v, true);
+    time = time_from_text(text);
+    value = v;
+}
+
+void calc_task::resize(unsigned n)
+{
+    m_size = std::min(n, MAX_POINTS);
+}
+
+void calc_task::save(s11n::storage& node) const
+{
+    node.put(L"start", m_start);
+    node.put(L"stop", m_stop);
+    node.put(L"loop", m_loop);
+    save_point_children(node, m_points, m_size);
+}
+
+void calc_task::load(s11n::storage const& node)
+{
+    calc_task loaded(*this);
+    node.get(L"start", loaded.m_start, false);
+    node.get(L"stop", loaded.m_stop, false);
+    node.get(L"loop", loaded.m_loop, false);
+    loaded.m_size = load_point_children(node, loaded.m_points);
+    *this = loaded;
+}
+
+bool operator==(calc_task const& a, calc_task const& b)
+{
+    return a.m_start == b.m_start && a.m_stop == b.m_stop && a.m_loop == b.m_loop && a.m_size == b.m_size
+        && std::equal(a.m_points.begin(), a.m_points.begin() + a.m_size, b.m_points.begin());
+}

@@ -1,0 +1,145 @@
+#include "orven47/model/regulator_list.hpp"
+
+#include "orven47/model/memory_map.hpp"
+#include "orven47/model/record.hpp"
+
+#include "common/protocol.hpp"
+#include "common/storage.hpp"
+
+#include <boost/format.hpp>
+
+#include <vector>
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+
+constexpr std::size_t BLOCK_SIZE = regulator_list::MAX_REGULATORS * regulator::RECORD_SIZE;
+
+// The trend colour of a fresh regulator: the two loops of a cascade pair get different colours.
+unsigned default_color(unsigned i)
+{
+    return (i % 2) * 2;
+}
+
+// What the controller holds of a regulator: the regulator as its record reads back. Fields the record
+// has no room for (the comment, the level limit of СА-4) take their defaults, bytes keep only their
+// low bits and the stop time its tenths, on both sides of a verification alike.
+regulator as_recorded(regulator const& reg)
+{
+    bytes buf(regulator::RECORD_SIZE, 0);
+    reg.pack(record(buf));
+    regulator back;
+    back.unpack(const_record(buf));
+    return back;
+}
+
+} // namespace
+
+regulator_list::regulator_list()
+{
+    number();
+    for (unsigned i = 0; i < MAX_REGULATORS; ++i)
+        m_regs[i].set_chan_color(default_color(i));
+}
+
+regulator_list::regulator_list(regulator_list const& other)
+    : unit(other)
+    , m_regs(other.m_regs)
+{
+    number();
+}
+
+regulator_list& regulator_list::operator=(regulator_list const& other)
+{
+    unit::operator=(other);
+    // Element by element: each regulator keeps its number.
+    for (unsigned i = 0; i < MAX_REGULATORS; ++i)
+        m_regs[i] = other.m_regs[i];
+    return *this;
+}
+
+regulator_list::~regulator_list() = default;
+
+void regulator_list::number()
+{
+    for (unsigned i = 0; i < MAX_REGULATORS; ++i)
+        m_regs[i].set_num(i);
+}
+
+bool regulator_list::is_ext_loop(unsigned i) const
+{
+    if (i % 2 == 0 || i >= MAX_REGULATORS)
+        return false;
+    regulator const& inner = m_regs[i - 1];
+    return inner.is_enabled() && inner.schema() == schema_type_definition::cascad;
+}
+
+std::wstring regulator_list::name() const
+{
+    return L"Регуляторы";
+}
+
+void regulator_list::do_read(protocol& p)
+{
+    bytes block(BLOCK_SIZE);
+    p.read_mem(memory_map::REGULATORS, block);
+    const_record const all(block);
+    for (unsigned i = 0; i < MAX_REGULATORS; ++i)
+        m_regs[i].unpack(all.sub(i * regulator::RECORD_SIZE, regulator::RECORD_SIZE));
+}
+
+void regulator_list::do_write(protocol& p) const
+{
+    bytes block(BLOCK_SIZE, 0);
+    record const all(block);
+    for (unsigned i = 0; i < MAX_REGULATORS; ++i)
+        m_regs[i].pack(all.sub(i * regulator::RECORD_SIZE, regulator::RECORD_SIZE));
+    p.write_mem(memory_map::REGULATORS, block);
+}
+
+void regulator_list::do_verify(protocol& p) const
+{
+    regulator_list controller;
+    controller.read(p);
+    for (unsigned i = 0; i < MAX_REGULATORS; ++i) {
+        regulator const& ours = m_regs[i];
+        regulator const& theirs = controller.m_regs[i];
+        // A disabled regulator matters only as the external loop of the cascade before it; whether
+        // it is one is a question for this configuration on both sides.
+        bool const ext_loop = is_ext_loop(i);
+        if (!ours.is_enabled() && !theirs.is_enabled() && !ext_loop)
+            continue;
+        if (as_recorded(ours).do_eq(theirs, nullptr))
+            continue;
+        if (ext_loop)
+            throw verify_error(*this, boost::wformat(L"%s внешний контур не совпадает") % regulator::name(i - 1));
+        throw verify_error(*this, boost::wformat(L"%s не совпадает") % regulator::name(i));
+    }
+}
+
+void regulator_list::do_save(s11n::storage& node) const
+{
+    for (regulator const& reg : m_regs)
+        node.put(L"regulator", reg);
+}
+
+void regulator_list::do_load(s11n::storage const& node)
+{
+    // Into a copy: a broken regulator leaves the list as it was.
+    regulator_list loaded(*this);
+    unsigned next = 0;
+    for (s11n::storage const& child : node) {
+        if (next == MAX_REGULATORS)
+            break;
+        if (child.name() == L"regulator")
+            loaded.m_regs[next++].load(child);
+    }
+    *this = loaded;
+}
+
+void regulator_list::do_validate(validator& v) const
+{
+    for (regulator const& reg : m_regs)
+        reg.validate(v);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "orven47/model/regulator.hpp"
+
+#include "common/unit.hpp"
+
+#include <array>
+#include <string>
+
+// The eight regulators of the controller, numbered 0-7; never more, never fewer. One block of eight
+// 128-byte records in the controller (memory_map::REGULATORS); in configuration files one child
+// "regulator" per regulator.
+class regulator_list : public unit
+{
+public:
+    static constexpr unsigned MAX_REGULATORS = 8;
+
+    // Numbers the regulators and gives them their trend colours: 0 to regulators 0, 2, 4, 6 and 2
+    // to the others.
+    regulator_list();
+    // A copy numbers its regulators again; an assignment keeps the numbers of the target.
+    regulator_list(regulator_list const& other);
+    regulator_list& operator=(regulator_list const& other);
+    ~regulator_list() override;
+
+    unsigned size() const { return MAX_REGULATORS; }
+    // Callers keep i below MAX_REGULATORS.
+    regulator& operator[](unsigned i) { return m_regs[i]; }
+    regulator const& operator[](unsigned i) const { return m_regs[i]; }
+
+    // Regulator i is the external loop of a cascade: i is odd and regulator i - 1 is enabled with
+    // the cascade scheme.
+    bool is_ext_loop(unsigned i) const;
+
+    // "Регуляторы".
+    std::wstring name() const override;
+
+protected:
+    void do_read(protocol& p) override;
+    void do_write(protocol& p) const override;
+    void do_verify(protocol& p) const override;
+    void do_save(s11n::storage& node) const override;
+    void do_load(s11n::storage const& node) override;
+    void do_validate(validator& v) const override;
+
+private:
+    void number();
+
+    std::array<regulator, MAX_REGULATORS> m_regs;
+};

@@ -1,0 +1,74 @@
+#include "orven47/model/time_text.hpp"
+
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+
+#include <cstdint>
+#include <limits>
+#include <typeinfo>
+
+namespace {
+
+std::wstring two_digits(std::int32_t value)
+{
+    std::wstring text = std::to_wstring(value);
+    if (value >= 0 && text.size() < 2)
+        text.insert(0, 2 - text.size(), L'0');
+    return text;
+}
+
+[[noreturn]] void refuse()
+{
+    throw boost::bad_lexical_cast(typeid(std::wstring), typeid(timestamp::time));
+}
+
+// A signed decimal number at pos; 0 when the text has ended. Anything else that is not a number, or
+// a number beyond 32 bits, is refused.
+std::int32_t read_part(std::wstring const& text, std::size_t& pos)
+{
+    if (pos == text.size())
+        return 0;
+    bool const negative = text[pos] == L'-';
+    if (text[pos] == L'-' || text[pos] == L'+')
+        ++pos;
+    std::size_t const first = pos;
+    std::int64_t value = 0;
+    while (pos < text.size() && text[pos] >= L'0' && text[pos] <= L'9') {
+        value = value * 10 + (text[pos] - L'0');
+        if (value > std::numeric_limits<std::int32_t>::max())
+            refuse();
+        ++pos;
+    }
+    if (pos == first)
+        refuse();
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+} // namespace
+
+std::wstring time_text(timestamp::time const& t)
+{
+    return two_digits(t.hour) + L":" + two_digits(t.minute) + L":" + two_digits(t.second);
+}
+
+timestamp::time time_from_text(std::wstring const& text)
+{
+    // An empty text is no time at all.
+    if (text.empty())
+        refuse();
+    timestamp::time t;
+    std::size_t pos = 0;
+    t.hour = read_part(text, pos);
+    if (pos == text.size())
+        return t;
+    wchar_t const first = text[pos++];
+    t.minute = read_part(text, pos);
+    if (pos == text.size())
+        return t;
+    wchar_t const second = text[pos++];
+    if (first != L':' || second != L':')
+        refuse();
+    t.second = read_part(text, pos);
+    if (pos != text.size())
+        refuse();
+    return t;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "common/timestamp.hpp"
+
+#include <string>
+
+// The text of an hours-minutes-seconds value in configuration files (task points, command start
+// times, stage lengths): each part in decimal, zero-filled to two digits, joined by ':' ("07:05:00").
+std::wstring time_text(timestamp::time const& t);
+
+// Reads hours, one character, minutes, one character, seconds; a part the text has ended before reads
+// as 0. Both characters must be ':', unless the text ends before the second one ("12:30" and "12" are
+// 12:30:00 and 12:00:00). Parts are not range-checked. Anything else, and anything left over, throws
+// boost::bad_lexical_cast ("12:30-45", "12:3x", "").
+timestamp::time time_from_text(std::wstring const& text);

@@ -1,0 +1,123 @@
+#include "orven47/property_manager/qtvarianteditorfactory.hpp"
+
+#include "orven47/property_manager/qtvariantpropertymanager.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegExpValidator>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+namespace {
+
+void show_value(QCheckBox* box, QtVariantPropertyManager const* manager, QtProperty const* property)
+{
+    QSignalBlocker const blocker(box);
+    box->setChecked(manager->value(property).toBool());
+}
+
+void show_value(QSpinBox* spin, QtVariantPropertyManager const* manager, QtProperty const* property)
+{
+    QSignalBlocker const blocker(spin);
+    spin->setRange(manager->attributeValue(property, QStringLiteral("minimum")).toInt(),
+                   manager->attributeValue(property, QStringLiteral("maximum")).toInt());
+    int const value = manager->value(property).toInt();
+    if (spin->value() != value)
+        spin->setValue(value);
+}
+
+void show_value(QLineEdit* edit, QtVariantPropertyManager const* manager, QtProperty const* property)
+{
+    QSignalBlocker const blocker(edit);
+    QRegExp const rx = manager->attributeValue(property, QStringLiteral("regExp")).toRegExp();
+    auto const* old = qobject_cast<QRegExpValidator const*>(edit->validator());
+    if (rx.pattern().isEmpty()) {
+        edit->setValidator(nullptr);
+        delete old;
+    } else if (!old || old->regExp() != rx) {
+        edit->setValidator(new QRegExpValidator(rx, edit));
+        delete old;
+    }
+    // Putting back the text being typed would move the cursor.
+    QString const text = manager->value(property).toString();
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void show_value(QComboBox* combo, QtVariantPropertyManager const* manager, QtProperty const* property)
+{
+    QSignalBlocker const blocker(combo);
+    QStringList const names = manager->attributeValue(property, QStringLiteral("enumNames")).toStringList();
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i)
+        shown << combo->itemText(i);
+    if (shown != names) {
+        combo->clear();
+        combo->addItems(names);
+    }
+    auto const icons = manager->attributeValue(property, QStringLiteral("enumIcons")).value<QtIconMap>();
+    for (int i = 0; i < combo->count(); ++i)
+        combo->setItemIcon(i, icons.value(i));
+    combo->setCurrentIndex(manager->value(property).toInt());
+}
+
+// Shows the property's state in the editor now and after each of its changes, for as long as the editor lives.
+template<typename Editor>
+Editor* follow(Editor* editor, QtVariantPropertyManager* manager, QtProperty* property)
+{
+    show_value(editor, manager, property);
+    QObject::connect(manager, &QtVariantPropertyManager::propertyChanged, editor,
+                     [editor, manager, property](QtProperty* changed) {
+                         if (changed == property)
+                             show_value(editor, manager, property);
+                     });
+    return editor;
+}
+
+} // namespace
+
+QtVariantEditorFactory::QtVariantEditorFactory(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QWidget* QtVariantEditorFactory::createEditor(QtProperty* property, QWidget* parent)
+{
+    if (!property)
+        return nullptr;
+    return createEditor(property->propertyManager(), property, parent);
+}
+
+QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* manager, QtProperty* property,
+                                              QWidget* parent)
+{
+    QPointer<QtVariantPropertyManager> const guarded(manager);
+    auto write = [guarded, property](QVariant const& value) {
+        if (guarded)
+            guarded->setValue(property, value);
+    };
+    int const type = manager->propertyType(property);
+    if (type == QVariant::Bool) {
+        auto* box = follow(new QCheckBox(parent), manager, property);
+        QObject::connect(box, &QCheckBox::toggled, box, write);
+        return box;
+    }
+    if (type == QVariant::Int) {
+        auto* spin = follow(new QSpinBox(parent), manager, property);
+        QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, write);
+        return spin;
+    }
+    if (type == QVariant::String) {
+        auto* edit = follow(new QLineEdit(parent), manager, property);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, write);
+        return edit;
+    }
+    if (type == QtVariantPropertyManager::enumTypeId()) {
+        auto* combo = follow(new QComboBox(parent), manager, property);
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo, write);
+        return combo;
+    }
+    return nullptr;
+}
