@@ -3,6 +3,7 @@
 #include "orven47/model/calc_formula_grammar.hpp"
 #include "orven47/model/input_modules.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/regulator_list.hpp"
 #include "orven47/model/validate_float_digits.hpp"
 
 #include "common/rpn_formula.hpp"
@@ -13,6 +14,7 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cwchar>
 #include <optional>
@@ -57,7 +59,7 @@ struct reference_match
 
 bool is_blank(wchar_t c)
 {
-    return c == L' ' || (c >= L'\t' && c <= L'\r') || c == L'\u00A0';
+    return c != L'\0' && std::wcschr(calc_formula::BLANKS, c) != nullptr;
 }
 
 bool is_digit(wchar_t c)
@@ -131,7 +133,9 @@ void take_references(std::wstring& text, reference_spelling const& spelling, Che
 // discrete input of an extension module beyond its 16 inputs included.
 channel reference_channel(reference_kind kind, unsigned long n, unsigned long m)
 {
-    auto const within = [](unsigned long value, int high) { return value >= 1 && value <= static_cast<unsigned long>(high); };
+    auto const within = [](unsigned long value, int high) {
+        return value >= 1 && value <= static_cast<unsigned long>(high);
+    };
     int const module = static_cast<int>(n) - 1;
     int const index = static_cast<int>(m) - 1;
     int const input_slots = static_cast<int>(input_modules::MODULE_COUNT);
@@ -195,8 +199,9 @@ void check_constants(std::wstring text, unit const& source, validator& v)
         // The run holds digits and points only, so its narrow form is the same text.
         std::string const narrow(run.begin(), run.end());
         float value = 0;
-        auto const read = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value, std::chars_format::fixed);
-        if (read.ec != std::errc() || read.ptr != narrow.data() + narrow.size())
+        char const* const end_of_run = narrow.data() + narrow.size();
+        auto const read = std::from_chars(narrow.data(), end_of_run, value, std::chars_format::fixed);
+        if (read.ec != std::errc() || read.ptr != end_of_run)
             source.check(v, false, boost::wformat(L"Некорректное значение константы %s") % run, calc_formula::CAUSE);
         else
             validate_float_digits(basic_real<float, 7>(value), source, v, L"Значение константы", calc_formula::CAUSE,
@@ -222,9 +227,15 @@ void check_references(std::wstring text, unit const& source, validator& v)
     }
 }
 
-// TEMPORARY until the regulators join the device.
-bool is_regulator_output(orven47 const&, channel)
+// Whether an enabled regulator drives the channel: its output (stored as the channel number + 1)
+// is the channel, and it is no cascade's external loop, which has no output of its own.
+bool is_regulator_output(orven47 const& dev, channel self)
 {
+    regulator_list const& regs = dev.regs();
+    for (unsigned i = 0; i < regs.size(); ++i)
+        if (regs[i].is_enabled() && !regs.is_ext_loop(i)
+            && regs[i].out() == static_cast<unsigned>(self.number() + 1))
+            return true;
     return false;
 }
 

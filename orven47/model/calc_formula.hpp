@@ -39,6 +39,9 @@ public:
     static constexpr unsigned MAX_NESTING = 80;
     // The cause of every validation record of a formula: the formula field of its channel.
     static constexpr int CAUSE = 11;
+    // What separates the items of a formula: the ASCII white space and the no-break space, whatever
+    // the process locale says.
+    static constexpr wchar_t BLANKS[] = L" \t\n\v\f\r\u00A0";
 
     // An expectation of the grammar that the text does not meet; the message says what was expected
     // and where (" : ожидается ...").

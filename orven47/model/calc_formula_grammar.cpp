@@ -24,10 +24,6 @@ using iterator = std::wstring::const_iterator;
 using skipper = qi::rule<iterator>;
 using rule = qi::rule<iterator, skipper>;
 
-// The blanks between items: the ASCII white space and the no-break space, whatever the process
-// locale says.
-wchar_t const BLANKS[] = L" \t\n\v\f\r\u00A0";
-
 // Numbers: "." or "," as the decimal point, which may also start or end the number; a sign; no
 // exponent, inf or nan.
 struct number_policies : qi::real_policies<double>

@@ -167,7 +167,8 @@ TEST(calc_formula, status_says_what_was_expected_and_where)
         {L"LIM(AI1.1;0)", fs::invalid, L" : ожидается целочисленное значение в позиции \"0)\""},
         {L"LIM(AI1.1;99999999999)", fs::invalid, L" : ожидается целочисленное значение в позиции \"99999999999)\""},
         {L"SIN(", fs::invalid, L" : ожидается  альтернатива <sequence>\"-\"<Операнд><Операнд> в окончании"},
-        {L"TBL(31;1)", fs::invalid, L" : ожидается  альтернатива <Расчетный канал><unsigned-integer> в позиции \"31;1)\""},
+        {L"TBL(31;1)", fs::invalid,
+         L" : ожидается  альтернатива <Расчетный канал><unsigned-integer> в позиции \"31;1)\""},
         {L"OVR(B1;1)", fs::invalid, L" : ожидается  альтернатива <DI><AI> в позиции \"B1;1)\""},
         {L"CHS(1;2)", fs::invalid, L" : ожидается <Операнд> в позиции \"1;2)\""},
         // A stage number that matches is taken as one: the rest does not fit.
@@ -213,7 +214,8 @@ TEST(calc_formula, status_ignores_a_russian_locale)
 
 TEST(calc_formula, brackets_nested_too_deep_are_refused_before_the_descent)
 {
-    std::wstring const deepest = repeated(L"(", calc_formula::MAX_NESTING) + L"1" + repeated(L")", calc_formula::MAX_NESTING);
+    unsigned const depth = calc_formula::MAX_NESTING;
+    std::wstring const deepest = repeated(L"(", depth) + L"1" + repeated(L")", depth);
     expect_status({deepest.c_str(), fs::toolong, nullptr}); // 161 bytes: read, but too long
 
     wchar_t const* const refusal = L" : слишком глубокая вложенность скобок (допускается не более 80)";
@@ -326,7 +328,8 @@ TEST_F(formula_validation, constants_are_checked_for_their_digits_and_length)
     EXPECT_EQ(records(L"12345678"), list{warning(L"Значение константы число 12345678 не должно превышать 7 цифр")});
     EXPECT_EQ(records(L"9999999+0,0000001"), list{});
     // A decimal comma reaches the check as a point; the point of a reference is no constant.
-    EXPECT_EQ(records(L"AI1.1+12345678,5"), list{warning(L"Значение константы число 12345678.5 не должно превышать 7 цифр")});
+    EXPECT_EQ(records(L"AI1.1+12345678,5"),
+              list{warning(L"Значение константы число 12345678.5 не должно превышать 7 цифр")});
     EXPECT_EQ(records(L"0,1234567890123456789"), list{error(L"В константанте должно быть не более 20 символов")});
     EXPECT_EQ(records(L"0,123456789012345678"), list{});
     // Beyond the float range a constant does not read at all.
@@ -354,6 +357,41 @@ TEST_F(formula_validation, references_are_checked_last_first_kind_by_kind)
               (list{error(L"Формула: AI10.08 не существует"), error(L"Формула: DI08.01 не существует")}));
     // The R of FR0 and FR1 is no regulator.
     EXPECT_EQ(records(L"FR0(AI1.1;1;2)+fr1(AI1.1;1;2)"), list{});
+}
+
+TEST_F(formula_validation, regulators_are_checked_and_their_outputs_take_no_formula)
+{
+    using list = std::vector<std::pair<validator::type_t, std::wstring>>;
+    regulator& first = dev.regs()[0];
+    first.set_enabled(true);
+    EXPECT_EQ(records(L"K1+z2+R3+FR1(1;2;3)"),
+              (list{warning(L"Формула: Регулятор 2 неактивен"), warning(L"Формула: Регулятор 3 неактивен")}));
+
+    // The channel AO1.1 is stored as 281 in a regulator's output.
+    wchar_t const* const clash = L"Формула не может быть задана т.к. канал используется как выход регулятора";
+    first.set_out(282);
+    EXPECT_EQ(records(L"AI1.1"), list{});
+    first.set_out(281);
+    EXPECT_EQ(records(L"AI1.1"), list{error(clash)});
+    EXPECT_EQ(records(L""), list{});
+    // The other checks go on; a formula that does not pass its status stops there.
+    EXPECT_EQ(records(L"12345678"),
+              (list{error(clash), warning(L"Значение константы число 12345678 не должно превышать 7 цифр")}));
+    EXPECT_EQ(records(L"MAX("), list{error(clash)});
+    first.set_enabled(false);
+    EXPECT_EQ(records(L""), list{error(L"Нет формулы")});
+
+    // The external loop of a cascade has no output of its own; once the cascade loop is off it is a
+    // regulator like any other.
+    first.set_out(0);
+    first.set_schema(schema_type_definition::cascad);
+    regulator& second = dev.regs()[1];
+    second.set_enabled(true);
+    second.set_out(281);
+    first.set_enabled(true);
+    EXPECT_EQ(records(L"AI1.1"), list{});
+    first.set_enabled(false);
+    EXPECT_EQ(records(L"AI1.1"), list{error(clash)});
 }
 
 } // namespace
