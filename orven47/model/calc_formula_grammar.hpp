@@ -1,0 +1,40 @@
+#pragma once
+
+#include "orven47/model/calc_formula.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// The grammar of formulas: a recursive descent over the text as typed, letters matched without regard
+// to case and blanks skipped between items. Its rules, with the names its messages print:
+//
+//     expression  "Операнд"  term, then any number of ("+" term | "-" term)
+//     term        "Операнд"  factor, then any number of ("*" factor | "/" factor)
+//     factor      "Операнд"  number | operand | lim_call | function | group
+//     group       "group"    "(" ("-" expression | expression) ")"
+//     operand     "Операнд"  DI n.m | AI n.m | DO n.m | AO n.m | B n | Z n | K n | R n | U
+//     function    "Функция"  one-, two- and three-argument calls, OVR, TBL, CYR, RPL, TIM, CHS
+//
+// After the first item of a call or a group every further item is required: a miss there stops the
+// parse with a syntax_error that names the expected item and where it was expected. Numbers take a
+// "." or "," as their decimal point, and neither an exponent nor inf or nan: the byte code has no
+// token for them.
+class calc_formula::grammar
+{
+public:
+    grammar();
+    grammar(grammar const&) = delete;
+    grammar& operator=(grammar const&) = delete;
+    ~grammar();
+
+    // Reads an expression from the start of text and returns where the reading stopped: after the
+    // blanks that follow the longest expression, or 0 when there is none (text.size() means the
+    // whole text is one formula). Throws syntax_error when a required item is missing, and when
+    // brackets nest deeper than MAX_NESTING (checked before the descent).
+    std::size_t parse(std::wstring const& text) const;
+
+private:
+    struct rules;
+    std::unique_ptr<rules const> m_rules;
+};
