@@ -159,10 +159,14 @@ private:
 
     bool kind(out_algo::block& b)
     {
+        // The words of the table and their short forms.
         static word_value const KINDS[] = {
-            {L"или", algo_type_definition::or_},     {L"и", algo_type_definition::and_},
-            {L"искл. или", algo_type_definition::xor_}, {L"триггер", algo_type_definition::trigger},
-            {L"л", algo_type_definition::or_},       {L"т", algo_type_definition::trigger},
+            {L"или", algo_type_definition::or_},
+            {L"и", algo_type_definition::and_},
+            {L"искл. или", algo_type_definition::xor_},
+            {L"триггер", algo_type_definition::trigger},
+            {L"л", algo_type_definition::or_},
+            {L"т", algo_type_definition::trigger},
             {L"к", algo_type_definition::xor_},
         };
         unsigned value = 0;

@@ -69,7 +69,7 @@ int do_number(unsigned m, unsigned n)
 // the panel (НА, НП, ВП, ВА).
 out_program_text::word_value const LIMIT_WORDS[] = {
     {L"ll", 0}, {L"на", 0}, {L"l", 1}, {L"нп", 1}, {L"lt", 2}, {L"ht", 3},
-    {L"h", 4},  {L"вп", 4}, {L"hh", 5}, {L"ва", 5}, {L"v-", 6}, {L"v+", 7},
+    {L"h", 4}, {L"вп", 4}, {L"hh", 5}, {L"ва", 5}, {L"v-", 6}, {L"v+", 7},
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "orven47/model/out_algo.hpp"
 
+#include "out_program_refusal.hpp"
+
 #include "common/unicode.hpp"
 
 #include <gtest/gtest.h>
@@ -30,20 +32,10 @@ out_algo parsed(std::wstring const& text, unsigned size = out_algo::MAX_BLOCKS)
     return a;
 }
 
-// The message of the error set_str throws, and that it left the algorithm as it was.
+// Refused on an algorithm of the size that holds a block 7.
 std::wstring refusal(std::wstring const& text, unsigned size = out_algo::MAX_BLOCKS)
 {
-    out_algo a = parsed(L"Алг 7(DI01.01 и DI01.02)", size);
-    out_algo const before = a;
-    try {
-        a.set_str(text);
-    } catch (out_algo::error const& e) {
-        EXPECT_EQ(a, before) << "a refused text changes nothing";
-        EXPECT_EQ(a[6].in1.code, 81u);
-        return e.wide_what();
-    }
-    ADD_FAILURE() << "accepted: " << unicode_utf16_to_utf8(text);
-    return {};
+    return refusal_of(parsed(L"Алг 7(DI01.01 и DI01.02)", size), text);
 }
 
 std::wstring syntax(std::wstring const& rest)
@@ -126,8 +118,8 @@ TEST(OutAlgo, KindWordsAndHeadersReadInAnyCase)
         kind::value_type expected;
     };
     row const kinds[] = {
-        {L"или", kind::or_}, {L"и", kind::and_},     {L"искл. или", kind::xor_}, {L"ИСКЛ. ИЛИ", kind::xor_},
-        {L"триггер", kind::trigger}, {L"л", kind::or_}, {L"т", kind::trigger},     {L"К", kind::xor_},
+        {L"или", kind::or_},         {L"и", kind::and_}, {L"искл. или", kind::xor_}, {L"ИСКЛ. ИЛИ", kind::xor_},
+        {L"триггер", kind::trigger}, {L"л", kind::or_},  {L"т", kind::trigger},     {L"К", kind::xor_},
     };
     for (row const& r : kinds) {
         out_algo const a = parsed(L"Алг 1(DI01.01 " + std::wstring(r.text) + L" DI01.02)");

@@ -6,6 +6,8 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/out_formula.hpp"
 
+#include "out_program_refusal.hpp"
+
 #include "common/unicode.hpp"
 
 #include <gtest/gtest.h>
@@ -33,19 +35,9 @@ out_formula with(ftype::value_type type, std::vector<std::pair<unsigned, chan>> 
     return f;
 }
 
-// The message of the error set_str throws, and that it left the formula as it was.
 std::wstring refusal(ftype::value_type type, std::wstring const& text)
 {
-    out_formula f = with(type, {{5, {1, 0}}});
-    out_formula const before = f;
-    try {
-        f.set_str(text);
-    } catch (out_formula::error const& e) {
-        EXPECT_EQ(f, before) << "a refused text changes nothing";
-        return e.wide_what();
-    }
-    ADD_FAILURE() << "accepted: " << unicode_utf16_to_utf8(text);
-    return {};
+    return refusal_of(with(type, {{5, {1, 0}}}), text);
 }
 
 std::wstring syntax(std::wstring const& rest)
