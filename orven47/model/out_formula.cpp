@@ -1,0 +1,340 @@
+#include "orven47/model/out_formula.hpp"
+
+#include "orven47/model/channel.hpp"
+#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/limit_definition.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/model/out_program_text.hpp"
+#include "orven47/model/record.hpp"
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+
+// Where each kind of signal starts in a set of the controller. Analog signals take eight bits, one
+// per set point; discrete ones one bit. Network parameters follow the 128 external channels, so the
+// 3432 bits are used to the last.
+constexpr unsigned AI_FIRST_BIT = 0;          // 64 m + 8 k + limit, input slot m
+constexpr unsigned INT_DI_FIRST_BIT = 640;    // + 24 m + k, internal slot m (0-4)
+constexpr unsigned EXT_DI_FIRST_BIT = 680;    // + 16 m + k, extension slot m (5-9): from bit 760
+constexpr unsigned CALC_FIRST_BIT = 840;      // + 64 m + 8 k + limit, calculated module m
+constexpr unsigned OUT_FIRST_BIT = 2120;      // + 8 m + k, output module m
+constexpr unsigned EXT_FIRST_BIT = 2280;      // + 8 e (+ limit for an analog channel)
+constexpr unsigned NET_FIRST_BIT = 3304;      // + n
+constexpr unsigned LIMIT_COUNT = 8;
+constexpr unsigned CALC_MODULES = channel::MAX_AO / channel::CALCS_PER_MODULE;
+constexpr unsigned OUT_MODULES = channel::MAX_DO / channel::OUTS_PER_MODULE;
+
+static_assert(NET_FIRST_BIT == EXT_FIRST_BIT + LIMIT_COUNT * channel::MAX_EXTS, "network parameters follow");
+static_assert(NET_FIRST_BIT + channel::MAX_NETS == out_formula::HALF_BITS, "the sets end with them");
+
+// Calls visit(entry index, first bit, discrete) for each signal of dev that the controller's sets
+// carry, in the order of the sets: inputs, calculated channels, outputs, external channels, network
+// parameters. Calculated channels and outputs count only where the channel reference finds them.
+template <class Visit>
+void for_each_signal(orven47 const& dev, Visit visit)
+{
+    input_modules const& inputs = dev.inps();
+    for (unsigned m = 0; m < inputs.size(); ++m) {
+        input_module const& module = inputs[m];
+        for (unsigned k = 0; k < module.size(); ++k) {
+            input const& in = module[k];
+            // A current input with a discrete side keeps its analog number but is one bit here.
+            bool const discrete = module.is_dscr_mod() || in.is_dsc(false);
+            unsigned first_bit = AI_FIRST_BIT + 64 * m + 8 * k;
+            if (discrete)
+                first_bit = m < input_module::FIRST_EXT_SLOT ? INT_DI_FIRST_BIT + 24 * m + k : EXT_DI_FIRST_BIT + 16 * m + k;
+            visit(static_cast<unsigned>(channel(in).number()), first_bit, discrete);
+        }
+    }
+    for (unsigned m = 0; m < CALC_MODULES; ++m)
+        for (unsigned k = 0; k < channel::CALCS_PER_MODULE; ++k) {
+            channel const ch = channel::as_calc(static_cast<int>(m), static_cast<int>(k));
+            if (ch.calc(dev))
+                visit(static_cast<unsigned>(ch.number()), CALC_FIRST_BIT + 64 * m + 8 * k, false);
+        }
+    for (unsigned m = 0; m < OUT_MODULES; ++m)
+        for (unsigned k = 0; k < channel::OUTS_PER_MODULE; ++k) {
+            channel const ch = channel::as_out(static_cast<int>(m), static_cast<int>(k));
+            if (ch.out(dev))
+                visit(static_cast<unsigned>(ch.number()), OUT_FIRST_BIT + 8 * m + k, true);
+        }
+    for (unsigned e = 0; e < channel::MAX_EXTS; ++e) {
+        channel const ch = channel::as_extrn(static_cast<int>(e));
+        if (extern_chan const* ext = ch.extrn(dev))
+            visit(static_cast<unsigned>(ch.number()), EXT_FIRST_BIT + 8 * e, ext->is_dsc());
+    }
+    for (unsigned n = 0; n < channel::MAX_NETS; ++n)
+        visit(static_cast<unsigned>(channel::as_net(static_cast<int>(n)).number()), NET_FIRST_BIT + n, true);
+}
+
+bool bit_of(bytes const& set, unsigned bit)
+{
+    return (set[bit / 8] >> (bit % 8)) & 1u;
+}
+
+void set_bit(bytes& set, unsigned bit)
+{
+    set[bit / 8] = static_cast<unsigned char>(set[bit / 8] | (1u << (bit % 8)));
+}
+
+bool has(std::uint16_t mask, unsigned bit)
+{
+    return (mask >> bit) & 1u;
+}
+
+std::wstring syntax_error(std::wstring const& rest)
+{
+    return L"Синтаксическая ошибка в формуле: \"" + rest + L"\"";
+}
+
+// Reads the text form:
+//     formula  "(" [term {operator term}] ")"
+//     term     "0" | ["не"] (di | ai [limit] | ao [limit] | do | external [limit] | network)
+// where the operator is the word of the formula's type and a network parameter's number lies in
+// 1-128. A term selects its set point, or without a set-point word the signal's state (bit 8), and
+// terms add up. Any fault is the syntax error quoting the text from where it stopped reading.
+class formula_reader
+{
+public:
+    formula_reader(std::wstring const& text, out_formula::type_type type)
+        : m_text(text)
+        , m_operator(formula_operators(type.value()).inner)
+    {
+        m_formula.set_type(type);
+    }
+
+    out_formula read()
+    {
+        m_text.skip_space();
+        std::size_t const start = m_text.pos();
+        bool const whole = formula();
+        if (!whole)
+            m_text.back_to(start);
+        m_text.skip_space();
+        if (!whole || !m_text.at_end())
+            throw out_formula::error(syntax_error(m_text.rest()));
+        whole_signals();
+        return m_formula;
+    }
+
+private:
+    bool formula()
+    {
+        if (!m_text.word(L"("))
+            return false;
+        std::size_t const inside = m_text.pos();
+        if (!term_list())
+            m_text.back_to(inside);
+        return m_text.word(L")");
+    }
+
+    bool term_list()
+    {
+        if (!term())
+            return false;
+        for (;;) {
+            std::size_t const before = m_text.pos();
+            if (!m_text.word(m_operator.c_str()) || !term()) {
+                m_text.back_to(before);
+                return true;
+            }
+        }
+    }
+
+    bool term()
+    {
+        std::size_t const start = m_text.pos();
+        if (m_text.word(L"0"))
+            return true;
+        bool const negated = m_text.word(L"не");
+        int number = channel::INVALID;
+        unsigned bit = out_formula::DISCRETE_BIT;
+        auto limited = [&](bool matched) {
+            if (matched)
+                m_text.limit_word(bit);
+            return matched;
+        };
+        bool const found = m_text.di(number) || limited(m_text.ai(number)) || limited(m_text.ao(number))
+            || m_text.do_(number) || limited(m_text.external(number)) || network(number);
+        if (!found) {
+            m_text.back_to(start);
+            return false;
+        }
+        out_formula::chan c = m_formula.get_chan(0, static_cast<unsigned>(number));
+        c.selected = static_cast<std::uint16_t>(c.selected | (1u << bit));
+        if (negated)
+            c.negated = static_cast<std::uint16_t>(c.negated | (1u << bit));
+        m_formula.set_chan(0, static_cast<unsigned>(number), c.selected, c.negated);
+        return true;
+    }
+
+    // Only numbers 1-128 match.
+    bool network(int& number)
+    {
+        std::size_t const start = m_text.pos();
+        unsigned n = 0;
+        if (m_text.network(n) && n >= 1 && n <= channel::MAX_NETS) {
+            number = channel::as_net(static_cast<int>(n - 1)).number();
+            return true;
+        }
+        m_text.back_to(start);
+        return false;
+    }
+
+    // A signal named as a whole takes the place of its set points: the text shows only its state
+    // then, and what the text shows must read back the same.
+    void whole_signals()
+    {
+        std::uint16_t const whole = 1u << out_formula::DISCRETE_BIT;
+        for (unsigned i = 0; i < m_formula.size(); ++i) {
+            out_formula::chan const c = m_formula.get_chan(0, i);
+            if (c.selected & whole)
+                m_formula.set_chan(0, i, whole, static_cast<std::uint16_t>(c.negated & whole));
+        }
+    }
+
+    out_program_text m_text;
+    std::wstring m_operator;
+    out_formula m_formula;
+};
+
+} // namespace
+
+formula_operators::formula_operators(std::int32_t type)
+{
+    auto const* entry = tagged_enum_traits<formula_type_definition>::find(
+        static_cast<formula_type_definition::value_type>(type));
+    if (!entry)
+        throw std::invalid_argument("formula_operators type");
+    inner = entry->tag.caption;
+}
+
+out_formula::error::error(std::wstring const& text)
+    : exception(text)
+{
+}
+
+out_formula::error::~error() = default;
+
+void out_formula::clear()
+{
+    m_chans.fill(chan());
+}
+
+bool out_formula::empty() const
+{
+    for (chan const& c : m_chans)
+        if (c.selected != 0)
+            return false;
+    return true;
+}
+
+void out_formula::set_chan(unsigned bracket, unsigned index, std::uint16_t selected, std::uint16_t negated)
+{
+    unsigned long long const at = static_cast<unsigned long long>(bracket) * BR_LEN + index;
+    if (at < m_chans.size())
+        m_chans[at] = chan{selected, negated};
+}
+
+out_formula::chan const& out_formula::get_chan(unsigned bracket, unsigned index) const
+{
+    unsigned long long const at = static_cast<unsigned long long>(bracket) * BR_LEN + index;
+    if (at >= m_chans.size())
+        throw std::out_of_range("Invalid index");
+    return m_chans[at];
+}
+
+void out_formula::pack(unsigned char* data, unsigned stride, orven47 const& dev) const
+{
+    bytes selections(HALF_BYTES, 0);
+    bytes negations(HALF_BYTES, 0);
+    for_each_signal(dev, [&](unsigned index, unsigned first_bit, bool discrete) {
+        chan const& c = m_chans[index];
+        auto put = [&](unsigned bit, unsigned entry_bit) {
+            if (!has(c.selected, entry_bit))
+                return;
+            set_bit(selections, bit);
+            if (has(c.negated, entry_bit))
+                set_bit(negations, bit);
+        };
+        if (discrete) {
+            put(first_bit, DISCRETE_BIT);
+            return;
+        }
+        for (unsigned limit = 0; limit < LIMIT_COUNT; ++limit)
+            put(first_bit + limit, limit);
+    });
+    record const r(data, std::size_t(stride) + HALF_BYTES);
+    r.put_bytes(0, selections);
+    r.put_bytes(stride, negations);
+}
+
+void out_formula::unpack(unsigned char const* data, unsigned stride, orven47 const& dev)
+{
+    const_record const r(data, std::size_t(stride) + HALF_BYTES);
+    bytes const selections = r.get_bytes(0, HALF_BYTES);
+    bytes const negations = r.get_bytes(stride, HALF_BYTES);
+    m_chans.fill(chan());
+    for_each_signal(dev, [&](unsigned index, unsigned first_bit, bool discrete) {
+        chan& c = m_chans[index];
+        auto get = [&](unsigned bit, unsigned entry_bit) {
+            if (!bit_of(selections, bit))
+                return;
+            c.selected = static_cast<std::uint16_t>(c.selected | (1u << entry_bit));
+            if (bit_of(negations, bit))
+                c.negated = static_cast<std::uint16_t>(c.negated | (1u << entry_bit));
+        };
+        if (discrete) {
+            get(first_bit, DISCRETE_BIT);
+            return;
+        }
+        for (unsigned limit = 0; limit < LIMIT_COUNT; ++limit)
+            get(first_bit + limit, limit);
+    });
+}
+
+std::wstring out_formula::str() const
+{
+    formula_operators const ops(m_type.value());
+    std::wstring const joint = L" " + ops.inner + L" ";
+    std::wstring terms;
+    for (unsigned i = 0; i < m_chans.size(); ++i) {
+        chan const& c = m_chans[i];
+        if (c.selected == 0)
+            continue;
+        channel const ch(static_cast<int>(i));
+        std::wstring const name = ch.is_net() ? channel::net_name(ch.number() - channel::FIRST_NET) : ch.global_name();
+        if (has(c.selected, DISCRETE_BIT)) {
+            terms += (c.negated != 0 ? L"не " : L"") + name + joint;
+            continue;
+        }
+        auto const& kinds = limit_definition::all();
+        for (auto const* kind = kinds.first; kind != kinds.second; ++kind) {
+            unsigned const limit = static_cast<unsigned>(kind->value);
+            if (has(c.selected, limit))
+                terms += (has(c.negated, limit) ? L"не " : L"") + name + kind->tag.caption + joint;
+        }
+    }
+    if (terms.empty())
+        return {};
+    terms.resize(terms.size() - joint.size());
+    return L"(" + terms + L")" + L" " + ops.outer + L" ";
+}
+
+void out_formula::set_str(std::wstring const& text)
+{
+    if (text.empty()) {
+        clear();
+        return;
+    }
+    *this = parse_text(text, m_type);
+}
+
+out_formula out_formula::parse_text(std::wstring const& text, type_type t)
+{
+    return formula_reader(text, t).read();
+}
