@@ -62,7 +62,7 @@ void check_device_type(protocol const& p)
 orven47::orven47()
 {
     // "msch_faces": the pop-up windows number themselves and reset their captions (msch_face_list::init(true)).
-    // "tables": the table list builds its 30 tables.
+    m_tables.init(true);
 
     protocol::params exchange(params());
     exchange.set_avail_types(protocol::params::AVAIL_SERIAL | protocol::params::AVAIL_FILE);
@@ -144,6 +144,11 @@ bool orven47::is_same(bytes const& ident) const
     return m_mod.ver().is_supported(ident);
 }
 
+double orven47::trands_mem_used() const
+{
+    return m_trends.total_memory_used();
+}
+
 unsigned orven47::msch_images_size_curr() const
 {
     // The bytes of the library images and scheme backgrounds (2 MiB less msch_list::free_memory(true))
@@ -214,16 +219,16 @@ void orven47::do_read(protocol& p)
     m_exts.read(p);
     // "outputs": output modules
     // "calcs": calculated modules
-    // "trends": trends
+    m_trends.read(p);
     // "ifaces": interface groups
     // The external channels a second time, where the controller's order has them.
     m_exts.read(p);
     m_ext_devs.read(p);
-    // "tables": tables
+    m_tables.read(p);
     // "commands": commands
     m_stat.read(p);
     m_nets.read(p);
-    // "up_params": upper-level channels
+    m_ups.read(p);
     // "rig_list": users and rights
     // "cycle": cyclogram
     m_regs.read(p);
@@ -253,13 +258,13 @@ void orven47::do_write(protocol& p) const
     // "calcs": calculated modules
     m_exts.write(p);
     m_ext_devs.write(p);
-    // "trends": trends
+    m_trends.write(p);
     // "ifaces": interface groups
-    // "tables": tables
+    m_tables.write(p);
     // "commands": commands
     m_stat.write(p);
     m_nets.write(p);
-    // "up_params": upper-level channels
+    m_ups.write(p);
     // "rig_list": users and rights
     // "cycle": cyclogram
     m_regs.write(p);
@@ -280,13 +285,13 @@ void orven47::do_verify(protocol& p) const
     // "outputs": output modules
     m_exts.verify(p);
     m_ext_devs.verify(p);
-    // "trends": trends
+    m_trends.verify(p);
     // "ifaces": interface groups
-    // "tables": tables
+    m_tables.verify(p);
     // "commands": commands
     m_stat.verify(p);
     m_nets.verify(p);
-    // "up_params": upper-level channels
+    m_ups.verify(p);
     // "rig_list": users and rights
     // "cycle": cyclogram
     m_regs.verify(p);
@@ -302,7 +307,7 @@ void orven47::do_save(s11n::storage& node) const
     // "outputs": output modules
     // "calcs": calculated modules
     node.put(L"extern_chans", m_exts);
-    // "trends": trends
+    node.put(L"trends", m_trends);
     // "ifaces": interface groups
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
@@ -310,10 +315,10 @@ void orven47::do_save(s11n::storage& node) const
     // "cycle": cyclogram
     node.put(L"regulators", m_regs);
     node.put(L"net_params", m_nets);
-    // "up_params": upper-level channels
+    node.put(L"up_params", m_ups);
     // "rig_list": users and rights
     node.put(L"stat", m_stat);
-    // "tables": tables
+    node.put(L"tables", m_tables);
     node.put(L"ext_devs", m_ext_devs);
 }
 
@@ -330,7 +335,7 @@ void orven47::do_load(s11n::storage const& node)
     // "outputs": output modules
     // "calcs": calculated modules
     load_child(node, L"extern_chans", m_exts);
-    // "trends": trends
+    load_child(node, L"trends", m_trends);
     // "ifaces": interface groups
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
@@ -338,10 +343,10 @@ void orven47::do_load(s11n::storage const& node)
     // "cycle": cyclogram
     load_child(node, L"regulators", m_regs);
     load_child(node, L"net_params", m_nets);
-    // "up_params": upper-level channels
+    load_child(node, L"up_params", m_ups);
     // "rig_list": users and rights
     load_child(node, L"stat", m_stat);
-    // "tables": tables
+    load_child(node, L"tables", m_tables);
     load_child(node, L"ext_devs", m_ext_devs);
 }
 
@@ -354,7 +359,7 @@ void orven47::do_validate(validator& v) const
     // "outputs": output modules
     // "calcs": calculated modules
     m_exts.validate(v);
-    // "trends": trends
+    m_trends.validate(v);
     // "ifaces": interface groups
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
@@ -362,10 +367,10 @@ void orven47::do_validate(validator& v) const
     // "cycle": cyclogram
     m_regs.validate(v);
     m_nets.validate(v);
-    // "up_params": upper-level channels
+    m_ups.validate(v);
     // "rig_list": users and rights
     m_stat.validate(v);
-    // "tables": tables
+    m_tables.validate(v);
     m_ext_devs.validate(v);
 }
 
