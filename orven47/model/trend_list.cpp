@@ -139,7 +139,9 @@ void trend_list::do_load(s11n::storage const& node)
         loaded.m_count = n == MAX_TRENDS_3 ? trend_count_definition::t24
             : n == MAX_TRENDS_2            ? trend_count_definition::t48
                                            : trend_count_definition::t72;
-    loaded.m_active = n;
+    // A saved file always holds all 72 trends: only the count's first ones run, as they did when the file
+    // was saved, so the memory figure and validation come back as they were.
+    loaded.m_active = std::min(n, static_cast<unsigned>(loaded.m_count.value()));
     *this = loaded;
 }
 

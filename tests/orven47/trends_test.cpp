@@ -350,7 +350,23 @@ TEST(trend_list_storage, count_then_72_trends_with_their_keys)
     loaded.load(through_xml(node));
     EXPECT_EQ(loaded, list);
     EXPECT_EQ(loaded.count(), trend_count_definition::t48);
-    EXPECT_EQ(loaded.size(), 72u); // as many as the file holds
+    EXPECT_EQ(loaded.size(), 48u); // the count's trends, as when it was saved
+}
+
+TEST(trend_list_storage, a_reopened_file_validates_and_takes_the_memory_it_took_when_saved)
+{
+    trend_list list; // count 24
+    for (unsigned i = 0; i < 24; ++i) {
+        list[i].set_period(period::ms500);
+        list[i].set_length(i < 16 ? length::y1 : list[i].length());
+    }
+    double const saved_memory = list.total_memory_used();
+    s11n::storage node(nullptr, L"trends");
+    list.save(node);
+    trend_list loaded;
+    loaded.load(through_xml(node));
+    EXPECT_EQ(loaded.size(), 24u);
+    EXPECT_DOUBLE_EQ(loaded.total_memory_used(), saved_memory);
 }
 
 TEST(trend_list_storage, without_a_count_the_number_of_trends_tells_it)
@@ -363,7 +379,7 @@ TEST(trend_list_storage, without_a_count_the_number_of_trends_tells_it)
         unsigned expected_size;
     };
     load_case const cases[] = {
-        {72, L"24", 24, 72}, {48, nullptr, 48, 48}, {24, nullptr, 24, 24}, {30, nullptr, 72, 30}, {80, L"72", 72, 72},
+        {72, L"24", 24, 24}, {48, nullptr, 48, 48}, {24, nullptr, 24, 24}, {30, nullptr, 72, 30}, {80, L"72", 72, 72},
     };
     for (load_case const& c : cases) {
         SCOPED_TRACE(c.trends);
