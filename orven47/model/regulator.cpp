@@ -13,6 +13,12 @@
 
 #include <boost/format.hpp>
 
+// Calculated channels join the model with their own unit; until then no channel resolves to one.
+#if __has_include("orven47/model/calc_input.hpp")
+#include "orven47/model/calc_input.hpp"
+#define KAVRO5_HAS_CALC_INPUT 1
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -606,6 +612,23 @@ scale const* scale_of(channel ch, orven47 const& dev)
     return nullptr;
 }
 
+// A calculated channel can be the variable only when a formula computes it: a hand-set value or a
+// time programme is nothing to regulate.
+#ifdef KAVRO5_HAS_CALC_INPUT
+void check_formula_variable(validator& v, orven47 const& dev, channel var, unit const& source,
+                            std::wstring const& suffix, int cause)
+{
+    calc_input const* calc = var.calc(dev);
+    v.check(!calc || calc->type() == calc_type_definition::fml,
+            L"Расчетный канал в переменной " + suffix + L" должен быть вида \"Формула\"", &source, cause,
+            error_record);
+}
+#else
+void check_formula_variable(validator&, orven47 const&, channel, unit const&, std::wstring const&, int)
+{
+}
+#endif
+
 } // namespace
 
 void regulator::do_validate(validator& v) const
@@ -658,6 +681,7 @@ void regulator::validate_variable(validator& v, orven47 const& dev, loop_context
         return;
     if (input const* in = var.inp(dev))
         v.check(!in->is_dsc(false), prefix + in->name() + L"дискретный", &ctx.source, cause, error_record);
+    check_formula_variable(v, dev, var, ctx.source, ctx.suffix, cause);
     if (scale const* sc = scale_of(var, dev)) {
         real const span = std::fabs(sc->high.rounded() - sc->low.rounded());
         v.check(real(0.0f) <= m_dead_space && m_dead_space <= span,

@@ -3,6 +3,9 @@
 // findings belong to the cascade loop under causes past 65,536.
 
 #include "orven47/model/analog_input.hpp"
+#if __has_include("orven47/model/calc_input.hpp")
+#include "orven47/model/calc_input.hpp"
+#endif
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/regulator_list.hpp"
@@ -605,6 +608,30 @@ TEST_F(regulator_validation, a_variable_from_an_external_channel_stops_after_the
     r.set_chan(729);
     EXPECT_TRUE(holds(texts(), L"Время хода клапана должно быть в диапазоне [1 .. 255]"));
 }
+
+// Calculated channels join the model with their own unit.
+#if __has_include("orven47/model/calc_input.hpp")
+TEST_F(regulator_validation, a_calculated_variable_must_be_computed_by_a_formula)
+{
+    calc_input& calc = dev.calcs()[5][0]; // AO06.01
+    calc.set_enabled(true);
+    regulator& r = sound_loop();
+    r.set_chan(321);
+    EXPECT_EQ(findings(), std::vector<finding>{});
+
+    std::wstring const text = L"Расчетный канал в переменной  должен быть вида \"Формула\"";
+    for (auto type : {calc_type_definition::hand, calc_type_definition::task}) {
+        calc.set_type(type);
+        EXPECT_EQ(findings(), (std::vector<finding>{{text, 2, ERR, &r}}));
+    }
+
+    r.set_schema(sch::cascad);
+    regulator& ext = dev.regs()[1];
+    ext.set_chan(321);
+    std::wstring const ext_text = L"Расчетный канал в переменной внешнего контура должен быть вида \"Формула\"";
+    EXPECT_EQ(with_text(ext_text), (std::vector<finding>{{ext_text, 65536 + 2, ERR, &r}}));
+}
+#endif
 
 TEST_F(regulator_validation, an_indirect_loops_limits_are_not_bound_by_a_channels_scale)
 {
