@@ -772,7 +772,6 @@ void regulator::validate_cgroups(validator& v, loop_context const& ctx, bool ext
                 &ctx.source, shift + CAUSE_KO, error_record);
         KP_RANGE.check(ctx.source, v, g.Kp, named(L"K\u043f"), shift + CAUSE_KP, error_record);
         TI_RANGE.check(ctx.source, v, g.Ti, named(L"T\u0438"), shift + CAUSE_TI, error_record);
-        // The external loop has no derivative part.
         if (!ext_loop)
             TD_RANGE.check(ctx.source, v, g.Td, named(L"T\u0434"), shift + CAUSE_TD, error_record);
     }

@@ -509,7 +509,7 @@ TEST_F(regulator_validation, the_external_loop_is_checked_as_part_of_its_cascade
     ext.set_restrict_task(true);
     ext.set_min_task(5.0f);
     ext.set_max_task(101.0f);
-    ext.set_cgroup(0, {10000.0f, 1.0f, 10.0f, 10000.0f}); // the external loop has no derivative part
+    ext.set_cgroup(0, {10000.0f, 1.0f, 10.0f, 10000.0f}); // Td is not checked
     ext.set_cgroup(1, {0.0f, -1.0f, 0.0f, 0.0f});
     // Its own setpoint programme and rate limit are its own findings, under their own causes.
     ext.set_schema(sch::prog);
