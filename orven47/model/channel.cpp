@@ -264,6 +264,20 @@ bool channel::is_alarm_off(orven47 const& dev) const
     return false;
 }
 
+bool channel::is_hand_input(orven47 const& dev) const
+{
+    // The value source of a calculated channel: answered by the calculated modules once they have
+    // joined the device; until then no calculated channel resolves.
+    return calc(dev) != nullptr && false;
+}
+
+bool channel::is_free_out(orven47 const& dev) const
+{
+    // The enabled flag, type and output formulas of an output: answered by the output modules once
+    // they have joined the device; until then no output resolves.
+    return out(dev) != nullptr && false;
+}
+
 std::wstring channel::global_name() const
 {
     if (is_ai())

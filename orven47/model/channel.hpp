@@ -169,6 +169,10 @@ public:
     bool is_dsc(orven47 const& dev) const;
     bool is_ext_out(orven47 const& dev) const;
     bool is_alarm_off(orven47 const& dev) const;
+    // A calculated channel of the device whose value the operator sets by hand (value source hand input).
+    bool is_hand_input(orven47 const& dev) const;
+    // An output of the device the panel may switch: enabled, discrete, with both output formulas empty.
+    bool is_free_out(orven47 const& dev) const;
 
     // The name of the number alone ("AI01.01", "Сетевой 3", "нет").
     std::wstring global_name() const;
