@@ -1,6 +1,7 @@
 #include "orven47/model/channel.hpp"
 
 #include "orven47/model/analog_input.hpp"
+#include "orven47/model/calc_modules.hpp"
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
@@ -77,6 +78,11 @@ channel::channel(input const& in)
 
 channel::channel(regulator const& reg)
     : channel(as_reg(static_cast<int>(reg.num())))
+{
+}
+
+channel::channel(calc_input const& calc)
+    : channel(as_calc(static_cast<int>(calc.mod_num()), static_cast<int>(calc.num())))
 {
 }
 

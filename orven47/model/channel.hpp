@@ -96,9 +96,11 @@ public:
     // discrete_input and as an analog input otherwise.
     explicit channel(input const& in);
     explicit channel(regulator const& reg);
+    // The calculated channel's number from its module and index.
+    explicit channel(calc_input const& calc);
     // The external channel's number in its set.
     explicit channel(extern_chan const& ext);
-    // The constructors from a calculated channel and an output come with those units.
+    // The constructor from an output comes with the output modules.
 
     static channel from_index(unsigned number) { return channel(static_cast<int>(number)); }
 
