@@ -155,6 +155,8 @@ public:
     // Puts in in place of the input at the number, when there is one (in is dropped otherwise).
     void set_inp(orven47& dev, std::unique_ptr<input> in) const;
     calc_input const* calc(orven47 const& dev) const;
+    // Assigns calc's content to the calculated channel at the number, when there is one.
+    void set_calc(orven47& dev, calc_input const& calc) const;
     output const* out(orven47 const& dev) const;
     extern_chan const* extrn(orven47 const& dev) const;
     regulator const* reg(orven47 const& dev) const;
