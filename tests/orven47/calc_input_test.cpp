@@ -5,6 +5,7 @@
 #include "orven47/model/calc_input.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "support/expected_records.hpp"
 #include "support/storage_text.hpp"
 
 #include "common/storage.hpp"
@@ -442,13 +443,6 @@ TEST(calc_input, a_broken_node_leaves_the_channel_as_it_was)
 class calc_validation : public ::testing::Test
 {
 protected:
-    struct expected_record
-    {
-        E type;
-        int cause;
-        std::wstring text;
-    };
-
     calc_validation()
     {
         chan.set_num(0, 0);
@@ -460,14 +454,7 @@ protected:
     {
         validator v(dev);
         chan.validate(v);
-        ASSERT_EQ(v.size(), expected.size());
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(v[i].type(), expected[i].type);
-            EXPECT_EQ(v[i].cause(), expected[i].cause);
-            EXPECT_EQ(v[i].descr(), expected[i].text);
-            EXPECT_EQ(v[i].source(), &chan);
-        }
+        ::expect_records(v, chan, expected);
     }
 
     void set_list(std::vector<float> const& values, bool list_only = true)
