@@ -1,6 +1,7 @@
 #include "orven47/model/channel.hpp"
 
 #include "orven47/model/analog_input.hpp"
+#include "orven47/model/calc_modules.hpp"
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
@@ -80,6 +81,11 @@ channel::channel(regulator const& reg)
 {
 }
 
+channel::channel(calc_input const& calc)
+    : channel(as_calc(static_cast<int>(calc.mod_num()), static_cast<int>(calc.num())))
+{
+}
+
 channel::channel(extern_chan const& ext)
     : channel(as_extrn(static_cast<int>(ext.num())))
 {
@@ -151,10 +157,31 @@ void channel::set_inp(orven47& dev, std::unique_ptr<input> in) const
         dev.inps()[static_cast<unsigned>(pos.module)].set_input(static_cast<unsigned>(pos.index), std::move(in));
 }
 
-calc_input const* channel::calc(orven47 const&) const
+namespace {
+
+// The module of a calculated channel's position, when it holds that many active channels.
+calc_module const* calc_slot(orven47 const& dev, channel::position pos)
 {
-    // Filled by the calculated modules (calc_modules): index below the module's channel count.
-    return nullptr;
+    if (pos.module < 0 || pos.module >= static_cast<int>(calc_modules::MAX_MOD_CNT))
+        return nullptr;
+    calc_module const& module = dev.calcs()[static_cast<unsigned>(pos.module)];
+    return pos.index < static_cast<int>(module.size()) ? &module : nullptr;
+}
+
+} // namespace
+
+calc_input const* channel::calc(orven47 const& dev) const
+{
+    position const pos = calc_pos();
+    calc_module const* module = calc_slot(dev, pos);
+    return module ? &(*module)[static_cast<unsigned>(pos.index)] : nullptr;
+}
+
+void channel::set_calc(orven47& dev, calc_input const& calc) const
+{
+    position const pos = calc_pos();
+    if (calc_slot(dev, pos))
+        dev.calcs()[static_cast<unsigned>(pos.module)][static_cast<unsigned>(pos.index)] = calc;
 }
 
 output const* channel::out(orven47 const&) const
@@ -194,8 +221,7 @@ scaled_input const* channel::scaled(orven47 const& dev) const
             return dynamic_cast<scaled_input const*>(in);
         return nullptr;
     }
-    // For 280-439 the calculated channel, once the calculated modules join the device.
-    return nullptr;
+    return calc(dev);
 }
 
 bool channel::is_exists(orven47 const& dev) const
@@ -224,13 +250,17 @@ bool channel::is_enabled(orven47 const& dev) const
         input const* in = inp(dev);
         return in && in->is_enabled();
     }
+    if (is_ao()) {
+        calc_input const* c = calc(dev);
+        return c && c->is_enabled();
+    }
     if (regulator const* r = reg(dev))
         return r->is_enabled();
     if (extern_chan const* ext = extrn(dev))
         return ext->is_enabled();
-    if (is_ao() || is_do() || is_stage() || is_command()) {
-        // The enabled flags of calculated channels, outputs, stages and commands come with those
-        // units; until a unit has joined the device nothing of its range is active.
+    if (is_do() || is_stage() || is_command()) {
+        // The enabled flags of outputs, stages and commands come with those units; until a unit has
+        // joined the device nothing of its range is active.
         return false;
     }
     qDebug("unknown channel type");
@@ -257,18 +287,18 @@ bool channel::is_alarm_off(orven47 const& dev) const
 {
     if (input const* in = inp(dev))
         return in->is_alarm();
+    if (calc_input const* c = calc(dev))
+        return c->is_alarm();
     if (extern_chan const* ext = extrn(dev))
         return ext->is_alarm();
-    // The alarm flag of a calculated channel or output: answered by each of those units once it has
-    // joined the device.
+    // The alarm flag of an output: answered by the output modules once they have joined the device.
     return false;
 }
 
 bool channel::is_hand_input(orven47 const& dev) const
 {
-    // The value source of a calculated channel: answered by the calculated modules once they have
-    // joined the device; until then no calculated channel resolves.
-    return calc(dev) != nullptr && false;
+    calc_input const* c = calc(dev);
+    return c && c->type() == calc_type_definition::hand;
 }
 
 bool channel::is_free_out(orven47 const& dev) const
@@ -311,12 +341,14 @@ std::wstring channel::name(orven47 const& dev) const
         return global_name();
     if (input const* in = inp(dev))
         return in->name();
+    if (calc_input const* c = calc(dev))
+        return c->name();
     if (regulator const* r = reg(dev))
         return r->name();
     if (extern_chan const* ext = extrn(dev))
         return ext->name();
-    // Calculated channels and outputs answer with their own names once their units have joined the
-    // device; until then there is nothing to name.
+    // Outputs answer with their own names once their units have joined the device; until then there
+    // is nothing to name.
     return NONE_NAME;
 }
 
@@ -324,10 +356,12 @@ std::wstring channel::caption(orven47 const& dev) const
 {
     if (input const* in = inp(dev))
         return in->posit();
+    if (calc_input const* c = calc(dev))
+        return c->posit();
     if (extern_chan const* ext = extrn(dev))
         return ext->pos();
-    // The position text of a calculated channel or output, and that of a command or stage: given by
-    // each unit once it has joined the device.
+    // The position text of an output, and that of a command or stage: given by each unit once it has
+    // joined the device.
     return NO_TEXT;
 }
 
@@ -335,10 +369,10 @@ std::wstring channel::meas(orven47 const& dev) const
 {
     if (input const* in = inp(dev))
         return in->meas();
+    if (calc_input const* c = calc(dev))
+        return c->meas();
     if (extern_chan const* ext = extrn(dev))
         return ext->meas();
-    // The measurement unit of a calculated channel: given by the calculated modules once they have
-    // joined the device.
     return NO_TEXT;
 }
 

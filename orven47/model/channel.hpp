@@ -96,9 +96,11 @@ public:
     // discrete_input and as an analog input otherwise.
     explicit channel(input const& in);
     explicit channel(regulator const& reg);
+    // The calculated channel's number from its module and index.
+    explicit channel(calc_input const& calc);
     // The external channel's number in its set.
     explicit channel(extern_chan const& ext);
-    // The constructors from a calculated channel and an output come with those units.
+    // The constructor from an output comes with the output modules.
 
     static channel from_index(unsigned number) { return channel(static_cast<int>(number)); }
 
@@ -153,6 +155,8 @@ public:
     // Puts in in place of the input at the number, when there is one (in is dropped otherwise).
     void set_inp(orven47& dev, std::unique_ptr<input> in) const;
     calc_input const* calc(orven47 const& dev) const;
+    // Assigns calc's content to the calculated channel at the number, when there is one.
+    void set_calc(orven47& dev, calc_input const& calc) const;
     output const* out(orven47 const& dev) const;
     extern_chan const* extrn(orven47 const& dev) const;
     regulator const* reg(orven47 const& dev) const;

@@ -19,10 +19,13 @@ void net_params::set_default_chans(orven47 const& dev)
         for (unsigned i = 0; i < module.size(); ++i)
             chans.emplace_back(module[i]);
     }
-    // Each family below adds its channels once its units join the device:
-    // - the outputs of output modules 0-4, channel::as_out(m, i) below each module's output count
-    //   (the output modules);
-    // - the calculated channels of calculated modules 0-19, channel::as_calc(m, i) below each
-    //   module's channel count (the calculated modules).
+    // The outputs of output modules 0-4, channel::as_out(m, i) below each module's output count, come
+    // here once the output modules join the device.
+    // The active calculated channels of all twenty modules.
+    for (unsigned m = 0; m < calc_modules::MAX_MOD_CNT; ++m) {
+        calc_module const& module = dev.calcs()[m];
+        for (unsigned i = 0; i < module.size(); ++i)
+            chans.emplace_back(module[i]);
+    }
     set_chans(chans, dev);
 }

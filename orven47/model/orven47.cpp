@@ -94,9 +94,9 @@ void orven47::set_mod(modif const& m)
 void orven47::init()
 {
     m_inps.init(m_mod);
-    // "calcs": each of the calculated modules 0-4 whose module code differs from the internal board
-    // of its slot takes that code and rebuilds itself (calc_module::init()); an output board carries
-    // eight calculated channels. Modules 5-19 stay as they are.
+    // Each of the calculated modules 0-4 whose code differs from the internal board of its slot takes
+    // that code; an output board carries eight calculated channels. Modules 5-19 stay as they are.
+    m_calcs.init(m_mod);
 }
 
 std::wstring orven47::name() const
@@ -218,7 +218,7 @@ void orven47::do_read(protocol& p)
     m_inps.read(p);
     m_exts.read(p);
     // "outputs": output modules
-    // "calcs": calculated modules
+    m_calcs.read(p);
     m_trends.read(p);
     // "ifaces": interface groups
     // The external channels a second time, where the controller's order has them.
@@ -255,7 +255,7 @@ void orven47::do_write(protocol& p) const
     // Then, in this order:
     m_inps.write(p);
     // "outputs": output modules
-    // "calcs": calculated modules
+    m_calcs.write(p);
     m_exts.write(p);
     m_ext_devs.write(p);
     m_trends.write(p);
@@ -281,7 +281,7 @@ void orven47::do_verify(protocol& p) const
     m_mod.verify(p);
     m_gen.verify(p);
     m_inps.verify(p);
-    // "calcs": calculated modules
+    m_calcs.verify(p);
     // "outputs": output modules
     m_exts.verify(p);
     m_ext_devs.verify(p);
@@ -305,7 +305,7 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"general", m_gen);
     node.put(L"inputs", m_inps);
     // "outputs": output modules
-    // "calcs": calculated modules
+    node.put(L"calcs", m_calcs);
     node.put(L"extern_chans", m_exts);
     node.put(L"trends", m_trends);
     // "ifaces": interface groups
@@ -333,7 +333,9 @@ void orven47::do_load(s11n::storage const& node)
 
     load_child(node, L"inputs", m_inps);
     // "outputs": output modules
-    // "calcs": calculated modules
+    load_child(node, L"calcs", m_calcs);
+    // Modules of a file that disagree with its boards, or that it lacks, follow the boards again.
+    m_calcs.init(m_mod);
     load_child(node, L"extern_chans", m_exts);
     load_child(node, L"trends", m_trends);
     // "ifaces": interface groups
@@ -357,7 +359,7 @@ void orven47::do_validate(validator& v) const
     m_gen.validate(v);
     m_inps.validate(v);
     // "outputs": output modules
-    // "calcs": calculated modules
+    m_calcs.validate(v);
     m_exts.validate(v);
     m_trends.validate(v);
     // "ifaces": interface groups

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orven47/model/calc_modules.hpp"
 #include "orven47/model/extern_chans.hpp"
 #include "orven47/model/extern_devices.hpp"
 #include "orven47/model/general.hpp"
@@ -46,9 +47,9 @@ class editor;
 //     "stat"         accounting statistics (72 items)
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
-// So far the device holds the modification, the general settings, the input modules, the external
-// channels, the trends, the regulators, the network parameters, the channels given to the upper
-// level, the accounting statistics, the tables and the external devices;
+// So far the device holds the modification, the general settings, the input modules, the calculated
+// modules, the external channels, the trends, the regulators, the network parameters, the channels given
+// to the upper level, the accounting statistics, the tables and the external devices;
 // every other member joins with its unit family and takes the place kept for it in each order list of
 // orven47.cpp (the comments naming its key).
 class orven47 : public device
@@ -85,6 +86,8 @@ public:
     void set_net(network_settings const& n) { m_gen.set_net(n); }
     input_modules const& inps() const { return m_inps; }
     input_modules& inps() { return m_inps; }
+    calc_modules const& calcs() const { return m_calcs; }
+    calc_modules& calcs() { return m_calcs; }
     extern_chans const& exts() const { return m_exts; }
     extern_chans& exts() { return m_exts; }
     trend_list const& trends() const { return m_trends; }
@@ -146,6 +149,7 @@ private:
     modif m_mod;
     general m_gen;
     input_modules m_inps;
+    calc_modules m_calcs;
     extern_chans m_exts;
     trend_list m_trends;
     regulator_list m_regs;

@@ -1,6 +1,7 @@
 #include "orven47/model/regulator.hpp"
 
 #include "orven47/model/analog_input.hpp"
+#include "orven47/model/calc_input.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
@@ -12,12 +13,6 @@
 #include "common/validator.hpp"
 
 #include <boost/format.hpp>
-
-// Calculated channels join the model with their own unit; until then no channel resolves to one.
-#if __has_include("orven47/model/calc_input.hpp")
-#include "orven47/model/calc_input.hpp"
-#define KAVRO5_HAS_CALC_INPUT 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -614,7 +609,6 @@ scale const* scale_of(channel ch, orven47 const& dev)
 
 // A calculated channel can be the variable only when a formula computes it: a hand-set value or a
 // time programme is nothing to regulate.
-#ifdef KAVRO5_HAS_CALC_INPUT
 void check_formula_variable(validator& v, orven47 const& dev, channel var, unit const& source,
                             std::wstring const& suffix, int cause)
 {
@@ -623,11 +617,6 @@ void check_formula_variable(validator& v, orven47 const& dev, channel var, unit 
             L"Расчетный канал в переменной " + suffix + L" должен быть вида \"Формула\"", &source, cause,
             error_record);
 }
-#else
-void check_formula_variable(validator&, orven47 const&, channel, unit const&, std::wstring const&, int)
-{
-}
-#endif
 
 } // namespace
 

@@ -99,7 +99,7 @@ TEST(orven47_device, a_default_device_saves_its_keys_in_order_and_round_trips)
     s11n::storage root(nullptr, L"kavro");
     dev.save(root);
     EXPECT_EQ(child_names(root),
-              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"extern_chans",
+              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"calcs", L"extern_chans",
                                          L"trends", L"regulators", L"net_params", L"up_params", L"stat", L"tables",
                                          L"ext_devs"}));
     EXPECT_EQ(root.get_child(L"device").value(), L"orven47");
@@ -260,9 +260,14 @@ TEST(orven47_device, write_order_holds_program_mode_around_the_blocks)
         {memory_protocol::op::write, 0x3860, 768},
         {memory_protocol::op::write, 0x3B60, 768},
         {memory_protocol::op::write, 0x3E60, 768},
+    };
+    // The calculated modules 5-19, the first five standing for input boards.
+    for (std::uint32_t m = 5; m < 20; ++m)
+        expected.push_back({memory_protocol::op::write, 0x49C60 + m * 4768, 4768});
+    expected.insert(expected.end(), {
         {memory_protocol::op::write, 0x610E0, 13312},
         {memory_protocol::op::write, 0x80, 768},
-    };
+    });
     // The 72 trends one by one, then the 30 tables one by one.
     for (std::uint32_t i = 0; i < 72; ++i)
         expected.push_back({memory_protocol::op::write, 0x644E0 + 32 * i, 32});

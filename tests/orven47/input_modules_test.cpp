@@ -550,7 +550,8 @@ TEST(channel_inputs, network_parameters_start_with_the_internal_inputs)
     nets.set_default_chans(dev);
     for (unsigned i = 0; i < 24; ++i)
         EXPECT_EQ(nets[i].value(), 81 + i) << i;
-    EXPECT_EQ(nets[24].value(), 0u); // the extension inputs are not among them
+    // The extension inputs are not among them: the output board's calculated channels follow.
+    EXPECT_EQ(nets[24].value(), 280u + 8 + 1);
 
     // Five universal boards: the forty analog inputs.
     orven47 plain;
@@ -558,7 +559,7 @@ TEST(channel_inputs, network_parameters_start_with_the_internal_inputs)
     all.set_default_chans(plain);
     EXPECT_EQ(all[0].value(), 1u);
     EXPECT_EQ(all[39].value(), 40u);
-    EXPECT_EQ(all[40].value(), 0u);
+    EXPECT_EQ(all[40].value(), 280u + 5 * 8 + 1); // then the calculated channels of module 5 on
 }
 
 TEST(channel_inputs, an_acknowledgement_input_must_not_disconnect_itself)

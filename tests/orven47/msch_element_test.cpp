@@ -2,6 +2,8 @@
 // node of configuration files, copying, the preview accessors and the texts and numbers of the
 // element records.
 
+#include "orven47/model/calc_input.hpp"
+#include "orven47/model/calc_modules.hpp"
 #include "orven47/model/msch.hpp"
 #include "orven47/model/msch_element.hpp"
 #include "orven47/model/orven47.hpp"
@@ -612,6 +614,16 @@ TEST(msch_element, buttons_and_control)
     value.channel = 600;
     EXPECT_FALSE(msch_element_can_control(dev, value));
     EXPECT_FALSE(msch_element_is_manual_input(dev, value));
+
+    // A calculated channel set by hand is set from the panel; one computed by a formula is not.
+    orven47 calcs;
+    calc_input& calc = calcs.calcs()[5][0]; // AO06.01, channel 320
+    calc.set_enabled(true);
+    value.channel = 320;
+    EXPECT_FALSE(msch_element_can_control(calcs, value));
+    calc.set_type(calc_type_definition::hand);
+    EXPECT_TRUE(msch_element_can_control(calcs, value));
+    EXPECT_TRUE(msch_element_is_manual_input(calcs, value));
 }
 
 // Numbers of element texts read alike under the classic and a Russian numeric locale.

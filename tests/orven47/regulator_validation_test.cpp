@@ -3,9 +3,7 @@
 // findings belong to the cascade loop under causes past 65,536.
 
 #include "orven47/model/analog_input.hpp"
-#if __has_include("orven47/model/calc_input.hpp")
 #include "orven47/model/calc_input.hpp"
-#endif
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/regulator_list.hpp"
@@ -609,8 +607,6 @@ TEST_F(regulator_validation, a_variable_from_an_external_channel_stops_after_the
     EXPECT_TRUE(holds(texts(), L"Время хода клапана должно быть в диапазоне [1 .. 255]"));
 }
 
-// Calculated channels join the model with their own unit.
-#if __has_include("orven47/model/calc_input.hpp")
 TEST_F(regulator_validation, a_calculated_variable_must_be_computed_by_a_formula)
 {
     calc_input& calc = dev.calcs()[5][0]; // AO06.01
@@ -631,7 +627,6 @@ TEST_F(regulator_validation, a_calculated_variable_must_be_computed_by_a_formula
     std::wstring const ext_text = L"Расчетный канал в переменной внешнего контура должен быть вида \"Формула\"";
     EXPECT_EQ(with_text(ext_text), (std::vector<finding>{{ext_text, 65536 + 2, ERR, &r}}));
 }
-#endif
 
 TEST_F(regulator_validation, an_indirect_loops_limits_are_not_bound_by_a_channels_scale)
 {
