@@ -15,6 +15,7 @@
 #include "kavro5/time_dlg.hpp"
 #include "kavro5/validator_dlg.hpp"
 
+#include "common/edition.hpp"
 #include "common/orvbus.hpp"
 #include "common/protocol_params.hpp"
 #include "common/timestamp.hpp"
@@ -456,4 +457,29 @@ TEST_F(validator_dlg_test, the_window_reopens_where_it_was_closed)
     EXPECT_EQ(again.geometry(), place);
     QSettings s(QStringLiteral("kavro5"));
     EXPECT_EQ(s.value(QStringLiteral("validator_dlg/w")).toInt(), 520);
+}
+
+TEST_F(exchange_dialog_test, the_clock_and_password_dialogs_change_the_exchange_parameters_except_in_the_kemo_edition)
+{
+    test_device dev;
+    drive_dialog = [](QDialog& dlg) {
+        dlg.show();
+        dlg.findChild<QComboBox*>(QStringLiteral("port"))->setCurrentIndex(1);
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        return dlg.result();
+    };
+    time_dlg clock(nullptr, dev);
+    click(clock, "params");
+    EXPECT_EQ(dev.params().portname(), L"ttyUSB0");
+    pass_dlg online(nullptr, dev, true);
+    dev.set_params(protocol::params());
+    click(online, "params");
+    EXPECT_EQ(dev.params().portname(), L"ttyUSB0");
+    EXPECT_EQ(modal_dialogs.size(), 2u);
+
+    devices::set_edition(devices::edition::kemo);
+    click(clock, "params");
+    click(online, "params");
+    devices::set_edition(devices::edition::standard);
+    EXPECT_EQ(modal_dialogs.size(), 2u);
 }
