@@ -220,7 +220,7 @@ void orven47::do_read(protocol& p)
     // "outputs": output modules
     m_calcs.read(p);
     m_trends.read(p);
-    // "ifaces": interface groups
+    m_ifaces.read(p);
     // The external channels a second time, where the controller's order has them.
     m_exts.read(p);
     m_ext_devs.read(p);
@@ -229,7 +229,7 @@ void orven47::do_read(protocol& p)
     m_stat.read(p);
     m_nets.read(p);
     m_ups.read(p);
-    // "rig_list": users and rights
+    m_rigs.read(p);
     // "cycle": cyclogram
     m_regs.read(p);
     // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
@@ -259,13 +259,14 @@ void orven47::do_write(protocol& p) const
     m_exts.write(p);
     m_ext_devs.write(p);
     m_trends.write(p);
-    // "ifaces": interface groups
+    // After the general block, whose bytes hold the group counts too.
+    m_ifaces.write(p);
     m_tables.write(p);
     // "commands": commands
     m_stat.write(p);
     m_nets.write(p);
     m_ups.write(p);
-    // "rig_list": users and rights
+    m_rigs.write(p);
     // "cycle": cyclogram
     m_regs.write(p);
     // "msch_list": schemes with their pop-up windows and images
@@ -286,13 +287,13 @@ void orven47::do_verify(protocol& p) const
     m_exts.verify(p);
     m_ext_devs.verify(p);
     m_trends.verify(p);
-    // "ifaces": interface groups
+    m_ifaces.verify(p);
     m_tables.verify(p);
     // "commands": commands
     m_stat.verify(p);
     m_nets.verify(p);
     m_ups.verify(p);
-    // "rig_list": users and rights
+    m_rigs.verify(p);
     // "cycle": cyclogram
     m_regs.verify(p);
     // "msch_list": schemes
@@ -308,7 +309,7 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"calcs", m_calcs);
     node.put(L"extern_chans", m_exts);
     node.put(L"trends", m_trends);
-    // "ifaces": interface groups
+    node.put(L"ifaces", m_ifaces);
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
@@ -316,7 +317,7 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"regulators", m_regs);
     node.put(L"net_params", m_nets);
     node.put(L"up_params", m_ups);
-    // "rig_list": users and rights
+    node.put(L"rig_list", m_rigs);
     node.put(L"stat", m_stat);
     node.put(L"tables", m_tables);
     node.put(L"ext_devs", m_ext_devs);
@@ -338,7 +339,7 @@ void orven47::do_load(s11n::storage const& node)
     m_calcs.init(m_mod);
     load_child(node, L"extern_chans", m_exts);
     load_child(node, L"trends", m_trends);
-    // "ifaces": interface groups
+    load_child(node, L"ifaces", m_ifaces);
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
@@ -346,7 +347,7 @@ void orven47::do_load(s11n::storage const& node)
     load_child(node, L"regulators", m_regs);
     load_child(node, L"net_params", m_nets);
     load_child(node, L"up_params", m_ups);
-    // "rig_list": users and rights
+    load_child(node, L"rig_list", m_rigs);
     load_child(node, L"stat", m_stat);
     load_child(node, L"tables", m_tables);
     load_child(node, L"ext_devs", m_ext_devs);
@@ -362,7 +363,7 @@ void orven47::do_validate(validator& v) const
     m_calcs.validate(v);
     m_exts.validate(v);
     m_trends.validate(v);
-    // "ifaces": interface groups
+    m_ifaces.validate(v);
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
@@ -370,7 +371,7 @@ void orven47::do_validate(validator& v) const
     m_regs.validate(v);
     m_nets.validate(v);
     m_ups.validate(v);
-    // "rig_list": users and rights
+    m_rigs.validate(v);
     m_stat.validate(v);
     m_tables.validate(v);
     m_ext_devs.validate(v);

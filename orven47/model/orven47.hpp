@@ -4,10 +4,12 @@
 #include "orven47/model/extern_chans.hpp"
 #include "orven47/model/extern_devices.hpp"
 #include "orven47/model/general.hpp"
+#include "orven47/model/iface_groups.hpp"
 #include "orven47/model/input_modules.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/net_params.hpp"
 #include "orven47/model/regulator_list.hpp"
+#include "orven47/model/rig_list.hpp"
 #include "orven47/model/statistica.hpp"
 #include "orven47/model/table_list.hpp"
 #include "orven47/model/trend_list.hpp"
@@ -48,8 +50,9 @@ class editor;
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
 // So far the device holds the modification, the general settings, the input modules, the calculated
-// modules, the external channels, the trends, the regulators, the network parameters, the channels given
-// to the upper level, the accounting statistics, the tables and the external devices;
+// modules, the external channels, the trends, the interface groups, the regulators, the network
+// parameters, the channels given to the upper level, the users and rights, the accounting statistics,
+// the tables and the external devices;
 // every other member joins with its unit family and takes the place kept for it in each order list of
 // orven47.cpp (the comments naming its key).
 class orven47 : public device
@@ -92,12 +95,16 @@ public:
     extern_chans& exts() { return m_exts; }
     trend_list const& trends() const { return m_trends; }
     trend_list& trends() { return m_trends; }
+    iface_groups const& ifaces() const { return m_ifaces; }
+    iface_groups& ifaces() { return m_ifaces; }
     regulator_list const& regs() const { return m_regs; }
     regulator_list& regs() { return m_regs; }
     net_params const& nets() const { return m_nets; }
     net_params& nets() { return m_nets; }
     up_params const& ups() const { return m_ups; }
     up_params& ups() { return m_ups; }
+    rig_list const& rigs() const { return m_rigs; }
+    rig_list& rigs() { return m_rigs; }
     statistica const& stat() const { return m_stat; }
     statistica& stat() { return m_stat; }
     table_list const& tables() const { return m_tables; }
@@ -152,9 +159,11 @@ private:
     calc_modules m_calcs;
     extern_chans m_exts;
     trend_list m_trends;
+    iface_groups m_ifaces;
     regulator_list m_regs;
     net_params m_nets;
     up_params m_ups;
+    rig_list m_rigs;
     statistica m_stat;
     table_list m_tables;
     extern_devices m_ext_devs;
