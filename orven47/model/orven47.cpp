@@ -1,5 +1,6 @@
 #include "orven47/model/orven47.hpp"
 
+#include "orven47/model/device_exporter.hpp"
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/record.hpp"
 
@@ -137,6 +138,12 @@ std::unique_ptr<editor> orven47::make_editor(QWidget* parent, void* tab)
 orven47::bytes orven47::raw_mod() const
 {
     return m_mod.raw(true);
+}
+
+exporter* orven47::exp() const
+{
+    static device_exporter writer;
+    return &writer;
 }
 
 bool orven47::is_same(bytes const& ident) const

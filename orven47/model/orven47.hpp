@@ -135,7 +135,9 @@ public:
     unsigned psize() const override;
     bool has_metro_po() const override;
     std::wstring metro_po(protocol& p) override;
-    // exp() keeps the device base's answer (no exporter) until the HTML export joins the device.
+    // The module's one HTML report writer, made on first use and kept until the module unloads; the
+    // caller does not own it.
+    exporter* exp() const override;
 
 protected:
     void do_read(protocol& p) override;
