@@ -134,22 +134,22 @@ void analog_rows(std::ostream& os, analog_input const& in)
         p(os, text(L"Время фильтрации: %s с") % in.filter());
 }
 
-// The "out of scale" choice of a calculated channel.
-std::wstring scale_out_text(calc_input const& in)
+// The value range of a calculated channel, its ends named by axis, as an open list.
+void open_range(std::ostream& os, calc_input const& in, wchar_t const* axis)
 {
-    return in.sc_out() ? L"Обрыв" : L"Предельное значение";
+    exporter::tag(os, "p", L"Область значений");
+    exporter::open_tag(os, "ul");
+    li(os, text(L"%smin: %s") % axis % real7(in.sc().low.value()));
+    li(os, text(L"%smax: %s") % axis % real7(in.sc().high.value()));
+    li(os, text(L"Начальное значение: %s") % real7(in.init_value().value()));
+    li(os, text(L"За пределами шкалы: %s") % (in.sc_out() ? L"Обрыв" : L"Предельное значение"));
 }
 
 void formula_rows(std::ostream& os, calc_input const& in)
 {
     p(os, text(L"Хозучет: %s") % in.stat().caption());
     p(os, text(L"Точность отображения: %s") % in.precision().caption());
-    exporter::tag(os, "p", L"Область значений");
-    exporter::open_tag(os, "ul");
-    li(os, text(L"Ymin: %s") % real7(in.sc().low.value()));
-    li(os, text(L"Ymax: %s") % real7(in.sc().high.value()));
-    li(os, text(L"Начальное значение: %s") % real7(in.init_value().value()));
-    li(os, text(L"За пределами шкалы: %s") % scale_out_text(in));
+    open_range(os, in, L"Y");
     exporter::close_tag(os, "ul");
     limit_rows(os, in, true);
     if (in.hyster())
@@ -160,22 +160,12 @@ void formula_rows(std::ostream& os, calc_input const& in)
 void hand_rows(std::ostream& os, calc_input const& in)
 {
     calc_const const& list = in.c_const();
-    exporter::tag(os, "p", L"Область значений");
-    exporter::open_tag(os, "ul");
-    li(os, text(L"Xmin: %s") % real7(in.sc().low.value()));
-    li(os, text(L"Xmax: %s") % real7(in.sc().high.value()));
-    li(os, text(L"Начальное значение: %s") % real7(in.init_value().value()));
-    li(os, text(L"За пределами шкалы: %s") % scale_out_text(in));
+    open_range(os, in, L"X");
     li(os, text(L"Точность отображения: %s") % in.precision().caption());
     li(os, text(L"Шаг изменения: %s") % real7(list.step_val().value()));
     exporter::close_tag(os, "ul");
 
-    exporter::open_tag(os, "table .bord");
-    exporter::open_tag(os, "tr");
-    exporter::tag(os, "th", L"Точка");
-    exporter::tag(os, "th", L"Наименование");
-    exporter::tag(os, "th", L"Значение");
-    exporter::close_tag(os, "tr");
+    open_table(os, {L"Точка", L"Наименование", L"Значение"});
     for (unsigned i = 0; i < list.size(); ++i) {
         exporter::open_tag(os, "tr");
         exporter::tag(os, "td", text(L"%d") % (i + 1));

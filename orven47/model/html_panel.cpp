@@ -13,11 +13,6 @@ namespace html_sections {
 
 namespace {
 
-void th(std::ostream& os, unsigned number)
-{
-    exporter::tag(os, "th", text(L"%d") % number);
-}
-
 void trend_groups(std::ostream& os, trend_ifaces const& groups, trend_list const& trends)
 {
     if (groups.empty())
@@ -29,21 +24,12 @@ void trend_groups(std::ostream& os, trend_ifaces const& groups, trend_list const
         p(os, text(L"Сдвиг по вертикали: %1%%%") % g.offset());
         p(os, text(L"Масштаб по вертикали: %1%%%") % g.scale());
         p(os, text(L"Дискретность отображения: %1%") % g.period().caption());
-        exporter::open_tag(os, "table .bord");
-        exporter::open_tag(os, "tr");
-        exporter::tag(os, "th", L"№");
-        exporter::tag(os, "th", L"Тренд");
-        exporter::close_tag(os, "tr");
+        open_table(os, {L"№", L"Тренд"});
         for (unsigned k = 0; k < g.size(); ++k) {
             // A pen names a trend by its number from 1; only the trends the controller runs count.
             unsigned const r = g[k];
-            exporter::open_tag(os, "tr");
-            th(os, k + 1);
-            if (r >= 1 && r <= trends.size())
-                exporter::tag(os, "td", text(L"№%02d %s") % r % trends[r - 1].pos());
-            else
-                exporter::tag(os, "td", L"нет");
-            exporter::close_tag(os, "tr");
+            bool const runs = r >= 1 && r <= trends.size();
+            numbered_row(os, k + 1, runs ? (text(L"№%02d %s") % r % trends[r - 1].pos()).str() : L"нет");
         }
         exporter::close_tag(os, "table");
     }
@@ -58,17 +44,9 @@ void bar_groups(std::ostream& os, bar_ifaces const& groups)
         bar_group const& g = groups[i];
         exporter::tag(os, "h3", heading(g.name(), g.pos()));
         p(os, text(L"Ориентация: %1%") % g.orientation().caption());
-        exporter::open_tag(os, "table .bord");
-        exporter::open_tag(os, "tr");
-        exporter::tag(os, "th", L"№");
-        exporter::tag(os, "th", L"Канал");
-        exporter::close_tag(os, "tr");
-        for (unsigned k = 0; k < g.size(); ++k) {
-            exporter::open_tag(os, "tr");
-            th(os, k + 1);
-            exporter::tag(os, "td", stored_chan_name(g[k]));
-            exporter::close_tag(os, "tr");
-        }
+        open_table(os, {L"№", L"Канал"});
+        for (unsigned k = 0; k < g.size(); ++k)
+            numbered_row(os, k + 1, stored_chan_name(g[k]));
         exporter::close_tag(os, "table");
     }
 }
@@ -89,11 +67,11 @@ void alarm_groups(std::ostream& os, analog_ifaces const& groups)
         exporter::open_tag(os, "tr");
         exporter::tag(os, "th", L"");
         for (unsigned c = 0; c < columns; ++c)
-            th(os, c + 1);
+            exporter::tag(os, "th", text(L"%d") % (c + 1));
         exporter::close_tag(os, "tr");
         for (unsigned r = 0; r < rows; ++r) {
             exporter::open_tag(os, "tr");
-            th(os, r + 1);
+            exporter::tag(os, "th", text(L"%d") % (r + 1));
             // Cells are stored column after column, eight to a column whatever the layout.
             for (unsigned c = 0; c < columns; ++c)
                 exporter::tag(os, "td", stored_chan_name(g[c * analog_group::ROW_COUNT + r]));

@@ -22,6 +22,23 @@ void li(std::ostream& os, boost::wformat const& row)
     exporter::tag(os, "li", row);
 }
 
+void open_table(std::ostream& os, std::initializer_list<wchar_t const*> headers)
+{
+    exporter::open_tag(os, "table .bord");
+    exporter::open_tag(os, "tr");
+    for (wchar_t const* header : headers)
+        exporter::tag(os, "th", header);
+    exporter::close_tag(os, "tr");
+}
+
+void numbered_row(std::ostream& os, unsigned number, std::wstring const& cell)
+{
+    exporter::open_tag(os, "tr");
+    exporter::tag(os, "th", text(L"%d") % number);
+    exporter::tag(os, "td", cell);
+    exporter::close_tag(os, "tr");
+}
+
 boost::wformat text(wchar_t const* format)
 {
     return boost::wformat(format, std::locale::classic());

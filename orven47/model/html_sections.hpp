@@ -2,6 +2,7 @@
 
 #include <boost/format.hpp>
 
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 
@@ -32,6 +33,11 @@ void ifaces_section(std::ostream& os, orven47 const& dev);
 // One paragraph or list item holding a formatted row.
 void p(std::ostream& os, boost::wformat const& row);
 void li(std::ostream& os, boost::wformat const& row);
+
+// Opens a table of class bord with its header row of th cells.
+void open_table(std::ostream& os, std::initializer_list<wchar_t const*> headers);
+// A table row of a th cell holding number and a td cell holding cell.
+void numbered_row(std::ostream& os, unsigned number, std::wstring const& cell);
 
 // A row format. Numbers go through the classic locale, whatever the program's locale is.
 boost::wformat text(wchar_t const* format);
