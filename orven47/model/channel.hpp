@@ -98,7 +98,9 @@ public:
     explicit channel(regulator const& reg);
     // The external channel's number in its set.
     explicit channel(extern_chan const& ext);
-    // The constructors from a calculated channel and an output come with those units.
+    // The output's number in its module and module.
+    explicit channel(output const& out);
+    // The constructor from a calculated channel comes with that unit.
 
     static channel from_index(unsigned number) { return channel(static_cast<int>(number)); }
 
@@ -154,6 +156,8 @@ public:
     void set_inp(orven47& dev, std::unique_ptr<input> in) const;
     calc_input const* calc(orven47 const& dev) const;
     output const* out(orven47 const& dev) const;
+    // Assigns out to the output at the number, when there is one.
+    void set_out(orven47& dev, output const& out) const;
     extern_chan const* extrn(orven47 const& dev) const;
     regulator const* reg(orven47 const& dev) const;
     command const* comm(orven47 const& dev) const;

@@ -54,9 +54,14 @@ void net_params::set_default_chans(orven47 const& dev)
         for (unsigned i = 0; i < module.size(); ++i)
             chans.emplace_back(module[i]);
     }
+    // The outputs of output modules 0-4, module by module.
+    constexpr unsigned OUTPUT_MODULES = 5;
+    for (unsigned m = 0; m < OUTPUT_MODULES; ++m) {
+        output_module const& module = dev.outs()[m];
+        for (unsigned i = 0; i < module.size(); ++i)
+            chans.emplace_back(module[i]);
+    }
     // Each family below adds its channels once its units join the device:
-    // - the outputs of output modules 0-4, channel::as_out(m, i) below each module's output count
-    //   (the output modules);
     // - the calculated channels of calculated modules 0-19, channel::as_calc(m, i) below each
     //   module's channel count (the calculated modules).
     set_chans(chans, dev);

@@ -212,7 +212,7 @@ void orven47::do_read(protocol& p)
     m_gen.read(p);
     m_inps.read(p);
     m_exts.read(p);
-    // "outputs": output modules
+    m_outs.read(p);
     // "calcs": calculated modules
     // "trends": trends
     // "ifaces": interface groups
@@ -249,7 +249,7 @@ void orven47::do_write(protocol& p) const
 
     // Then, in this order:
     m_inps.write(p);
-    // "outputs": output modules
+    m_outs.write(p);
     // "calcs": calculated modules
     m_exts.write(p);
     m_ext_devs.write(p);
@@ -277,7 +277,7 @@ void orven47::do_verify(protocol& p) const
     m_gen.verify(p);
     m_inps.verify(p);
     // "calcs": calculated modules
-    // "outputs": output modules
+    m_outs.verify(p);
     m_exts.verify(p);
     m_ext_devs.verify(p);
     // "trends": trends
@@ -299,7 +299,7 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"modif", m_mod);
     node.put(L"general", m_gen);
     node.put(L"inputs", m_inps);
-    // "outputs": output modules
+    node.put(L"outputs", m_outs);
     // "calcs": calculated modules
     node.put(L"extern_chans", m_exts);
     // "trends": trends
@@ -327,7 +327,7 @@ void orven47::do_load(s11n::storage const& node)
     init();
 
     load_child(node, L"inputs", m_inps);
-    // "outputs": output modules
+    load_child(node, L"outputs", m_outs);
     // "calcs": calculated modules
     load_child(node, L"extern_chans", m_exts);
     // "trends": trends
@@ -351,7 +351,7 @@ void orven47::do_validate(validator& v) const
     m_mod.validate(v);
     m_gen.validate(v);
     m_inps.validate(v);
-    // "outputs": output modules
+    m_outs.validate(v);
     // "calcs": calculated modules
     m_exts.validate(v);
     // "trends": trends

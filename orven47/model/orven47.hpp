@@ -6,6 +6,7 @@
 #include "orven47/model/input_modules.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/net_params.hpp"
+#include "orven47/model/output_modules.hpp"
 #include "orven47/model/regulator_list.hpp"
 #include "orven47/model/statistica.hpp"
 
@@ -43,8 +44,9 @@ class editor;
 //     "stat"         accounting statistics (72 items)
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
-// So far the device holds the modification, the general settings, the input modules, the external
-// channels, the regulators, the network parameters, the accounting statistics and the external devices;
+// So far the device holds the modification, the general settings, the input modules, the output
+// modules, the external channels, the regulators, the network parameters, the accounting statistics
+// and the external devices;
 // every other member joins with its unit family and takes the place kept for it in each order list of
 // orven47.cpp (the comments naming its key).
 class orven47 : public device
@@ -81,6 +83,8 @@ public:
     void set_net(network_settings const& n) { m_gen.set_net(n); }
     input_modules const& inps() const { return m_inps; }
     input_modules& inps() { return m_inps; }
+    output_modules const& outs() const { return m_outs; }
+    output_modules& outs() { return m_outs; }
     extern_chans const& exts() const { return m_exts; }
     extern_chans& exts() { return m_exts; }
     regulator_list const& regs() const { return m_regs; }
@@ -135,6 +139,7 @@ private:
     modif m_mod;
     general m_gen;
     input_modules m_inps;
+    output_modules m_outs;
     extern_chans m_exts;
     regulator_list m_regs;
     net_params m_nets;

@@ -99,7 +99,7 @@ TEST(orven47_device, a_default_device_saves_its_keys_in_order_and_round_trips)
     s11n::storage root(nullptr, L"kavro");
     dev.save(root);
     EXPECT_EQ(child_names(root),
-              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"extern_chans",
+              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"outputs", L"extern_chans",
                                          L"regulators", L"net_params", L"stat", L"ext_devs"}));
     EXPECT_EQ(root.get_child(L"device").value(), L"orven47");
 
@@ -246,7 +246,7 @@ TEST(orven47_device, write_order_holds_program_mode_around_the_blocks)
     orven47 dev;
     memory_protocol p(dev.raw_mod());
     dev.write(p);
-    std::vector<memory_protocol::entry> const expected = {
+    std::vector<memory_protocol::entry> expected = {
         {memory_protocol::op::identify, 0, 0},
         {memory_protocol::op::prog_mode_on, 0, 0},
         {memory_protocol::op::write, 0x0, 24},
@@ -259,13 +259,18 @@ TEST(orven47_device, write_order_holds_program_mode_around_the_blocks)
         {memory_protocol::op::write, 0x3860, 768},
         {memory_protocol::op::write, 0x3B60, 768},
         {memory_protocol::op::write, 0x3E60, 768},
+    };
+    // The twenty output modules, one block of eight records each.
+    for (std::uint32_t m = 0; m < 20; ++m)
+        expected.push_back({memory_protocol::op::write, 0x5060 + m * 14080, 14080});
+    expected.insert(expected.end(), {
         {memory_protocol::op::write, 0x610E0, 13312},
         {memory_protocol::op::write, 0x80, 768},
         {memory_protocol::op::write, 0xBF778, 288},
         {memory_protocol::op::write, 0x6EDF8, 256},
         {memory_protocol::op::write, 0xBF378, 1024},
         {memory_protocol::op::prog_mode_off, 0, 0},
-    };
+    });
     EXPECT_EQ(p.log(), expected);
     EXPECT_EQ(p.prog_mode_calls, (std::vector<std::pair<bool, bool>>{{true, false}, {false, false}}));
 
