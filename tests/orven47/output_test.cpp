@@ -11,6 +11,7 @@
 #include "orven47/model/output_modules.hpp"
 
 #include "support/storage_text.hpp"
+#include "support/expected_records.hpp"
 
 #include "common/storage.hpp"
 #include "common/unicode.hpp"
@@ -333,38 +334,8 @@ TEST(output, equality_compares_what_the_type_uses)
     EXPECT_EQ(a, b);
 }
 
-// One validation record as a test looks at it.
-struct finding
-{
-    validator::type_t type;
-    int cause;
-    std::wstring text;
-
-    friend bool operator==(finding const& a, finding const& b)
-    {
-        return a.type == b.type && a.cause == b.cause && a.text == b.text;
-    }
-    friend std::ostream& operator<<(std::ostream& os, finding const& f)
-    {
-        return os << (f.type == validator::record::error ? "error " : "warning ") << f.cause << " "
-                  << unicode_utf16_to_utf8(f.text);
-    }
-};
-
 constexpr auto W = validator::record::warning;
 constexpr auto E = validator::record::error;
-
-std::vector<finding> findings_of(orven47 const& dev, unit const& source)
-{
-    validator v(dev);
-    source.validate(v);
-    std::vector<finding> found;
-    for (validator::record const& r : v) {
-        EXPECT_EQ(r.source(), &source);
-        found.push_back({r.type(), r.cause(), r.descr()});
-    }
-    return found;
-}
 
 // A second board of contact inputs; AI01.01 enabled with its LL set point, DI02.01 enabled (as a new
 // contact input is), DI02.02 not; DO01.03 disabled, DO01.04 enabled and duplicating the buzzer.
@@ -406,7 +377,7 @@ TEST_F(output_validation, texts_and_causes)
         char const* what;
         unsigned index;
         std::function<void(output&)> fill;
-        std::vector<finding> expected;
+        std::vector<expected_record> expected;
     };
     row const rows[] = {
         {"a disabled output", 0,
@@ -474,7 +445,9 @@ TEST_F(output_validation, texts_and_causes)
         output& o = out(r.index);
         o.set_enabled(true);
         r.fill(o);
-        EXPECT_EQ(findings_of(dev, o), r.expected);
+        validator v(dev);
+        o.validate(v);
+        expect_records(v, o, r.expected);
         dev = clean;
     }
 }
@@ -486,22 +459,28 @@ TEST_F(output_validation, a_buzzer_output_must_be_neither_inverted_nor_programme
     buzzer.set_fml(0, formula(ftype::a, L"(DI02.01)"));
     buzzer.set_fml(1, formula(ftype::a, L"(DI02.01)"));
     std::wstring const prefix = L"Для канала DO01.04, дублирующего пьезоизлучатель, ";
+    expected_record const inverted{E, 3, prefix + L"установлен флаг \"Инверсия\""};
+    expected_record const switch_on{E, 3, prefix + L"задано поле \"Формула  срабатывания\""};
+    expected_record const switch_off{E, 3, prefix + L"задано поле \"Формула отключения\""};
+    auto const expect = [this](std::vector<expected_record> const& expected) {
+        validator v(dev);
+        dev.gen().validate(v);
+        expect_records(v, dev.gen(), expected);
+    };
     // A signal output never writes its switch-off program.
-    EXPECT_EQ(findings_of(dev, dev.gen()), (std::vector<finding>{{E, 3, prefix + L"установлен флаг \"Инверсия\""},
-                                                                 {E, 3, prefix + L"задано поле \"Формула  срабатывания\""}}));
+    expect({inverted, switch_on});
     buzzer.set_type(otype::discrete);
-    EXPECT_EQ(findings_of(dev, dev.gen()).size(), 3u);
-    EXPECT_EQ(findings_of(dev, dev.gen()).back(), (finding{E, 3, prefix + L"задано поле \"Формула отключения\""}));
+    expect({inverted, switch_on, switch_off});
 
     // Empty programs: an algorithm without text, a formula without signals.
     buzzer.set_invers(false);
     buzzer.set_algo(0, true);
     buzzer.set_fml(1, out_formula());
-    EXPECT_TRUE(findings_of(dev, dev.gen()).empty());
+    expect({});
     out_algo a;
     a[200] = block(algo_type_definition::or_, operand(105)); // beyond the size, yet in the text
     buzzer.set_alg(0, a);
-    EXPECT_EQ(findings_of(dev, dev.gen()).size(), 1u);
+    expect({switch_on});
 }
 
 TEST(output_channel, outputs_440_to_599_resolve_to_the_outputs_of_the_device)
