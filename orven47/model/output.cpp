@@ -13,6 +13,7 @@
 #include <boost/format.hpp>
 
 #include <locale>
+#include <typeinfo>
 
 namespace {
 
@@ -186,7 +187,7 @@ void output::pack(void* buffer, unsigned size, orven47 const& dev) const
 void output::unpack(void const* buffer, unsigned size, orven47 const& dev)
 {
     const_record const r(static_cast<unsigned char const*>(buffer), size);
-    // The whole record is there before anything changes.
+    // A short record throws here, before anything changes.
     r.sub(0, RECORD_SIZE);
     m_enabled = r.get_bit(FLAGS, 5);
     set_posit(r.get_text(POSIT, POSIT_WIDTH));

@@ -13,6 +13,7 @@
 #include "support/storage_text.hpp"
 #include "support/expected_records.hpp"
 
+#include "common/exception.hpp"
 #include "common/storage.hpp"
 #include "common/unicode.hpp"
 
@@ -177,6 +178,11 @@ TEST(output, the_record_holds_every_field_at_its_bits)
     EXPECT_TRUE(back.is_virt_butt());
     EXPECT_TRUE(back.init_value());
     EXPECT_EQ(back.comment(), L"");
+
+    // A record cut short is refused before anything changes.
+    output kept = back;
+    EXPECT_THROW(kept.unpack(bytes(RECORD - 1, 0xFF).data(), RECORD - 1, dev), exception);
+    EXPECT_EQ(kept, back);
 }
 
 TEST(output, programs_take_their_areas_by_the_type)
