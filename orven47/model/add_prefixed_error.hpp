@@ -17,6 +17,12 @@ public:
     // the caption is empty. Returns cond.
     bool check(bool cond, std::wstring const& text) const;
 
+    // Where findings go (null: nowhere), whose they are and the caption that heads them: what a
+    // nested check needs to make its own context.
+    validator* target() const { return m_validator; }
+    unit const& owner() const { return *m_owner; }
+    std::wstring const& caption() const { return m_caption; }
+
 private:
     validator* m_validator;
     unit const* m_owner;

@@ -1,6 +1,7 @@
 #include "orven47/model/channel.hpp"
 
 #include "orven47/model/analog_input.hpp"
+#include "orven47/model/calc_modules.hpp"
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
@@ -81,6 +82,11 @@ channel::channel(regulator const& reg)
 {
 }
 
+channel::channel(calc_input const& calc)
+    : channel(as_calc(static_cast<int>(calc.mod_num()), static_cast<int>(calc.num())))
+{
+}
+
 channel::channel(extern_chan const& ext)
     : channel(as_extrn(static_cast<int>(ext.num())))
 {
@@ -157,10 +163,31 @@ void channel::set_inp(orven47& dev, std::unique_ptr<input> in) const
         dev.inps()[static_cast<unsigned>(pos.module)].set_input(static_cast<unsigned>(pos.index), std::move(in));
 }
 
-calc_input const* channel::calc(orven47 const&) const
+namespace {
+
+// The module of a calculated channel's position, when it holds that many active channels.
+calc_module const* calc_slot(orven47 const& dev, channel::position pos)
 {
-    // Filled by the calculated modules (calc_modules): index below the module's channel count.
-    return nullptr;
+    if (pos.module < 0 || pos.module >= static_cast<int>(calc_modules::MAX_MOD_CNT))
+        return nullptr;
+    calc_module const& module = dev.calcs()[static_cast<unsigned>(pos.module)];
+    return pos.index < static_cast<int>(module.size()) ? &module : nullptr;
+}
+
+} // namespace
+
+calc_input const* channel::calc(orven47 const& dev) const
+{
+    position const pos = calc_pos();
+    calc_module const* module = calc_slot(dev, pos);
+    return module ? &(*module)[static_cast<unsigned>(pos.index)] : nullptr;
+}
+
+void channel::set_calc(orven47& dev, calc_input const& calc) const
+{
+    position const pos = calc_pos();
+    if (calc_slot(dev, pos))
+        dev.calcs()[static_cast<unsigned>(pos.module)][static_cast<unsigned>(pos.index)] = calc;
 }
 
 namespace {
@@ -222,8 +249,7 @@ scaled_input const* channel::scaled(orven47 const& dev) const
             return dynamic_cast<scaled_input const*>(in);
         return nullptr;
     }
-    // For 280-439 the calculated channel, once the calculated modules join the device.
-    return nullptr;
+    return calc(dev);
 }
 
 bool channel::is_exists(orven47 const& dev) const
@@ -244,6 +270,13 @@ bool channel::is_eq_type(orven47 const& dev) const
     return dynamic_cast<discrete_input const*>(in) != nullptr;
 }
 
+bool channel::is_pwm_out(orven47 const& dev) const
+{
+    // The type of an output: answered by the output modules once they have joined the device; until
+    // then no output resolves.
+    return out(dev) != nullptr && false;
+}
+
 bool channel::is_enabled(orven47 const& dev) const
 {
     if (is_net() || is_alg())
@@ -251,6 +284,10 @@ bool channel::is_enabled(orven47 const& dev) const
     if (is_input()) {
         input const* in = inp(dev);
         return in && in->is_enabled();
+    }
+    if (is_ao()) {
+        calc_input const* c = calc(dev);
+        return c && c->is_enabled();
     }
     if (regulator const* r = reg(dev))
         return r->is_enabled();
@@ -260,9 +297,9 @@ bool channel::is_enabled(orven47 const& dev) const
         output const* o = out(dev);
         return o && o->is_enabled();
     }
-    if (is_ao() || is_stage() || is_command()) {
-        // The enabled flags of calculated channels, stages and commands come with those units;
-        // until a unit has joined the device nothing of its range is active.
+    if (is_stage() || is_command()) {
+        // The enabled flags of stages and commands come with those units; until a unit has joined the
+        // device nothing of its range is active.
         return false;
     }
     qDebug("unknown channel type");
@@ -288,13 +325,26 @@ bool channel::is_alarm_off(orven47 const& dev) const
 {
     if (input const* in = inp(dev))
         return in->is_alarm();
+    if (calc_input const* c = calc(dev))
+        return c->is_alarm();
     if (extern_chan const* ext = extrn(dev))
         return ext->is_alarm();
     if (output const* o = out(dev))
         return o->is_alarm();
-    // The alarm flag of a calculated channel: answered by the calculated modules once they have
-    // joined the device.
     return false;
+}
+
+bool channel::is_hand_input(orven47 const& dev) const
+{
+    calc_input const* c = calc(dev);
+    return c && c->type() == calc_type_definition::hand;
+}
+
+bool channel::is_free_out(orven47 const& dev) const
+{
+    // The enabled flag, type and output formulas of an output: answered by the output modules once
+    // they have joined the device; until then no output resolves.
+    return out(dev) != nullptr && false;
 }
 
 std::wstring channel::global_name() const
@@ -330,14 +380,14 @@ std::wstring channel::name(orven47 const& dev) const
         return global_name();
     if (input const* in = inp(dev))
         return in->name();
+    if (calc_input const* c = calc(dev))
+        return c->name();
     if (regulator const* r = reg(dev))
         return r->name();
     if (extern_chan const* ext = extrn(dev))
         return ext->name();
     if (output const* o = out(dev))
         return o->name();
-    // Calculated channels answer with their own names once their modules have joined the device;
-    // until then there is nothing to name.
     return NONE_NAME;
 }
 
@@ -345,12 +395,13 @@ std::wstring channel::caption(orven47 const& dev) const
 {
     if (input const* in = inp(dev))
         return in->posit();
+    if (calc_input const* c = calc(dev))
+        return c->posit();
     if (extern_chan const* ext = extrn(dev))
         return ext->pos();
     if (output const* o = out(dev))
         return o->posit();
-    // The position text of a calculated channel, and that of a command or stage: given by each unit
-    // once it has joined the device.
+    // The position text of a command or stage: given by each unit once it has joined the device.
     return NO_TEXT;
 }
 
@@ -358,10 +409,10 @@ std::wstring channel::meas(orven47 const& dev) const
 {
     if (input const* in = inp(dev))
         return in->meas();
+    if (calc_input const* c = calc(dev))
+        return c->meas();
     if (extern_chan const* ext = extrn(dev))
         return ext->meas();
-    // The measurement unit of a calculated channel: given by the calculated modules once they have
-    // joined the device.
     return NO_TEXT;
 }
 

@@ -96,11 +96,12 @@ public:
     // discrete_input and as an analog input otherwise.
     explicit channel(input const& in);
     explicit channel(regulator const& reg);
+    // The calculated channel's number from its module and index.
+    explicit channel(calc_input const& calc);
     // The external channel's number in its set.
     explicit channel(extern_chan const& ext);
-    // The output's number in its module and module.
+    // The output's number from its module and index.
     explicit channel(output const& out);
-    // The constructor from a calculated channel comes with that unit.
 
     static channel from_index(unsigned number) { return channel(static_cast<int>(number)); }
 
@@ -155,6 +156,8 @@ public:
     // Puts in in place of the input at the number, when there is one (in is dropped otherwise).
     void set_inp(orven47& dev, std::unique_ptr<input> in) const;
     calc_input const* calc(orven47 const& dev) const;
+    // Assigns calc's content to the calculated channel at the number, when there is one.
+    void set_calc(orven47& dev, calc_input const& calc) const;
     output const* out(orven47 const& dev) const;
     // Assigns out to the output at the number, when there is one.
     void set_out(orven47& dev, output const& out) const;
@@ -169,10 +172,16 @@ public:
     bool is_exists(orven47 const& dev) const;
     // No input at the number, or an input whose class fits the range (analog 0-79, discrete 80-279).
     bool is_eq_type(orven47 const& dev) const;
+    // A calculated channel of the device whose value the operator sets by hand (value source hand input).
+    bool is_hand_input(orven47 const& dev) const;
+    // An output of the device of the PWM type.
+    bool is_pwm_out(orven47 const& dev) const;
     bool is_enabled(orven47 const& dev) const;
     bool is_dsc(orven47 const& dev) const;
     bool is_ext_out(orven47 const& dev) const;
     bool is_alarm_off(orven47 const& dev) const;
+    // An output of the device the panel may switch: enabled, discrete, with both output formulas empty.
+    bool is_free_out(orven47 const& dev) const;
 
     // The name of the number alone ("AI01.01", "Сетевой 3", "нет").
     std::wstring global_name() const;

@@ -153,9 +153,17 @@ void general::pack(record const& block, orven47 const& dev) const
     block.put_bit(STYLE, 0, m_schema == schema_definition::classic);
     block.put_bit(STYLE, 1, m_real);
     block.put_bit(STYLE, 2, m_thick_trends);
-    // The trend list's count (dev.trends().count()) once the trend list joins the device; until then
-    // the count every configuration starts with.
-    block.put_bits(STYLE, 3, 2, trend_count_code(trend_count_definition::t24));
+    block.put_bits(STYLE, 3, 2, trend_count_code(static_cast<unsigned>(dev.trends().count().value())));
+    // The interface groups write their counts again after this block; it carries them as well, so the
+    // block alone never tells the panel of groups that are not there.
+    iface_groups const& groups = dev.ifaces();
+    auto const put_count = [&](std::uint32_t address, unsigned count) {
+        block.put_u8(address - memory_map::GENERAL, static_cast<std::uint8_t>(count));
+    };
+    put_count(memory_map::TREND_IFACE_COUNT, groups.trends().size());
+    put_count(memory_map::BAR_IFACE_COUNT, groups.bars().size());
+    put_count(memory_map::ANALOG_IFACE_COUNT, groups.analogs().size());
+    put_count(memory_map::STATE_IFACE_COUNT, groups.states().size());
     block.put_u16(ACK_CHAN, static_cast<std::uint16_t>(m_ack_chan));
     block.put_u8(SOUND_CHAN, m_sound_chan != 0 ? static_cast<std::uint8_t>(m_sound_chan - SOUND_CHAN_BASE) : 0);
 }
@@ -206,8 +214,8 @@ void general::do_read(protocol& p)
     orven47& dev = device_of(p);
     bytes const block = read_block(p);
     unpack(const_record(block), dev);
-    // The trend list takes trend_count(block) as its count and makes as many trends active (never
-    // more than 72) once it joins the device: dev.trends().set_count(...), set_active_count(...).
+    // The trends that follow are read for the count the controller runs.
+    dev.trends().set_count(trend_count(const_record(block)));
 }
 
 void general::do_write(protocol& p) const
@@ -223,7 +231,8 @@ void general::do_verify(protocol& p) const
     // Compared as the controller holds them: this configuration passes through the block the same way
     // the controller's does, so what the block does not keep (the device address and the serial
     // port of the exchange parameters, the file-only flags) takes no part, and a verification never
-    // changes the configuration (the trend count stays with the trend list).
+    // changes the configuration: the trend count the block carries is compared with the trend
+    // list's, not taken.
     bytes const controller = read_block(p);
     general theirs;
     theirs.unpack(const_record(controller), dev);
@@ -234,7 +243,8 @@ void general::do_verify(protocol& p) const
 
     if (theirs.m_net != mine.m_net || theirs.m_net.master().tcp_host() != mine.m_net.master().tcp_host())
         throw verify_error(m_net, std::wstring());
-    if (!theirs.same_in_block(mine) || !same_codes(const_record(controller), const_record(own)))
+    if (!theirs.same_in_block(mine) || !same_codes(const_record(controller), const_record(own))
+        || trend_count(const_record(controller)) != dev.trends().count())
         throw verify_error(*this, std::wstring());
 }
 

@@ -62,7 +62,7 @@ void check_device_type(protocol const& p)
 orven47::orven47()
 {
     // "msch_faces": the pop-up windows number themselves and reset their captions (msch_face_list::init(true)).
-    // "tables": the table list builds its 30 tables.
+    m_tables.init(true);
 
     protocol::params exchange(params());
     exchange.set_avail_types(protocol::params::AVAIL_SERIAL | protocol::params::AVAIL_FILE);
@@ -94,9 +94,9 @@ void orven47::set_mod(modif const& m)
 void orven47::init()
 {
     m_inps.init(m_mod);
-    // "calcs": each of the calculated modules 0-4 whose module code differs from the internal board
-    // of its slot takes that code and rebuilds itself (calc_module::init()); an output board carries
-    // eight calculated channels. Modules 5-19 stay as they are.
+    // Each of the calculated modules 0-4 whose code differs from the internal board of its slot takes
+    // that code; an output board carries eight calculated channels. Modules 5-19 stay as they are.
+    m_calcs.init(m_mod);
 }
 
 std::wstring orven47::name() const
@@ -142,6 +142,11 @@ orven47::bytes orven47::raw_mod() const
 bool orven47::is_same(bytes const& ident) const
 {
     return m_mod.ver().is_supported(ident);
+}
+
+double orven47::trands_mem_used() const
+{
+    return m_trends.total_memory_used();
 }
 
 unsigned orven47::msch_images_size_curr() const
@@ -213,18 +218,18 @@ void orven47::do_read(protocol& p)
     m_inps.read(p);
     m_exts.read(p);
     m_outs.read(p);
-    // "calcs": calculated modules
-    // "trends": trends
-    // "ifaces": interface groups
+    m_calcs.read(p);
+    m_trends.read(p);
+    m_ifaces.read(p);
     // The external channels a second time, where the controller's order has them.
     m_exts.read(p);
     m_ext_devs.read(p);
-    // "tables": tables
+    m_tables.read(p);
     // "commands": commands
     m_stat.read(p);
     m_nets.read(p);
-    // "up_params": upper-level channels
-    // "rig_list": users and rights
+    m_ups.read(p);
+    m_rigs.read(p);
     // "cycle": cyclogram
     m_regs.read(p);
     // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
@@ -250,17 +255,18 @@ void orven47::do_write(protocol& p) const
     // Then, in this order:
     m_inps.write(p);
     m_outs.write(p);
-    // "calcs": calculated modules
+    m_calcs.write(p);
     m_exts.write(p);
     m_ext_devs.write(p);
-    // "trends": trends
-    // "ifaces": interface groups
-    // "tables": tables
+    m_trends.write(p);
+    // After the general block, whose bytes hold the group counts too.
+    m_ifaces.write(p);
+    m_tables.write(p);
     // "commands": commands
     m_stat.write(p);
     m_nets.write(p);
-    // "up_params": upper-level channels
-    // "rig_list": users and rights
+    m_ups.write(p);
+    m_rigs.write(p);
     // "cycle": cyclogram
     m_regs.write(p);
     // "msch_list": schemes with their pop-up windows and images
@@ -276,18 +282,18 @@ void orven47::do_verify(protocol& p) const
     m_mod.verify(p);
     m_gen.verify(p);
     m_inps.verify(p);
-    // "calcs": calculated modules
+    m_calcs.verify(p);
     m_outs.verify(p);
     m_exts.verify(p);
     m_ext_devs.verify(p);
-    // "trends": trends
-    // "ifaces": interface groups
-    // "tables": tables
+    m_trends.verify(p);
+    m_ifaces.verify(p);
+    m_tables.verify(p);
     // "commands": commands
     m_stat.verify(p);
     m_nets.verify(p);
-    // "up_params": upper-level channels
-    // "rig_list": users and rights
+    m_ups.verify(p);
+    m_rigs.verify(p);
     // "cycle": cyclogram
     m_regs.verify(p);
     // "msch_list": schemes
@@ -300,20 +306,20 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"general", m_gen);
     node.put(L"inputs", m_inps);
     node.put(L"outputs", m_outs);
-    // "calcs": calculated modules
+    node.put(L"calcs", m_calcs);
     node.put(L"extern_chans", m_exts);
-    // "trends": trends
-    // "ifaces": interface groups
+    node.put(L"trends", m_trends);
+    node.put(L"ifaces", m_ifaces);
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
     // "cycle": cyclogram
     node.put(L"regulators", m_regs);
     node.put(L"net_params", m_nets);
-    // "up_params": upper-level channels
-    // "rig_list": users and rights
+    node.put(L"up_params", m_ups);
+    node.put(L"rig_list", m_rigs);
     node.put(L"stat", m_stat);
-    // "tables": tables
+    node.put(L"tables", m_tables);
     node.put(L"ext_devs", m_ext_devs);
 }
 
@@ -328,20 +334,22 @@ void orven47::do_load(s11n::storage const& node)
 
     load_child(node, L"inputs", m_inps);
     load_child(node, L"outputs", m_outs);
-    // "calcs": calculated modules
+    load_child(node, L"calcs", m_calcs);
+    // Modules of a file that disagree with its boards, or that it lacks, follow the boards again.
+    m_calcs.init(m_mod);
     load_child(node, L"extern_chans", m_exts);
-    // "trends": trends
-    // "ifaces": interface groups
+    load_child(node, L"trends", m_trends);
+    load_child(node, L"ifaces", m_ifaces);
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
     // "cycle": cyclogram
     load_child(node, L"regulators", m_regs);
     load_child(node, L"net_params", m_nets);
-    // "up_params": upper-level channels
-    // "rig_list": users and rights
+    load_child(node, L"up_params", m_ups);
+    load_child(node, L"rig_list", m_rigs);
     load_child(node, L"stat", m_stat);
-    // "tables": tables
+    load_child(node, L"tables", m_tables);
     load_child(node, L"ext_devs", m_ext_devs);
 }
 
@@ -352,20 +360,20 @@ void orven47::do_validate(validator& v) const
     m_gen.validate(v);
     m_inps.validate(v);
     m_outs.validate(v);
-    // "calcs": calculated modules
+    m_calcs.validate(v);
     m_exts.validate(v);
-    // "trends": trends
-    // "ifaces": interface groups
+    m_trends.validate(v);
+    m_ifaces.validate(v);
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
     // "commands": commands
     // "cycle": cyclogram
     m_regs.validate(v);
     m_nets.validate(v);
-    // "up_params": upper-level channels
-    // "rig_list": users and rights
+    m_ups.validate(v);
+    m_rigs.validate(v);
     m_stat.validate(v);
-    // "tables": tables
+    m_tables.validate(v);
     m_ext_devs.validate(v);
 }
 

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "orven47/model/calc_modules.hpp"
 #include "orven47/model/extern_chans.hpp"
 #include "orven47/model/extern_devices.hpp"
 #include "orven47/model/general.hpp"
+#include "orven47/model/iface_groups.hpp"
 #include "orven47/model/input_modules.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/net_params.hpp"
 #include "orven47/model/output_modules.hpp"
 #include "orven47/model/regulator_list.hpp"
+#include "orven47/model/rig_list.hpp"
 #include "orven47/model/statistica.hpp"
+#include "orven47/model/table_list.hpp"
+#include "orven47/model/trend_list.hpp"
+#include "orven47/model/up_params.hpp"
 
 #include "common/device.hpp"
 
@@ -45,8 +51,9 @@ class editor;
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
 // So far the device holds the modification, the general settings, the input modules, the output
-// modules, the external channels, the regulators, the network parameters, the accounting statistics
-// and the external devices;
+// modules, the calculated modules, the external channels, the trends, the interface groups, the
+// regulators, the network parameters, the channels given to the upper level, the users and rights, the
+// accounting statistics, the tables and the external devices;
 // every other member joins with its unit family and takes the place kept for it in each order list of
 // orven47.cpp (the comments naming its key).
 class orven47 : public device
@@ -85,14 +92,26 @@ public:
     input_modules& inps() { return m_inps; }
     output_modules const& outs() const { return m_outs; }
     output_modules& outs() { return m_outs; }
+    calc_modules const& calcs() const { return m_calcs; }
+    calc_modules& calcs() { return m_calcs; }
     extern_chans const& exts() const { return m_exts; }
     extern_chans& exts() { return m_exts; }
+    trend_list const& trends() const { return m_trends; }
+    trend_list& trends() { return m_trends; }
+    iface_groups const& ifaces() const { return m_ifaces; }
+    iface_groups& ifaces() { return m_ifaces; }
     regulator_list const& regs() const { return m_regs; }
     regulator_list& regs() { return m_regs; }
     net_params const& nets() const { return m_nets; }
     net_params& nets() { return m_nets; }
+    up_params const& ups() const { return m_ups; }
+    up_params& ups() { return m_ups; }
+    rig_list const& rigs() const { return m_rigs; }
+    rig_list& rigs() { return m_rigs; }
     statistica const& stat() const { return m_stat; }
     statistica& stat() { return m_stat; }
+    table_list const& tables() const { return m_tables; }
+    table_list& tables() { return m_tables; }
     extern_devices const& ext_devs() const { return m_ext_devs; }
     extern_devices& ext_devs() { return m_ext_devs; }
     bool is_double_msch() const { return m_gen.is_double_msch(); }
@@ -111,14 +130,15 @@ public:
     std::unique_ptr<editor> make_editor(QWidget* parent, void* tab) override;
     bytes raw_mod() const override;
     bool is_same(bytes const& ident) const override;
+    // The trend memory the active trends take, in percent.
+    double trands_mem_used() const override;
     unsigned msch_images_size_curr() const override;
     unsigned msch_images_size_max() const override;
     unsigned pass_size() const override;
     unsigned psize() const override;
     bool has_metro_po() const override;
     std::wstring metro_po(protocol& p) override;
-    // exp() and trands_mem_used() keep the device base's answers (no exporter, no trend memory) until
-    // the HTML export and the trend list join the device.
+    // exp() keeps the device base's answer (no exporter) until the HTML export joins the device.
 
 protected:
     void do_read(protocol& p) override;
@@ -140,10 +160,16 @@ private:
     general m_gen;
     input_modules m_inps;
     output_modules m_outs;
+    calc_modules m_calcs;
     extern_chans m_exts;
+    trend_list m_trends;
+    iface_groups m_ifaces;
     regulator_list m_regs;
     net_params m_nets;
+    up_params m_ups;
+    rig_list m_rigs;
     statistica m_stat;
+    table_list m_tables;
     extern_devices m_ext_devs;
     editor* m_editor = nullptr;
 };

@@ -1,12 +1,22 @@
 #include "orven47/model/regulator.hpp"
 
+#include "orven47/model/analog_input.hpp"
+#include "orven47/model/calc_input.hpp"
+#include "orven47/model/channel.hpp"
+#include "orven47/model/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/scale.hpp"
 #include "orven47/model/tenths.hpp"
+#include "orven47/model/validate_float_digits.hpp"
 
 #include "common/storage.hpp"
+#include "common/validator.hpp"
+
+#include <boost/format.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -544,8 +554,285 @@ void regulator::do_load(s11n::storage const& node)
     node.get(L"ratio_hand_chan", m_ratio_hand_chan, false);
 }
 
-void regulator::do_validate(validator&) const
+struct regulator::loop_context
 {
-    // The regulator's own rules (the output, the variable, the setpoint, the coefficient groups and
-    // the valve) come with the regulators page's validation causes.
+    unit const& source;
+    std::wstring suffix;
+    int offset;
+};
+
+namespace {
+
+constexpr validator::type_t error_record = validator::record::error;
+constexpr validator::type_t warning_record = validator::record::warning;
+
+// Every set point of the referenced channel: outputs driven by the loop are checked against all.
+constexpr std::uint16_t ALL_LIMITS = 0xFF;
+
+scale const TX_RANGE(1.0f, 255.0f);
+scale const PERCENT_RANGE(0.0f, 100.0f);
+scale const TF_RANGE(0.0f, 25.0f);
+scale const MAX_DELTA_RANGE(0.001f, 99999.0f);
+scale const KO_RANGE(-9999.0f, 9999.0f);
+scale const KP_RANGE(0.0f, 9999.0f);
+scale const TI_RANGE(0.1f, 999.9f);
+scale const TD_RANGE(0.0f, 9999.0f);
+scale const FON_RANGE(0.01f, 9999.0f);
+scale const STOPT_RANGE(0.1f, 25.5f);
+
+// The channel of a field that holds the number + 1; 0 gives the empty reference.
+channel plus_one(unsigned field)
+{
+    return channel(static_cast<int>(field) - 1);
+}
+
+channel plain(unsigned field)
+{
+    return channel(static_cast<int>(field));
+}
+
+real whole(unsigned value)
+{
+    return static_cast<float>(value);
+}
+
+// The measuring range of what the channel refers to: a scaled input or calculated channel, or an
+// analog external channel; null for anything else, and for nothing.
+scale const* scale_of(channel ch, orven47 const& dev)
+{
+    if (scaled_input const* in = ch.scaled(dev))
+        return &in->sc();
+    if (extern_chan const* ext = ch.extrn(dev))
+        return ext->is_dsc() ? nullptr : &ext->sc();
+    return nullptr;
+}
+
+// A calculated channel can be the variable only when a formula computes it: a hand-set value or a
+// time programme is nothing to regulate.
+void check_formula_variable(validator& v, orven47 const& dev, channel var, unit const& source,
+                            std::wstring const& suffix, int cause)
+{
+    calc_input const* calc = var.calc(dev);
+    v.check(!calc || calc->type() == calc_type_definition::fml,
+            L"Расчетный канал в переменной " + suffix + L" должен быть вида \"Формула\"", &source, cause,
+            error_record);
+}
+
+} // namespace
+
+void regulator::do_validate(validator& v) const
+{
+    orven47 const& dev = dynamic_cast<orven47 const&>(v.dev());
+    bool const ext_loop = is_ext_loop(dev);
+    // A disabled regulator is not checked, unless the cascade loop before it runs it as its
+    // external loop.
+    if (!m_enabled && !ext_loop)
+        return;
+    loop_context const ctx = ext_loop ? loop_context{dev.regs()[num() - 1], L"внешнего контура", CAUSE_EXT_LOOP}
+                                      : loop_context{*this, std::wstring(), 0};
+    bool const ext_var = plus_one(m_chan).is_ext();
+
+    if (!ext_loop && !ext_var)
+        validate_output(v);
+    validate_variable(v, dev, ctx);
+    validate_action(v, ctx);
+    validate_setpoint(v, dev, ctx);
+    // A variable taken from an external channel: the coefficients, the output and the valve are
+    // not looked at.
+    if (ext_var)
+        return;
+    validate_cgroups(v, ctx, ext_loop);
+    // The external loop drives nothing of its own: its cascade loop has the output.
+    if (ext_loop)
+        return;
+    if (m_out_type == regulator_out_type_definition::pwm || m_out_type == regulator_out_type_definition::rim)
+        validate_pwm(v);
+    if (m_out_type == regulator_out_type_definition::rim)
+        validate_valve(v, dev);
+}
+
+void regulator::validate_output(validator& v) const
+{
+    if (m_out_type == regulator_out_type_definition::rim)
+        TX_RANGE.check(*this, v, whole(m_Tx), L"Время хода клапана", CAUSE_TX, error_record);
+    else
+        v.check(m_out != 0, L"Выход не задан", this, CAUSE_OUT, error_record);
+}
+
+void regulator::validate_variable(validator& v, orven47 const& dev, loop_context const& ctx) const
+{
+    int const cause = ctx.offset + CAUSE_CHAN;
+    if (!v.check(m_chan != 0, L"Переменная " + ctx.suffix + L" не задана", &ctx.source, cause, error_record))
+        return;
+    channel const var = plus_one(m_chan);
+    std::wstring const prefix = L"Канал переменной " + ctx.suffix + L" ";
+    if (!var.check(ctx.source, v, cause, prefix, error_record, 0))
+        return;
+    if (input const* in = var.inp(dev))
+        v.check(!in->is_dsc(false), prefix + in->name() + L"дискретный", &ctx.source, cause, error_record);
+    check_formula_variable(v, dev, var, ctx.source, ctx.suffix, cause);
+    if (scale const* sc = scale_of(var, dev)) {
+        real const span = std::fabs(sc->high.rounded() - sc->low.rounded());
+        v.check(real(0.0f) <= m_dead_space && m_dead_space <= span,
+                L"Значение Зоны нечувствительности " + ctx.suffix
+                    + L" не должно превышать размах шкалы канала переменной.",
+                &ctx.source, ctx.offset + CAUSE_DEAD_SPACE, error_record);
+    }
+}
+
+void regulator::validate_action(validator& v, loop_context const& ctx) const
+{
+    PERCENT_RANGE.check(ctx.source, v, whole(m_Umin), L"Umin " + ctx.suffix, ctx.offset + CAUSE_UMIN, error_record);
+    PERCENT_RANGE.check(ctx.source, v, whole(m_Umax), L"Umax " + ctx.suffix, ctx.offset + CAUSE_UMAX, error_record);
+    v.check(m_Umin < m_Umax, L"Umin должно быть меньше Umax " + ctx.suffix, &ctx.source, ctx.offset + CAUSE_UMIN,
+            error_record);
+    TF_RANGE.check(ctx.source, v, whole(m_Tf), L"Время фильтрации " + ctx.suffix, ctx.offset + CAUSE_TF,
+                   error_record);
+}
+
+void regulator::validate_setpoint(validator& v, orven47 const& dev, loop_context const& ctx) const
+{
+    using sch = schema_type_definition;
+    if (m_schema == sch::prog)
+        plain(m_task_chan).check(*this, v, CAUSE_TASK_CHAN, L"Канал функции задания ", error_record, 0);
+
+    if (m_restrict_task) {
+        v.check(m_min_task < m_max_task,
+                L"Минимальное значение должно быть меньше Максимального значения ограничения задания " + ctx.suffix,
+                &ctx.source, ctx.offset + CAUSE_MIN_TASK, error_record);
+        // The setpoint is a value of the variable, so its limits lie in the variable's scale.
+        scale const* sc = m_chan != 0 ? scale_of(plus_one(m_chan), dev) : nullptr;
+        if (sc) {
+            sc->check(ctx.source, v, m_min_task, L"Минимальное значение ограничения задания" + ctx.suffix,
+                      ctx.offset + CAUSE_MIN_TASK, error_record);
+            sc->check(ctx.source, v, m_max_task, L"Максимальное значение ограничения задания" + ctx.suffix,
+                      ctx.offset + CAUSE_MAX_TASK, error_record);
+        }
+    }
+
+    bool const ratio = m_schema == sch::ratio;
+    bool const indirect = m_schema == sch::indirect;
+    if (ratio)
+        plain(m_ratio_chan).check(*this, v, CAUSE_RATIO_CHAN, L"Косвенное задание: Канал Переменная 2", error_record, 0);
+    if (indirect) {
+        plain(m_ratio_dir_chan).check(*this, v, CAUSE_DIR_CHAN, L"Косвенное задание: Канал Прямого пересчета",
+                                      error_record, 0);
+        plain(m_ratio_ref_chan).check(*this, v, CAUSE_REF_CHAN, L"Косвенное задание: Канал Косвенного пересчета",
+                                      error_record, 0);
+    }
+    if (m_ratio_restrict_task && (ratio || indirect)) {
+        v.check(m_ratio_min_task < m_ratio_max_task,
+                L"Косвенное задание: Минимальное значение должно быть меньше Максимального значения ограничения "
+                L"задания "
+                    + ctx.suffix,
+                &ctx.source, ctx.offset + CAUSE_RATIO_MIN_TASK, error_record);
+        // The second variable (a plain channel number) bounds the limits of a ratio loop. The
+        // recalculation channels of an indirect loop convert its setpoint, so no scale of theirs
+        // bounds it.
+        scale const* sc = ratio ? scale_of(plain(m_ratio_chan), dev) : nullptr;
+        if (sc) {
+            sc->check(ctx.source, v, m_ratio_min_task,
+                      L"Косвенное задание: Минимальное значение ограничения задания" + ctx.suffix,
+                      ctx.offset + CAUSE_RATIO_MIN_TASK, error_record);
+            sc->check(ctx.source, v, m_ratio_max_task,
+                      L"Косвенное задание: Максимальное значение ограничения задания" + ctx.suffix,
+                      ctx.offset + CAUSE_RATIO_MAX_TASK, error_record);
+        }
+    }
+
+    if (m_is_max_delta)
+        MAX_DELTA_RANGE.check(*this, v, m_max_delta, L"Максимальная скорость изменения за секунду", CAUSE_MAX_DELTA,
+                              error_record);
+}
+
+void regulator::validate_cgroups(validator& v, loop_context const& ctx, bool ext_loop) const
+{
+    for (unsigned n = 0; n < MAX_CGROUPS; ++n) {
+        coeff_group const& g = m_cgroup[n];
+        unsigned const number = n + 1;
+        int const shift = ctx.offset + static_cast<int>(n);
+        // The coefficient names begin with a Latin K or T, as the page labels them.
+        auto named = [number](wchar_t const* coeff) {
+            return (boost::wformat(L"Группа коэффициентов %d: %s") % number % coeff).str();
+        };
+        KO_RANGE.check(ctx.source, v, g.Ko, named(L"K\u043e"), shift + CAUSE_KO, error_record);
+        v.check(real(g.Ko) != real(0.0f),
+                boost::wformat(L"Группа коэффициентов %d %s: %s") % number % ctx.suffix % L"Ко должно быть не равно нулю",
+                &ctx.source, shift + CAUSE_KO, error_record);
+        KP_RANGE.check(ctx.source, v, g.Kp, named(L"K\u043f"), shift + CAUSE_KP, error_record);
+        TI_RANGE.check(ctx.source, v, g.Ti, named(L"T\u0438"), shift + CAUSE_TI, error_record);
+        if (!ext_loop)
+            TD_RANGE.check(ctx.source, v, g.Td, named(L"T\u0434"), shift + CAUSE_TD, error_record);
+    }
+}
+
+void regulator::validate_pwm(validator& v) const
+{
+    FON_RANGE.check(*this, v, m_Fon, L"Период включения", CAUSE_FON, error_record);
+    PERCENT_RANGE.check(*this, v, whole(m_PVmin), L"Минимальное время включения", CAUSE_PVMIN, error_record);
+    PERCENT_RANGE.check(*this, v, whole(m_PVmax), L"Максимальное время включения", CAUSE_PVMAX, error_record);
+    v.check(m_PVmin < m_PVmax, L"Минимальное время должно быть меньше Максимального времени включения", this,
+            CAUSE_PVMIN, error_record);
+}
+
+void regulator::validate_valve(validator& v, orven47 const& dev) const
+{
+    auto required_out = [&](unsigned field, wchar_t const* missing, wchar_t const* prefix, int cause) {
+        if (v.check(field != 0, missing, this, cause, error_record))
+            plus_one(field).check(*this, v, cause, prefix, error_record, ALL_LIMITS);
+    };
+    required_out(m_out1, L"Выход+ не задан", L"Канал выхода+ ", CAUSE_OUT1);
+    required_out(m_out2, L"Выход- не задан", L"Канал выхода- ", CAUSE_OUT2);
+
+    v.check(m_lim1 != 0, L"Верхний концевик не задан", this, CAUSE_LIM1, warning_record);
+    v.check(m_lim2 != 0, L"Нижний концевик не задан", this, CAUSE_LIM2, warning_record);
+    v.check(m_pos_chan != 0, L"Положение клапана не задано", this, CAUSE_POS_CHAN, warning_record);
+    v.check((m_lim1 != 0) == (m_lim2 != 0), L"Должны быть заданы оба концевика", this, CAUSE_LIM1, error_record);
+    if (m_lim1 != 0 && m_lim2 != 0) {
+        plus_one(m_lim1).check(*this, v, CAUSE_LIM1, L"Канал концевика+ ", warning_record, 0);
+        plus_one(m_lim2).check(*this, v, CAUSE_LIM2, L"Канал концевика- ", warning_record, 0);
+    }
+
+    if (m_pos_chan != 0) {
+        channel const pos = plus_one(m_pos_chan);
+        // The position comes from a 4-20 mA transmitter over the valve's whole travel.
+        if (pos.check(*this, v, CAUSE_POS_CHAN, L"Канал положения клапана ", warning_record, 0)) {
+            auto const* ai = dynamic_cast<analog_input const*>(pos.inp(dev));
+            if (ai
+                && v.check(ai->type() == analog_input_definition::cur,
+                           L"В поле Положение клапана канал должен иметь тип Токовый", this, CAUSE_POS_CHAN,
+                           error_record)) {
+                v.check(ai->sc().low == real(0.0f) && ai->sc().high == real(100.0f),
+                        L"В поле Положение клапана канал должен иметь шкалу 0-100", this, CAUSE_POS_CHAN,
+                        warning_record);
+                v.check(ai->curr_calibr() == curr_calibr_definition::m4_20,
+                        L"В поле Положение клапана канал должен иметь градуировку 4-20 мА", this, CAUSE_POS_CHAN,
+                        warning_record);
+            }
+        }
+    }
+
+    if (v.check(m_stop_chan != 0, L"Не задан канал стопа", this, CAUSE_STOP_CHAN, warning_record))
+        plus_one(m_stop_chan).check(*this, v, CAUSE_STOP_CHAN, L"Канал стопа ", warning_record, ALL_LIMITS);
+
+    struct distinct
+    {
+        unsigned a;
+        unsigned b;
+        wchar_t const* text;
+        int cause;
+    };
+    for (distinct const& pair : {distinct{m_out1, m_out2, L"Каналы Выход+ и Выход- не должны совпадать", CAUSE_OUT1},
+                                 distinct{m_out1, m_stop_chan, L"Каналы Выход+ и Стоп не должны совпадать", CAUSE_OUT1},
+                                 distinct{m_out2, m_stop_chan, L"Каналы Выход- и Стоп не должны совпадать", CAUSE_OUT2},
+                                 distinct{m_chan, m_pos_chan,
+                                          L"Каналы Переменная и Положение клапана не должны совпадать", CAUSE_CHAN},
+                                 distinct{m_lim1, m_lim2,
+                                          L"Каналы Верхний концевик и Нижний концевик не должны совпадать",
+                                          CAUSE_LIM1}})
+        v.check(pair.a == 0 || pair.b == 0 || pair.a != pair.b, pair.text, this, pair.cause, error_record);
+
+    v.check(m_Tx != 0, L"Tхода должно быть ненулевым", this, CAUSE_TX, error_record);
+    validate_float_digits(m_stopt, *this, v, L"Время стопа", CAUSE_STOPT, warning_record);
+    STOPT_RANGE.check(*this, v, m_stopt, L"Время стопа", CAUSE_STOPT, error_record);
 }

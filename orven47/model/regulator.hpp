@@ -46,6 +46,42 @@ public:
     static constexpr unsigned OUT_PWM_START = 440;
     static constexpr unsigned RECORD_SIZE = 128;
 
+    // Validation causes: the field of the regulators page a finding points at. Findings about the
+    // external loop of a cascade are the cascade regulator's, with CAUSE_EXT_LOOP added, so the page
+    // opens the cascade loop at the external loop's field.
+    static constexpr int CAUSE_OUT = 1;
+    static constexpr int CAUSE_CHAN = 2;
+    static constexpr int CAUSE_UMIN = 3;
+    static constexpr int CAUSE_UMAX = 4;
+    static constexpr int CAUSE_DEAD_SPACE = 5;
+    static constexpr int CAUSE_TF = 6;
+    static constexpr int CAUSE_TASK_CHAN = 7;
+    // One cause per coefficient group: group n adds n.
+    static constexpr int CAUSE_KO = 8;
+    static constexpr int CAUSE_KP = 10;
+    static constexpr int CAUSE_TI = 12;
+    static constexpr int CAUSE_TD = 14;
+    static constexpr int CAUSE_FON = 21;
+    static constexpr int CAUSE_MAX_DELTA = 22;
+    static constexpr int CAUSE_PVMIN = 23;
+    static constexpr int CAUSE_PVMAX = 24;
+    static constexpr int CAUSE_OUT1 = 25;
+    static constexpr int CAUSE_OUT2 = 26;
+    static constexpr int CAUSE_LIM1 = 27;
+    static constexpr int CAUSE_LIM2 = 28;
+    static constexpr int CAUSE_POS_CHAN = 29;
+    static constexpr int CAUSE_STOP_CHAN = 30;
+    static constexpr int CAUSE_STOPT = 31;
+    static constexpr int CAUSE_TX = 32;
+    static constexpr int CAUSE_RATIO_CHAN = 34;
+    static constexpr int CAUSE_REF_CHAN = 35;
+    static constexpr int CAUSE_DIR_CHAN = 36;
+    static constexpr int CAUSE_MIN_TASK = 38;
+    static constexpr int CAUSE_MAX_TASK = 40;
+    static constexpr int CAUSE_RATIO_MIN_TASK = 42;
+    static constexpr int CAUSE_RATIO_MAX_TASK = 44;
+    static constexpr int CAUSE_EXT_LOOP = 0x10000;
+
     // One set of PID coefficients: object gain, proportional gain, integral and derivative times (s).
     struct coeff_group
     {
@@ -233,6 +269,18 @@ protected:
     void do_validate(validator& v) const override;
 
 private:
+    // Where the findings of the loop's settings go: this regulator, or the cascade loop that owns
+    // this one as its external loop.
+    struct loop_context;
+
+    void validate_output(validator& v) const;
+    void validate_variable(validator& v, orven47 const& dev, loop_context const& ctx) const;
+    void validate_action(validator& v, loop_context const& ctx) const;
+    void validate_setpoint(validator& v, orven47 const& dev, loop_context const& ctx) const;
+    void validate_cgroups(validator& v, loop_context const& ctx, bool ext_loop) const;
+    void validate_pwm(validator& v) const;
+    void validate_valve(validator& v, orven47 const& dev) const;
+
     bool m_enabled = false;
     std::wstring m_comment;
     schema_type m_schema = schema_type_definition::simple;

@@ -5,6 +5,8 @@
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "support/expected_records.hpp"
+
 #include "common/storage.hpp"
 #include "common/validator.hpp"
 
@@ -21,13 +23,6 @@ using def = analog_input_definition;
 using E = validator::type_t;
 constexpr E ERR = validator::record::error;
 constexpr E WARN = validator::record::warning;
-
-struct expected_record
-{
-    E type;
-    int cause;
-    std::wstring text;
-};
 
 bytes pack(input const& in)
 {
@@ -432,14 +427,7 @@ TEST(analog_input, validation_texts_and_causes)
         analog_input const in = c.make();
         validator v(dev);
         in.validate(v);
-        ASSERT_EQ(v.size(), c.records.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(v[i].type(), c.records[i].type);
-            EXPECT_EQ(v[i].cause(), c.records[i].cause);
-            EXPECT_EQ(v[i].descr(), c.records[i].text);
-            EXPECT_EQ(v[i].source(), &in);
-        }
+        expect_records(v, in, c.records);
         analog_input off = c.make();
         off.set_enabled(false);
         validator none(dev);

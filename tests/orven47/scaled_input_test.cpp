@@ -8,6 +8,8 @@
 #include "orven47/model/scaled_input_definitions.hpp"
 #include "orven47/model/validate_float_digits.hpp"
 
+#include "support/expected_records.hpp"
+
 #include "common/storage.hpp"
 #include "common/validator.hpp"
 
@@ -25,25 +27,6 @@ using real = basic_real<float, 7>;
 using E = validator::type_t;
 constexpr E ERR = validator::record::error;
 constexpr E WARN = validator::record::warning;
-
-struct expected_record
-{
-    E type;
-    int cause;
-    std::wstring text;
-};
-
-void expect_records(validator const& v, unit const& source, std::vector<expected_record> const& expected)
-{
-    ASSERT_EQ(v.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(v[i].type(), expected[i].type);
-        EXPECT_EQ(v[i].cause(), expected[i].cause);
-        EXPECT_EQ(v[i].descr(), expected[i].text);
-        EXPECT_EQ(v[i].source(), &source);
-    }
-}
 
 float float_at(bytes const& r, std::size_t offset)
 {

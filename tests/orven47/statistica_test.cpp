@@ -5,6 +5,7 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/statistica.hpp"
 
+#include "support/expected_records.hpp"
 #include "support/memory_protocol.hpp"
 
 #include "common/storage.hpp"
@@ -147,27 +148,14 @@ TEST(statistica, validation_of_the_items_in_use)
     validator v(dev);
     dev.stat().validate(v);
 
-    struct finding
-    {
-        validator::type_t type;
-        int cause;
-        std::wstring text;
-    };
-    std::vector<finding> const expected = {
+    std::vector<expected_record> const expected = {
         {validator::record::error, 2, L": Stat item AI01.04 type Средний duplication"},
         {validator::record::warning, 3, L": Stat channel AI01.04 is not set type"},
         {validator::record::warning, 4, L": Stat channel 5: AI01.05 is disabled"},
         {validator::record::warning, 5, L": Stat channel 6: is empty"},
         {validator::record::warning, 6, L": Stat channel 7: DI01.21 not found"},
     };
-    ASSERT_EQ(v.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(v[i].type(), expected[i].type);
-        EXPECT_EQ(v[i].cause(), expected[i].cause);
-        EXPECT_EQ(v[i].descr(), expected[i].text);
-        EXPECT_EQ(v[i].source(), &dev.stat());
-    }
+    expect_records(v, dev.stat(), expected);
 
     // The device's validation holds them too.
     validator all(dev);

@@ -1,0 +1,205 @@
+#include "orven47/model/calc_module.hpp"
+
+#include "orven47/model/memory_map.hpp"
+#include "orven47/model/orven47.hpp"
+
+#include "common/protocol.hpp"
+#include "common/storage.hpp"
+
+#include <boost/format.hpp>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+using imd = input_module_definition;
+
+// The software of the controller the channel is exchanged with, for the formula coder.
+modif::version version_of(protocol const& p)
+{
+    if (auto const* dev = dynamic_cast<orven47 const*>(p.dev()))
+        return dev->mod().ver();
+    return modif::version();
+}
+
+// A channel as written (ours) against what the controller's record gives over a copy of it
+// (theirs): the same record, or equal content once ours has been through a record. The first
+// covers what reads as not a number, which equals nothing; the second what a controller written
+// elsewhere holds beyond what the comparison looks at (the precision, unused items).
+bool holds(calc_input const& ours, calc_input const& theirs, modif::version const& version)
+{
+    bytes mine(calc_input::RECORD_SIZE, 0);
+    bytes read(calc_input::RECORD_SIZE, 0);
+    ours.pack(mine.data(), calc_input::RECORD_SIZE, version);
+    theirs.pack(read.data(), calc_input::RECORD_SIZE, version);
+    if (mine == read)
+        return true;
+    calc_input written(ours);
+    written.unpack(mine.data(), calc_input::RECORD_SIZE, version);
+    return written == theirs;
+}
+
+} // namespace
+
+calc_module::calc_module()
+{
+    init();
+}
+
+calc_module::calc_module(calc_module const& other)
+    : unit(other)
+    , m_type(other.m_type)
+    , m_chans(other.m_chans)
+    , m_count(other.m_count)
+{
+    unit::set_num(other.num());
+    // Copies of channels start unnumbered: those the count leaves inactive take their old numbers.
+    for (unsigned i = 0; i < MAX_OUTPUTS; ++i)
+        m_chans[i].set_num(other.m_chans[i].mod_num(), other.m_chans[i].num());
+    init();
+}
+
+calc_module& calc_module::operator=(calc_module const& other)
+{
+    // Channel assignment exchanges contents only, so every channel keeps its numbers.
+    m_type = other.m_type;
+    m_chans = other.m_chans;
+    m_count = other.m_count;
+    return *this;
+}
+
+calc_module::~calc_module() = default;
+
+void calc_module::set_num(unsigned n)
+{
+    unit::set_num(n);
+    for (unsigned i = 0; i < MAX_OUTPUTS; ++i)
+        m_chans[i].set_num(n, i);
+}
+
+void calc_module::init()
+{
+    // Unnumbered modules (-1) count as free ones too.
+    if (num() >= FIRST_FREE_MODULE)
+        m_count = MAX_OUTPUTS;
+    else
+        m_count = m_type == imd::output || m_type == imd::ex_output ? MAX_OUTPUTS : 0;
+    number_active();
+}
+
+void calc_module::number_active()
+{
+    for (unsigned i = 0; i < m_count; ++i)
+        m_chans[i].set_num(num(), i);
+}
+
+void calc_module::set_type(type_type code)
+{
+    if (code == m_type)
+        return;
+    m_type = code;
+    init();
+}
+
+void calc_module::resize(unsigned n)
+{
+    m_count = std::min(n, MAX_OUTPUTS);
+    number_active();
+}
+
+std::wstring calc_module::name() const
+{
+    return (boost::wformat(L"Аналоговый выходной модуль АО%02d") % (num() + 1)).str();
+}
+
+std::uint32_t calc_module::address() const
+{
+    return memory_map::CALC_CHANNELS + num() * BLOCK_SIZE;
+}
+
+bool operator==(calc_module const& a, calc_module const& b)
+{
+    if (a.m_type != b.m_type || a.m_count != b.m_count)
+        return false;
+    for (unsigned i = 0; i < a.m_count; ++i)
+        if (a.m_chans[i] != b.m_chans[i])
+            return false;
+    return true;
+}
+
+void calc_module::do_read(protocol& p)
+{
+    if (empty())
+        return;
+    // The whole block first: a failed read leaves the channels as they were.
+    bytes block(m_count * calc_input::RECORD_SIZE);
+    p.read_mem(address(), block);
+    modif::version const version = version_of(p);
+    for (unsigned k = 0; k < m_count; ++k)
+        m_chans[k].unpack(block.data() + k * calc_input::RECORD_SIZE, calc_input::RECORD_SIZE, version);
+}
+
+void calc_module::do_write(protocol& p) const
+{
+    if (empty())
+        return;
+    // Every record is built before the block goes: a channel that cannot be written stops it whole.
+    bytes block(m_count * calc_input::RECORD_SIZE, 0);
+    modif::version const version = version_of(p);
+    for (unsigned k = 0; k < m_count; ++k)
+        m_chans[k].pack(block.data() + k * calc_input::RECORD_SIZE, calc_input::RECORD_SIZE, version);
+    p.write_mem(address(), block);
+}
+
+void calc_module::do_verify(protocol& p) const
+{
+    if (empty())
+        return;
+    // The controller's records are read over copies of our channels, so what no record carries
+    // (the comment, the statistic, the companions of the other sources) takes no part.
+    calc_module controller(*this);
+    controller.resize(m_count);
+    // Into the copy directly, not as a unit of its own: a verification announces no phase for it.
+    controller.do_read(p);
+    modif::version const version = version_of(p);
+    for (unsigned k = 0; k < m_count; ++k) {
+        calc_input const& ours = m_chans[k];
+        calc_input const& theirs = controller.m_chans[k];
+        if (!ours.is_enabled() && !theirs.is_enabled())
+            continue;
+        if (!holds(ours, theirs, version))
+            throw verify_error(*this, boost::wformat(L"%s не совпадает") % ours.name());
+    }
+}
+
+void calc_module::do_save(s11n::storage& node) const
+{
+    node.put(L"type", m_type);
+    for (unsigned i = 0; i < m_count; ++i)
+        node.put(L"aoutput", m_chans[i]);
+}
+
+void calc_module::do_load(s11n::storage const& node)
+{
+    // Into a copy: a broken channel leaves the module as it was.
+    calc_module loaded(*this);
+    node.get(L"type", loaded.m_type, false);
+    loaded.init();
+    unsigned next = 0;
+    for (s11n::storage const& child : node) {
+        if (next == loaded.m_count)
+            break;
+        if (child.name() == L"aoutput")
+            loaded.m_chans[next++].load(child);
+    }
+    *this = loaded;
+    number_active();
+}
+
+void calc_module::do_validate(validator& v) const
+{
+    for (unsigned i = 0; i < m_count; ++i)
+        m_chans[i].validate(v);
+}

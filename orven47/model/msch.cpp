@@ -1,0 +1,243 @@
+#include "orven47/model/msch.hpp"
+
+#include "orven47/model/add_prefixed_error.hpp"
+#include "orven47/model/msch_labels.hpp"
+
+#include "common/storage.hpp"
+
+#include <boost/format.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+msch::msch()
+    : m_color(255, 255, 255)
+{
+    number_slots();
+}
+
+msch::msch(msch const& other)
+    : unit(other)
+    , m_caption(other.m_caption)
+    , m_color(other.m_color)
+    , m_bg_image(other.m_bg_image)
+    , m_bg_image_name(other.m_bg_image_name)
+    , m_show_borders(other.m_show_borders)
+    , m_off_x(other.m_off_x)
+    , m_off_y(other.m_off_y)
+    , m_is_grid(other.m_is_grid)
+    , m_is_magnete(other.m_is_magnete)
+    , m_step_x(other.m_step_x)
+    , m_step_y(other.m_step_y)
+    , m_grid_color(other.m_grid_color)
+    , m_grid_style(other.m_grid_style)
+    , m_locked(other.m_locked)
+    , m_face_size_x(other.m_face_size_x)
+    , m_face_size_y(other.m_face_size_y)
+    , m_elements(other.m_elements)
+    , m_element_count(other.m_element_count)
+{
+    number_slots();
+}
+
+msch& msch::operator=(msch const& other)
+{
+    if (this != &other) {
+        msch copy(other);
+        swap(copy);
+    }
+    return *this;
+}
+
+msch::~msch() = default;
+
+msch_face::~msch_face() = default;
+
+void msch::number_slots()
+{
+    for (std::size_t i = 0; i < MAX_ELEMENTS; ++i)
+        m_elements[i].set_num(static_cast<unsigned>(i));
+}
+
+void msch::swap(msch& other)
+{
+    using std::swap;
+    // Element by element: an element's move keeps the number of the slot it lands in.
+    for (std::size_t i = 0; i < MAX_ELEMENTS; ++i)
+        swap(m_elements[i], other.m_elements[i]);
+    swap(m_element_count, other.m_element_count);
+    swap(m_caption, other.m_caption);
+    swap(m_color, other.m_color);
+    swap(m_bg_image, other.m_bg_image);
+    swap(m_bg_image_name, other.m_bg_image_name);
+    swap(m_show_borders, other.m_show_borders);
+    swap(m_off_x, other.m_off_x);
+    swap(m_off_y, other.m_off_y);
+    swap(m_is_grid, other.m_is_grid);
+    swap(m_is_magnete, other.m_is_magnete);
+    swap(m_step_x, other.m_step_x);
+    swap(m_step_y, other.m_step_y);
+    swap(m_grid_color, other.m_grid_color);
+    swap(m_grid_style, other.m_grid_style);
+    swap(m_locked, other.m_locked);
+    swap(m_face_size_x, other.m_face_size_x);
+    swap(m_face_size_y, other.m_face_size_y);
+}
+
+std::wstring msch::short_name() const
+{
+    return (boost::wformat(is_face() ? L"Всплывающее окно %u" : L"Мнемосхема %u") % (num() + 1u)).str();
+}
+
+std::wstring msch::full_name() const
+{
+    if (m_caption.empty())
+        return short_name();
+    return short_name() + L" - " + m_caption;
+}
+
+bool msch::is_face() const
+{
+    return false;
+}
+
+std::wstring msch::compare_tag() const
+{
+    return (boost::wformat(L"MSCH%u") % (num() + 1u)).str();
+}
+
+// Elements.
+
+void msch::insert_element_front(msch_element const& e)
+{
+    // e may sit in a slot about to move.
+    msch_element const front(e);
+    m_element_count = std::min(m_element_count + 1, MAX_ELEMENTS);
+    for (std::size_t i = m_element_count - 1; i > 0; --i)
+        m_elements[i] = std::move(m_elements[i - 1]);
+    m_elements[0] = front;
+}
+
+int msch::element_index(msch_element const* e) const
+{
+    for (std::size_t i = 0; i < m_element_count; ++i)
+        if (&m_elements[i] == e)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void msch::swap_elements(std::size_t i, std::size_t j)
+{
+    using std::swap;
+    swap(m_elements.at(i), m_elements.at(j));
+}
+
+msch_element& msch::add_element(msch_element::kind_type kind)
+{
+    if (m_element_count >= MAX_ELEMENTS)
+        throw std::length_error("msch::add_element: the scheme is full");
+    msch_element& slot = m_elements[m_element_count];
+    slot = msch_element(kind);
+    ++m_element_count;
+    return slot;
+}
+
+void msch::set_element_count(std::size_t count)
+{
+    if (count > MAX_ELEMENTS)
+        throw std::length_error("msch::set_element_count: more elements than slots");
+    m_element_count = count;
+}
+
+// Comparison.
+
+bool msch::verify_eq(validator* v, msch const& other) const
+{
+    add_prefixed_error const ctx(v, *this, std::wstring());
+    bool equal = ctx.check(m_color == other.m_color, MSCH_LABEL("color"));
+    // A window has no background of its own.
+    if (!is_face() && !other.is_face())
+        equal = ctx.check(m_bg_image == other.m_bg_image, MSCH_LABEL("bg_image")) && equal;
+    equal = ctx.check(m_element_count == other.m_element_count, MSCH_LABEL("size")) && equal;
+    std::size_t const common = std::min(m_element_count, other.m_element_count);
+    for (std::size_t i = 0; i < common; ++i)
+        equal = m_elements[i].verify_eq(v, other.m_elements[i], *this) && equal;
+    if (is_face() && other.is_face()) {
+        equal = ctx.check(m_face_size_x == other.m_face_size_x, MSCH_LABEL("face size x")) && equal;
+        equal = ctx.check(m_face_size_y == other.m_face_size_y, MSCH_LABEL("face size y")) && equal;
+    }
+    return equal;
+}
+
+// Storage.
+
+void msch::do_read(protocol&)
+{
+}
+
+void msch::do_write(protocol&) const
+{
+}
+
+void msch::do_verify(protocol&) const
+{
+}
+
+void msch::do_validate(validator&) const
+{
+}
+
+void msch::do_save(s11n::storage& node) const
+{
+    node.put(L"caption", m_caption, true);
+    node.put(L"color", m_color);
+    node.put(L"bg_image", m_bg_image, false);
+    node.put(L"bg_image_name", m_bg_image_name, false);
+    for (std::size_t i = 0; i < m_element_count; ++i)
+        m_elements[i].save(node.put_child(L"element"));
+    node.put(L"off_x", m_off_x);
+    node.put(L"off_y", m_off_y);
+    node.put(L"is_grid", m_is_grid);
+    node.put(L"is_magnete", m_is_magnete);
+    node.put(L"step_x", m_step_x);
+    node.put(L"step_y", m_step_y);
+    node.put(L"grid_color", m_grid_color);
+    node.put(L"grid_style", m_grid_style);
+    node.put(L"show_borders", m_show_borders);
+    node.put(L"locked", m_locked);
+    node.put(L"face_size_x", m_face_size_x);
+    node.put(L"face_size_y", m_face_size_y);
+}
+
+void msch::do_load(s11n::storage const& node)
+{
+    // Into a copy: a key that does not read leaves the scheme as it was.
+    msch loaded(*this);
+    loaded.m_element_count = 0;
+    node.get(L"caption", loaded.m_caption, false);
+    node.get(L"color", loaded.m_color, false);
+    loaded.m_bg_image.clear();
+    node.get(L"bg_image", loaded.m_bg_image, false);
+    loaded.m_bg_image_name.clear();
+    node.get(L"bg_image_name", loaded.m_bg_image_name, false);
+    for (s11n::storage const& child : node) {
+        if (loaded.m_element_count == MAX_ELEMENTS)
+            break;
+        if (child.name() == L"element")
+            loaded.m_elements[loaded.m_element_count++].load(child);
+    }
+    node.get(L"off_x", loaded.m_off_x, false);
+    node.get(L"off_y", loaded.m_off_y, false);
+    node.get(L"is_grid", loaded.m_is_grid, false);
+    node.get(L"is_magnete", loaded.m_is_magnete, false);
+    node.get(L"step_x", loaded.m_step_x, false);
+    node.get(L"step_y", loaded.m_step_y, false);
+    node.get(L"grid_color", loaded.m_grid_color, false);
+    node.get(L"grid_style", loaded.m_grid_style, false);
+    node.get(L"show_borders", loaded.m_show_borders, false);
+    node.get(L"locked", loaded.m_locked, false);
+    node.get(L"face_size_x", loaded.m_face_size_x, false);
+    node.get(L"face_size_y", loaded.m_face_size_y, false);
+    swap(loaded);
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "orven47/model/msch_definitions.hpp"
+#include "orven47/model/msch_element.hpp"
+
+#include "common/msch_color.hpp"
+#include "common/tagged_enum.hpp"
+#include "common/unit.hpp"
+
+#include <boost/operators.hpp>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A mnemonic scheme: one operator screen of the panel, a canvas of CANVAS_WIDTH x CANVAS_HEIGHT
+// pixels with up to MAX_ELEMENTS elements, a caption, a background colour and picture, and the aids
+// of the scheme editor (grid, snapping, offsets of duplicated elements, lock).
+//
+// The elements in use are slots 0 to element_count() - 1, in drawing order: slot 0 is drawn first,
+// the last one on top. All slots exist from construction and slot i is always unit number i; the
+// slots past the count keep whatever was in them.
+//
+// A scheme reaches a controller only through its list, which also numbers it (unit number = its
+// place); its own read, write and verify do nothing.
+class msch : public unit, boost::equality_comparable<msch>
+{
+public:
+    using grid_color_type = tagged_enum<msch_grid_color_definition>;
+    using grid_style_type = tagged_enum<msch_grid_style_definition>;
+    using bytes = std::vector<unsigned char>;
+
+    static constexpr std::size_t MAX_ELEMENTS = 800;
+    static constexpr unsigned CANVAS_WIDTH = 1024;
+    static constexpr unsigned CANVAS_HEIGHT = 718;
+    // Tenths of a pixel.
+    static constexpr unsigned GRID_WIDTH = 5;
+
+    msch();
+    // Everything but the unit number: a copy is unnumbered, its slots numbered 0 to 799.
+    msch(msch const& other);
+    // By copy and swap: the target keeps its number.
+    msch& operator=(msch const& other);
+    ~msch() override;
+
+    // Exchanges the contents, every slot included; numbers (of the schemes and of their slots) stay.
+    void swap(msch& other);
+
+    // "Мнемосхема N - caption" ("Всплывающее окно ..." for a window), without " - caption" when the
+    // caption is empty; N is the unit number + 1.
+    std::wstring full_name() const;
+    std::wstring name() const override { return full_name(); }
+    // "Мнемосхема N" or "Всплывающее окно N".
+    virtual std::wstring short_name() const;
+    virtual bool is_face() const;
+    // "MSCH<N>", schemes and windows alike: how comparisons name the scheme.
+    std::wstring compare_tag() const;
+
+    // The elements in use.
+    std::size_t element_count() const { return m_element_count; }
+    // Slot i, in use or not; i below MAX_ELEMENTS (std::out_of_range otherwise).
+    msch_element& element(std::size_t i) { return m_elements.at(i); }
+    msch_element const& element(std::size_t i) const { return m_elements.at(i); }
+
+    // Puts e at the bottom of the drawing order: the elements in use move up one slot, and on a full
+    // scheme the topmost one is lost. e may be one of this scheme's own elements.
+    void insert_element_front(msch_element const& e);
+    // The slot of e among the elements in use; -1 when it is none of them.
+    int element_index(msch_element const* e) const;
+    // Exchanges the elements of slots i and j (each below MAX_ELEMENTS, std::out_of_range otherwise).
+    void swap_elements(std::size_t i, std::size_t j);
+    // A new element of the kind in the first free slot, which it returns. A full scheme has no free
+    // slot: std::length_error, the scheme unchanged.
+    msch_element& add_element(msch_element::kind_type kind);
+    // Sets the count of elements in use (at most MAX_ELEMENTS, std::length_error otherwise); the
+    // slots keep their contents.
+    void set_element_count(std::size_t count);
+
+    // Whether other holds what a controller would hold of this scheme: colour, background (schemes
+    // only), element count, each element in use, window size (windows only). Every difference is an
+    // error record in v (when given); without v it only answers.
+    bool verify_eq(validator* v, msch const& other) const;
+    friend bool operator==(msch const& a, msch const& b) { return a.verify_eq(nullptr, b); }
+
+    std::wstring const& caption() const { return m_caption; }
+    void set_caption(std::wstring const& text) { m_caption = text; }
+    msch_color color() const { return m_color; }
+    void set_color(msch_color c) { m_color = c; }
+    // The background picture (PNG bytes) and the file it came from.
+    bytes const& bg_image() const { return m_bg_image; }
+    void set_bg_image(bytes const& image) { m_bg_image = image; }
+    std::wstring const& bg_image_name() const { return m_bg_image_name; }
+    void set_bg_image_name(std::wstring const& name) { m_bg_image_name = name; }
+    bool show_borders() const { return m_show_borders; }
+    void set_show_borders(bool on) { m_show_borders = on; }
+    // How far the editor shifts a duplicated element, pixels.
+    int off_x() const { return m_off_x; }
+    void set_off_x(int x) { m_off_x = x; }
+    int off_y() const { return m_off_y; }
+    void set_off_y(int y) { m_off_y = y; }
+    bool is_grid() const { return m_is_grid; }
+    void set_grid(bool on) { m_is_grid = on; }
+    // Elements snap to the grid while it is shown.
+    bool is_magnete() const { return m_is_magnete; }
+    void set_magnete(bool on) { m_is_magnete = on; }
+    unsigned grid_width() const { return GRID_WIDTH; }
+    // The grid step, pixels.
+    unsigned step_x() const { return m_step_x; }
+    void set_step_x(unsigned x) { m_step_x = x; }
+    unsigned step_y() const { return m_step_y; }
+    void set_step_y(unsigned y) { m_step_y = y; }
+    grid_color_type grid_color() const { return m_grid_color; }
+    void set_grid_color(grid_color_type c) { m_grid_color = c; }
+    grid_style_type grid_style() const { return m_grid_style; }
+    void set_grid_style(grid_style_type s) { m_grid_style = s; }
+    // Elements cannot be moved or resized with the mouse.
+    bool locked() const { return m_locked; }
+    void set_locked(bool on) { m_locked = on; }
+    // The size of a window, pixels; a scheme keeps it too.
+    unsigned face_size_x() const { return m_face_size_x; }
+    void set_face_size_x(unsigned x) { m_face_size_x = x; }
+    unsigned face_size_y() const { return m_face_size_y; }
+    void set_face_size_y(unsigned y) { m_face_size_y = y; }
+
+protected:
+    void do_read(protocol& p) override;
+    void do_write(protocol& p) const override;
+    void do_verify(protocol& p) const override;
+    // "caption", "color", the background when there is one, one "element" per element in use, then
+    // the editor's settings.
+    void do_save(s11n::storage& node) const override;
+    // The elements of the node replace those in use (at most MAX_ELEMENTS, each loaded into its slot
+    // as it is), the background and its file name are replaced or emptied, and every other key
+    // replaces its field when present. A key that does not read fails the load, the scheme unchanged.
+    void do_load(s11n::storage const& node) override;
+    // The checks of a scheme come with the scheme lists, which know the windows and pictures.
+    void do_validate(validator& v) const override;
+
+private:
+    void number_slots();
+
+    std::wstring m_caption;
+    msch_color m_color;
+    bytes m_bg_image;
+    std::wstring m_bg_image_name;
+    bool m_show_borders = false;
+    int m_off_x = 10;
+    int m_off_y = 10;
+    bool m_is_grid = false;
+    bool m_is_magnete = false;
+    unsigned m_step_x = 25;
+    unsigned m_step_y = 25;
+    grid_color_type m_grid_color;
+    grid_style_type m_grid_style;
+    bool m_locked = false;
+    unsigned m_face_size_x = 512;
+    unsigned m_face_size_y = 359;
+    std::array<msch_element, MAX_ELEMENTS> m_elements;
+    std::size_t m_element_count = 0;
+};
+
+// A pop-up window: a scheme the panel opens over a scheme, at its own size (face_size_x x
+// face_size_y). It differs from a scheme only in its names, its size check and its comparison.
+class msch_face : public msch
+{
+public:
+    msch_face() = default;
+    msch_face(msch_face const& other) = default;
+    msch_face& operator=(msch_face const& other) = default;
+    ~msch_face() override;
+
+    bool is_face() const override { return true; }
+};
+
+inline void swap(msch& a, msch& b)
+{
+    a.swap(b);
+}

@@ -1,0 +1,62 @@
+#include "orven47/model/up_params.hpp"
+
+#include "orven47/model/memory_map.hpp"
+#include "orven47/model/orven47.hpp"
+
+namespace {
+
+// A write pads the block to an even 512 bytes.
+constexpr std::size_t WRITE_SIZE = up_params::MAX_PARAMS * net_param::RECORD_SIZE + 2;
+// The upper level takes the analog inputs and calculated channels up to this many, module by module.
+constexpr unsigned ANALOG_LIMIT = 64;
+
+bool is_discrete_board(input_module const& module)
+{
+    return module.int_type() == input_module_definition::discrete
+        || module.int_type() == input_module_definition::ex_discrete;
+}
+
+} // namespace
+
+up_params::up_params()
+    : param_list({memory_map::UP_PARAMS, WRITE_SIZE, L"up_param"})
+{
+}
+
+std::vector<channel> up_params::default_chans(orven47 const& dev)
+{
+    std::vector<channel> chans;
+    // Analog inputs and calculated channels taken so far; a module is always taken whole.
+    unsigned analog = 0;
+
+    // The inputs of the internal boards other than the discrete-input boards.
+    for (unsigned m = 0; m < modif::INT_INP_MODULE_CNT && analog < ANALOG_LIMIT; ++m) {
+        input_module const& module = dev.inps()[m];
+        if (is_discrete_board(module))
+            continue;
+        for (unsigned i = 0; i < module.size(); ++i, ++analog)
+            chans.emplace_back(module[i]);
+    }
+
+    // Here the calculated modules add their channels once they join the device: for each of the 20
+    // modules in order, while analog is below ANALOG_LIMIT, channel::as_calc(m, i) for each of the
+    // module's channels i, analog growing by one per channel.
+
+    // The inputs of the internal discrete-input boards.
+    for (unsigned m = 0; m < modif::INT_INP_MODULE_CNT; ++m) {
+        input_module const& module = dev.inps()[m];
+        if (!is_discrete_board(module))
+            continue;
+        for (unsigned i = 0; i < module.size(); ++i)
+            chans.emplace_back(module[i]);
+    }
+
+    // Here the output modules add their outputs once they join the device: channel::as_out(m, i) for
+    // each output i of each of the 20 modules in order.
+    return chans;
+}
+
+void up_params::set_default_chans(orven47 const& dev)
+{
+    set_chans(default_chans(dev), dev);
+}
