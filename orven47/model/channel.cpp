@@ -272,9 +272,8 @@ bool channel::is_eq_type(orven47 const& dev) const
 
 bool channel::is_pwm_out(orven47 const& dev) const
 {
-    // The type of an output: answered by the output modules once they have joined the device; until
-    // then no output resolves.
-    return out(dev) != nullptr && false;
+    output const* o = out(dev);
+    return o && o->type() == out_type_definition::pwm;
 }
 
 bool channel::is_enabled(orven47 const& dev) const
@@ -342,9 +341,15 @@ bool channel::is_hand_input(orven47 const& dev) const
 
 bool channel::is_free_out(orven47 const& dev) const
 {
-    // The enabled flag, type and output formulas of an output: answered by the output modules once
-    // they have joined the device; until then no output resolves.
-    return out(dev) != nullptr && false;
+    output const* o = out(dev);
+    if (!o || !o->is_enabled() || o->type() != out_type_definition::discrete)
+        return false;
+    // A program of either form drives the output itself; a formula kept behind an algorithm counts
+    // too.
+    for (unsigned i = 0; i < output::MAX_FLM; ++i)
+        if (!o->fml(i).empty() || !o->is_program_empty(i))
+            return false;
+    return true;
 }
 
 std::wstring channel::global_name() const

@@ -180,7 +180,8 @@ public:
     bool is_dsc(orven47 const& dev) const;
     bool is_ext_out(orven47 const& dev) const;
     bool is_alarm_off(orven47 const& dev) const;
-    // An output of the device the panel may switch: enabled, discrete, with both output formulas empty.
+    // An output of the device the panel may switch: enabled, of the discrete-regulation type, with both
+    // output formulas empty and no algorithm in either program.
     bool is_free_out(orven47 const& dev) const;
 
     // The name of the number alone ("AI01.01", "Сетевой 3", "нет").

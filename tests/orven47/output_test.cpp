@@ -6,6 +6,7 @@
 #include "orven47/model/as_written.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/discrete_input.hpp"
+#include "orven47/model/msch_element.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/output.hpp"
 #include "orven47/model/output_modules.hpp"
@@ -557,6 +558,98 @@ TEST(output_channel, what_the_outputs_offer_the_regulators)
         EXPECT_EQ(output_modules::can_rim_reg(dev), r.rim);
         EXPECT_TRUE(output_modules::has_curr_out(dev));
     }
+}
+
+// The PWM outputs (the state groups refuse them) and the outputs the panel may switch (a scheme's
+// value and button elements may set them): the same answer through the channel and the element.
+TEST(output_channel, pwm_outputs_and_outputs_the_panel_may_switch)
+{
+    out_algo driving;
+    driving[0] = block(algo_type_definition::or_, operand(105));
+    struct row
+    {
+        char const* what;
+        std::function<void(output&)> set;
+        bool pwm, free;
+    };
+    row const rows[] = {
+        {"a disabled signal output", [](output&) {}, false, false},
+        {"a disabled PWM output", [](output& o) { o.set_type(otype::pwm); }, true, false},
+        {"an enabled PWM output",
+         [](output& o) {
+             o.set_enabled(true);
+             o.set_type(otype::pwm);
+         },
+         true, false},
+        {"an enabled signal output", [](output& o) { o.set_enabled(true); }, false, false},
+        {"a disabled discrete output", [](output& o) { o.set_type(otype::discrete); }, false, false},
+        {"an enabled discrete output without programs",
+         [](output& o) {
+             o.set_enabled(true);
+             o.set_type(otype::discrete);
+         },
+         false, true},
+        {"a switch-off formula",
+         [](output& o) {
+             o.set_enabled(true);
+             o.set_type(otype::discrete);
+             o.set_fml(1, formula(ftype::a, L"(DI02.01)"));
+         },
+         false, false},
+        {"a switch-on algorithm",
+         [&driving](output& o) {
+             o.set_enabled(true);
+             o.set_type(otype::discrete);
+             o.set_algo(0, true);
+             o.set_alg(0, driving);
+         },
+         false, false},
+        {"an empty algorithm with a formula kept behind it",
+         [](output& o) {
+             o.set_enabled(true);
+             o.set_type(otype::discrete);
+             o.set_algo(0, true);
+             o.set_fml(0, formula(ftype::a, L"(DI02.01)"));
+         },
+         false, false},
+        {"empty algorithms",
+         [](output& o) {
+             o.set_enabled(true);
+             o.set_type(otype::discrete);
+             o.set_algo(0, true);
+             o.set_algo(1, true);
+         },
+         false, true},
+    };
+    msch_element value(msch_element_definition::value);
+    msch_element button(msch_element_definition::button);
+    value.channel = button.channel = 445;
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.what);
+        orven47 dev;
+        r.set(dev.outs()[0][5]);
+        EXPECT_EQ(channel(445).is_pwm_out(dev), r.pwm);
+        EXPECT_EQ(channel(445).is_free_out(dev), r.free);
+        EXPECT_EQ(msch_element_can_control(dev, value), r.free);
+        EXPECT_EQ(msch_element_can_control(dev, button), r.free);
+        EXPECT_FALSE(channel(444).is_pwm_out(dev) || channel(444).is_free_out(dev));
+    }
+
+    // Nothing else is an output: the last calculated channel, an external channel.
+    orven47 dev;
+    for (output* o : {&dev.outs()[0][0], &dev.outs()[19][7]}) {
+        o->set_enabled(true);
+        o->set_type(otype::pwm);
+    }
+    for (int n : {439, 600}) {
+        EXPECT_FALSE(channel(n).is_pwm_out(dev)) << n;
+        EXPECT_FALSE(channel(n).is_free_out(dev)) << n;
+    }
+    EXPECT_TRUE(channel(440).is_pwm_out(dev));
+    EXPECT_TRUE(channel(599).is_pwm_out(dev));
+    // Outputs a module does not use are no outputs.
+    dev.outs()[19].resize(7);
+    EXPECT_FALSE(channel(599).is_pwm_out(dev));
 }
 
 s11n::storage saved(unit const& u, wchar_t const* name)
