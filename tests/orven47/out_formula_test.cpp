@@ -264,6 +264,15 @@ TEST(OutFormula, EveryOutputIsOneBitOfItsState)
     out_formula kept = f;
     kept.set_chan(0, 441, 0, 0);
     EXPECT_EQ(back, kept);
+
+    // An output its module does not use is not written.
+    orven47 fewer;
+    fewer.outs()[19].resize(7);
+    f.pack(buf.data(), HALF, fewer);
+    expected = half_with({2120, 2127, 2128});
+    bytes const kept_negations = half_with({2127});
+    expected.insert(expected.end(), kept_negations.begin(), kept_negations.end());
+    EXPECT_EQ(buf, expected);
 }
 
 TEST(OutFormula, TheSameFormulaPacksAfterTheBoardsOfTheDevice)
