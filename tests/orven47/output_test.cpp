@@ -566,6 +566,13 @@ TEST(output_channel, pwm_outputs_and_outputs_the_panel_may_switch)
 {
     out_algo driving;
     driving[0] = block(algo_type_definition::or_, operand(105));
+    auto const enabled = [](otype::value_type type) {
+        return [type](output& o) {
+            o.set_enabled(true);
+            o.set_type(type);
+        };
+    };
+    auto const discrete = enabled(otype::discrete);
     struct row
     {
         char const* what;
@@ -575,47 +582,33 @@ TEST(output_channel, pwm_outputs_and_outputs_the_panel_may_switch)
     row const rows[] = {
         {"a disabled signal output", [](output&) {}, false, false},
         {"a disabled PWM output", [](output& o) { o.set_type(otype::pwm); }, true, false},
-        {"an enabled PWM output",
-         [](output& o) {
-             o.set_enabled(true);
-             o.set_type(otype::pwm);
-         },
-         true, false},
-        {"an enabled signal output", [](output& o) { o.set_enabled(true); }, false, false},
+        {"an enabled PWM output", enabled(otype::pwm), true, false},
+        {"an enabled signal output", enabled(otype::signal), false, false},
         {"a disabled discrete output", [](output& o) { o.set_type(otype::discrete); }, false, false},
-        {"an enabled discrete output without programs",
-         [](output& o) {
-             o.set_enabled(true);
-             o.set_type(otype::discrete);
-         },
-         false, true},
+        {"an enabled discrete output without programs", discrete, false, true},
         {"a switch-off formula",
-         [](output& o) {
-             o.set_enabled(true);
-             o.set_type(otype::discrete);
+         [&](output& o) {
+             discrete(o);
              o.set_fml(1, formula(ftype::a, L"(DI02.01)"));
          },
          false, false},
         {"a switch-on algorithm",
-         [&driving](output& o) {
-             o.set_enabled(true);
-             o.set_type(otype::discrete);
+         [&](output& o) {
+             discrete(o);
              o.set_algo(0, true);
              o.set_alg(0, driving);
          },
          false, false},
         {"an empty algorithm with a formula kept behind it",
-         [](output& o) {
-             o.set_enabled(true);
-             o.set_type(otype::discrete);
+         [&](output& o) {
+             discrete(o);
              o.set_algo(0, true);
              o.set_fml(0, formula(ftype::a, L"(DI02.01)"));
          },
          false, false},
         {"empty algorithms",
-         [](output& o) {
-             o.set_enabled(true);
-             o.set_type(otype::discrete);
+         [&](output& o) {
+             discrete(o);
              o.set_algo(0, true);
              o.set_algo(1, true);
          },
