@@ -37,7 +37,7 @@ void device_exporter::export_html(std::ostream& os, unit const& root, unit const
         {&dev.net(), network_section},
         {&dev.gen(), general_section},
         {&dev.inps(), inputs_section},
-        // "outputs": output modules
+        {&dev.outs(), outputs_section},
         {&dev.calcs(), calcs_section},
         {&dev.exts(), externals_section},
         {&dev.trends(), trends_section},

@@ -1,4 +1,5 @@
-// The report's sections of channels: input modules, calculated channels and external channels.
+// The report's sections of channels: input and output modules, calculated channels and external
+// channels.
 
 #include "orven47/model/html_sections.hpp"
 
@@ -6,6 +7,7 @@
 #include "orven47/model/calc_input.hpp"
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/output.hpp"
 
 #include "common/exporter.hpp"
 
@@ -198,6 +200,39 @@ void inputs_section(std::ostream& os, orven47 const& dev)
                 else
                     analog_rows(os, *analog);
             }
+        }
+    }
+}
+
+void outputs_section(std::ostream& os, orven47 const& dev)
+{
+    output_modules const& modules = dev.outs();
+    for (unsigned m = 0; m < modules.size(); ++m) {
+        output_module const& module = modules[m];
+        for (unsigned i = 0; i < module.size(); ++i) {
+            output const& out = module[i];
+            exporter::tag(os, "h3",
+                          exporter::channel_caption(out.name(), out.posit(), std::wstring(), out.is_enabled()));
+            if (!out.is_enabled())
+                continue;
+            p(os, text(L"Вид канала: %s") % out.type().caption());
+            p(os, text(L"Инверсия: %s") % exporter::boolstr(out.is_invers()));
+            p(os, text(L"Отключен от архива: %s") % exporter::boolstr(out.is_arch()));
+            if (out.type() == out_type_definition::signal) {
+                exporter::tag(os, "p", L"Параметры сигнала");
+                exporter::open_tag(os, "ul");
+                li(os, text(L"Тип: %s") % out.signal().caption());
+                li(os, text(L"Вид прерывания: %s") % out.stop().caption());
+                // Only a light signal can be made permanent by the first press.
+                if (out.signal() != signal_type_definition::sound)
+                    li(os, text(L"Квитирование одним нажатием: %s") % exporter::boolstr(out.is_confirm()));
+                li(os, text(L"номер внешнего табло: %s") % out.butt());
+                exporter::close_tag(os, "ul");
+            }
+            p(os, text(L"Задержка срабатывания: %s с") % plain(out.del_on()));
+            p(os, text(L"Время принудительного отключения: %s с") % plain(out.del_off()));
+            p(os, text(L"Текст при включении: %s") % out.on_text());
+            p(os, text(L"Текст при выключении: %s") % out.off_text());
         }
     }
 }

@@ -23,6 +23,7 @@ void general_section(std::ostream& os, orven47 const& dev);
 
 // Channels (html_channels.cpp).
 void inputs_section(std::ostream& os, orven47 const& dev);
+void outputs_section(std::ostream& os, orven47 const& dev);
 void calcs_section(std::ostream& os, orven47 const& dev);
 void externals_section(std::ostream& os, orven47 const& dev);
 

@@ -65,7 +65,8 @@ TEST_F(orven47_window_test, exports_the_configuration_through_the_modules_report
     QString const report = QString::fromUtf8(read_file(path("plant.html")));
     EXPECT_TRUE(report.startsWith(QStringLiteral("<html>\n<head>\n<title>ОРВЕН-4.7</title>\n"))) << report.left(200).toStdString();
     EXPECT_TRUE(report.endsWith(QStringLiteral("</body>\n</html>\n")));
-    for (char const* heading : {"Модификация", "Настройки связи", "Общие настройки", "Входные модули", "Расчетные каналы",
+    for (char const* heading : {"Модификация", "Настройки связи", "Общие настройки", "Входные модули", "Выходные модули",
+                                "Расчетные каналы",
                                 "Внешние каналы", "Тренды", "Интерфейсные группы"})
         EXPECT_TRUE(report.contains(QStringLiteral("<h1>%1</h1>").arg(QString::fromUtf8(heading)))) << heading;
     EXPECT_TRUE(report.contains(QStringLiteral("<h3>Тренд 1 &quot;&lt;b&gt;Печь&lt;/b&gt;&quot; (отключен)</h3>")));

@@ -6,6 +6,7 @@
 #include "orven47/model/device_exporter.hpp"
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/output.hpp"
 
 #include "common/exporter.hpp"
 #include "common/protocol_params.hpp"
@@ -116,6 +117,7 @@ TEST(device_exporter, the_page_is_the_frame_around_every_section_in_order)
         {&dev.net(), L"Настройки связи"},
         {&dev.gen(), L"Общие настройки"},
         {&dev.inps(), L"Входные модули"},
+        {&dev.outs(), L"Выходные модули"},
         {&dev.calcs(), L"Расчетные каналы"},
         {&dev.exts(), L"Внешние каналы"},
         {&dev.trends(), L"Тренды"},
@@ -484,6 +486,68 @@ TEST(device_exporter, a_current_input_working_as_a_discrete_one_shows_its_discre
                                                             L"<p>Вид сигнализации: L</p>",
                                                             L"<p>Информационное значение уставки: </p>",
                                                         }));
+}
+
+TEST(device_exporter, outputs_by_their_type_and_signal)
+{
+    orven47 dev;
+    output& lamp = dev.outs()[0][0];
+    lamp.set_enabled(true);
+    lamp.set_posit(L"Лампа");
+    lamp.set_invers(true);
+    lamp.set_stop(stop_type_definition::alarm);
+    lamp.set_confirm(true);
+    lamp.set_butt(3);
+    lamp.set_del_on(0.5f);
+    lamp.set_del_off(120.0f);
+    lamp.set_on_text(L"ВКЛ");
+    lamp.set_off_text(L"ВЫКЛ");
+    output& horn = dev.outs()[0][1];
+    horn.set_enabled(true);
+    horn.set_signal(signal_type_definition::sound);
+    horn.set_confirm(true);
+    output& valve = dev.outs()[19][7];
+    valve.set_enabled(true);
+    valve.set_type(out_type_definition::discrete);
+
+    std::wstring const written = html(dev, dev.outs());
+    EXPECT_EQ(count(written, L"<h3>"), 160u);
+    EXPECT_EQ(block(written, L"DO01.01 &quot;Лампа&quot;"), lines({
+                                                                L"<h3>DO01.01 &quot;Лампа&quot;</h3>",
+                                                                L"<p>Вид канала: Сигнальный</p>",
+                                                                L"<p>Инверсия: да</p>",
+                                                                L"<p>Отключен от архива: нет</p>",
+                                                                L"<p>Параметры сигнала</p>",
+                                                                L"<ul>",
+                                                                L"<li>Тип: Световой</li>",
+                                                                L"<li>Вид прерывания: Аварийный</li>",
+                                                                L"<li>Квитирование одним нажатием: да</li>",
+                                                                L"<li>номер внешнего табло: 3</li>",
+                                                                L"</ul>",
+                                                                L"<p>Задержка срабатывания: 0.5 с</p>",
+                                                                L"<p>Время принудительного отключения: 120 с</p>",
+                                                                L"<p>Текст при включении: ВКЛ</p>",
+                                                                L"<p>Текст при выключении: ВЫКЛ</p>",
+                                                            }));
+    // A sound signal is never made permanent by a press; it keeps its display board.
+    EXPECT_NE(block(written, L"DO01.02").find(lines({
+                  L"<li>Тип: Звуковой</li>",
+                  L"<li>Вид прерывания: Импульс 1 с</li>",
+                  L"<li>номер внешнего табло: 1</li>",
+                  L"</ul>",
+              })),
+              std::wstring::npos);
+    EXPECT_EQ(block(written, L"DO20.08"), lines({
+                                              L"<h3>DO20.08</h3>",
+                                              L"<p>Вид канала: Дискретное регулирование</p>",
+                                              L"<p>Инверсия: нет</p>",
+                                              L"<p>Отключен от архива: нет</p>",
+                                              L"<p>Задержка срабатывания: 0 с</p>",
+                                              L"<p>Время принудительного отключения: 0 с</p>",
+                                              L"<p>Текст при включении: </p>",
+                                              L"<p>Текст при выключении: </p>",
+                                          }));
+    EXPECT_EQ(block(written, L"DO01.03 (отключен)"), L"<h3>DO01.03 (отключен)</h3>\n");
 }
 
 TEST(device_exporter, calculated_channels_by_their_source)
@@ -886,6 +950,7 @@ TEST(device_exporter, texts_the_user_typed_never_become_markup)
     ext.set_pos(evil);
     ext.set_on_text(evil);
     dev.trends()[0].set_pos(evil);
+    dev.outs()[0][0].set_posit(evil);
     dev.ifaces().trends().resize(1);
     dev.ifaces().trends()[0].set_pos(evil);
     dev.ifaces().trends()[0][0] = 1;
@@ -898,6 +963,7 @@ TEST(device_exporter, texts_the_user_typed_never_become_markup)
     EXPECT_NE(written.find(L"<td>" + shown + L"</td>"), std::wstring::npos);
     EXPECT_NE(written.find(L"<p>Формула: " + shown + L"</p>"), std::wstring::npos);
     EXPECT_NE(written.find(L"<p>Текст при включении: " + shown + L"</p>"), std::wstring::npos);
+    EXPECT_NE(written.find(L"<h3>DO01.01 &quot;" + shown + L"&quot; (отключен)</h3>"), std::wstring::npos);
     EXPECT_NE(written.find(L"<h3>Группа трендов 1 &quot;" + shown + L"&quot;</h3>"), std::wstring::npos);
     EXPECT_NE(written.find(L"<td>№01 " + shown + L"</td>"), std::wstring::npos);
     // The read-only views get the same escaped texts.
