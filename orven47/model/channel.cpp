@@ -202,16 +202,14 @@ regulator const* channel::reg(orven47 const& dev) const
     return is_control() ? &dev.regs()[static_cast<unsigned>(m_number - FIRST_REG)] : nullptr;
 }
 
-command const* channel::comm(orven47 const&) const
+command const* channel::comm(orven47 const& dev) const
 {
-    // Filled by the event commands (commands).
-    return nullptr;
+    return is_command() ? &dev.cmds()[static_cast<unsigned>(m_number - FIRST_COMMAND)] : nullptr;
 }
 
-stage const* channel::stg(orven47 const&) const
+stage const* channel::stg(orven47 const& dev) const
 {
-    // Filled by the cyclogram (cyclogram).
-    return nullptr;
+    return is_stage() ? &dev.cycle()[static_cast<unsigned>(m_number - FIRST_STAGE)] : nullptr;
 }
 
 scaled_input const* channel::scaled(orven47 const& dev) const
@@ -265,9 +263,13 @@ bool channel::is_enabled(orven47 const& dev) const
         return r->is_enabled();
     if (extern_chan const* ext = extrn(dev))
         return ext->is_enabled();
-    if (is_do() || is_stage() || is_command()) {
-        // The enabled flags of outputs, stages and commands come with those units; until a unit has
-        // joined the device nothing of its range is active.
+    if (stage const* s = stg(dev))
+        return s->is_enabled();
+    if (command const* c = comm(dev))
+        return c->is_enabled();
+    if (is_do()) {
+        // The enabled flag of an output comes with the output modules; until they have joined the
+        // device no output is active.
         return false;
     }
     qDebug("unknown channel type");
@@ -367,8 +369,11 @@ std::wstring channel::caption(orven47 const& dev) const
         return c->posit();
     if (extern_chan const* ext = extrn(dev))
         return ext->pos();
-    // The position text of an output, and that of a command or stage: given by each unit once it has
-    // joined the device.
+    if (command const* c = comm(dev))
+        return c->pos();
+    if (stage const* s = stg(dev))
+        return s->pos();
+    // The position text of an output: given by the output modules once they have joined the device.
     return NO_TEXT;
 }
 
