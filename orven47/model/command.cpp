@@ -4,6 +4,7 @@
 #include "orven47/model/channel.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/output_modules.hpp"
 #include "orven47/model/regulator_list.hpp"
 #include "orven47/model/scale.hpp"
 #include "orven47/model/scaled_input.hpp"
@@ -131,15 +132,6 @@ std::wstring action_prefix(unsigned k)
 channel chan_of(std::uint32_t number)
 {
     return channel(static_cast<int>(number));
-}
-
-// An enabled discrete output anywhere in the device's output modules.
-bool has_active_out(orven47 const& dev)
-{
-    for (int n = channel::FIRST_DO; n < channel::FIRST_EXT; ++n)
-        if (channel(n).is_enabled(dev))
-            return true;
-    return false;
 }
 
 // The measuring range of what an input action's channel refers to: a scaled input or calculated
@@ -526,7 +518,7 @@ void command::do_validate(validator& v) const
             validate_input(v, dev, k, a);
             break;
         case event::output:
-            check(v, has_active_out(dev), action_text(L"Действие %d: В поле \"Канал\" не задано значение", k),
+            check(v, output_modules::has_active_out(dev), action_text(L"Действие %d: В поле \"Канал\" не задано значение", k),
                   CAUSE_OUT, warning_record);
             break;
         case event::screen:

@@ -5,6 +5,7 @@
 #include "orven47/model/calc_input.hpp"
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/output.hpp"
 
 #include "support/expected_records.hpp"
 
@@ -225,6 +226,13 @@ TEST_F(command_validation, output_screen_and_cycle_actions)
         act().ev_num = r.num;
         expect(r.expected);
     }
+
+    // Any enabled output will do; the output acted on is not looked at.
+    dev.outs()[19][7].set_enabled(true);
+    act() = command::action();
+    act().event_type = event::output;
+    act().ev_num = 0;
+    expect({});
 }
 
 TEST_F(command_validation, regulator_actions)
