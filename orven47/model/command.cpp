@@ -482,10 +482,10 @@ void command::do_load(s11n::storage const& node)
     node.get(L"discr", loaded.m_discr, false);
     load_limits(node, loaded.m_limits);
     node.get(L"break", loaded.m_break, false);
-    // The count is read, but the actions present decide it.
+    // The count stated must read as a number, but the actions present decide it.
+    unsigned stated = 0;
+    node.get(L"action_cnt", stated, false);
     unsigned count = 0;
-    node.get(L"action_cnt", count, false);
-    count = 0;
     for (s11n::storage const& child : node) {
         if (count == MAX_ACTIONS)
             break;
