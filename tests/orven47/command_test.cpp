@@ -192,12 +192,12 @@ bytes slot_of(command::action const& a, unsigned char fill)
 
 TEST(command_record, each_event_type_writes_only_what_it_carries)
 {
-    command::action const& input = filled().acts()[0];
-    bytes s = slot_of(input, 0);
+    command const full = filled();
+    bytes s = slot_of(full.acts()[0], 0);
     EXPECT_EQ(const_record(s).get_float(0), 12.5f);
     EXPECT_EQ(slice(s, 4, 8), (bytes{1, 4, 3, 0, 0x05, 0x01, 65, 1}));
 
-    command::action reg = filled().acts()[1];
+    command::action reg = full.acts()[1];
     s = slot_of(reg, 0xAA);
     EXPECT_EQ(const_record(s).get_float(0), -1.5f);
     // Mode 0, coefficient 2 in bits 2-5, the constant source, the outer loop; the high byte stays.
@@ -216,7 +216,7 @@ TEST(command_record, each_event_type_writes_only_what_it_carries)
     EXPECT_EQ(s[8], 0x02 | 0x08 | 0x40 | 0x80);
 
     bytes const untouched{0xAA, 0xAA, 0xAA, 0xAA};
-    s = slot_of(filled().acts()[2], 0xAA);
+    s = slot_of(full.acts()[2], 0xAA);
     EXPECT_EQ(slice(s, 0, 4), untouched);
     EXPECT_EQ(slice(s, 4, 4), (bytes{2, 2, 9, 0}));
     EXPECT_EQ(slice(s, 8, 8), bytes(8, 0xAA));
