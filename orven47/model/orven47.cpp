@@ -232,12 +232,12 @@ void orven47::do_read(protocol& p)
     m_exts.read(p);
     m_ext_devs.read(p);
     m_tables.read(p);
-    // "commands": commands
+    m_cmds.read(p);
     m_stat.read(p);
     m_nets.read(p);
     m_ups.read(p);
     m_rigs.read(p);
-    // "cycle": cyclogram
+    m_cycle.read(p);
     m_regs.read(p);
     // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
 }
@@ -269,12 +269,12 @@ void orven47::do_write(protocol& p) const
     // After the general block, whose bytes hold the group counts too.
     m_ifaces.write(p);
     m_tables.write(p);
-    // "commands": commands
+    m_cmds.write(p);
     m_stat.write(p);
     m_nets.write(p);
     m_ups.write(p);
     m_rigs.write(p);
-    // "cycle": cyclogram
+    m_cycle.write(p);
     m_regs.write(p);
     // "msch_list": schemes with their pop-up windows and images
     program_mode.done();
@@ -296,12 +296,12 @@ void orven47::do_verify(protocol& p) const
     m_trends.verify(p);
     m_ifaces.verify(p);
     m_tables.verify(p);
-    // "commands": commands
+    m_cmds.verify(p);
     m_stat.verify(p);
     m_nets.verify(p);
     m_ups.verify(p);
     m_rigs.verify(p);
-    // "cycle": cyclogram
+    m_cycle.verify(p);
     m_regs.verify(p);
     // "msch_list": schemes
 }
@@ -319,8 +319,8 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"ifaces", m_ifaces);
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
-    // "commands": commands
-    // "cycle": cyclogram
+    node.put(L"commands", m_cmds);
+    node.put(L"cycle", m_cycle);
     node.put(L"regulators", m_regs);
     node.put(L"net_params", m_nets);
     node.put(L"up_params", m_ups);
@@ -349,8 +349,8 @@ void orven47::do_load(s11n::storage const& node)
     load_child(node, L"ifaces", m_ifaces);
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
-    // "commands": commands
-    // "cycle": cyclogram
+    load_child(node, L"commands", m_cmds);
+    load_child(node, L"cycle", m_cycle);
     load_child(node, L"regulators", m_regs);
     load_child(node, L"net_params", m_nets);
     load_child(node, L"up_params", m_ups);
@@ -373,8 +373,8 @@ void orven47::do_validate(validator& v) const
     m_ifaces.validate(v);
     // "msch_list": schemes
     // "msch_faces": pop-up windows of the schemes
-    // "commands": commands
-    // "cycle": cyclogram
+    m_cmds.validate(v);
+    m_cycle.validate(v);
     m_regs.validate(v);
     m_nets.validate(v);
     m_ups.validate(v);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "orven47/model/calc_modules.hpp"
+#include "orven47/model/commands.hpp"
+#include "orven47/model/cyclogram.hpp"
 #include "orven47/model/extern_chans.hpp"
 #include "orven47/model/extern_devices.hpp"
 #include "orven47/model/general.hpp"
@@ -52,8 +54,8 @@ class editor;
 //     "ext_devs"     external devices (64)
 // So far the device holds the modification, the general settings, the input modules, the output
 // modules, the calculated modules, the external channels, the trends, the interface groups, the
-// regulators, the network parameters, the channels given to the upper level, the users and rights, the
-// accounting statistics, the tables and the external devices;
+// commands, the cyclogram, the regulators, the network parameters, the channels given to the upper
+// level, the users and rights, the accounting statistics, the tables and the external devices;
 // every other member joins with its unit family and takes the place kept for it in each order list of
 // orven47.cpp (the comments naming its key).
 class orven47 : public device
@@ -100,6 +102,10 @@ public:
     trend_list& trends() { return m_trends; }
     iface_groups const& ifaces() const { return m_ifaces; }
     iface_groups& ifaces() { return m_ifaces; }
+    commands const& cmds() const { return m_cmds; }
+    commands& cmds() { return m_cmds; }
+    cyclogram const& cycle() const { return m_cycle; }
+    cyclogram& cycle() { return m_cycle; }
     regulator_list const& regs() const { return m_regs; }
     regulator_list& regs() { return m_regs; }
     net_params const& nets() const { return m_nets; }
@@ -166,6 +172,8 @@ private:
     extern_chans m_exts;
     trend_list m_trends;
     iface_groups m_ifaces;
+    commands m_cmds;
+    cyclogram m_cycle;
     regulator_list m_regs;
     net_params m_nets;
     up_params m_ups;
