@@ -8,13 +8,17 @@
 
 #include "uishared/conversions.hpp"
 
+#include "common/exporter.hpp"
+
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QValidator>
 
 #include <algorithm>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -152,4 +156,13 @@ void set_units_combo(std::wstring const& units, QWidget* widget)
 std::wstring get_units_combo(QWidget const* widget)
 {
     return editor_from_qstr(as_combo(widget)->currentText());
+}
+
+void show_html_view(QLabel* label, orven47 const& dev, unit const* part)
+{
+    std::ostringstream html;
+    if (exporter const* writer = dev.exp())
+        writer->export_html(html, dev, *part);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QString::fromStdString(html.str()));
 }

@@ -7,8 +7,10 @@
 #include <string>
 #include <utility>
 
+class QLabel;
 class QWidget;
 class orven47;
+class unit;
 
 // The small widget functions every page uses: enumeration combos, IPv4 address fields and the units
 // combo. Combo items carry their value in role 256 (Qt::UserRole).
@@ -56,3 +58,7 @@ void fill_units_combo(QWidget* combo, orven47 const& dev);
 void set_units_combo(std::wstring const& units, QWidget* combo);
 // The text shown, typed or picked.
 std::wstring get_units_combo(QWidget const* combo);
+
+// The read-only view of a page: the device's HTML report of part alone (of the whole device when part
+// is the device), shown as rich text. Empty while the device has no report writer. part is not null.
+void show_html_view(QLabel* label, orven47 const& dev, unit const* part);

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "common/exporter.hpp"
+
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
@@ -196,6 +201,49 @@ TEST_F(units_combo_test, set_takes_the_exact_text_and_get_gives_what_is_shown)
     combo.lineEdit()->selectAll();
     QTest::keyClicks(combo.lineEdit(), QStringLiteral("mm Hg col"));
     EXPECT_EQ(get_units_combo(&combo), L"mm Hg c");
+}
+
+// A report writer that names the part it was asked for, in a heading the user's texts could not break.
+class naming_writer : public exporter
+{
+public:
+    void export_html(std::ostream& os, unit const& root, unit const& part) const override
+    {
+        tag(os, &root == &part ? "h1" : "h2", part.name() + L" <все>");
+    }
+};
+
+// A device with the given report writer (none when null).
+class reporting_device : public orven47
+{
+public:
+    explicit reporting_device(exporter* writer)
+        : writer_(writer)
+    {
+    }
+    exporter* exp() const override { return writer_; }
+
+private:
+    exporter* writer_;
+};
+
+TEST(html_view, shows_the_report_of_the_part_as_rich_text)
+{
+    naming_writer writer;
+    reporting_device dev(&writer);
+    QLabel label;
+    label.setText(QStringLiteral("<b>старое</b>"));
+
+    show_html_view(&label, dev, &dev.regs());
+    EXPECT_EQ(label.textFormat(), Qt::RichText);
+    EXPECT_EQ(label.text(), QStringLiteral("<h2>Регуляторы &lt;все&gt;</h2>\n"));
+    show_html_view(&label, dev, &dev);
+    EXPECT_TRUE(label.text().startsWith(QStringLiteral("<h1>"))) << label.text().toStdString();
+
+    // Without a report writer: an empty view rather than an old one.
+    reporting_device silent(nullptr);
+    show_html_view(&label, silent, &silent.regs());
+    EXPECT_TRUE(label.text().isEmpty());
 }
 
 } // namespace
