@@ -7,6 +7,7 @@
 #include "orven47/model/name_lines.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/out_algo.hpp"
+#include "orven47/model/output.hpp"
 #include "orven47/model/regulator.hpp"
 
 #include "uishared/conversions.hpp"
@@ -95,6 +96,22 @@ void fill_inputs_combo(QComboBox* combo, orven47 const& dev, int base, bool name
     }
 }
 
+void fill_dout_combo(orven47 const& dev, QComboBox* combo, int base, bool name_only, output_filter const& filter)
+{
+    add_header(combo, L"Дискретные выходы");
+    output_modules const& modules = dev.outs();
+    for (unsigned m = 0; m < modules.size(); ++m) {
+        for (unsigned i = 0; i < modules[m].size(); ++i) {
+            output const& out = modules[m][i];
+            // Unlike the other pickers, no filter means the enabled outputs only.
+            if (filter ? !filter(out) : !out.is_enabled())
+                continue;
+            int const number = channel::as_out(static_cast<int>(m), static_cast<int>(i)).number();
+            add_chan_combo_item(combo, out.name(), out.posit(), name_only, base + number, out.is_enabled(), true);
+        }
+    }
+}
+
 void fill_aout_combo(orven47 const& dev, QComboBox* combo, int base, bool name_only, calc_filter const& filter)
 {
     add_header(combo, L"Аналоговые выходы");
@@ -179,6 +196,16 @@ bool is_active_discrete_extern_chan(extern_chan const& ext)
     return ext.is_enabled() && ext.is_dsc();
 }
 
+bool is_active_pwm_output(output const& out)
+{
+    return out.is_enabled() && out.type() == out_type_definition::pwm;
+}
+
+bool is_active_non_pwm_output(output const& out)
+{
+    return out.is_enabled() && out.type() != out_type_definition::pwm;
+}
+
 bool is_hand_calc_input(calc_input const& calc)
 {
     return calc.type() == calc_type_definition::hand;
@@ -197,6 +224,11 @@ bool filter_active_input(input const& in)
 bool filter_active_extern_chan(extern_chan const& ext)
 {
     return !is_filter_disabled() || ext.is_enabled();
+}
+
+bool filter_active_output(output const& out)
+{
+    return !is_filter_disabled() || out.is_enabled();
 }
 
 bool filter_active_regulator(regulator const& reg)

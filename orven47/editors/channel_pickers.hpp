@@ -10,6 +10,7 @@ class extern_chan;
 class input;
 class orven47;
 class out_algo;
+class output;
 class regulator;
 
 // Combo boxes that offer the controller's signals: each picker appends a disabled section header and
@@ -23,7 +24,7 @@ class regulator;
 // with 0 for none (the page adds its own item for none before calling the pickers). The pickers
 // append; the caller clears the combo first when needed. A filter left empty accepts every signal.
 //
-// The pickers of outputs, cyclogram stages and commands join with those units.
+// The pickers of cyclogram stages and commands join with those units.
 
 // The value of a section header; no channel ever has it.
 constexpr int PICKER_HEADER = 5000;
@@ -36,6 +37,7 @@ void add_chan_combo_item(QComboBox* combo, std::wstring const& caption, std::wst
                          int value, bool active, bool logical);
 
 using input_filter = std::function<bool(input const&)>;
+using output_filter = std::function<bool(output const&)>;
 using calc_filter = std::function<bool(calc_input const&)>;
 using extern_chan_filter = std::function<bool(extern_chan const&)>;
 using regulator_filter = std::function<bool(regulator const&)>;
@@ -43,6 +45,8 @@ using regulator_filter = std::function<bool(regulator const&)>;
 // "Входы": the inputs of the ten input modules, slot by slot.
 void fill_inputs_combo(QComboBox* combo, orven47 const& dev, int base, bool name_only,
                        input_filter const& filter = {});
+// "Дискретные выходы": the outputs of the 20 output modules. Without a filter only the enabled ones.
+void fill_dout_combo(orven47 const& dev, QComboBox* combo, int base, bool name_only, output_filter const& filter = {});
 // "Аналоговые выходы": the active calculated channels of the 20 calculation modules.
 void fill_aout_combo(orven47 const& dev, QComboBox* combo, int base, bool name_only, calc_filter const& filter = {});
 // The 128 external channels, under "Внешние каналы" only when with_header.
@@ -63,6 +67,9 @@ bool is_discrete_valued(input const& in);
 bool is_analog_valued(input const& in);
 bool is_active_analog_extern_chan(extern_chan const& ext);
 bool is_active_discrete_extern_chan(extern_chan const& ext);
+// Enabled outputs of the PWM type, and of any other type.
+bool is_active_pwm_output(output const& out);
+bool is_active_non_pwm_output(output const& out);
 // A calculated channel whose value the operator sets by hand; kind1: chosen from its list.
 bool is_hand_calc_input(calc_input const& calc);
 bool is_calc_input_kind1(calc_input const& calc);
@@ -70,6 +77,7 @@ bool is_calc_input_kind1(calc_input const& calc);
 // otherwise every unit. filter_active_input serves inputs and calculated channels alike.
 bool filter_active_input(input const& in);
 bool filter_active_extern_chan(extern_chan const& ext);
+bool filter_active_output(output const& out);
 bool filter_active_regulator(regulator const& reg);
 
 // A stored channel value shown in a picker. A picker offers neither an inactive channel while those

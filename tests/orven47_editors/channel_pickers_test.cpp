@@ -8,6 +8,7 @@
 #include "orven47/model/calc_input.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/out_algo.hpp"
+#include "orven47/model/output.hpp"
 
 #include "uishared/shared_flags.hpp"
 
@@ -150,6 +151,33 @@ TEST_F(channel_pickers_test, input_filters_skip_what_they_refuse)
     set_filter_disabled(true);
     fill_inputs_combo(&combo, *dev, 0, false, filter_active_input);
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 0, 1, 3, 104} + range(106, 22) + range(200, 16)));
+}
+
+TEST_F(channel_pickers_test, discrete_outputs_without_a_filter_are_the_enabled_ones)
+{
+    fill_dout_combo(*dev, &combo, 1, false);
+    expect_header(QStringLiteral("Дискретные выходы"));
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 441, 442, 449}));
+    EXPECT_EQ(row_of(combo, 441), (row{QStringLiteral("   DO01.01 - Нагрев"), 441, true, true, true}));
+    EXPECT_EQ(row_of(combo, 449), (row{QStringLiteral("   DO02.01"), 449, true, true, true}));
+
+    // The filter of the hidden inactive channels, while they are shown, offers them all.
+    combo.clear();
+    fill_dout_combo(*dev, &combo, 0, false, filter_active_output);
+    EXPECT_EQ(values(combo), std::vector<int>{PICKER_HEADER} + range(440, 160));
+    EXPECT_EQ(row_of(combo, 442), (row{QStringLiteral("   DO01.03"), 442, false, true, false}));
+    combo.clear();
+    set_filter_disabled(true);
+    fill_dout_combo(*dev, &combo, 0, false, filter_active_output);
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 440, 441, 448}));
+
+    combo.clear();
+    fill_dout_combo(*dev, &combo, 0, true, is_active_pwm_output);
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 440}));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("DO01.01"));
+    combo.clear();
+    fill_dout_combo(*dev, &combo, 0, false, is_active_non_pwm_output);
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 441, 448}));
 }
 
 TEST_F(channel_pickers_test, analog_outputs_are_the_active_calculated_channels_of_each_module)

@@ -17,6 +17,9 @@ std::unique_ptr<orven47> load_config(char const* file_name);
 //   DI02.02  inactive; the other discrete inputs active
 //   AO03.01  active, "Клапан", %                        AO06.01  active, hand input from a list, кПа
 //   AO06.02  inactive, free hand input, м3/ч            the other calculated channels inactive
+//   DO01.01  active PWM, "Нагрев"                      DO01.02  active signal output
+//   DO01.03  inactive                                   DO02.01  active discrete regulation
+//   the other outputs inactive
 //   В001     active analog, т/ч    В002 active discrete, "Авария"    В003 inactive analog, бар
 //   regulators 1 (cascade) and 2 active, 3 inactive, 4 active, 5 inactive cascade, 6 inactive,
 //   7 active, 8 inactive
