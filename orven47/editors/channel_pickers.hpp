@@ -31,8 +31,8 @@ constexpr int PICKER_HEADER = 5000;
 
 // "   " + text, with the value and flags of the item convention.
 void add_combo_item(QComboBox* combo, std::wstring const& text, int value, bool active, bool logical);
-// The item of one channel: its fixed name (caption) and, unless name_only, " - " and its position
-// text on one line. A channel whose position text is shown alone by name_only stands unindented.
+// The item of one channel: its fixed name (caption), " - " and its position text on one line. With
+// name_only a channel that has a position text shows its bare name, unindented.
 void add_chan_combo_item(QComboBox* combo, std::wstring const& caption, std::wstring const& pos, bool name_only,
                          int value, bool active, bool logical);
 
