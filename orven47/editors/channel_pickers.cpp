@@ -1,6 +1,7 @@
 #include "orven47/editors/channel_pickers.hpp"
 
 #include "orven47/model/calc_input.hpp"
+#include "orven47/model/command.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/input.hpp"
@@ -9,6 +10,7 @@
 #include "orven47/model/out_algo.hpp"
 #include "orven47/model/output.hpp"
 #include "orven47/model/regulator.hpp"
+#include "orven47/model/stage.hpp"
 
 #include "uishared/conversions.hpp"
 #include "uishared/shared_flags.hpp"
@@ -54,6 +56,22 @@ template <class T>
 bool passes(std::function<bool(T const&)> const& filter, T const& object)
 {
     return !filter || filter(object);
+}
+
+// The enabled stages or commands of a list, by fixed name and the one-line form of the user's name.
+template <class List>
+void add_numbered_items(QComboBox* combo, orven47 const& dev, List const& list, channel (*as_channel)(int))
+{
+    for (unsigned i = 0; i < list.size(); ++i) {
+        if (!list[i].is_enabled())
+            continue;
+        channel const ch = as_channel(static_cast<int>(i));
+        std::wstring text = list[i].name();
+        std::wstring const caption = name_lines_to_text(ch.caption(dev));
+        if (!caption.empty())
+            text += L" - " + caption;
+        add_combo_item(combo, text, ch.number(), true, true);
+    }
 }
 
 bool is_header(QComboBox const* combo, int index)
@@ -174,6 +192,18 @@ void fill_algoblocks_combo(QComboBox* combo, out_algo const& algo)
     for (unsigned i = 0; i < algo.size(); ++i)
         add_combo_item(combo, out_algo::block_name(i, algo.size()), channel::as_alg(static_cast<int>(i)).number() + 1,
                        true, true);
+}
+
+void fill_stages_combo(QComboBox* combo, orven47 const& dev)
+{
+    add_header(combo, L"Циклограмма");
+    add_numbered_items(combo, dev, dev.cycle(), &channel::as_stage);
+}
+
+void fill_commands_combo(QComboBox* combo, orven47 const& dev)
+{
+    add_header(combo, L"Команды");
+    add_numbered_items(combo, dev, dev.cmds(), &channel::as_command);
 }
 
 bool is_discrete_valued(input const& in)

@@ -23,8 +23,6 @@ class regulator;
 // The base is 0 where a page stores plain channel numbers and 1 where it stores the number plus one
 // with 0 for none (the page adds its own item for none before calling the pickers). The pickers
 // append; the caller clears the combo first when needed. A filter left empty accepts every signal.
-//
-// The pickers of cyclogram stages and commands join with those units.
 
 // The value of a section header; no channel ever has it.
 constexpr int PICKER_HEADER = 5000;
@@ -60,6 +58,10 @@ void fill_regulators_combo(int base, bool only_active, regulator_filter const& f
 void fill_net_params_combo(QComboBox* combo);
 // "Алгоблоки": the blocks of the algorithm, valued 895 + i.
 void fill_algoblocks_combo(QComboBox* combo, out_algo const& algo);
+// "Циклограмма" and "Команды": the enabled cyclogram stages (1134 + i) and commands (1174 + i), each
+// by its fixed name and the name the user gave it.
+void fill_stages_combo(QComboBox* combo, orven47 const& dev);
+void fill_commands_combo(QComboBox* combo, orven47 const& dev);
 
 // Filters.
 // A discrete input, or a current input that works as a discrete one.

@@ -257,6 +257,23 @@ TEST_F(channel_pickers_test, network_parameters_and_algorithm_blocks_take_no_bas
     EXPECT_EQ(combo.count(), 4);
 }
 
+TEST_F(channel_pickers_test, stages_and_commands_offer_the_enabled_ones_by_name_and_caption)
+{
+    fill_stages_combo(&combo, *dev);
+    expect_header(QStringLiteral("Циклограмма"));
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 1134, 1136}));
+    EXPECT_EQ(row_of(combo, 1134), (row{QStringLiteral("   Стадия 1 - Нагрев печи"), 1134, true, true, true}));
+    EXPECT_EQ(row_of(combo, 1136).text, QStringLiteral("   Стадия 3"));
+
+    combo.clear();
+    fill_commands_combo(&combo, *dev);
+    expect_header(QStringLiteral("Команды"));
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 1174, 1176}));
+    EXPECT_EQ(row_of(combo, 1174), (row{QStringLiteral("   Команда с001 - Пуск"), 1174, true, true, true}));
+    // A name of blanks adds nothing after the fixed name.
+    EXPECT_EQ(row_of(combo, 1176).text, QStringLiteral("   Команда с003"));
+}
+
 TEST_F(channel_pickers_test, a_hidden_stored_channel_reads_back_until_another_is_picked)
 {
     set_filter_disabled(true);

@@ -21,5 +21,7 @@ std::unique_ptr<orven47> load_config(char const* file_name);
 //   DO01.03  inactive                                   DO02.01  active discrete regulation
 //   the other outputs inactive
 //   В001     active analog, т/ч    В002 active discrete, "Авария"    В003 inactive analog, бар
+//   stages   1 active, "Нагрев    печи"; 2 inactive; 3 active, no name; the others inactive
+//   commands 1 active, "Пуск"; 2 inactive; 3 active, a name of blanks; the others inactive
 //   regulators 1 (cascade) and 2 active, 3 inactive, 4 active, 5 inactive cascade, 6 inactive,
 //   7 active, 8 inactive

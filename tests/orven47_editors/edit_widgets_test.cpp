@@ -246,4 +246,19 @@ TEST(html_view, shows_the_report_of_the_part_as_rich_text)
     EXPECT_TRUE(label.text().isEmpty());
 }
 
+TEST(html_view, shows_a_section_of_the_device_report)
+{
+    std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
+    QLabel label;
+
+    show_html_view(&label, *dev, &dev->exts());
+    EXPECT_EQ(label.textFormat(), Qt::RichText);
+    EXPECT_TRUE(label.text().contains(QStringLiteral("Авария"))) << label.text().toStdString();
+    EXPECT_FALSE(label.text().contains(QStringLiteral("<html>")));
+
+    show_html_view(&label, *dev, dev.get());
+    EXPECT_TRUE(label.text().startsWith(QStringLiteral("<html>"))) << label.text().left(80).toStdString();
+    EXPECT_TRUE(label.text().contains(QStringLiteral("Котёл 1")));
+}
+
 } // namespace
