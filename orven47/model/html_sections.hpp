@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+class msch;
 class orven47;
 
 // The inside of device_exporter: the writers of the report's section bodies and the value formats
@@ -30,6 +31,10 @@ void externals_section(std::ostream& os, orven47 const& dev);
 // The front panel (html_panel.cpp).
 void trends_section(std::ostream& os, orven47 const& dev);
 void ifaces_section(std::ostream& os, orven47 const& dev);
+
+// The mnemonic schemes (html_schemes.cpp): one scheme under its heading, with every element that has
+// a kind.
+void scheme_block(std::ostream& os, msch const& scheme, orven47 const& dev);
 
 // One paragraph or list item holding a formatted row.
 void p(std::ostream& os, boost::wformat const& row);

@@ -5,6 +5,8 @@
 #include "orven47/model/calc_input.hpp"
 #include "orven47/model/device_exporter.hpp"
 #include "orven47/model/discrete_input.hpp"
+#include "orven47/model/html_sections.hpp"
+#include "orven47/model/msch.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/output.hpp"
 
@@ -927,6 +929,138 @@ TEST(device_exporter, alarm_groups_lay_their_cells_out_column_by_column)
         << normal;
 }
 
+namespace {
+
+std::wstring scheme_html(msch const& scheme, orven47 const& dev)
+{
+    std::ostringstream os;
+    html_sections::scheme_block(os, scheme, dev);
+    return unicode_utf8_to_utf16(os.str());
+}
+
+std::wstring swatch(wchar_t const* code)
+{
+    return std::wstring(L"<span style='background-color: ") + code
+        + L"'>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> " + code;
+}
+
+// The rows of one element: from its h4 heading up to the next h4, or the end.
+std::wstring element_rows(std::wstring const& text, std::wstring const& heading)
+{
+    std::size_t const start = text.find(L"<h4>" + heading + L"</h4>");
+    if (start == std::wstring::npos)
+        return L"(no element " + heading + L")";
+    std::size_t const end = text.find(L"<h4>", start + 1);
+    return text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+}
+
+} // namespace
+
+TEST(device_exporter, a_scheme_with_its_elements_and_colour_swatches)
+{
+    orven47 dev;
+    calc_input& setpoint = dev.calcs()[5][0];
+    setpoint.set_enabled(true);
+    setpoint.set_type(calc_type_definition::hand);
+
+    msch scheme;
+    scheme.set_num(1);
+    scheme.set_caption(L"Котельная");
+    msch_element& value = scheme.add_element(msch_element_definition::value);
+    value.channel = 0;
+    value.left = 10;
+    value.top = -5;
+    value.width = 120;
+    value.height = 30;
+    value.font_size = 2;
+    value.digits = 6;
+    value.color = msch_color(255, 0, 0);
+    value.transparent = false;
+    value.bgcolor = msch_color(0, 0, 255);
+    scheme.add_element(msch_element_definition::none);
+    msch_element& hand = scheme.add_element(msch_element_definition::value);
+    hand.channel = channel::FIRST_AO + 5 * 8;
+    hand.edit = true;
+    hand.value_items().type = msch_list_type_definition::names;
+    hand.value_items().ban_hand_inp = true;
+    msch_element& chart = scheme.add_element(msch_element_definition::trend);
+    chart.trend().is_thick_trend = true;
+    chart.trend().period = trend_period_definition::s10;
+    msch_element& valve = scheme.add_element(msch_element_definition::icon);
+    valve.channel = channel::FIRST_DO;
+    valve.icon = msch_icon_definition::value_type::valve;
+    valve.dir = msch_dir_definition::right;
+    valve.set_banner_text(L"Z1");
+    msch_element& jump = scheme.add_element(msch_element_definition::button);
+    jump.move_button = true;
+    jump.butt_move_mode = msch_button_move_mode_definition::trend;
+    jump.butt_move_num = 3;
+    jump.button_states().items[0].text = L"Тренды";
+    scheme.add_element(msch_element_definition::banner);
+
+    std::wstring const written = scheme_html(scheme, dev);
+    EXPECT_EQ(written.rfind(L"<h3>Мнемосхема 2 &quot;Котельная&quot;</h3>\n", 0), 0u) << written;
+    // Every element that has a kind, under its own heading; slot 2 has none.
+    EXPECT_EQ(count(written, L"<h4>"), 6u);
+    EXPECT_EQ(element_rows(written, L"Значение [1]"), lines({
+                                                          L"<h4>Значение [1]</h4>",
+                                                          L"<p style='margin-left: 1em;'>",
+                                                          L"<p>Канал: AI01.01</p>",
+                                                          L"<p>X:   10; Y:   -5</p>",
+                                                          L"<p>Ширина:  120; Высота:   30</p>",
+                                                          L"<p>Размер шрифта: 3</p>",
+                                                          L"<p>Количество цифр: 6</p>",
+                                                      })
+                                                          + L"<p>Цвет: " + swatch(L"#ff0000") + L"</p>\n"
+                                                          + L"<p>Фон : " + swatch(L"#0000ff") + L"</p>\n</p>\n");
+    // A value the operator sets by hand offers its editing.
+    EXPECT_NE(element_rows(written, L"Значение [3]")
+                  .find(lines({
+                      L"<p>Фон : прозрачный</p>",
+                      L"<p>Редактировать: да</p>",
+                      L"<p>Запретить редактирование вводом значения: да</p>",
+                      L"<p>Запретить редактирование кнопками +/-: нет</p>",
+                      L"<p>Тип списка: Именованный</p>",
+                      L"<p>Блокировка редактирования: Нет</p>",
+                      L"</p>",
+                  })),
+              std::wstring::npos)
+        << written;
+    std::wstring const trend_rows = element_rows(written, L"Тренд [4]");
+    EXPECT_EQ(trend_rows.find(L"Канал"), std::wstring::npos);
+    EXPECT_NE(trend_rows.find(lines({
+                  L"<p>Тренды увеличенной толщины: да</p>",
+                  L"<p>Показывать легенду: да</p>",
+                  L"<p>Дискретность: 10 с</p>",
+              })),
+              std::wstring::npos)
+        << trend_rows;
+    EXPECT_NE(element_rows(written, L"Пиктограмма [5]")
+                  .find(lines({
+                      L"<p>Символ: Z</p>",
+                      L"<p>Вид: Клапан</p>",
+                      L"<p>Направление: Вправо</p>",
+                      L"<p>Отображать: Нормальный</p>",
+                      L"<p>Тип клапана: Нормально открытый</p>",
+                  })),
+              std::wstring::npos)
+        << written;
+    std::wstring const button_rows = element_rows(written, L"Кнопка [6]");
+    EXPECT_NE(button_rows.find(lines({
+                  L"<p>Кнопка перехода: да</p>",
+                  L"<p>Режим перехода: Группы трендов</p>",
+                  L"<p>Номер группы перехода: 3</p>",
+                  L"<p>Состояние норма</p>",
+                  L"<p style='margin-left: 1em;'>",
+              })),
+              std::wstring::npos)
+        << button_rows;
+    EXPECT_NE(button_rows.find(L"<p>Текст: Тренды</p>\n</p>\n</p>\n"), std::wstring::npos) << button_rows;
+    EXPECT_EQ(button_rows.find(L"сработано"), std::wstring::npos);
+    // A banner shows its place only.
+    EXPECT_EQ(count(element_rows(written, L"Транспарант [7]"), L"<p>"), 3u);
+}
+
 TEST(device_exporter, texts_the_user_typed_never_become_markup)
 {
     orven47 dev;
@@ -966,6 +1100,13 @@ TEST(device_exporter, texts_the_user_typed_never_become_markup)
     EXPECT_NE(written.find(L"<h3>DO01.01 &quot;" + shown + L"&quot; (отключен)</h3>"), std::wstring::npos);
     EXPECT_NE(written.find(L"<h3>Группа трендов 1 &quot;" + shown + L"&quot;</h3>"), std::wstring::npos);
     EXPECT_NE(written.find(L"<td>№01 " + shown + L"</td>"), std::wstring::npos);
+    // A scheme's caption is escaped; its swatches are the writer's own markup.
+    msch scheme;
+    scheme.set_caption(evil);
+    scheme.add_element(msch_element_definition::gauge).color = msch_color(0, 255, 0);
+    std::wstring const scheme_text = scheme_html(scheme, dev);
+    EXPECT_NE(scheme_text.find(L"&quot;" + shown + L"&quot;</h3>"), std::wstring::npos) << scheme_text;
+    EXPECT_NE(scheme_text.find(L"<p>Цвет: " + swatch(L"#00ff00") + L"</p>"), std::wstring::npos) << scheme_text;
     // The read-only views get the same escaped texts.
     EXPECT_NE(html(dev, dev.trends()).find(L"<h3>Тренд 1 &quot;" + shown + L"&quot; (отключен)</h3>"), std::wstring::npos);
 }
