@@ -151,9 +151,9 @@ double orven47::trands_mem_used() const
 
 unsigned orven47::msch_images_size_curr() const
 {
-    // The bytes of the library images and scheme backgrounds (2 MiB less msch_list::free_memory(true))
-    // once the schemes have joined the device; without schemes nothing is in use.
-    return 0;
+    // The bytes of the library images and scheme backgrounds: 2 MiB less msch_list::free_memory(true),
+    // which is negative for an over-full area.
+    return static_cast<unsigned>(std::min<std::uint64_t>(m_mschs.used_memory(), 0xFFFFFFFFu));
 }
 
 unsigned orven47::msch_images_size_max() const
@@ -233,6 +233,7 @@ void orven47::do_read(protocol& p)
     // "cycle": cyclogram
     m_regs.read(p);
     // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
+    m_mschs.read(p);
 }
 
 void orven47::do_write(protocol& p) const
@@ -269,6 +270,7 @@ void orven47::do_write(protocol& p) const
     // "cycle": cyclogram
     m_regs.write(p);
     // "msch_list": schemes with their pop-up windows and images
+    m_mschs.write(p);
     program_mode.done();
 }
 
@@ -295,7 +297,8 @@ void orven47::do_verify(protocol& p) const
     // "rig_list": users and rights
     // "cycle": cyclogram
     m_regs.verify(p);
-    // "msch_list": schemes
+    // "msch_list": schemes, then their pop-up windows
+    m_mschs.verify(p);
 }
 
 void orven47::do_save(s11n::storage& node) const
@@ -309,8 +312,8 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"extern_chans", m_exts);
     node.put(L"trends", m_trends);
     // "ifaces": interface groups
-    // "msch_list": schemes
-    // "msch_faces": pop-up windows of the schemes
+    node.put(L"msch_list", m_mschs);
+    node.put(L"msch_faces", m_msch_faces);
     // "commands": commands
     // "cycle": cyclogram
     node.put(L"regulators", m_regs);
@@ -339,8 +342,8 @@ void orven47::do_load(s11n::storage const& node)
     load_child(node, L"extern_chans", m_exts);
     load_child(node, L"trends", m_trends);
     // "ifaces": interface groups
-    // "msch_list": schemes
-    // "msch_faces": pop-up windows of the schemes
+    load_child(node, L"msch_list", m_mschs);
+    load_child(node, L"msch_faces", m_msch_faces);
     // "commands": commands
     // "cycle": cyclogram
     load_child(node, L"regulators", m_regs);
@@ -363,8 +366,8 @@ void orven47::do_validate(validator& v) const
     m_exts.validate(v);
     m_trends.validate(v);
     // "ifaces": interface groups
-    // "msch_list": schemes
-    // "msch_faces": pop-up windows of the schemes
+    m_mschs.validate(v);
+    m_msch_faces.validate(v);
     // "commands": commands
     // "cycle": cyclogram
     m_regs.validate(v);

@@ -6,6 +6,8 @@
 #include "orven47/model/general.hpp"
 #include "orven47/model/input_modules.hpp"
 #include "orven47/model/modif.hpp"
+#include "orven47/model/msch_face_list.hpp"
+#include "orven47/model/msch_list.hpp"
 #include "orven47/model/net_params.hpp"
 #include "orven47/model/regulator_list.hpp"
 #include "orven47/model/statistica.hpp"
@@ -48,7 +50,7 @@ class editor;
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
 // So far the device holds the modification, the general settings, the input modules, the calculated
-// modules, the external channels, the trends, the regulators, the network parameters, the channels given
+// modules, the external channels, the trends, the schemes and their pop-up windows, the regulators, the network parameters, the channels given
 // to the upper level, the accounting statistics, the tables and the external devices;
 // every other member joins with its unit family and takes the place kept for it in each order list of
 // orven47.cpp (the comments naming its key).
@@ -92,6 +94,10 @@ public:
     extern_chans& exts() { return m_exts; }
     trend_list const& trends() const { return m_trends; }
     trend_list& trends() { return m_trends; }
+    msch_list const& mschs() const { return m_mschs; }
+    msch_list& mschs() { return m_mschs; }
+    msch_face_list const& msch_faces() const { return m_msch_faces; }
+    msch_face_list& msch_faces() { return m_msch_faces; }
     regulator_list const& regs() const { return m_regs; }
     regulator_list& regs() { return m_regs; }
     net_params const& nets() const { return m_nets; }
@@ -152,6 +158,8 @@ private:
     calc_modules m_calcs;
     extern_chans m_exts;
     trend_list m_trends;
+    msch_list m_mschs;
+    msch_face_list m_msch_faces;
     regulator_list m_regs;
     net_params m_nets;
     up_params m_ups;
