@@ -156,8 +156,13 @@ void serial_link::send(std::vector<unsigned char> const& data, process_hook* hoo
     QElapsedTimer clock;
     clock.start();
     while (m_port->bytesToWrite() > 0) {
-        if (hook)
+        if (hook) {
+            // The hook's pass over the event loop may have handed everything to the system already;
+            // waiting for more to be written would then sit out the whole slice.
             hook->yield();
+            if (m_port->bytesToWrite() == 0)
+                break;
+        }
         qint64 const left = static_cast<qint64>(timeout_ms) - clock.elapsed();
         if (left <= 0)
             throw broken(L"время ожидания передачи истекло");

@@ -210,24 +210,29 @@ void main_window::create_actions()
     paste_act->setShortcuts(QKeySequence::Paste);
     connect(paste_act, &QAction::triggered, this, &main_window::paste);
 
-    // The controller commands (read, write, verify, validate, settings, time, passwords) and the HTML
-    // export are connected by the exchange commands; until then they do nothing when triggered.
     read_act = make("read", QStringLiteral(":/images/read.png"), tr("&Read configuration..."),
                     tr("Read configuration from device"));
     read_act->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(read_act, &QAction::triggered, this, &main_window::on_device_comm);
     write_act = make("write", QStringLiteral(":/images/write.png"), tr("&Write configuration..."),
                      tr("Write configuration to device"));
     write_act->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(write_act, &QAction::triggered, this, &main_window::on_device_comm);
     verify_act = make("verify", QStringLiteral(":/images/verify.png"), tr("&Verify configuration..."),
                       tr("Verify configuration in device"));
     verify_act->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(verify_act, &QAction::triggered, this, &main_window::on_device_comm);
     validate_act = make("validate", QStringLiteral(":/images/check.png"), tr("&Validate configuration..."),
                         tr("Validate configuration"));
     validate_act->setShortcut(QKeySequence(Qt::Key_F2));
+    connect(validate_act, &QAction::triggered, this, &main_window::on_validate);
     settings_act = make("settings", QStringLiteral(":/images/device_settings.png"), tr("&Settings..."),
                         tr("Device settings"));
+    connect(settings_act, &QAction::triggered, this, &main_window::settings);
     time_act = make("time", QStringLiteral(":/images/yel_time.png"), tr("&Time settings..."), tr("Time settings"));
+    connect(time_act, &QAction::triggered, this, &main_window::time_settings);
     pass_act = make("passwords", QStringLiteral(":/images/red_lock.png"), tr("&Pass settings..."), tr("Pass settings"));
+    connect(pass_act, &QAction::triggered, this, &main_window::pass_settings);
 
     help_act = make("help", QString(), tr("Help &content..."), tr("Show the application's help"));
     help_act->setShortcut(QKeySequence(Qt::Key_F1));
@@ -242,6 +247,7 @@ void main_window::create_actions()
     export_act = new QAction(QIcon(), tr("&Export..."), this);
     export_act->setObjectName(QStringLiteral("export"));
     export_act->setStatusTip(tr("Export configuration"));
+    connect(export_act, &QAction::triggered, this, &main_window::on_export);
 
     view_mode_act = make("view_mode", QStringLiteral(":/images/view_mode.png"), tr("&View mode"), tr("View mode"));
     connect(view_mode_act, &QAction::triggered, this, &main_window::on_view_mode);
@@ -823,12 +829,7 @@ bool main_window::save_file(QString path)
             editor_->apply();
         s11n::storage tree(nullptr, L"kavro", L"");
         device_->save(tree);
-        QByteArray const text = xml_text(tree);
-        // Written beside the target and renamed over it: a failure leaves the old file whole.
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
-            throw exception(boost::wformat(SAVE_FAILURE) % path.toStdWString() % out.errorString().toStdWString());
-        write_whole_file(out, text, path.toStdWString(), SAVE_FAILURE);
+        replace_file(path, xml_text(tree));
     }
 
     cur_file = QFileInfo(path).absoluteFilePath();
@@ -839,6 +840,15 @@ bool main_window::save_file(QString path)
     write_settings();
     update_controls();
     return true;
+}
+
+void main_window::replace_file(QString const& path, QByteArray const& text)
+{
+    // Written beside the target and renamed over it: a failure leaves the old file whole.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw exception(boost::wformat(SAVE_FAILURE) % path.toStdWString() % out.errorString().toStdWString());
+    write_whole_file(out, text, path.toStdWString(), SAVE_FAILURE);
 }
 
 QString main_window::default_save_path() const

@@ -62,6 +62,17 @@ private slots:
     void help();
     void about();
     void on_last_files();
+    // Read, write or verify, as the action that sent the signal says.
+    void on_device_comm();
+    // Validates the configuration; true when nothing was found (only_err: no error), or when the user
+    // chose to go on over the findings (offered with with_ignore when there is no error). With
+    // findings it shows them; a record chosen there is shown in the editor, and the answer is false.
+    bool validate(bool with_ignore, bool only_err = false);
+    void on_validate();
+    void settings();
+    void time_settings();
+    void pass_settings();
+    void on_export();
     void on_view_mode();
     void on_hide_disabled_clicked();
     void update_controls();
@@ -84,6 +95,12 @@ private:
     // Asks whether to save a changed configuration before it is replaced or the window closes.
     // True: go on (saved, or not to be saved); false: the user cancelled, or saving did not happen.
     bool maybe_save();
+    // Before a read replaces the configuration: asks whether to save it when it was changed. False: stop.
+    bool confirm_save();
+    // The HTML report of the configuration into path, asking for it when empty (a cancelled dialog
+    // throws "Файл пустой"). Throws when the device has no report writer or the file cannot be written
+    // whole; a failed write leaves an older file as it was.
+    void export_html(QString path);
 
     void new_config();
     void open_config(QString path);
@@ -93,11 +110,16 @@ private:
     // when the user cancelled the dialog; a failed save throws, leaving the target file as it was.
     bool save_file(QString path);
     QString default_save_path() const;
+    // Writes text as the file's whole content; a failure throws, naming the file and the reason, and
+    // leaves a file already there as it was.
+    static void replace_file(QString const& path, QByteArray const& text);
     void add_last_file(QString const& path);
 
     // Puts dev and its editor in place of the current ones. The editor is made first, into a tab widget
     // of its own: when making it fails, the window keeps its configuration and pages.
     void replace_device(std::unique_ptr<device> dev);
+    // The confirmation text of an exchange: the command's question, then the exchange parameters.
+    std::wstring exchange_question(unsigned text_id) const;
 
     QString const ext_config;
     QString const ext_data;

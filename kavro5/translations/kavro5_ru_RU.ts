@@ -102,4 +102,24 @@
     <message><source>OK</source><translation>OK</translation></message>
     <message><source>Cancel</source><translation>Отмена</translation></message>
 </context>
+<context>
+    <name>exch_params_dlg</name>
+    <message><source>Exchange parameters</source><translation>Параметры обмена</translation></message>
+    <message><source>OK</source><translation>OK</translation></message>
+    <message><source>Cancel</source><translation>Отмена</translation></message>
+</context>
+<context>
+    <name>input_pass_dlg</name>
+    <message><source>Input Pass</source><translation>Ввод пароля</translation></message>
+    <message><source>Pa&amp;ssword</source><translation>&amp;Пароль</translation></message>
+    <message><source>Check</source><translation>Проверить</translation></message>
+    <message><source>Close</source><translation>Закрыть</translation></message>
+</context>
+<context>
+    <name>validator_dlg</name>
+    <message><source>Configuration errors</source><translation>Ошибки конфигурации</translation></message>
+    <message><source>Go on</source><translation>Продолжить</translation></message>
+    <message><source>Go</source><translation>Перейти</translation></message>
+    <message><source>Close</source><translation>Закрыть</translation></message>
+</context>
 </TS>

@@ -242,6 +242,13 @@ bool channel::is_eq_type(orven47 const& dev) const
     return dynamic_cast<discrete_input const*>(in) != nullptr;
 }
 
+bool channel::is_pwm_out(orven47 const& dev) const
+{
+    // The type of an output: answered by the output modules once they have joined the device; until
+    // then no output resolves.
+    return out(dev) != nullptr && false;
+}
+
 bool channel::is_enabled(orven47 const& dev) const
 {
     if (is_net() || is_alg())

@@ -169,12 +169,14 @@ public:
     bool is_exists(orven47 const& dev) const;
     // No input at the number, or an input whose class fits the range (analog 0-79, discrete 80-279).
     bool is_eq_type(orven47 const& dev) const;
+    // A calculated channel of the device whose value the operator sets by hand (value source hand input).
+    bool is_hand_input(orven47 const& dev) const;
+    // An output of the device of the PWM type.
+    bool is_pwm_out(orven47 const& dev) const;
     bool is_enabled(orven47 const& dev) const;
     bool is_dsc(orven47 const& dev) const;
     bool is_ext_out(orven47 const& dev) const;
     bool is_alarm_off(orven47 const& dev) const;
-    // A calculated channel of the device whose value the operator sets by hand (value source hand input).
-    bool is_hand_input(orven47 const& dev) const;
     // An output of the device the panel may switch: enabled, discrete, with both output formulas empty.
     bool is_free_out(orven47 const& dev) const;
     // An output of the device at the number whose type (an out_type_definition value: 1 discrete,

@@ -153,6 +153,16 @@ void general::pack(record const& block, orven47 const& dev) const
     block.put_bit(STYLE, 1, m_real);
     block.put_bit(STYLE, 2, m_thick_trends);
     block.put_bits(STYLE, 3, 2, trend_count_code(static_cast<unsigned>(dev.trends().count().value())));
+    // The interface groups write their counts again after this block; it carries them as well, so the
+    // block alone never tells the panel of groups that are not there.
+    iface_groups const& groups = dev.ifaces();
+    auto const put_count = [&](std::uint32_t address, unsigned count) {
+        block.put_u8(address - memory_map::GENERAL, static_cast<std::uint8_t>(count));
+    };
+    put_count(memory_map::TREND_IFACE_COUNT, groups.trends().size());
+    put_count(memory_map::BAR_IFACE_COUNT, groups.bars().size());
+    put_count(memory_map::ANALOG_IFACE_COUNT, groups.analogs().size());
+    put_count(memory_map::STATE_IFACE_COUNT, groups.states().size());
     block.put_u16(ACK_CHAN, static_cast<std::uint16_t>(m_ack_chan));
     block.put_u8(SOUND_CHAN, m_sound_chan != 0 ? static_cast<std::uint8_t>(m_sound_chan - SOUND_CHAN_BASE) : 0);
 }

@@ -110,9 +110,10 @@ public:
 
     std::wstring name() const override;
 
-    // The general block as writing this configuration makes it (the counts of schemes and groups left
-    // as they are in block): dev gives its exchange parameters (and, with the trend list, the trend
-    // count). An exchange enumeration value outside its table throws std::out_of_range.
+    // The general block as writing this configuration makes it (the count of schemes left as it is in
+    // block): dev gives its exchange parameters (and, with the trend list and the interface groups, the
+    // trend count and the group counts). An exchange enumeration value outside its table throws
+    // std::out_of_range.
     void pack(record const& block, orven47 const& dev) const;
     // Takes every field of the general block; the file-only fields stay. A code the block cannot
     // mean (shift length 3, a backlight delay beyond the table) leaves the field as it is when that

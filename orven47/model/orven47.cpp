@@ -220,7 +220,7 @@ void orven47::do_read(protocol& p)
     // "outputs": output modules
     m_calcs.read(p);
     m_trends.read(p);
-    // "ifaces": interface groups
+    m_ifaces.read(p);
     // The external channels a second time, where the controller's order has them.
     m_exts.read(p);
     m_ext_devs.read(p);
@@ -229,7 +229,7 @@ void orven47::do_read(protocol& p)
     m_stat.read(p);
     m_nets.read(p);
     m_ups.read(p);
-    // "rig_list": users and rights
+    m_rigs.read(p);
     // "cycle": cyclogram
     m_regs.read(p);
     // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
@@ -260,13 +260,14 @@ void orven47::do_write(protocol& p) const
     m_exts.write(p);
     m_ext_devs.write(p);
     m_trends.write(p);
-    // "ifaces": interface groups
+    // After the general block, whose bytes hold the group counts too.
+    m_ifaces.write(p);
     m_tables.write(p);
     // "commands": commands
     m_stat.write(p);
     m_nets.write(p);
     m_ups.write(p);
-    // "rig_list": users and rights
+    m_rigs.write(p);
     // "cycle": cyclogram
     m_regs.write(p);
     // "msch_list": schemes with their pop-up windows and images
@@ -288,13 +289,13 @@ void orven47::do_verify(protocol& p) const
     m_exts.verify(p);
     m_ext_devs.verify(p);
     m_trends.verify(p);
-    // "ifaces": interface groups
+    m_ifaces.verify(p);
     m_tables.verify(p);
     // "commands": commands
     m_stat.verify(p);
     m_nets.verify(p);
     m_ups.verify(p);
-    // "rig_list": users and rights
+    m_rigs.verify(p);
     // "cycle": cyclogram
     m_regs.verify(p);
     // "msch_list": schemes, then their pop-up windows
@@ -311,7 +312,7 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"calcs", m_calcs);
     node.put(L"extern_chans", m_exts);
     node.put(L"trends", m_trends);
-    // "ifaces": interface groups
+    node.put(L"ifaces", m_ifaces);
     node.put(L"msch_list", m_mschs);
     node.put(L"msch_faces", m_msch_faces);
     // "commands": commands
@@ -319,7 +320,7 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"regulators", m_regs);
     node.put(L"net_params", m_nets);
     node.put(L"up_params", m_ups);
-    // "rig_list": users and rights
+    node.put(L"rig_list", m_rigs);
     node.put(L"stat", m_stat);
     node.put(L"tables", m_tables);
     node.put(L"ext_devs", m_ext_devs);
@@ -341,7 +342,7 @@ void orven47::do_load(s11n::storage const& node)
     m_calcs.init(m_mod);
     load_child(node, L"extern_chans", m_exts);
     load_child(node, L"trends", m_trends);
-    // "ifaces": interface groups
+    load_child(node, L"ifaces", m_ifaces);
     load_child(node, L"msch_list", m_mschs);
     load_child(node, L"msch_faces", m_msch_faces);
     // "commands": commands
@@ -349,7 +350,7 @@ void orven47::do_load(s11n::storage const& node)
     load_child(node, L"regulators", m_regs);
     load_child(node, L"net_params", m_nets);
     load_child(node, L"up_params", m_ups);
-    // "rig_list": users and rights
+    load_child(node, L"rig_list", m_rigs);
     load_child(node, L"stat", m_stat);
     load_child(node, L"tables", m_tables);
     load_child(node, L"ext_devs", m_ext_devs);
@@ -365,7 +366,7 @@ void orven47::do_validate(validator& v) const
     m_calcs.validate(v);
     m_exts.validate(v);
     m_trends.validate(v);
-    // "ifaces": interface groups
+    m_ifaces.validate(v);
     m_mschs.validate(v);
     m_msch_faces.validate(v);
     // "commands": commands
@@ -373,7 +374,7 @@ void orven47::do_validate(validator& v) const
     m_regs.validate(v);
     m_nets.validate(v);
     m_ups.validate(v);
-    // "rig_list": users and rights
+    m_rigs.validate(v);
     m_stat.validate(v);
     m_tables.validate(v);
     m_ext_devs.validate(v);

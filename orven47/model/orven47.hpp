@@ -4,12 +4,14 @@
 #include "orven47/model/extern_chans.hpp"
 #include "orven47/model/extern_devices.hpp"
 #include "orven47/model/general.hpp"
+#include "orven47/model/iface_groups.hpp"
 #include "orven47/model/input_modules.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/msch_face_list.hpp"
 #include "orven47/model/msch_list.hpp"
 #include "orven47/model/net_params.hpp"
 #include "orven47/model/regulator_list.hpp"
+#include "orven47/model/rig_list.hpp"
 #include "orven47/model/statistica.hpp"
 #include "orven47/model/table_list.hpp"
 #include "orven47/model/trend_list.hpp"
@@ -50,8 +52,9 @@ class editor;
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
 // So far the device holds the modification, the general settings, the input modules, the calculated
-// modules, the external channels, the trends, the schemes and their pop-up windows, the regulators, the network parameters, the channels given
-// to the upper level, the accounting statistics, the tables and the external devices;
+// modules, the external channels, the trends, the interface groups, the schemes and their pop-up
+// windows, the regulators, the network parameters, the channels given to the upper level, the users
+// and rights, the accounting statistics, the tables and the external devices;
 // every other member joins with its unit family and takes the place kept for it in each order list of
 // orven47.cpp (the comments naming its key).
 class orven47 : public device
@@ -94,6 +97,8 @@ public:
     extern_chans& exts() { return m_exts; }
     trend_list const& trends() const { return m_trends; }
     trend_list& trends() { return m_trends; }
+    iface_groups const& ifaces() const { return m_ifaces; }
+    iface_groups& ifaces() { return m_ifaces; }
     msch_list const& mschs() const { return m_mschs; }
     msch_list& mschs() { return m_mschs; }
     msch_face_list const& msch_faces() const { return m_msch_faces; }
@@ -104,6 +109,8 @@ public:
     net_params& nets() { return m_nets; }
     up_params const& ups() const { return m_ups; }
     up_params& ups() { return m_ups; }
+    rig_list const& rigs() const { return m_rigs; }
+    rig_list& rigs() { return m_rigs; }
     statistica const& stat() const { return m_stat; }
     statistica& stat() { return m_stat; }
     table_list const& tables() const { return m_tables; }
@@ -158,11 +165,13 @@ private:
     calc_modules m_calcs;
     extern_chans m_exts;
     trend_list m_trends;
+    iface_groups m_ifaces;
     msch_list m_mschs;
     msch_face_list m_msch_faces;
     regulator_list m_regs;
     net_params m_nets;
     up_params m_ups;
+    rig_list m_rigs;
     statistica m_stat;
     table_list m_tables;
     extern_devices m_ext_devs;

@@ -8,6 +8,7 @@
 #include "kavro5/application.hpp"
 #include "kavro5/check_error.hpp"
 #include "kavro5/crashrpt/crashrpt.hpp"
+#include "kavro5/exch_params_dlg.hpp"
 #include "kavro5/instance_markers.hpp"
 
 #include "uishared/progress_dlg.hpp"
@@ -122,6 +123,11 @@ TEST(application_test, the_interface_is_russian_with_qts_own_texts_and_the_share
                      QString(), {QStringLiteral("Растянуть")});
     EXPECT_EQ(choice.findChild<QPushButton*>(QStringLiteral("cancel"))->text(), QStringLiteral("Отмена"));
     EXPECT_EQ(choice.findChild<QGroupBox*>(QStringLiteral("radio_group_2"))->title(), QStringLiteral("Элементы"));
+
+    // The program's own forms.
+    exch_params_dlg params(nullptr, protocol::params());
+    EXPECT_EQ(params.windowTitle(), QStringLiteral("Параметры обмена"));
+    EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("cancel"))->text(), QStringLiteral("Отмена"));
 
     QCoreApplication::removeTranslator(&own);
     for (QTranslator* tr : qApp->findChildren<QTranslator*>()) {

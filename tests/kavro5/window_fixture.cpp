@@ -5,12 +5,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
@@ -60,6 +62,13 @@ void window_fixture::SetUp()
         dialog_answers.pop_front();
         return answer;
     });
+    old_modal_hook_ = modal_dialog::set_hook([this](QDialog& dlg) {
+        modal_dialogs.push_back(dlg.objectName());
+        if (drive_dialog)
+            return drive_dialog(dlg);
+        dlg.reject();
+        return dlg.result();
+    });
     old_module_hook_ = module_dlg::set_exec_hook([this](module_dlg& dlg) {
         ++module_dialogs;
         auto* list = dlg.findChild<QListWidget*>(QStringLiteral("modules"));
@@ -82,11 +91,20 @@ void window_fixture::TearDown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     unit_clipboard::clear();
     module_dlg::set_exec_hook(old_module_hook_);
+    modal_dialog::set_hook(old_modal_hook_);
     dialog_hook_.reset();
     box_hook_.reset();
     runtime_.reset();
     keys_.reset();
     module_dir_.reset();
+}
+
+int enter_password(QDialog& dlg, QString const& text)
+{
+    dlg.show();
+    QTest::keyClicks(dlg.findChild<QLineEdit*>(QStringLiteral("pass")), text);
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("check")), Qt::LeftButton);
+    return dlg.result();
 }
 
 main_window* window_fixture::open_window(QStringList const& arguments)

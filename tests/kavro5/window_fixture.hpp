@@ -2,6 +2,7 @@
 
 #include "kavro5/file_dialog.hpp"
 #include "kavro5/main_window.hpp"
+#include "kavro5/modal_dialog.hpp"
 #include "kavro5/module_dlg.hpp"
 
 #include "uishared/scoped_message_box_hook.hpp"
@@ -18,12 +19,14 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QAction;
+class QDialog;
 class QLineEdit;
 
 // Sets an environment variable for its lifetime (unset with a null value).
@@ -39,6 +42,9 @@ private:
     QByteArray name_;
     std::optional<QByteArray> old_;
 };
+
+// Types text into the administration-password dialog and presses Check; its result.
+int enter_password(QDialog& dlg, QString const& text);
 
 // A box the window showed, as the message box hook saw it.
 struct shown_box
@@ -95,6 +101,10 @@ protected:
     std::vector<file_dialog::request> dialogs;
     std::wstring chosen_key = L"testcfg";
     int module_dialogs = 0;
+    // The program's dialogs run modally, by object name in order; drive_dialog, when set, acts as the
+    // user and gives the result, else the dialog is rejected.
+    std::vector<QString> modal_dialogs;
+    std::function<int(QDialog&)> drive_dialog;
 
 private:
     std::unique_ptr<scoped_env> module_dir_;
@@ -102,5 +112,6 @@ private:
     std::unique_ptr<device::factory_runtime> runtime_;
     std::unique_ptr<scoped_message_box_hook> box_hook_;
     std::unique_ptr<file_dialog::scoped_hook> dialog_hook_;
+    modal_dialog::hook old_modal_hook_;
     module_dlg::exec_hook old_module_hook_;
 };

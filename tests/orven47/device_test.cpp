@@ -99,9 +99,9 @@ TEST(orven47_device, a_default_device_saves_its_keys_in_order_and_round_trips)
     s11n::storage root(nullptr, L"kavro");
     dev.save(root);
     EXPECT_EQ(child_names(root),
-              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"calcs", L"extern_chans",
-                                         L"trends", L"msch_list", L"msch_faces", L"regulators", L"net_params", L"up_params", L"stat", L"tables",
-                                         L"ext_devs"}));
+              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"calcs",
+                                         L"extern_chans", L"trends", L"ifaces", L"msch_list", L"msch_faces", L"regulators", L"net_params", L"up_params",
+                                         L"rig_list", L"stat", L"tables", L"ext_devs"}));
     EXPECT_EQ(root.get_child(L"device").value(), L"orven47");
 
     orven47 other;
@@ -268,15 +268,27 @@ TEST(orven47_device, write_order_holds_program_mode_around_the_blocks)
         {memory_protocol::op::write, 0x610E0, 13312},
         {memory_protocol::op::write, 0x80, 768},
     });
-    // The 72 trends one by one, then the 30 tables one by one.
+    // The 72 trends one by one, the interface groups kind by kind (count, then block), then the 30
+    // tables one by one.
     for (std::uint32_t i = 0; i < 72; ++i)
         expected.push_back({memory_protocol::op::write, 0x644E0 + 32 * i, 32});
+    expected.insert(expected.end(), {
+                                        {memory_protocol::op::write, 0x20, 1},
+                                        {memory_protocol::op::write, 0x6CBF8, 1120},
+                                        {memory_protocol::op::write, 0x21, 1},
+                                        {memory_protocol::op::write, 0x6D288, 704},
+                                        {memory_protocol::op::write, 0x22, 1},
+                                        {memory_protocol::op::write, 0x6D6A8, 928},
+                                        {memory_protocol::op::write, 0x23, 1},
+                                        {memory_protocol::op::write, 0x6DDE8, 3600},
+                                    });
     for (std::uint32_t i = 0; i < 30; ++i)
         expected.push_back({memory_protocol::op::write, 0xBF898 + 1036 * i, 1036});
     expected.insert(expected.end(), {
                                         {memory_protocol::op::write, 0xBF778, 288},
                                         {memory_protocol::op::write, 0x6EDF8, 256},
                                         {memory_protocol::op::write, 0x6EBF8, 512},
+                                        {memory_protocol::op::write, 0xC7220, 772},
                                         {memory_protocol::op::write, 0xBF378, 1024},
                                         // The scheme area without schemes: the count, the window
                                         // headers and element records as zeros, no sizes, no pictures.

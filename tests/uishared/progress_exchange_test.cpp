@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <boost/asio/ip/address_v4.hpp>
@@ -177,4 +178,31 @@ TEST(progress_exchange, interrupt_ends_a_block_transfer_half_way)
 
     channel.reset();
     comm::orvbus::set_tcp_port(0);
+}
+
+// Over a serial port every request leaves its bytes in the dialog's pass over the event loop; the
+// exchange must not then wait out a slice for bytes already written. 40 requests take no second.
+TEST(progress_exchange, serial_requests_do_not_wait_after_the_dialog_has_sent_them)
+{
+    orven_sim sim;
+    std::string const tty = sim.start_pty();
+    test_device dev;
+    protocol::params params = dev.params();
+    params.set_portname(std::wstring(tty.begin(), tty.end()));
+    params.set_timeout(1000);
+    dev.set_params(params);
+
+    progress_dlg dlg(nullptr);
+    std::unique_ptr<protocol> channel = protocol::make(dev, dlg);
+    protocol::bytes block(200);
+    channel->read_mem(0x100, block); // opens the port
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 20; ++i) {
+        channel->read_mem(0x100, block);
+        channel->write_mem(0x100, block);
+    }
+    // A slice of 25 ms each would take a whole second.
+    EXPECT_LT(clock.elapsed(), 500);
 }

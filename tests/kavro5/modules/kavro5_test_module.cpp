@@ -1,11 +1,16 @@
 // A device module for the program's tests: a small device with one text and one number, and an editor
 // of two pages. It registers the keys listed in KAVRO5_TEST_MODULE_KEYS (comma-separated; "testcfg" when
-// unset): "testcfg" makes a device with an editor, "testnull" one whose make_editor gives none, any
-// other key a device with an editor under that key.
+// unset): "testcfg" makes a device with an editor, "testnull" one whose make_editor gives none,
+// "testexp" one with an HTML report writer, any other key a device with an editor under that key.
+//
+// Its exchange needs no controller: a read puts "из прибора" into the text, unless the text holds
+// "#read-error", when the read changes the device halfway and fails. Its validation finds a warning
+// for "#warning" and an error for "#error" in the text.
 
 #include "uishared/editor.hpp"
 
 #include "common/device.hpp"
+#include "common/exporter.hpp"
 #include "common/storage.hpp"
 
 #include <QLabel>
@@ -18,6 +23,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -41,6 +47,13 @@ private:
     std::wstring text_;
 };
 
+// A whole page holding the device's text.
+class test_exporter : public exporter
+{
+public:
+    void export_html(std::ostream& os, unit const& root, unit const& part) const override;
+};
+
 class test_device : public device
 {
 public:
@@ -55,16 +68,32 @@ public:
     double trands_mem_used() const override { return 12.5; }
     unsigned msch_images_size_curr() const override { return 1536; }
     unsigned msch_images_size_max() const override { return 1u << 20; }
+    exporter* exp() const override
+    {
+        static test_exporter writer;
+        return key_ == L"testexp" ? &writer : nullptr;
+    }
 
     std::wstring text;
     int number = 0;
     bool editor_fails = false; // a configuration whose editor cannot be made
 
 protected:
-    void do_read(protocol&) override {}
+    void do_read(protocol&) override
+    {
+        bool const fails = text.find(L"#read-error") != std::wstring::npos;
+        number = 77;
+        if (fails)
+            throw read_error(*this, L"Сбой чтения");
+        text = L"из прибора";
+    }
     void do_write(protocol&) const override {}
     void do_verify(protocol&) const override {}
-    void do_validate(validator&) const override {}
+    void do_validate(validator& v) const override
+    {
+        check(v, text.find(L"#warning") == std::wstring::npos, L"Предупреждение о тексте", 1, validator::record::warning);
+        check(v, text.find(L"#error") == std::wstring::npos, L"Ошибка в тексте", 2);
+    }
     void do_save(s11n::storage& node) const override
     {
         if (text.rfind(L"#save-error", 0) == 0)
@@ -130,6 +159,15 @@ public:
         edit_->setText(QString::fromStdWString(static_cast<test_text const*>(u)->text()));
         emit item_changed();
     }
+    // The finding's cause is left on the text field, which gets the focus.
+    bool navigate(validator::record const& record) override
+    {
+        if (record.source() != &dev_)
+            return false;
+        edit_->setProperty("navigated_cause", record.cause());
+        edit_->setFocus();
+        return true;
+    }
 
 signals:
     void item_changed();
@@ -140,6 +178,13 @@ private:
     QLineEdit* edit_;
     QLabel* info_;
 };
+
+void test_exporter::export_html(std::ostream& os, unit const& root, unit const&) const
+{
+    open_tag(os, "html");
+    tag(os, "h1", static_cast<test_device const&>(root).text);
+    close_tag(os, "html");
+}
 
 std::unique_ptr<editor> test_device::make_editor(QWidget* parent, void* tab)
 {
