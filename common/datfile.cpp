@@ -6,6 +6,7 @@
 #include "common/unit.hpp"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QString>
 
@@ -74,6 +75,25 @@ std::wstring datfile::filename(std::wstring const& folder, std::uint16_t serial)
     if (folder.back() == L'/' || folder.back() == L'\\')
         return folder + name;
     return folder + L"/" + name;
+}
+
+std::optional<std::uint16_t> datfile::serial_in_name(std::wstring const& name)
+{
+    // QRegularExpression's \d takes ASCII digits only, so the number always fits.
+    QRegularExpression const pattern(QStringLiteral("eepr(\\d{4})"));
+    QRegularExpressionMatch const m = pattern.match(QString::fromStdWString(name));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return static_cast<std::uint16_t>(m.captured(1).toUInt());
+}
+
+datfile::datfile(std::wstring const& path)
+    : m_path(path)
+    , m_serial(0)
+    , m_writer(false)
+    , m_uncaught(std::uncaught_exceptions())
+{
+    load();
 }
 
 datfile::datfile(std::wstring const& folder, std::uint16_t serial)

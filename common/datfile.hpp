@@ -4,6 +4,7 @@
 #include "common/protocol.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace comm {
@@ -33,7 +34,12 @@ public:
     // The data file of controller serial in folder: folder/eeprNNNN.dat, NNNN the serial in four
     // digits. A serial above 9999 throws exception.
     static std::wstring filename(std::wstring const& folder, std::uint16_t serial);
+    // The serial a data file's name carries: the four digits of the first "eepr" followed by four
+    // digits (case-sensitive, anywhere in the name); none when there is no such part.
+    static std::optional<std::uint16_t> serial_in_name(std::wstring const& name);
 
+    // Reads the data file at path, whatever its name (a copy renamed by the user is read as it is).
+    explicit datfile(std::wstring const& path);
     // Reads filename(folder, serial).
     datfile(std::wstring const& folder, std::uint16_t serial);
     // Writes filename(folder, serial), identifying as ident (model byte first, at most IDENT_SIZE bytes).

@@ -24,9 +24,15 @@ QString file_dialog::ask(request const& r)
     // A copy: the hook may replace itself while it runs.
     if (hook const h = current_hook())
         return h(r);
-    if (r.mode == kind::open)
+    switch (r.mode) {
+    case kind::open:
         return QFileDialog::getOpenFileName(r.parent, r.caption, r.dir, r.filter);
-    return QFileDialog::getSaveFileName(r.parent, r.caption, r.dir, r.filter);
+    case kind::save:
+        return QFileDialog::getSaveFileName(r.parent, r.caption, r.dir, r.filter);
+    case kind::folder:
+        break;
+    }
+    return QFileDialog::getExistingDirectory(r.parent, r.caption, r.dir, QFileDialog::ShowDirsOnly);
 }
 
 QString file_dialog::get_open_file_name(QWidget* parent, QString const& caption, QString const& dir,
@@ -39,6 +45,11 @@ QString file_dialog::get_save_file_name(QWidget* parent, QString const& caption,
                                         QString const& filter)
 {
     return ask(request{kind::save, parent, caption, dir, filter});
+}
+
+QString file_dialog::get_existing_directory(QWidget* parent, QString const& caption, QString const& dir)
+{
+    return ask(request{kind::folder, parent, caption, dir, QString()});
 }
 
 file_dialog::scoped_hook::scoped_hook(hook h)

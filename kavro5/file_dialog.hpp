@@ -12,7 +12,7 @@ class QWidget;
 class file_dialog
 {
 public:
-    enum class kind { open, save };
+    enum class kind { open, save, folder };
 
     // What the window asks for.
     struct request
@@ -21,7 +21,7 @@ public:
         QWidget* parent;
         QString caption;
         QString dir;    // start folder, or proposed path for saving
-        QString filter; // filters separated by ";;"
+        QString filter; // filters separated by ";;" (none when choosing a folder)
     };
 
     using hook = std::function<QString(request const&)>;
@@ -34,6 +34,8 @@ public:
                                       QString const& filter);
     static QString get_save_file_name(QWidget* parent, QString const& caption, QString const& dir,
                                       QString const& filter);
+    // QFileDialog::getExistingDirectory showing folders only, or the hook's answer.
+    static QString get_existing_directory(QWidget* parent, QString const& caption, QString const& dir);
 
     // Installs a hook for its lifetime and puts the previous one back afterwards.
     class scoped_hook

@@ -194,9 +194,9 @@ void main_window::create_actions()
     save_as_act->setShortcuts(QKeySequence::SaveAs);
     connect(save_as_act, &QAction::triggered, this, &main_window::save_config_as);
 
-    // The export command joins with the USB data files.
     usb_export_act = make("usb_export", QStringLiteral(":/images/exportusb.png"), tr("&Export to USB..."),
                           tr("Export the configuration to USB stick"));
+    connect(usb_export_act, &QAction::triggered, this, &main_window::on_file_usb_export);
 
     quit_act = make("quit", QString(), tr("&Quit"), tr("Quit the application"));
     quit_act->setShortcuts(QKeySequence::Quit);
@@ -683,7 +683,12 @@ void main_window::on_last_files()
         return;
     // The path travels as the action's data: its text doubles every '&'.
     QString const path = act->data().toString();
-    if (maybe_save())
+    if (!maybe_save())
+        return;
+    // An opened data file is listed too, and is read again as one.
+    if (QLatin1Char('.') + QFileInfo(path).suffix().toLower() == ext_data.toLower())
+        open_datfile(path);
+    else
         load_config(path);
 }
 
@@ -779,12 +784,6 @@ void main_window::load_config(QString const& path)
     file_folder = QFileInfo(file_name).absolutePath();
     setWindowTitle(make_title());
     update_controls();
-}
-
-void main_window::open_datfile(QString const& /*path*/)
-{
-    // Reading USB data files joins with the USB export; until then the window is left as it is.
-    throw exception(L"Открытие файлов данных пока не поддерживается");
 }
 
 void main_window::replace_device(std::unique_ptr<device> dev)

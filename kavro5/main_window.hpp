@@ -57,6 +57,8 @@ private slots:
     void on_open_config();
     void save_config();
     void save_config_as();
+    // Writes the configuration as the data file a controller loads from a USB stick.
+    void on_file_usb_export();
     void copy();
     void paste();
     void help();
@@ -105,6 +107,9 @@ private:
     void new_config();
     void open_config(QString path);
     void load_config(QString const& path);
+    // Reads the data file at path into a new device and editor, with the module its identification
+    // names; the file's name gives only the serial. Throws, leaving the window as it was, when the name
+    // carries no serial, the file is not a good data file or names a module the program does not have.
     void open_datfile(QString const& path);
     // Saves to path, asking for a name when it is empty, names a data file or no existing file. False
     // when the user cancelled the dialog; a failed save throws, leaving the target file as it was.

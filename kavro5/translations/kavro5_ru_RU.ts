@@ -109,6 +109,12 @@
     <message><source>Cancel</source><translation>Отмена</translation></message>
 </context>
 <context>
+    <name>export_usb_dlg</name>
+    <message><source>OK</source><translation>OK</translation></message>
+    <message><source>Cancel</source><translation>Отмена</translation></message>
+    <message><source>Select a directory</source><translation>Выберите папку</translation></message>
+</context>
+<context>
     <name>input_pass_dlg</name>
     <message><source>Input Pass</source><translation>Ввод пароля</translation></message>
     <message><source>Pa&amp;ssword</source><translation>&amp;Пароль</translation></message>

@@ -6,12 +6,14 @@
 // unpacked again over a copy of itself, so the fields no record carries stay as they are. Comparing
 // this with what a controller's record unpacks to is the fair test of a verification: a value the
 // record keeps coarser, or cut to its field, never fails a verification right after a write.
-template <class Item>
-Item as_written(Item const& item)
+// Whatever else the item's pack and unpack take (the device whose signals a record lays out) follows
+// the item.
+template <class Item, class... Context>
+Item as_written(Item const& item, Context const&... context)
 {
     std::vector<unsigned char> record(Item::RECORD_SIZE, 0);
-    item.pack(record.data(), Item::RECORD_SIZE);
+    item.pack(record.data(), Item::RECORD_SIZE, context...);
     Item copy(item);
-    copy.unpack(record.data(), Item::RECORD_SIZE);
+    copy.unpack(record.data(), Item::RECORD_SIZE, context...);
     return copy;
 }

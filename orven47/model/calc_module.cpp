@@ -161,7 +161,8 @@ void calc_module::do_verify(protocol& p) const
     // (the comment, the statistic, the companions of the other sources) takes no part.
     calc_module controller(*this);
     controller.resize(m_count);
-    controller.read(p);
+    // Into the copy directly, not as a unit of its own: a verification announces no phase for it.
+    controller.do_read(p);
     modif::version const version = version_of(p);
     for (unsigned k = 0; k < m_count; ++k) {
         calc_input const& ours = m_chans[k];

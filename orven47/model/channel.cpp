@@ -5,6 +5,7 @@
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/output.hpp"
 #include "orven47/model/regulator_list.hpp"
 
 #include "common/storage.hpp"
@@ -88,6 +89,11 @@ channel::channel(calc_input const& calc)
 
 channel::channel(extern_chan const& ext)
     : channel(as_extrn(static_cast<int>(ext.num())))
+{
+}
+
+channel::channel(output const& out)
+    : channel(as_out(static_cast<int>(out.mod_num()), static_cast<int>(out.num())))
 {
 }
 
@@ -184,10 +190,32 @@ void channel::set_calc(orven47& dev, calc_input const& calc) const
         dev.calcs()[static_cast<unsigned>(pos.module)][static_cast<unsigned>(pos.index)] = calc;
 }
 
-output const* channel::out(orven47 const&) const
+namespace {
+
+// The module of an output number, when it holds that many outputs.
+template <class Modules>
+auto output_slot(Modules& outs, channel::position pos) -> decltype(&outs[0])
 {
-    // Filled by the output modules (output_modules): index below the module's output count.
-    return nullptr;
+    if (pos.module < 0 || pos.module >= static_cast<int>(output_modules::MAX_MODULES))
+        return nullptr;
+    auto& module = outs[static_cast<unsigned>(pos.module)];
+    return pos.index < static_cast<int>(module.size()) ? &module : nullptr;
+}
+
+} // namespace
+
+output const* channel::out(orven47 const& dev) const
+{
+    position const pos = out_pos();
+    output_module const* module = output_slot(dev.outs(), pos);
+    return module ? &(*module)[static_cast<unsigned>(pos.index)] : nullptr;
+}
+
+void channel::set_out(orven47& dev, output const& out) const
+{
+    position const pos = out_pos();
+    if (output_module* module = output_slot(dev.outs(), pos))
+        (*module)[static_cast<unsigned>(pos.index)] = out;
 }
 
 extern_chan const* channel::extrn(orven47 const& dev) const
@@ -244,9 +272,8 @@ bool channel::is_eq_type(orven47 const& dev) const
 
 bool channel::is_pwm_out(orven47 const& dev) const
 {
-    // The type of an output: answered by the output modules once they have joined the device; until
-    // then no output resolves.
-    return out(dev) != nullptr && false;
+    output const* o = out(dev);
+    return o && o->type() == out_type_definition::pwm;
 }
 
 bool channel::is_enabled(orven47 const& dev) const
@@ -265,9 +292,13 @@ bool channel::is_enabled(orven47 const& dev) const
         return r->is_enabled();
     if (extern_chan const* ext = extrn(dev))
         return ext->is_enabled();
-    if (is_do() || is_stage() || is_command()) {
-        // The enabled flags of outputs, stages and commands come with those units; until a unit has
-        // joined the device nothing of its range is active.
+    if (is_do()) {
+        output const* o = out(dev);
+        return o && o->is_enabled();
+    }
+    if (is_stage() || is_command()) {
+        // The enabled flags of stages and commands come with those units; until a unit has joined the
+        // device nothing of its range is active.
         return false;
     }
     qDebug("unknown channel type");
@@ -280,8 +311,7 @@ bool channel::is_dsc(orven47 const& dev) const
         return in->is_dsc(false);
     if (extern_chan const* ext = extrn(dev))
         return ext->is_dsc();
-    // Existing outputs are answered by the output modules once they have joined the device.
-    return false;
+    return out(dev) != nullptr;
 }
 
 bool channel::is_ext_out(orven47 const& dev) const
@@ -298,7 +328,8 @@ bool channel::is_alarm_off(orven47 const& dev) const
         return c->is_alarm();
     if (extern_chan const* ext = extrn(dev))
         return ext->is_alarm();
-    // The alarm flag of an output: answered by the output modules once they have joined the device.
+    if (output const* o = out(dev))
+        return o->is_alarm();
     return false;
 }
 
@@ -310,9 +341,15 @@ bool channel::is_hand_input(orven47 const& dev) const
 
 bool channel::is_free_out(orven47 const& dev) const
 {
-    // The enabled flag, type and output formulas of an output: answered by the output modules once
-    // they have joined the device; until then no output resolves.
-    return out(dev) != nullptr && false;
+    output const* o = out(dev);
+    if (!o || !o->is_enabled() || o->type() != out_type_definition::discrete)
+        return false;
+    // A program of either form drives the output itself; a formula kept behind an algorithm counts
+    // too.
+    for (unsigned i = 0; i < output::MAX_FLM; ++i)
+        if (!o->fml(i).empty() || !o->is_program_empty(i))
+            return false;
+    return true;
 }
 
 bool channel::is_out_of_type(orven47 const& dev, int) const
@@ -361,8 +398,8 @@ std::wstring channel::name(orven47 const& dev) const
         return r->name();
     if (extern_chan const* ext = extrn(dev))
         return ext->name();
-    // Outputs answer with their own names once their units have joined the device; until then there
-    // is nothing to name.
+    if (output const* o = out(dev))
+        return o->name();
     return NONE_NAME;
 }
 
@@ -374,8 +411,9 @@ std::wstring channel::caption(orven47 const& dev) const
         return c->posit();
     if (extern_chan const* ext = extrn(dev))
         return ext->pos();
-    // The position text of an output, and that of a command or stage: given by each unit once it has
-    // joined the device.
+    if (output const* o = out(dev))
+        return o->posit();
+    // The position text of a command or stage: given by each unit once it has joined the device.
     return NO_TEXT;
 }
 
@@ -437,16 +475,24 @@ bool channel::check(unit const& owner, validator& v, int cause, std::wstring con
     if (!is_exists(dev))
         return v.check(false, prefix + global_name() + L" не существует", &owner, cause, validator::record::error);
 
-    // An algorithm block referenced from an output must lie within each of the output's two programs;
-    // the output modules bring the output and that test.
+    // An algorithm block referenced from an output must lie within each of the output's two programs.
+    if (auto const* owner_out = dynamic_cast<output const*>(&owner); owner_out && is_alg()) {
+        unsigned const block = static_cast<unsigned>(m_number - FIRST_ALG);
+        for (unsigned i = 0; i < output::MAX_FLM; ++i)
+            if (block >= owner_out->alg(i).size())
+                return v.check(false, prefix + global_name() + L" не существует", &owner, cause,
+                               validator::record::error);
+    }
 
     if (!is_enabled(dev))
         return v.check(false, prefix + name(dev) + L" неактивен", &owner, cause, type);
 
-    if (out(dev)) {
-        // The output that duplicates the buzzer gets a record; the general settings bring the buzzer
-        // channel and with it that test.
-        return true;
+    if (output const* o = out(dev)) {
+        unsigned const buzzer = dev.gen().sound_chan();
+        return buzzer == 0
+            || v.check(buzzer != static_cast<unsigned>(m_number + 1),
+                       prefix + L"Используется дискретный канал " + o->name() + L", дублирующий пьезоизлучатель",
+                       &owner, cause, type);
     }
 
     // The set points of limit_mask must be enabled on the carrier: the scaled input or calculated

@@ -100,7 +100,8 @@ public:
     explicit channel(calc_input const& calc);
     // The external channel's number in its set.
     explicit channel(extern_chan const& ext);
-    // The constructor from an output comes with the output modules.
+    // The output's number from its module and index.
+    explicit channel(output const& out);
 
     static channel from_index(unsigned number) { return channel(static_cast<int>(number)); }
 
@@ -158,6 +159,8 @@ public:
     // Assigns calc's content to the calculated channel at the number, when there is one.
     void set_calc(orven47& dev, calc_input const& calc) const;
     output const* out(orven47 const& dev) const;
+    // Assigns out to the output at the number, when there is one.
+    void set_out(orven47& dev, output const& out) const;
     extern_chan const* extrn(orven47 const& dev) const;
     regulator const* reg(orven47 const& dev) const;
     command const* comm(orven47 const& dev) const;
@@ -177,7 +180,8 @@ public:
     bool is_dsc(orven47 const& dev) const;
     bool is_ext_out(orven47 const& dev) const;
     bool is_alarm_off(orven47 const& dev) const;
-    // An output of the device the panel may switch: enabled, discrete, with both output formulas empty.
+    // An output of the device the panel may switch: enabled, of the discrete-regulation type, with both
+    // output formulas empty and no algorithm in either program.
     bool is_free_out(orven47 const& dev) const;
     // An output of the device at the number whose type (an out_type_definition value: 1 discrete,
     // 4 PWM) is type.

@@ -4,6 +4,7 @@
 #include "orven47/model/input.hpp"
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/output.hpp"
 #include "orven47/model/scale.hpp"
 
 #include "common/protocol.hpp"
@@ -333,12 +334,18 @@ void general::do_validate(validator& v) const
         // Only a discrete output fits the byte that keeps the channel.
         check(v, m_sound_chan >= FIRST_SOUND_CHAN && m_sound_chan <= LAST_SOUND_CHAN,
               L"Канал, дублирующий пьезоизлучатель, должен быть дискретным выходом", 3);
-        // When it names an existing output (module (channel - 441) / 8, output (channel - 441) % 8,
-        // below the module's output count), with the prefix "Для канала %s, дублирующего
-        // пьезоизлучатель, " and the output's name, errors with cause 3 for: its inversion flag set
-        // ("установлен флаг \"Инверсия\""), a switch-on program that is not empty ("задано поле
-        // \"Формула  срабатывания\"", two blanks as the page names the field), a switch-off program
-        // that is not empty ("задано поле \"Формула отключения\""). The output modules bring the
-        // outputs and with them these checks.
+        // The controller drives that output itself: it must neither be inverted nor have programs.
+        output const* buzzer = dev ? channel(static_cast<int>(m_sound_chan) - 1).out(*dev) : nullptr;
+        if (buzzer) {
+            std::wstring const prefix =
+                (boost::wformat(L"Для канала %s, дублирующего пьезоизлучатель, ") % buzzer->name()).str();
+            check(v, !buzzer->is_invers(), prefix + L"установлен флаг \"Инверсия\"", 3);
+            // Two blanks, as the outputs page names the field.
+            check(v, buzzer->is_program_empty(0), prefix + L"задано поле \"Формула  срабатывания\"", 3);
+            // Only a discrete-regulation output has a switch-off program; another type keeps a former
+            // one unseen and never writes it.
+            if (buzzer->programs() > 1)
+                check(v, buzzer->is_program_empty(1), prefix + L"задано поле \"Формула отключения\"", 3);
+        }
     }
 }

@@ -19,8 +19,13 @@ void net_params::set_default_chans(orven47 const& dev)
         for (unsigned i = 0; i < module.size(); ++i)
             chans.emplace_back(module[i]);
     }
-    // The outputs of output modules 0-4, channel::as_out(m, i) below each module's output count, come
-    // here once the output modules join the device.
+    // The outputs of output modules 0-4, module by module.
+    constexpr unsigned OUTPUT_MODULES = 5;
+    for (unsigned m = 0; m < OUTPUT_MODULES; ++m) {
+        output_module const& module = dev.outs()[m];
+        for (unsigned i = 0; i < module.size(); ++i)
+            chans.emplace_back(module[i]);
+    }
     // The active calculated channels of all twenty modules.
     for (unsigned m = 0; m < calc_modules::MAX_MOD_CNT; ++m) {
         calc_module const& module = dev.calcs()[m];

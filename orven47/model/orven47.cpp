@@ -217,7 +217,7 @@ void orven47::do_read(protocol& p)
     m_gen.read(p);
     m_inps.read(p);
     m_exts.read(p);
-    // "outputs": output modules
+    m_outs.read(p);
     m_calcs.read(p);
     m_trends.read(p);
     m_ifaces.read(p);
@@ -255,7 +255,7 @@ void orven47::do_write(protocol& p) const
 
     // Then, in this order:
     m_inps.write(p);
-    // "outputs": output modules
+    m_outs.write(p);
     m_calcs.write(p);
     m_exts.write(p);
     m_ext_devs.write(p);
@@ -285,7 +285,7 @@ void orven47::do_verify(protocol& p) const
     m_gen.verify(p);
     m_inps.verify(p);
     m_calcs.verify(p);
-    // "outputs": output modules
+    m_outs.verify(p);
     m_exts.verify(p);
     m_ext_devs.verify(p);
     m_trends.verify(p);
@@ -308,7 +308,7 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"modif", m_mod);
     node.put(L"general", m_gen);
     node.put(L"inputs", m_inps);
-    // "outputs": output modules
+    node.put(L"outputs", m_outs);
     node.put(L"calcs", m_calcs);
     node.put(L"extern_chans", m_exts);
     node.put(L"trends", m_trends);
@@ -336,7 +336,7 @@ void orven47::do_load(s11n::storage const& node)
     init();
 
     load_child(node, L"inputs", m_inps);
-    // "outputs": output modules
+    load_child(node, L"outputs", m_outs);
     load_child(node, L"calcs", m_calcs);
     // Modules of a file that disagree with its boards, or that it lacks, follow the boards again.
     m_calcs.init(m_mod);
@@ -362,7 +362,7 @@ void orven47::do_validate(validator& v) const
     m_mod.validate(v);
     m_gen.validate(v);
     m_inps.validate(v);
-    // "outputs": output modules
+    m_outs.validate(v);
     m_calcs.validate(v);
     m_exts.validate(v);
     m_trends.validate(v);

@@ -10,6 +10,7 @@
 #include "orven47/model/msch_face_list.hpp"
 #include "orven47/model/msch_list.hpp"
 #include "orven47/model/net_params.hpp"
+#include "orven47/model/output_modules.hpp"
 #include "orven47/model/regulator_list.hpp"
 #include "orven47/model/rig_list.hpp"
 #include "orven47/model/statistica.hpp"
@@ -51,10 +52,10 @@ class editor;
 //     "stat"         accounting statistics (72 items)
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
-// So far the device holds the modification, the general settings, the input modules, the calculated
-// modules, the external channels, the trends, the interface groups, the schemes and their pop-up
-// windows, the regulators, the network parameters, the channels given to the upper level, the users
-// and rights, the accounting statistics, the tables and the external devices;
+// So far the device holds the modification, the general settings, the input modules, the output
+// modules, the calculated modules, the external channels, the trends, the interface groups, the schemes
+// and their pop-up windows, the regulators, the network parameters, the channels given to the upper
+// level, the users and rights, the accounting statistics, the tables and the external devices;
 // every other member joins with its unit family and takes the place kept for it in each order list of
 // orven47.cpp (the comments naming its key).
 class orven47 : public device
@@ -91,6 +92,8 @@ public:
     void set_net(network_settings const& n) { m_gen.set_net(n); }
     input_modules const& inps() const { return m_inps; }
     input_modules& inps() { return m_inps; }
+    output_modules const& outs() const { return m_outs; }
+    output_modules& outs() { return m_outs; }
     calc_modules const& calcs() const { return m_calcs; }
     calc_modules& calcs() { return m_calcs; }
     extern_chans const& exts() const { return m_exts; }
@@ -162,6 +165,7 @@ private:
     modif m_mod;
     general m_gen;
     input_modules m_inps;
+    output_modules m_outs;
     calc_modules m_calcs;
     extern_chans m_exts;
     trend_list m_trends;

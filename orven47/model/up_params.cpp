@@ -38,9 +38,12 @@ std::vector<channel> up_params::default_chans(orven47 const& dev)
             chans.emplace_back(module[i]);
     }
 
-    // Here the calculated modules add their channels once they join the device: for each of the 20
-    // modules in order, while analog is below ANALOG_LIMIT, channel::as_calc(m, i) for each of the
-    // module's channels i, analog growing by one per channel.
+    // The calculated channels, under the same limit.
+    for (unsigned m = 0; m < calc_modules::MAX_MOD_CNT && analog < ANALOG_LIMIT; ++m) {
+        calc_module const& module = dev.calcs()[m];
+        for (unsigned i = 0; i < module.size(); ++i, ++analog)
+            chans.emplace_back(module[i]);
+    }
 
     // The inputs of the internal discrete-input boards.
     for (unsigned m = 0; m < modif::INT_INP_MODULE_CNT; ++m) {
@@ -51,8 +54,12 @@ std::vector<channel> up_params::default_chans(orven47 const& dev)
             chans.emplace_back(module[i]);
     }
 
-    // Here the output modules add their outputs once they join the device: channel::as_out(m, i) for
-    // each output i of each of the 20 modules in order.
+    // The outputs of all the output modules.
+    for (unsigned m = 0; m < output_modules::MAX_MODULES; ++m) {
+        output_module const& module = dev.outs()[m];
+        for (unsigned i = 0; i < module.size(); ++i)
+            chans.emplace_back(module[i]);
+    }
     return chans;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -59,6 +60,54 @@ TEST_F(datfile_test, names_carry_the_serial_in_four_digits)
     EXPECT_EQ(comm::datfile::filename(L"/media/usb/", 9999), L"/media/usb/eepr9999.dat");
     EXPECT_EQ(comm::datfile::filename(L"", 1), L"eepr0001.dat");
     EXPECT_THROW(comm::datfile::filename(L"/media/usb", 10000), exception);
+}
+
+TEST_F(datfile_test, the_serial_is_found_anywhere_in_a_name)
+{
+    struct name_case
+    {
+        wchar_t const* name;
+        std::optional<std::uint16_t> serial;
+    };
+    name_case const cases[] = {
+        {L"eepr0042.dat", 42},
+        {L"copy_eepr0042.dat", 42},
+        {L"eepr0000.dat", 0},
+        {L"eepr9999", 9999},
+        {L"eepr12345.dat", 1234},           // the first four digits
+        {L"eeprx eepr0007 eepr0008.dat", 7}, // the first match
+        {L"EEPR0042.dat", std::nullopt},     // case-sensitive
+        {L"eepr042.dat", std::nullopt},
+        {L"eepr\x0660\x0660\x0664\x0662.dat", std::nullopt}, // digits of another script
+        {L"data.dat", std::nullopt},
+    };
+    for (name_case const& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(c.name).toStdString());
+        EXPECT_EQ(comm::datfile::serial_in_name(c.name), c.serial);
+    }
+}
+
+TEST_F(datfile_test, a_file_opened_by_path_is_that_file_whatever_its_name)
+{
+    write_sample(42, 0x11);
+    write_sample(43, 0x22);
+    QString const copy = dir.filePath(QStringLiteral("copy_eepr0042.dat"));
+    ASSERT_TRUE(QFile::rename(QString::fromStdWString(comm::datfile::filename(folder, 43)), copy));
+
+    comm::datfile in(copy.toStdWString());
+    EXPECT_EQ(in.path(), copy.toStdWString());
+    EXPECT_FALSE(in.is_writer());
+    bytes block(56);
+    in.read_mem(0x18, block);
+    EXPECT_EQ(block, bytes(56, 0x22));
+
+    std::wstring const missing = dir.filePath(QStringLiteral("eepr0042.dat.bak")).toStdWString();
+    try {
+        comm::datfile gone(missing);
+        ADD_FAILURE() << "a missing file opened";
+    } catch (exception const& e) {
+        EXPECT_EQ(e.wide_what().rfind(L"Не удалось открыть файл данных " + missing, 0), 0u) << e.what();
+    }
 }
 
 TEST_F(datfile_test, an_image_round_trips_and_starts_with_the_model_byte)

@@ -39,31 +39,6 @@
 
 namespace {
 
-template <class W>
-W* child(QWidget& dlg, char const* name)
-{
-    W* w = dlg.findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-// A click whose slot may throw: the failure is shown as the application shows it.
-void click(QWidget& dlg, char const* button)
-{
-    QPushButton* b = child<QPushButton>(dlg, button);
-    application::run_guarded([b] {
-        QTest::mouseClick(b, Qt::LeftButton);
-        return true;
-    });
-}
-
-void retype(QLineEdit* edit, QString const& text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
 // The boxes shown and the dialogs run by the dialogs under test; the simulator on a loopback port.
 // The ORVEN-4.7 module is loaded for the tests that need its passwords.
 class exchange_dialog_test : public window_fixture

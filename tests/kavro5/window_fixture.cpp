@@ -107,6 +107,22 @@ int enter_password(QDialog& dlg, QString const& text)
     return dlg.result();
 }
 
+void click(QWidget& dlg, char const* button)
+{
+    QPushButton* b = child<QPushButton>(dlg, button);
+    application::run_guarded([b] {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return true;
+    });
+}
+
+void retype(QLineEdit* edit, QString const& text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
 main_window* window_fixture::open_window(QStringList const& arguments)
 {
     window = new main_window(arguments);

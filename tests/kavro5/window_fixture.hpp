@@ -46,6 +46,20 @@ private:
 // Types text into the administration-password dialog and presses Check; its result.
 int enter_password(QDialog& dlg, QString const& text);
 
+// The widget of the dialog with the object name; a test failure when there is none.
+template <class W>
+W* child(QWidget& dlg, char const* name)
+{
+    W* w = dlg.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// A click whose slot may throw: the failure is shown as the application shows it.
+void click(QWidget& dlg, char const* button);
+// Replaces the field's text by typing.
+void retype(QLineEdit* edit, QString const& text);
+
 // A box the window showed, as the message box hook saw it.
 struct shown_box
 {

@@ -108,11 +108,14 @@ TEST(device_calcs, network_parameters_take_the_calculated_channels_after_the_inp
     dev.set_mod(output_board_in(4));
     net_params& params = dev.nets();
     params.set_default_chans(dev);
-    // Four boards of eight analog inputs, then the output board's channels and the free modules'.
+    // Four boards of eight analog inputs, the outputs of output modules 0-4, then the output board's
+    // channels and the free modules'.
     EXPECT_EQ(params[31].value(), 32u);
-    EXPECT_EQ(params[32].value(), 280u + 4 * 8 + 1);
-    EXPECT_EQ(params[40].value(), 280u + 5 * 8 + 1);
-    EXPECT_EQ(params[127].value(), 280u + 5 * 8 + 87 + 1);
+    EXPECT_EQ(params[32].value(), 441u);
+    EXPECT_EQ(params[71].value(), 480u);
+    EXPECT_EQ(params[72].value(), 280u + 4 * 8 + 1);
+    EXPECT_EQ(params[80].value(), 280u + 5 * 8 + 1);
+    EXPECT_EQ(params[127].value(), 280u + 5 * 8 + 47 + 1);
 }
 
 TEST(device_calcs, the_device_saves_loads_copies_and_validates_its_calculated_channels)

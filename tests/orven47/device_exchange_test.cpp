@@ -115,7 +115,8 @@ TEST_F(device_exchange, a_write_announces_77_phases_and_clears_the_input_area)
         }
     }
     EXPECT_EQ(area[27], 1); // the first discrete input of slot 0 is on
-    EXPECT_EQ(sim.memory(0x5060, 1), bytes{0xAA}); // the outputs begin after the area
+    // The outputs' records follow the area: the first one with its empty position text.
+    EXPECT_EQ(sim.memory(0x5060, 20), bytes(20, 0));
     bytes const raw = m.raw(true);
     EXPECT_EQ(sim.memory(0x0, 24), bytes(raw.begin() + 5, raw.end()));
     EXPECT_EQ(sim.memory(0xC7844, 2), bytes(2, 0));

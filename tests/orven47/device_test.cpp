@@ -99,9 +99,10 @@ TEST(orven47_device, a_default_device_saves_its_keys_in_order_and_round_trips)
     s11n::storage root(nullptr, L"kavro");
     dev.save(root);
     EXPECT_EQ(child_names(root),
-              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"calcs",
-                                         L"extern_chans", L"trends", L"ifaces", L"msch_list", L"msch_faces", L"regulators", L"net_params", L"up_params",
-                                         L"rig_list", L"stat", L"tables", L"ext_devs"}));
+              (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"outputs", L"calcs",
+                                         L"extern_chans", L"trends", L"ifaces", L"msch_list", L"msch_faces",
+                                         L"regulators", L"net_params", L"up_params", L"rig_list", L"stat", L"tables",
+                                         L"ext_devs"}));
     EXPECT_EQ(root.get_child(L"device").value(), L"orven47");
 
     orven47 other;
@@ -261,6 +262,9 @@ TEST(orven47_device, write_order_holds_program_mode_around_the_blocks)
         {memory_protocol::op::write, 0x3B60, 768},
         {memory_protocol::op::write, 0x3E60, 768},
     };
+    // The twenty output modules, one block of eight records each.
+    for (std::uint32_t m = 0; m < 20; ++m)
+        expected.push_back({memory_protocol::op::write, 0x5060 + m * 14080, 14080});
     // The calculated modules 5-19, the first five standing for input boards.
     for (std::uint32_t m = 5; m < 20; ++m)
         expected.push_back({memory_protocol::op::write, 0x49C60 + m * 4768, 4768});

@@ -532,4 +532,25 @@ TEST_F(iface_validation, state_groups_check_their_elements_as_inputs)
                                  {L" Внешний канал В003 is disabled", 401, W}});
 }
 
+TEST_F(iface_validation, state_groups_refuse_pwm_outputs_and_hand_input_channels)
+{
+    output& pwm = dev.outs()[0][1]; // DO01.02
+    pwm.set_type(out_type_definition::pwm);
+    dev.outs()[0][2].set_enabled(true); // DO01.03, a signal output
+    calc_input& hand = dev.calcs()[5][0]; // AO06.01
+    hand.set_enabled(true);
+    hand.set_type(calc_type_definition::hand);
+    state_group g;
+    g[0] = 441 + 1;
+    g[1] = 442 + 1;
+    g[2] = 320 + 1;
+    // A disabled PWM output is refused all the same.
+    expect_records(findings(g), {{L" DO01.02 is disabled", 2, W},
+                                 {L"Channel DO01.02 can't be PWM or RIM", 2, E},
+                                 {L"Канал ручного задания AO06.01 нельзя задаавть в списке элементов", 4, E}});
+    pwm.set_enabled(true);
+    expect_records(findings(g), {{L"Channel DO01.02 can't be PWM or RIM", 2, E},
+                                 {L"Канал ручного задания AO06.01 нельзя задаавть в списке элементов", 4, E}});
+}
+
 } // namespace

@@ -550,16 +550,21 @@ TEST(channel_inputs, network_parameters_start_with_the_internal_inputs)
     nets.set_default_chans(dev);
     for (unsigned i = 0; i < 24; ++i)
         EXPECT_EQ(nets[i].value(), 81 + i) << i;
-    // The extension inputs are not among them: the output board's calculated channels follow.
-    EXPECT_EQ(nets[24].value(), 280u + 8 + 1);
+    // The extension inputs are not among them: the outputs of output modules 0-4 follow, then the
+    // output board's calculated channels.
+    EXPECT_EQ(nets[24].value(), 441u);
+    EXPECT_EQ(nets[63].value(), 480u);
+    EXPECT_EQ(nets[64].value(), 280u + 8 + 1);
 
-    // Five universal boards: the forty analog inputs.
+    // Five universal boards: the forty analog inputs, then the forty outputs.
     orven47 plain;
     net_params all = plain.nets();
     all.set_default_chans(plain);
     EXPECT_EQ(all[0].value(), 1u);
     EXPECT_EQ(all[39].value(), 40u);
-    EXPECT_EQ(all[40].value(), 280u + 5 * 8 + 1); // then the calculated channels of module 5 on
+    EXPECT_EQ(all[40].value(), 441u);
+    EXPECT_EQ(all[79].value(), 480u);
+    EXPECT_EQ(all[80].value(), 280u + 5 * 8 + 1); // then the calculated channels of module 5 on
 }
 
 TEST(channel_inputs, an_acknowledgement_input_must_not_disconnect_itself)

@@ -242,6 +242,39 @@ TEST(OutFormula, PacksTheSignalsTheDeviceHasAtTheirBits)
     EXPECT_EQ(back, kept);
 }
 
+TEST(OutFormula, EveryOutputIsOneBitOfItsState)
+{
+    orven47 const dev;
+    out_formula const f = with(ftype::a, {
+                                             {440, {WHOLE, 0}},      // DO01.01: 2120
+                                             {447, {WHOLE, WHOLE}},  // DO01.08: 2127
+                                             {448, {WHOLE, 0}},      // DO02.01: 2128
+                                             {599, {WHOLE, WHOLE}},  // DO20.08: 2279
+                                             {441, {0x01, 0x01}},    // a set point of an output: lost
+                                         });
+    bytes buf(2 * HALF, 0xFF);
+    f.pack(buf.data(), HALF, dev);
+    bytes expected = half_with({2120, 2127, 2128, 2279});
+    bytes const negations = half_with({2127, 2279});
+    expected.insert(expected.end(), negations.begin(), negations.end());
+    EXPECT_EQ(buf, expected);
+
+    out_formula back;
+    back.unpack(buf.data(), HALF, dev);
+    out_formula kept = f;
+    kept.set_chan(0, 441, 0, 0);
+    EXPECT_EQ(back, kept);
+
+    // An output its module does not use is not written.
+    orven47 fewer;
+    fewer.outs()[19].resize(7);
+    f.pack(buf.data(), HALF, fewer);
+    expected = half_with({2120, 2127, 2128});
+    bytes const kept_negations = half_with({2127});
+    expected.insert(expected.end(), kept_negations.begin(), kept_negations.end());
+    EXPECT_EQ(buf, expected);
+}
+
 TEST(OutFormula, TheSameFormulaPacksAfterTheBoardsOfTheDevice)
 {
     // AI01.01 limit LL and DI01.01: a universal board in slot 1 has only the analog input, a contact

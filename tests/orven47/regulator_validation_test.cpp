@@ -101,10 +101,14 @@ protected:
         return r;
     }
 
-    // Regulator 1 as a sound valve loop, apart from its outputs, which no output module holds yet:
-    // each has a record of its own.
+    // Regulator 1 as a sound valve loop on the PWM outputs DO01.05-DO01.07.
     regulator& valve_loop()
     {
+        for (unsigned i : {4u, 5u, 6u}) {
+            output& out = dev.outs()[0][i];
+            out.set_enabled(true);
+            out.set_type(out_type_definition::pwm);
+        }
         regulator& r = sound_loop();
         r.set_out(0);
         r.set_out_type(otype::rim);
@@ -452,10 +456,7 @@ TEST_F(regulator_validation, range_ends_pass)
     r.set_max_task(100.0f);
     r.set_is_max_delta(true);
     r.set_max_delta(0.001f);
-    // Only the outputs, which no output module holds yet, are left.
-    EXPECT_EQ(texts(), (std::vector<std::wstring>{L"Канал выхода+ DO01.05 не существует",
-                                                   L"Канал выхода- DO01.06 не существует",
-                                                   L"Канал стопа DO01.07 не существует"}));
+    EXPECT_EQ(texts(), std::vector<std::wstring>{});
 }
 
 TEST_F(regulator_validation, a_valve_loop_runs_its_rules_in_order)
@@ -471,18 +472,19 @@ TEST_F(regulator_validation, a_valve_loop_runs_its_rules_in_order)
     r.set_pos_chan(AI01_02);
     r.set_stop_chan(445);
     r.set_stopt(0.0f);
+    dev.outs()[0][4].set_enabled(false);
     std::vector<finding> const expected{
         {L"Время хода клапана должно быть в диапазоне [1 .. 255]", 32, ERR, &r},
         {L"Переменная  не задана", 2, ERR, &r},
         {L"Umin должно быть меньше Umax ", 3, ERR, &r},
         {L"Группа коэффициентов 2 : Ко должно быть не равно нулю", 9, ERR, &r},
         {L"Минимальное время должно быть меньше Максимального времени включения", 23, ERR, &r},
-        {L"Канал выхода+ DO01.05 не существует", 25, ERR, &r},
+        {L"Канал выхода+ DO01.05 неактивен", 25, ERR, &r},
         {L"Выход- не задан", 26, ERR, &r},
         {L"Нижний концевик не задан", 28, WARN, &r},
         {L"Должны быть заданы оба концевика", 27, ERR, &r},
         {L"Канал положения клапана AI01.02 неактивен", 29, WARN, &r},
-        {L"Канал стопа DO01.05 не существует", 30, ERR, &r}, // a missing channel is always an error
+        {L"Канал стопа DO01.05 неактивен", 30, WARN, &r}, // an inactive channel takes the check's kind
         {L"Каналы Выход+ и Стоп не должны совпадать", 25, ERR, &r},
         {L"Tхода должно быть ненулевым", 32, ERR, &r},
         {L"Время стопа должно быть в диапазоне [0.1 .. 25.5]", 31, ERR, &r},

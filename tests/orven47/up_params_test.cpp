@@ -138,17 +138,31 @@ TEST(up_params_validation, each_set_entry_checks_its_channel)
     EXPECT_EQ(v[1].source(), &list[2]);
 }
 
-TEST(up_params_defaults, analog_boards_first_then_discrete_boards)
+TEST(up_params_defaults, analog_boards_and_calculated_modules_up_to_64_then_discrete_boards_and_outputs)
 {
-    // The default boards: five universal boards of eight inputs.
+    // The default boards: five universal boards of eight inputs; the calculated modules 0-4 stand for
+    // them, 5-19 hold eight channels each.
     orven47 dev;
+    dev.outs()[1].resize(3);
     up_params list;
-    list[40].set_chan(9);
+    list[255 - 1].set_chan(9);
     list.set_default_chans(dev);
+    std::vector<unsigned> expected;
     for (unsigned i = 0; i < 40; ++i)
-        EXPECT_EQ(list[i].chan(), i + 1) << i;
-    EXPECT_EQ(list[40].chan(), 9u); // beyond the last channel taken
+        expected.push_back(i + 1);
+    // Three whole calculated modules bring the count to 64.
+    for (unsigned i = 0; i < 3 * 8; ++i)
+        expected.push_back(280 + 5 * 8 + i + 1);
+    // Every output in use, module by module.
+    for (unsigned m = 0; m < 20; ++m)
+        for (unsigned i = 0; i < (m == 1 ? 3u : 8u); ++i)
+            expected.push_back(440 + 8 * m + i + 1);
+    ASSERT_EQ(expected.size(), 64u + 155);
+    for (std::size_t s = 0; s < expected.size(); ++s)
+        EXPECT_EQ(list[s].chan(), expected[s]) << s;
+    EXPECT_EQ(list[254].chan(), 9u); // beyond the last channel taken
 
+    // A module is taken whole once the count is below 64; channels past entry 255 are dropped.
     modif m;
     m.set_int_inps(0, imd::discrete);
     m.set_int_inps(1, imd::universal);
@@ -156,19 +170,27 @@ TEST(up_params_defaults, analog_boards_first_then_discrete_boards)
     m.set_int_inps(3, imd::output);
     m.set_int_inps(4, imd::universal);
     dev.set_mod(m);
+    dev.outs()[1].resize(8);
     up_params mixed;
     mixed.set_default_chans(dev);
-    std::vector<unsigned> expected;
+    expected.clear();
     for (unsigned i = 0; i < 8; ++i)
         expected.push_back(channel::as_inp(false, 1, static_cast<int>(i)).number() + 1);
     for (unsigned i = 0; i < 8; ++i)
         expected.push_back(channel::as_inp(false, 4, static_cast<int>(i)).number() + 1);
+    // The output board's calculated channels, then modules 5-9: 16 + 8 + 5 × 8 = 64.
+    for (unsigned i = 0; i < 8; ++i)
+        expected.push_back(280 + 3 * 8 + i + 1);
+    for (unsigned i = 0; i < 5 * 8; ++i)
+        expected.push_back(280 + 5 * 8 + i + 1);
     for (int board : {0, 2})
         for (int i = 0; i < 24; ++i)
             expected.push_back(static_cast<unsigned>(channel::as_inp(true, board, i).number() + 1));
+    for (unsigned i = 0; expected.size() < 255; ++i)
+        expected.push_back(440 + i + 1);
+    EXPECT_EQ(expected.back(), 440u + 143);
     for (std::size_t s = 0; s < expected.size(); ++s)
         EXPECT_EQ(mixed[s].chan(), expected[s]) << s;
-    EXPECT_EQ(mixed[expected.size()].chan(), 0u);
 }
 
 } // namespace

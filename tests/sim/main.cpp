@@ -4,16 +4,14 @@
 //
 // Serves on 127.0.0.1 at the controllers' TCP port (or N), and with --pty also on a pseudo-terminal
 // whose name it prints (give that name as the COM port). --addr sets the controller's network address,
-// --image loads the identification and memory of a data file (eeprNNNN.dat). Ends on Ctrl+C.
+// --image loads the identification and memory of a data file. Ends on Ctrl+C.
 
 #include "common/datfile.hpp"
 #include "common/exception.hpp"
 #include "common/orvbus.hpp"
 #include "sim/orven_sim.hpp"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
+#include <QFile>
 #include <QString>
 
 #include <csignal>
@@ -26,19 +24,13 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: orven_sim [--port N] [--pty] [--addr A] [--image eeprNNNN.dat]\n");
+    std::fprintf(stderr, "usage: orven_sim [--port N] [--pty] [--addr A] [--image FILE]\n");
 }
 
 bool load_image(orven_sim& sim, char const* path)
 {
-    QFileInfo const info(QString::fromLocal8Bit(path));
-    QRegularExpressionMatch const m = QRegularExpression(QStringLiteral("eepr(\\d{4})")).match(info.fileName());
-    if (!m.hasMatch()) {
-        std::fprintf(stderr, "orven_sim: %s is not named eeprNNNN.dat\n", path);
-        return false;
-    }
     try {
-        comm::datfile file(info.absoluteDir().path().toStdWString(), static_cast<std::uint16_t>(m.captured(1).toUInt()));
+        comm::datfile file(QFile::decodeName(path).toStdWString());
         sim.set_ident(file.identify());
         orven_sim::bytes image(orven_sim::MEMORY_SIZE, 0);
         file.read(0, image.data(), orven_sim::MEMORY_SIZE);

@@ -1,0 +1,170 @@
+#include "orven47/model/output_module.hpp"
+
+#include "orven47/model/as_written.hpp"
+#include "orven47/model/memory_map.hpp"
+#include "orven47/model/orven47.hpp"
+
+#include "common/protocol.hpp"
+#include "common/storage.hpp"
+
+#include <boost/format.hpp>
+
+#include <algorithm>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+
+constexpr std::uint32_t MODULE_BLOCK = output_module::MAX_OUTPUTS * output::RECORD_SIZE;
+
+static_assert(memory_map::OUTPUTS + 20 * MODULE_BLOCK == memory_map::CALC_CHANNELS,
+              "the calculated channels follow the twenty output modules");
+
+orven47 const& device_of(protocol const& p)
+{
+    auto const* dev = dynamic_cast<orven47 const*>(p.dev());
+    if (!dev)
+        throw std::bad_cast();
+    return *dev;
+}
+
+} // namespace
+
+output_module::output_module()
+{
+    number();
+}
+
+output_module::output_module(output_module const& other)
+    : unit(other)
+    , m_outputs(other.m_outputs)
+    , m_count(other.m_count)
+{
+    number();
+}
+
+output_module& output_module::operator=(output_module const& other)
+{
+    // Each output keeps its place.
+    m_outputs = other.m_outputs;
+    m_count = other.m_count;
+    return *this;
+}
+
+output_module::~output_module() = default;
+
+std::uint32_t output_module::ee_addr()
+{
+    return memory_map::OUTPUTS;
+}
+
+std::uint32_t output_module::address() const
+{
+    return ee_addr() + num() * MODULE_BLOCK;
+}
+
+void output_module::set_num(unsigned index)
+{
+    unit::set_num(index);
+    number();
+}
+
+void output_module::number()
+{
+    for (unsigned i = 0; i < MAX_OUTPUTS; ++i)
+        m_outputs[i].set_num(num(), i);
+}
+
+void output_module::resize(unsigned n)
+{
+    m_count = std::min(n, MAX_OUTPUTS);
+    number();
+}
+
+std::wstring output_module::name() const
+{
+    std::wstring digits = std::to_wstring(num() + 1);
+    if (digits.size() < 2)
+        digits.insert(0, 2 - digits.size(), L'0');
+    return L"Выходной модуль DO" + digits;
+}
+
+bool operator==(output_module const& a, output_module const& b)
+{
+    return a.m_count == b.m_count
+        && std::equal(a.m_outputs.begin(), a.m_outputs.begin() + a.m_count, b.m_outputs.begin());
+}
+
+void output_module::fetch(protocol& p)
+{
+    orven47 const& dev = device_of(p);
+    bytes block(std::size_t(m_count) * output::RECORD_SIZE);
+    p.read_mem(address(), block);
+    for (unsigned i = 0; i < m_count; ++i)
+        m_outputs[i].unpack(block.data() + std::size_t(i) * output::RECORD_SIZE, output::RECORD_SIZE, dev);
+}
+
+void output_module::do_read(protocol& p)
+{
+    if (!empty())
+        fetch(p);
+}
+
+void output_module::do_write(protocol& p) const
+{
+    if (empty())
+        return;
+    orven47 const& dev = device_of(p);
+    bytes block(std::size_t(m_count) * output::RECORD_SIZE, 0);
+    for (unsigned i = 0; i < m_count; ++i)
+        m_outputs[i].pack(block.data() + std::size_t(i) * output::RECORD_SIZE, output::RECORD_SIZE, dev);
+    p.write_mem(address(), block);
+}
+
+void output_module::do_verify(protocol& p) const
+{
+    if (empty())
+        return;
+    orven47 const& dev = device_of(p);
+    // The controller's block is read into a copy directly, not as a unit of its own: a verification
+    // announces no phase for it.
+    output_module controller(*this);
+    controller.set_num(num());
+    controller.fetch(p);
+    for (unsigned i = 0; i < m_count; ++i) {
+        output const& ours = m_outputs[i];
+        output const& theirs = controller.m_outputs[i];
+        if (!ours.is_enabled() && !theirs.is_enabled())
+            continue;
+        if (as_written(ours, dev) != theirs)
+            throw verify_error(*this, boost::wformat(L"%s не совпадает") % ours.name());
+    }
+}
+
+void output_module::do_save(s11n::storage& node) const
+{
+    for (unsigned i = 0; i < m_count; ++i)
+        node.put(L"output", m_outputs[i]);
+}
+
+void output_module::do_load(s11n::storage const& node)
+{
+    output_module loaded(*this);
+    loaded.set_num(num());
+    unsigned next = 0;
+    for (s11n::storage const& child : node) {
+        if (next == m_count)
+            break;
+        if (child.name() == L"output")
+            loaded.m_outputs[next++].load(child);
+    }
+    *this = loaded;
+}
+
+void output_module::do_validate(validator& v) const
+{
+    for (unsigned i = 0; i < m_count; ++i)
+        m_outputs[i].validate(v);
+}

@@ -1,0 +1,107 @@
+// The device written into a USB data file and read back from it: the file holds what a write puts into
+// a controller, at the same addresses, and reading it gives back the configuration.
+
+#include "orven47/model/memory_map.hpp"
+#include "orven47/model/orven47.hpp"
+
+#include "support/memory_protocol.hpp"
+#include "support/storage_text.hpp"
+
+#include "common/datfile.hpp"
+#include "common/device.hpp"
+#include "common/storage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+using imd = input_module_definition;
+using emd = ext_input_module_definition;
+
+std::string saved(device const& dev)
+{
+    s11n::storage root(nullptr, L"kavro");
+    dev.save(root);
+    return xml_of(root);
+}
+
+device::password password_of(std::wstring const& text)
+{
+    device::password pw{};
+    std::copy(text.begin(), text.end(), pw.begin());
+    return pw;
+}
+
+modif with_boards()
+{
+    modif m;
+    m.set_int_inps(0, imd::discrete);
+    m.set_int_inps(1, imd::universal);
+    m.set_ext_inps(2, emd::current);
+    return m;
+}
+
+} // namespace
+
+TEST(device_datfile, a_configuration_goes_into_a_data_file_as_into_a_controller_and_back)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::wstring const folder = dir.path().toStdWString();
+    device::passwords const passwords = {password_of(L"adm1"), password_of(L"use2"), password_of(L"")};
+
+    for (bool const boards : {false, true}) {
+        SCOPED_TRACE(boards ? "with boards" : "default");
+        orven47 dev;
+        if (boards)
+            dev.set_mod(with_boards());
+        // Every read, from a controller or from a file, gives the bus parameters the device's Ethernet
+        // flag; a configuration that already says so comes back unchanged.
+        general gen = dev.gen();
+        network_settings net = gen.net();
+        protocol::params master = net.master();
+        master.set_tcp_avail(dev.params().is_tcp_avail());
+        net.set_master(master);
+        gen.set_net(net);
+        dev.set_gen(gen);
+
+        {
+            comm::datfile out(folder, 42, dev.raw_mod());
+            out.set_dev(&dev);
+            dev.write(out);
+            dev.write_passwords(out, passwords);
+            out.flush();
+        }
+        memory_protocol controller(dev.raw_mod());
+        dev.write(controller);
+        dev.write_passwords(controller, passwords);
+
+        comm::datfile in(comm::datfile::filename(folder, 42));
+        EXPECT_EQ(in.identify(), dev.raw_mod());
+        EXPECT_EQ(in.identify().front(), 0x51);
+        bytes image(memory_protocol::MEMORY_SIZE);
+        in.read_mem(0, image);
+        ASSERT_EQ(image, controller.memory);
+        bytes pass(16);
+        in.read_mem(memory_map::PASSWORDS, pass);
+        EXPECT_EQ(pass, bytes({'a', 'd', 'm', '1', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+        orven47 back;
+        in.set_dev(&back);
+        back.read(in);
+        // Compared as a whole: a difference in texts this long would take the test framework minutes to show.
+        EXPECT_TRUE(saved(back) == saved(dev));
+        // A configuration just read verifies against its file.
+        EXPECT_NO_THROW(back.verify(in));
+        device::passwords read_passwords;
+        back.read_passwords(in, read_passwords);
+        EXPECT_EQ(read_passwords, passwords);
+    }
+}
