@@ -352,13 +352,6 @@ bool channel::is_free_out(orven47 const& dev) const
     return true;
 }
 
-bool channel::is_out_of_type(orven47 const& dev, int) const
-{
-    // The type of an output: answered by the output modules once they have joined the device; until
-    // then no output resolves.
-    return out(dev) != nullptr && false;
-}
-
 std::wstring channel::global_name() const
 {
     if (is_ai())

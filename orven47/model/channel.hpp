@@ -183,9 +183,6 @@ public:
     // An output of the device the panel may switch: enabled, of the discrete-regulation type, with both
     // output formulas empty and no algorithm in either program.
     bool is_free_out(orven47 const& dev) const;
-    // An output of the device at the number whose type (an out_type_definition value: 1 discrete,
-    // 4 PWM) is type.
-    bool is_out_of_type(orven47 const& dev, int type) const;
 
     // The name of the number alone ("AI01.01", "Сетевой 3", "нет").
     std::wstring global_name() const;

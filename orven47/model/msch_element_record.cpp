@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -106,6 +107,10 @@ float number_of(std::wstring const& text)
 
 std::wstring number_text(float value)
 {
+    // A number text cannot hold a NaN or an infinity (it would read back as 0): a controller's
+    // garbage reads as the 0 it verifies against afterwards.
+    if (!std::isfinite(value))
+        value = 0;
     char buf[64];
     auto const result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
     std::wstring const text(buf, result.ptr);

@@ -16,12 +16,8 @@ void msch_history::push(elements const& elems, selection const& selected)
         if (m_snapshots[at] == elems && m_selections[at] == selected)
             return;
     }
-    if (m_depth != 0) {
-        // Whatever was undone is gone once something new is done.
-        auto const keep = static_cast<std::size_t>(m_current + 1);
-        m_snapshots.resize(keep);
-        m_selections.resize(keep);
-    }
+    if (m_depth != 0)
+        drop_undone();
     ++m_current;
     m_depth = 0;
     if (m_current == RING)
@@ -34,6 +30,22 @@ void msch_history::push(elements const& elems, selection const& selected)
         m_snapshots.push_back(elems);
         m_selections.push_back(selected);
     }
+}
+
+void msch_history::drop_undone()
+{
+    // Whatever was undone is gone once something new is done. Once the ring has wrapped, the undone
+    // snapshots lie on both sides of the current one; the ring is first laid out oldest first, so
+    // that cutting after the current snapshot drops them all and no undo ever reaches one again.
+    int const held = static_cast<int>(m_snapshots.size());
+    int const newest = ((m_current - m_depth) % held + held) % held;
+    int const oldest = held == RING ? (newest + 1) % RING : 0;
+    std::rotate(m_snapshots.begin(), m_snapshots.begin() + oldest, m_snapshots.end());
+    std::rotate(m_selections.begin(), m_selections.begin() + oldest, m_selections.end());
+    m_current = (m_current - oldest + held) % held;
+    auto const keep = static_cast<std::size_t>(m_current + 1);
+    m_snapshots.resize(keep);
+    m_selections.resize(keep);
 }
 
 void msch_history::undo()

@@ -36,6 +36,9 @@ public:
     int depth() const { return m_depth; }
 
 private:
+    // Cuts the snapshots undone since the newest one, keeping the current one last.
+    void drop_undone();
+
     std::vector<elements> m_snapshots;
     std::vector<selection> m_selections;
     int m_current = -1;

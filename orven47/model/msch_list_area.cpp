@@ -70,6 +70,14 @@ void put_header(record const& r, msch const& scheme)
     r.put_u16(22, static_cast<std::uint16_t>(scheme.element_count()));
 }
 
+bool same_images(msch_list::images_type const& a, msch_list::images_type const& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](msch_list::img_type const& x, msch_list::img_type const& y) {
+        return x.name == y.name && x.picture.buf == y.picture.buf && x.picture.x == y.picture.x
+            && x.picture.y == y.picture.y;
+    });
+}
+
 bool face_in_use(const_record const& header)
 {
     return header.get_u16(24) != 0 || header.get_u16(26) != 0;
@@ -316,22 +324,36 @@ void msch_list::verify_area(protocol& p, unit const& failing, bool schemes, bool
     validator v(dev);
     add_prefixed_error const ctx(&v, failing, std::wstring());
     std::wstring first;
-    // The first difference names the scheme when it is about one; the records of an element's
-    // own data name their scheme themselves.
+    auto const note = [&first](std::wstring const& text) {
+        if (first.empty())
+            first = text;
+    };
+    std::wstring const caption = unit_translate("msch_list", QT_TRANSLATE_NOOP("msch_list", "caption"));
+    // The first difference names the scheme when it is about one; the records of an element's own
+    // data name their scheme themselves.
     auto const compare = [&](auto const& ours, auto const& theirs, auto const& config, wchar_t const* title,
                              std::wstring const& size_label) {
-        if (!ctx.check(ours.size() == theirs.size(), size_label) && first.empty())
-            first = std::wstring(title) + L": " + size_label;
+        if (!ctx.check(ours.size() == theirs.size(), size_label))
+            note(std::wstring(title) + L": " + size_label);
         for (std::size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i) {
+            // The header carries the caption too, though the scheme's own comparison leaves it out.
+            if (!ctx.check(ours[i].caption() == theirs[i].caption(), caption))
+                note(config[i].name() + L": " + caption);
             std::size_t const from = v.size();
-            if (ours[i].verify_eq(&v, theirs[i]) || !first.empty() || v.size() == from)
+            if (ours[i].verify_eq(&v, theirs[i]) || v.size() == from)
                 continue;
             validator::record const& r = v[from];
-            first = dynamic_cast<msch const*>(r.source()) ? config[i].name() + L": " + r.descr() : r.descr();
+            note(dynamic_cast<msch const*>(r.source()) ? config[i].name() + L": " + r.descr() : r.descr());
         }
     };
-    if (schemes)
+    if (schemes) {
         compare(expected, controller, *this, text(), L"размер");
+        // The pictures are written with the schemes: a library the controller holds otherwise differs
+        // even where every element names its pictures alike.
+        std::wstring const images = unit_translate("msch_list", QT_TRANSLATE_NOOP("msch_list", "images"));
+        if (!ctx.check(same_images(expected.images(), controller.images()), images))
+            note(std::wstring(text()) + L": " + images);
+    }
     if (windows)
         compare(expected_faces, controller_faces, faces, msch_face_list::text(),
                 unit_translate("msch_list", QT_TRANSLATE_NOOP("msch_list", "size")));

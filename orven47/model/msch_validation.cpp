@@ -10,6 +10,7 @@
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/msch_labels.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/output.hpp"
 
 #include "common/basic_real.hpp"
 #include "common/validator.hpp"
@@ -31,10 +32,6 @@ using list_kind = msch_list_type_definition;
 
 constexpr auto ERROR = validator::record::error;
 constexpr auto WARNING = validator::record::warning;
-
-// Output types, as the output modules number them.
-constexpr int OUT_DISCRETE = 1;
-constexpr int OUT_PWM = 4;
 
 // A window must leave room for its title bar.
 constexpr unsigned FACE_TITLE = 40;
@@ -183,7 +180,8 @@ void check_element(validator& v, orven47 const& dev, msch const& owner, int caus
                                                        + static_cast<std::ptrdiff_t>(items.numbers_in_use())));
 
     if (e.type == kind::button && !e.move_button) {
-        check(!e.edit || !ch.out(dev) || ch.is_out_of_type(dev, OUT_DISCRETE),
+        output const* out = ch.out(dev);
+        check(!e.edit || !out || out->type() == out_type_definition::discrete,
               boost::wformat(L"Элемент %s канал %s должен быть типа Дискретное регулирование") % caption % ch.name(dev),
               WARNING);
         if (e.is_mnemo_button() && e.is_ref_num) {
@@ -237,7 +235,7 @@ void check_element(validator& v, orven47 const& dev, msch const& owner, int caus
               ERROR);
     }
 
-    check(!ch.is_out_of_type(dev, OUT_PWM),
+    check(!ch.is_pwm_out(dev),
           MSCH_CHECK_TEXT("Screen element %s channel %s can't be RIM or PWM") % caption % ch.name(dev), ERROR);
 }
 
