@@ -37,14 +37,12 @@ constexpr std::size_t HIDE_ELEMS = 194;
 // Channels kept less 439: discrete output 440 is 1, and 0 is none.
 constexpr int CHAN_OFFSET = 439;
 
-template <class Enum>
-std::uint32_t raw(Enum const& e)
+template <class Enum> std::uint32_t raw(Enum const& e)
 {
     return static_cast<std::uint32_t>(e.value());
 }
 
-template <class Enum>
-Enum enum_of(std::uint32_t value)
+template <class Enum> Enum enum_of(std::uint32_t value)
 {
     return Enum(static_cast<std::int32_t>(value));
 }
@@ -309,9 +307,10 @@ void msch_element::pack(void* data, unsigned size, orven47 const& dev) const
         r.put_bit(B, 0, move_button);
         r.put_bits(B, 1, 6, raw(butt_move_mode));
         r.put_bit(B, 7, mnemo_button);
-        r.put_u8(C, static_cast<std::uint8_t>(is_move_button() ? butt_move_num
-                                                : is_mnemo_button() ? butt_mnemo_num
-                                                                    : 0));
+        r.put_u8(C,
+                 static_cast<std::uint8_t>(is_move_button()        ? butt_move_num
+                                               : is_mnemo_button() ? butt_mnemo_num
+                                                                   : 0));
         r.put_bits(D, 0, 2, raw(states.blocked_type));
         r.put_bit(D, 2, is_ref_num);
         for (std::size_t k = 0; k < msch_button_states::MAX_ITEMS; ++k) {
@@ -561,7 +560,8 @@ void msch_element::unpack(void const* data, unsigned size)
         items.prec = enum_of<msch_value_items::prec_type>(r.get_bits(B, 0, 3));
         items.type = r.get_bit(B, 3) ? msch_list_type_definition::number : msch_list_type_definition::none;
         trend().is_show_legend = r.get_bit(B, 5);
-        legend_pos = r.get_bit(B, 6) ? msch_cbar_legend_pos_definition::invert : msch_cbar_legend_pos_definition::noinvert;
+        legend_pos
+            = r.get_bit(B, 6) ? msch_cbar_legend_pos_definition::invert : msch_cbar_legend_pos_definition::noinvert;
         vert_size = r.get_bit(B, 7) ? msch_cbar_vert_size_definition::big : msch_cbar_vert_size_definition::small;
         items.count = r.get_u8(C);
         legend_color = msch_color::from_value(r.get_u16(18));

@@ -9,7 +9,7 @@
 
 msch_face_list::msch_face_list()
 {
-    m_slots.init(true);
+    init_slots(true);
 }
 
 msch_face_list::msch_face_list(msch_face_list const& other) = default;
@@ -18,7 +18,7 @@ msch_face_list::~msch_face_list() = default;
 
 void msch_face_list::swap(msch_face_list& other)
 {
-    m_slots.swap(other.m_slots);
+    msch_slots::swap(other);
 }
 
 bool operator==(msch_face_list const& a, msch_face_list const& b)
@@ -49,17 +49,17 @@ void msch_face_list::do_verify(protocol& p) const
 
 void msch_face_list::do_save(s11n::storage& node) const
 {
-    m_slots.save(node, L"msch_face");
+    save_slots(node, L"msch_face");
 }
 
 void msch_face_list::do_load(s11n::storage const& node)
 {
     msch_face_list loaded(*this);
-    loaded.m_slots.load(node, L"msch_face");
+    loaded.load_slots(node, L"msch_face");
     swap(loaded);
 }
 
 void msch_face_list::do_validate(validator& v) const
 {
-    m_slots.validate(v);
+    validate_slots(v);
 }

@@ -4,8 +4,6 @@
 
 #include <QtGlobal>
 
-#include <boost/format.hpp>
-
 // The labels of the scheme comparisons are English source texts, translated in the context of what
 // is compared. They are case-sensitive: "Height" and "height" are different texts.
 #define MSCH_LABEL(text) unit_translate("msch", QT_TRANSLATE_NOOP("msch", text))
@@ -13,6 +11,3 @@
 #define TREND_LABEL(text) unit_translate("msch_element_trend", QT_TRANSLATE_NOOP("msch_element_trend", text))
 #define VALUE_ITEMS_LABEL(text)                                                                            \
     unit_translate("msch_element_value_items", QT_TRANSLATE_NOOP("msch_element_value_items", text))
-
-// The English source texts of the scheme checks, translated in the context "validator" as a format.
-#define MSCH_CHECK_TEXT(text) boost::wformat(unit_translate("validator", QT_TRANSLATE_NOOP("validator", text)))

@@ -79,7 +79,7 @@ msch_list::img_type::img_type()
 
 msch_list::msch_list()
 {
-    m_slots.init(true);
+    init_slots(true);
 }
 
 msch_list::msch_list(msch_list const& other) = default;
@@ -88,7 +88,7 @@ msch_list::~msch_list() = default;
 
 void msch_list::swap(msch_list& other)
 {
-    m_slots.swap(other.m_slots);
+    msch_slots::swap(other);
     m_images.swap(other.m_images);
 }
 
@@ -156,7 +156,7 @@ void msch_list::refresh_images(msch_element& e, images_type const& library)
 
 void msch_list::do_save(storage& node) const
 {
-    m_slots.save(node, L"msch");
+    save_slots(node, L"msch");
     node.put(L"images_count", static_cast<unsigned>(m_images.size()));
     storage& images = node.put_child(L"images");
     for (img_type const& img : m_images) {
@@ -171,7 +171,7 @@ void msch_list::do_save(storage& node) const
 void msch_list::do_load(storage const& node)
 {
     msch_list loaded(*this);
-    loaded.m_slots.load(node, L"msch");
+    loaded.load_slots(node, L"msch");
 
     unsigned count = 0;
     node.get(L"images_count", count, false);
@@ -225,7 +225,7 @@ void msch_list::do_validate(validator& v) const
     auto const& dev = dynamic_cast<orven47 const&>(v.dev());
     check(v, total_elems() + dev.msch_faces().total_elems() <= MAX_RECORDS, too_many_records());
 
-    m_slots.validate(v);
+    validate_slots(v);
 }
 
 void msch_list::check_writable(msch_face_list const& faces) const

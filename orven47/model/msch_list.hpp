@@ -25,7 +25,7 @@ class orven47;
 // The list is the device's exchange of the whole scheme area: its read and write carry the schemes,
 // the pop-up windows of the device's msch_face_list, every element record, the backgrounds and the
 // library (layout in docs/mnemo_schemes.md).
-class msch_list : public unit
+class msch_list : public unit, public msch_slots<msch, 8>
 {
 public:
     // One library picture: its name (elements refer to it by this exact text) and the picture, whose
@@ -39,7 +39,7 @@ public:
     };
     using images_type = std::vector<img_type>;
 
-    static constexpr std::size_t MAX_COUNT = 8;
+    static constexpr std::size_t MAX_COUNT = CAPACITY;
     // Schemes kept when double-size schemes are switched on in the general settings.
     static constexpr std::size_t MAX_MSCH_LARGE = 2;
     static constexpr std::size_t MAX_MSCH_SMALL = 4;
@@ -69,25 +69,8 @@ public:
 
     std::wstring name() const override { return text(); }
 
-    std::size_t size() const { return m_slots.size(); }
-    bool empty() const { return m_slots.size() == 0; }
-    // Slot i, in use or not; i below MAX_COUNT (std::out_of_range otherwise).
-    msch& operator[](std::size_t i) { return m_slots.at(i); }
-    msch const& operator[](std::size_t i) const { return m_slots.at(i); }
-    msch* begin() { return m_slots.begin(); }
-    msch* end() { return m_slots.end(); }
-    msch const* begin() const { return m_slots.begin(); }
-    msch const* end() const { return m_slots.end(); }
-
-    // At most MAX_COUNT in use; slots that come into use start as default schemes (empty captions),
-    // slots that leave use keep their contents until they come into use again.
-    void resize(std::size_t n) { m_slots.resize(n); }
-    // Takes scheme i out; the schemes after it move down one slot. Nothing for i at or past size().
-    void erase(std::size_t i) { m_slots.erase(i); }
-    // Exchanges the contents of slots i and j; nothing unless both are in use.
-    void swap_by_id(std::size_t i, std::size_t j) { m_slots.swap_by_id(i, j); }
-    // The elements of the schemes in use.
-    std::size_t total_elems() const { return m_slots.total_elems(); }
+    // size, empty, operator[], begin, end, resize, erase, swap_by_id and total_elems: those of the
+    // slots.
 
     // The picture bytes in use (library and backgrounds of the schemes in use), counted wide.
     std::uint64_t used_memory() const;
@@ -141,7 +124,6 @@ private:
     void apply_area(area const& a, msch_face_list& faces);
 
     images_type m_images;
-    msch_slots<msch, MAX_COUNT> m_slots;
 };
 
 inline void swap(msch_list& a, msch_list& b)

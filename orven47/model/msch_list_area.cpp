@@ -72,10 +72,11 @@ void put_header(record const& r, msch const& scheme)
 
 bool same_images(msch_list::images_type const& a, msch_list::images_type const& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](msch_list::img_type const& x, msch_list::img_type const& y) {
-        return x.name == y.name && x.picture.buf == y.picture.buf && x.picture.x == y.picture.x
-            && x.picture.y == y.picture.y;
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](msch_list::img_type const& x, msch_list::img_type const& y) {
+                          return x.name == y.name && x.picture.buf == y.picture.buf && x.picture.x == y.picture.x
+                              && x.picture.y == y.picture.y;
+                      });
 }
 
 bool face_in_use(const_record const& header)
@@ -192,9 +193,10 @@ void msch_list::read_area(protocol& p, msch_face_list& faces)
     for (std::size_t i = 0; i < MAX_IMAGES; ++i)
         library += table.get_u16(IMAGE_ENTRY * i);
     if (backgrounds + library > total_memory)
-        throw read_error(*this, boost::wformat(L"Размер картинок мнемосхем в приборе - %d байт превышает максимум - %d "
-                                               L"байт")
-                                    % (backgrounds + library) % total_memory);
+        throw read_error(*this,
+                         boost::wformat(L"Размер картинок мнемосхем в приборе - %d байт превышает максимум - %d "
+                                        L"байт")
+                             % (backgrounds + library) % total_memory);
 
     picture_blocks const blocks(p);
     a.pictures.assign(static_cast<std::size_t>(backgrounds + library), 0);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-// The fixed slots of a scheme or window list: N schemes that live as long as the list, slot i
-// always unit number i, the first size() in use. Slots coming into use, and the slot freed at the
-// end by erase, start again as default schemes.
+// The fixed slots of a scheme or window list, which derives from it: N schemes that live as long as
+// the list, slot i always unit number i, the first size() in use. Slots coming into use, and the slot
+// freed at the end by erase, start again as default schemes; slots leaving use keep their contents.
 //
 // The slots are allocated once, on the heap: with their element slots they take megabytes, more
 // than a device held on the stack may.
@@ -19,6 +19,8 @@ template <class Scheme, std::size_t N>
 class msch_slots
 {
 public:
+    static constexpr std::size_t CAPACITY = N;
+
     msch_slots()
         : m_slots(N)
     {
@@ -49,7 +51,7 @@ public:
     }
 
     // Numbers the slots and, with captions set, captions each with its full name as the panel shows it.
-    void init(bool captions)
+    void init_slots(bool captions)
     {
         number();
         if (captions)
@@ -58,13 +60,16 @@ public:
     }
 
     std::size_t size() const { return m_count; }
-    Scheme& at(std::size_t i) { return m_slots.at(i); }
-    Scheme const& at(std::size_t i) const { return m_slots.at(i); }
+    bool empty() const { return m_count == 0; }
+    // Slot i, in use or not; i below N (std::out_of_range otherwise).
+    Scheme& operator[](std::size_t i) { return m_slots.at(i); }
+    Scheme const& operator[](std::size_t i) const { return m_slots.at(i); }
     Scheme* begin() { return m_slots.data(); }
     Scheme* end() { return m_slots.data() + m_count; }
     Scheme const* begin() const { return m_slots.data(); }
     Scheme const* end() const { return m_slots.data() + m_count; }
 
+    // At most N in use.
     void resize(std::size_t n)
     {
         n = std::min(n, N);
@@ -73,6 +78,7 @@ public:
         m_count = n;
     }
 
+    // Takes slot i out; the slots after it move down one. Nothing for i at or past size().
     void erase(std::size_t i)
     {
         if (i >= m_count)
@@ -83,12 +89,14 @@ public:
         reset(m_count);
     }
 
+    // Exchanges the contents of slots i and j; nothing unless both are in use.
     void swap_by_id(std::size_t i, std::size_t j)
     {
         if (i < m_count && j < m_count && i != j)
             m_slots[i].swap(m_slots[j]);
     }
 
+    // The elements of the slots in use.
     std::size_t total_elems() const
     {
         std::size_t total = 0;
@@ -97,7 +105,7 @@ public:
         return total;
     }
 
-    void save(s11n::storage& node, wchar_t const* key) const
+    void save_slots(s11n::storage& node, wchar_t const* key) const
     {
         for (Scheme const& s : *this)
             s.save(node.put_child(key));
@@ -105,7 +113,7 @@ public:
 
     // The children named exactly key, in order, into slots 0, 1 ... (at most N); the count becomes
     // the number loaded.
-    void load(s11n::storage const& node, wchar_t const* key)
+    void load_slots(s11n::storage const& node, wchar_t const* key)
     {
         m_count = 0;
         for (s11n::storage const& child : node) {
@@ -116,7 +124,7 @@ public:
         }
     }
 
-    void validate(validator& v) const
+    void validate_slots(validator& v) const
     {
         for (Scheme const& s : *this)
             s.validate(v);

@@ -8,12 +8,14 @@
 #include "orven47/model/calc_input.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/extern_chan.hpp"
-#include "orven47/model/msch_labels.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/output.hpp"
+#include "orven47/model/validator_text.hpp"
 
 #include "common/basic_real.hpp"
 #include "common/validator.hpp"
+
+#include <QtGlobal>
 
 #include <boost/format.hpp>
 
@@ -23,6 +25,9 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+// The English source texts of the checks, marked for the translation tools.
+#define VALIDATOR_TEXT(text) validator_text(QT_TRANSLATE_NOOP("validator", text))
 
 namespace {
 
@@ -83,20 +88,19 @@ void check_value_list(validator& v, msch const& owner, int cause, msch_element c
     for (std::size_t i = 1; i < values.size(); ++i)
         if (std::find(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(i), values[i])
             != values.begin() + static_cast<std::ptrdiff_t>(i)) {
-            v.check(false, MSCH_CHECK_TEXT("Screen element %s value %g dublicated") % caption % values[i].str(),
-                    &owner, cause, ERROR);
+            v.check(false, VALIDATOR_TEXT("Screen element %s value %g dublicated") % caption % values[i].str(), &owner,
+                    cause, ERROR);
             break;
         }
     real const init = calc.init_value();
     v.check(std::find(values.begin(), values.end(), init) != values.end(),
-            MSCH_CHECK_TEXT("Screen element %s channel %s init value %g not in list") % caption % chan_name
-                % init.str(),
+            VALIDATOR_TEXT("Screen element %s channel %s init value %g not in list") % caption % chan_name % init.str(),
             &owner, cause, ERROR);
     v.check(std::is_sorted(values.begin(), values.end()),
-            MSCH_CHECK_TEXT("Screen element %s name values must be in ascend order") % caption, &owner, cause, ERROR);
+            VALIDATOR_TEXT("Screen element %s name values must be in ascend order") % caption, &owner, cause, ERROR);
     for (real const& value : values)
         v.check(value.within(calc.sc().low, calc.sc().high),
-                MSCH_CHECK_TEXT("Screen element %s channel %s out of scale") % caption % chan_name, &owner, cause,
+                VALIDATOR_TEXT("Screen element %s channel %s out of scale") % caption % chan_name, &owner, cause,
                 ERROR);
 }
 
@@ -160,7 +164,7 @@ void check_element(validator& v, orven47 const& dev, msch const& owner, int caus
     if (e.type == kind::value && (ch.is_ai() || ch.is_ao())
         && !(msch_element_is_manual_input(dev, e) && items.type == list_kind::names))
         check(e.digits >= scale_digits(dev, ch),
-              MSCH_CHECK_TEXT("Screen element %s must has at least digits as in scale") % caption, ERROR);
+              VALIDATOR_TEXT("Screen element %s must has at least digits as in scale") % caption, ERROR);
 
     // Lists of values the operator chooses from, on an enabled calculated channel that takes them.
     calc_input const* calc = ch.is_ao() ? ch.calc(dev) : nullptr;
@@ -174,10 +178,10 @@ void check_element(validator& v, orven47 const& dev, msch const& owner, int caus
     }
     if (is_one_of(e, {kind::value, kind::cvalue}) && items.type == list_kind::number && active_calc
         && calc->type() != calc_type_definition::fml)
-        check_value_list(v, owner, cause, e, *calc,
-                         std::vector<std::wstring>(items.numbers.begin(),
-                                                   items.numbers.begin()
-                                                       + static_cast<std::ptrdiff_t>(items.numbers_in_use())));
+        check_value_list(
+            v, owner, cause, e, *calc,
+            std::vector<std::wstring>(items.numbers.begin(),
+                                      items.numbers.begin() + static_cast<std::ptrdiff_t>(items.numbers_in_use())));
 
     if (e.type == kind::button && !e.move_button) {
         output const* out = ch.out(dev);
@@ -188,15 +192,15 @@ void check_element(validator& v, orven47 const& dev, msch const& owner, int caus
             check_channel_ref(v, e.ref_chan, owner, caption, cause);
         } else if (e.is_mnemo_button()) {
             msch_face_list const& faces = dev.msch_faces();
-            if (check(e.butt_mnemo_num < faces.size(), MSCH_CHECK_TEXT("Screen element %s mnemo num not exist") % caption,
-                      ERROR)) {
+            if (check(e.butt_mnemo_num < faces.size(),
+                      VALIDATOR_TEXT("Screen element %s mnemo num not exist") % caption, ERROR)) {
                 msch_face const& face = faces[e.butt_mnemo_num];
                 check(e.mnemo_x <= msch::CANVAS_WIDTH
                           && std::uint64_t(e.mnemo_x) + face.face_size_x() <= msch::CANVAS_WIDTH,
-                      MSCH_CHECK_TEXT("Screen element %s face right side out of canvas") % caption, ERROR);
+                      VALIDATOR_TEXT("Screen element %s face right side out of canvas") % caption, ERROR);
                 check(e.mnemo_y <= msch::CANVAS_HEIGHT
                           && std::uint64_t(e.mnemo_y) + face.face_size_y() <= msch::CANVAS_HEIGHT,
-                      MSCH_CHECK_TEXT("Screen element %s bottom side out of canvas") % caption, ERROR);
+                      VALIDATOR_TEXT("Screen element %s bottom side out of canvas") % caption, ERROR);
             }
         }
     }
@@ -204,7 +208,7 @@ void check_element(validator& v, orven47 const& dev, msch const& owner, int caus
     auto const check_image = [&](std::wstring const& path) {
         if (!path.empty())
             check(dev.mschs().image_number(path) != 0,
-                  MSCH_CHECK_TEXT("Screen element %s image %s not in library") % caption % path, WARNING);
+                  VALIDATOR_TEXT("Screen element %s image %s not in library") % caption % path, WARNING);
     };
     if (e.type == kind::banner)
         for (msch_status_item const& item : e.banner_items())
@@ -214,7 +218,7 @@ void check_element(validator& v, orven47 const& dev, msch const& owner, int caus
             check_image(state.ipath);
 
     if (has_edit_chan(e))
-        check(e.edit_chan.number() != e.channel, MSCH_CHECK_TEXT("Element %s chan matching edit chan") % caption,
+        check(e.edit_chan.number() != e.channel, VALIDATOR_TEXT("Element %s chan matching edit chan") % caption,
               WARNING);
 
     if (e.type == kind::param) {
@@ -227,16 +231,17 @@ void check_element(validator& v, orven47 const& dev, msch const& owner, int caus
               ERROR);
         if (auto const* in = ch.is_ai() ? dynamic_cast<analog_input const*>(ch.inp(dev)) : nullptr)
             check(!in->dsc() || !scale,
-                  boost::wformat(L"Элемент %s - тип параметра не может быть Шкала для AI с эмуляцией") % caption, ERROR);
-        bool const discrete_out =
-            ch.out(dev) || (ext && ext->type() == extern_chan_type_definition::discrete && ext->is_out());
+                  boost::wformat(L"Элемент %s - тип параметра не может быть Шкала для AI с эмуляцией") % caption,
+                  ERROR);
+        bool const discrete_out
+            = ch.out(dev) || (ext && ext->type() == extern_chan_type_definition::discrete && ext->is_out());
         check(e.param_type == msch_param_type_definition::name || !discrete_out,
               boost::wformat(L"Элемент %s - тип параметра дожен быть Наименование для DO и внешнего DO") % caption,
               ERROR);
     }
 
     check(!ch.is_pwm_out(dev),
-          MSCH_CHECK_TEXT("Screen element %s channel %s can't be RIM or PWM") % caption % ch.name(dev), ERROR);
+          VALIDATOR_TEXT("Screen element %s channel %s can't be RIM or PWM") % caption % ch.name(dev), ERROR);
 }
 
 } // namespace
@@ -244,7 +249,7 @@ void check_element(validator& v, orven47 const& dev, msch const& owner, int caus
 void msch::do_validate(validator& v) const
 {
     auto const& dev = dynamic_cast<orven47 const&>(v.dev());
-    check(v, m_element_count <= MAX_ELEMENTS, MSCH_CHECK_TEXT("Elements count exceeded for this version"));
+    check(v, m_element_count <= MAX_ELEMENTS, VALIDATOR_TEXT("Elements count exceeded for this version"));
 
     for (std::size_t i = 0; i < m_element_count; ++i)
         check_element(v, dev, *this, static_cast<int>(i), m_elements[i]);
@@ -258,13 +263,12 @@ void msch::do_validate(validator& v) const
             if (!overlaps(m_elements[p], m_elements[q]))
                 continue;
             reported.insert({std::min(p, q), std::max(p, q)});
-            check(v, false,
-                  boost::wformat(L"%s и %s пересекаются") % m_elements[p].caption() % m_elements[q].caption(), 0,
-                  WARNING);
+            check(v, false, boost::wformat(L"%s и %s пересекаются") % m_elements[p].caption() % m_elements[q].caption(),
+                  0, WARNING);
         }
 
     for (std::size_t i = 0; i < m_element_count; ++i)
-        check(v, in_canvas(*this, m_elements[i]), MSCH_CHECK_TEXT("%s out of canvas") % m_elements[i].caption());
+        check(v, in_canvas(*this, m_elements[i]), VALIDATOR_TEXT("%s out of canvas") % m_elements[i].caption());
 
     std::uint64_t extra_names = 0;
     for (std::size_t i = 0; i < m_element_count; ++i) {
@@ -273,6 +277,6 @@ void msch::do_validate(validator& v) const
             && e.value_items().count > msch_value_items::MAX_NAMES)
             extra_names += e.value_items().count - msch_value_items::MAX_NAMES;
     }
-    check(v, extra_names <= MAX_EXTRA_NAMES, MSCH_CHECK_TEXT("Extra string counts exceeded"), -1);
-    check(v, m_element_count != 0, MSCH_CHECK_TEXT("No any elements"), -1, WARNING);
+    check(v, extra_names <= MAX_EXTRA_NAMES, VALIDATOR_TEXT("Extra string counts exceeded"), -1);
+    check(v, m_element_count != 0, VALIDATOR_TEXT("No any elements"), -1, WARNING);
 }

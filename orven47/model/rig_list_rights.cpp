@@ -26,8 +26,7 @@ constexpr int EDIT = static_cast<int>(level::edit);
 constexpr int FULL = static_cast<int>(level::full);
 
 // The right at index of an array of rights; none past its end.
-template <std::size_t N>
-std::optional<rig::right> at(std::array<rig::right, N> const& rights, int index)
+template <std::size_t N> std::optional<rig::right> at(std::array<rig::right, N> const& rights, int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= N)
         return std::nullopt;

@@ -174,8 +174,9 @@ TEST_F(msch_area, records_follow_the_schemes_then_the_windows_and_read_back_alik
     std::vector<int> kinds;
     for (unsigned i = 0; i < 10; ++i)
         kinds.push_back(p.memory[ELEMENTS + i * RECORD + 2]);
-    EXPECT_EQ(kinds, (std::vector<int>{kind::value, kind::banner, kind::bar, kind::gauge, kind::time, kind::stream,
-                                       kind::param, kind::cvalue, kind::command, 0}));
+    EXPECT_EQ(kinds,
+              (std::vector<int>{kind::value, kind::banner, kind::bar, kind::gauge, kind::time, kind::stream,
+                                kind::param, kind::cvalue, kind::command, 0}));
     EXPECT_EQ(p.memory[ELEMENTS + RECORD + 197], 3); // the banner's second item: the third picture
 
     // The backgrounds, then the library, each as the table sizes it.
@@ -252,8 +253,8 @@ TEST_F(msch_area, picture_sizes_past_the_area_are_a_read_error)
         std::uint32_t address;
         bytes value;
     };
-    for (size_case const& c : {size_case{BG_SIZES + 4, {0xFF, 0xFF, 0xFF, 0xFF}},
-                               size_case{BG_SIZES, {0x01, 0x00, 0x20, 0x00}}}) {
+    for (size_case const& c :
+         {size_case{BG_SIZES + 4, {0xFF, 0xFF, 0xFF, 0xFF}}, size_case{BG_SIZES, {0x01, 0x00, 0x20, 0x00}}}) {
         memory_protocol broken;
         broken.memory = p.memory;
         std::copy(c.value.begin(), c.value.end(), broken.memory.begin() + c.address);
@@ -274,8 +275,7 @@ TEST_F(msch_area, what_the_area_cannot_hold_is_refused_before_a_byte_is_written)
         void (*spoil)(orven47&);
     };
     refusal const cases[] = {
-        {"a picture of 65,536 bytes",
-         [](orven47& d) { d.mschs().images().push_back(picture(L"big", 65536, 1, 1)); }},
+        {"a picture of 65,536 bytes", [](orven47& d) { d.mschs().images().push_back(picture(L"big", 65536, 1, 1)); }},
         {"a picture 256 pixels wide", [](orven47& d) { d.mschs().images().push_back(picture(L"wide", 1, 256, 1)); }},
         {"201 pictures", [](orven47& d) { d.mschs().images().resize(201, picture(L"p", 1, 1, 1)); }},
         {"more picture bytes than the area",
@@ -288,8 +288,8 @@ TEST_F(msch_area, what_the_area_cannot_hold_is_refused_before_a_byte_is_written)
          [](orven47& d) {
              d.mschs().resize(1);
              d.msch_faces().resize(2);
-             for (msch* s : {&d.mschs()[0], static_cast<msch*>(&d.msch_faces()[0]),
-                             static_cast<msch*>(&d.msch_faces()[1])}) {
+             for (msch* s :
+                  {&d.mschs()[0], static_cast<msch*>(&d.msch_faces()[0]), static_cast<msch*>(&d.msch_faces()[1])}) {
                  s->set_element_count(800);
                  // Apart, so that validation has no overlaps to go through.
                  for (int i = 0; i < 800; ++i) {

@@ -214,8 +214,8 @@ TEST(msch_list, the_window_list_keeps_at_most_eighty_windows)
 
 TEST(msch_list, elements_take_the_pictures_their_items_name)
 {
-    msch_list::images_type const library = {picture(L"насос", 4, 1, 2), picture(L"клапан", 5),
-                                            picture(L"насос", 6, 3, 4)};
+    msch_list::images_type const library
+        = {picture(L"насос", 4, 1, 2), picture(L"клапан", 5), picture(L"насос", 6, 3, 4)};
     msch_element banner(kind::banner);
     banner.banner_items()[2].ipath = L"насос";
     banner.banner_items()[3].ipath = L"Насос";

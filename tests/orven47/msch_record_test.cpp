@@ -66,10 +66,10 @@ TEST(msch_record, channels_are_stored_from_the_first_of_their_range)
         int chan;
         std::uint16_t stored;
     };
-    for (chan_case const& c : {chan_case{kind::control, 728, 0}, chan_case{kind::control, 735, 7},
-                               chan_case{kind::cyclo, 1134, 0}, chan_case{kind::command, 1174, 0},
-                               chan_case{kind::command, 1373, 199}, chan_case{kind::value, 323, 323},
-                               chan_case{kind::bar, -1, 0xFFFF}}) {
+    for (chan_case const& c :
+         {chan_case{kind::control, 728, 0}, chan_case{kind::control, 735, 7}, chan_case{kind::cyclo, 1134, 0},
+          chan_case{kind::command, 1174, 0}, chan_case{kind::command, 1373, 199}, chan_case{kind::value, 323, 323},
+          chan_case{kind::bar, -1, 0xFFFF}}) {
         SCOPED_TRACE(c.chan);
         bytes const r = packed(with_channel(c.k, c.chan), dev);
         EXPECT_EQ(r[2], static_cast<unsigned char>(c.k));
