@@ -230,16 +230,14 @@ regulator const* channel::reg(orven47 const& dev) const
     return is_control() ? &dev.regs()[static_cast<unsigned>(m_number - FIRST_REG)] : nullptr;
 }
 
-command const* channel::comm(orven47 const&) const
+command const* channel::comm(orven47 const& dev) const
 {
-    // Filled by the event commands (commands).
-    return nullptr;
+    return is_command() ? &dev.cmds()[static_cast<unsigned>(m_number - FIRST_COMMAND)] : nullptr;
 }
 
-stage const* channel::stg(orven47 const&) const
+stage const* channel::stg(orven47 const& dev) const
 {
-    // Filled by the cyclogram (cyclogram).
-    return nullptr;
+    return is_stage() ? &dev.cycle()[static_cast<unsigned>(m_number - FIRST_STAGE)] : nullptr;
 }
 
 scaled_input const* channel::scaled(orven47 const& dev) const
@@ -296,11 +294,10 @@ bool channel::is_enabled(orven47 const& dev) const
         output const* o = out(dev);
         return o && o->is_enabled();
     }
-    if (is_stage() || is_command()) {
-        // The enabled flags of stages and commands come with those units; until a unit has joined the
-        // device nothing of its range is active.
-        return false;
-    }
+    if (stage const* s = stg(dev))
+        return s->is_enabled();
+    if (command const* c = comm(dev))
+        return c->is_enabled();
     qDebug("unknown channel type");
     return false;
 }
@@ -406,7 +403,10 @@ std::wstring channel::caption(orven47 const& dev) const
         return ext->pos();
     if (output const* o = out(dev))
         return o->posit();
-    // The position text of a command or stage: given by each unit once it has joined the device.
+    if (command const* c = comm(dev))
+        return c->pos();
+    if (stage const* s = stg(dev))
+        return s->pos();
     return NO_TEXT;
 }
 

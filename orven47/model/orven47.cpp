@@ -1,5 +1,6 @@
 #include "orven47/model/orven47.hpp"
 
+#include "orven47/model/device_exporter.hpp"
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/record.hpp"
 
@@ -139,6 +140,12 @@ orven47::bytes orven47::raw_mod() const
     return m_mod.raw(true);
 }
 
+exporter* orven47::exp() const
+{
+    static device_exporter writer;
+    return &writer;
+}
+
 bool orven47::is_same(bytes const& ident) const
 {
     return m_mod.ver().is_supported(ident);
@@ -225,12 +232,12 @@ void orven47::do_read(protocol& p)
     m_exts.read(p);
     m_ext_devs.read(p);
     m_tables.read(p);
-    // "commands": commands
+    m_cmds.read(p);
     m_stat.read(p);
     m_nets.read(p);
     m_ups.read(p);
     m_rigs.read(p);
-    // "cycle": cyclogram
+    m_cycle.read(p);
     m_regs.read(p);
     // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
     m_mschs.read(p);
@@ -263,12 +270,12 @@ void orven47::do_write(protocol& p) const
     // After the general block, whose bytes hold the group counts too.
     m_ifaces.write(p);
     m_tables.write(p);
-    // "commands": commands
+    m_cmds.write(p);
     m_stat.write(p);
     m_nets.write(p);
     m_ups.write(p);
     m_rigs.write(p);
-    // "cycle": cyclogram
+    m_cycle.write(p);
     m_regs.write(p);
     // "msch_list": schemes with their pop-up windows and images
     m_mschs.write(p);
@@ -291,12 +298,12 @@ void orven47::do_verify(protocol& p) const
     m_trends.verify(p);
     m_ifaces.verify(p);
     m_tables.verify(p);
-    // "commands": commands
+    m_cmds.verify(p);
     m_stat.verify(p);
     m_nets.verify(p);
     m_ups.verify(p);
     m_rigs.verify(p);
-    // "cycle": cyclogram
+    m_cycle.verify(p);
     m_regs.verify(p);
     // "msch_list": schemes, then their pop-up windows
     m_mschs.verify(p);
@@ -315,8 +322,8 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"ifaces", m_ifaces);
     node.put(L"msch_list", m_mschs);
     node.put(L"msch_faces", m_msch_faces);
-    // "commands": commands
-    // "cycle": cyclogram
+    node.put(L"commands", m_cmds);
+    node.put(L"cycle", m_cycle);
     node.put(L"regulators", m_regs);
     node.put(L"net_params", m_nets);
     node.put(L"up_params", m_ups);
@@ -345,8 +352,8 @@ void orven47::do_load(s11n::storage const& node)
     load_child(node, L"ifaces", m_ifaces);
     load_child(node, L"msch_list", m_mschs);
     load_child(node, L"msch_faces", m_msch_faces);
-    // "commands": commands
-    // "cycle": cyclogram
+    load_child(node, L"commands", m_cmds);
+    load_child(node, L"cycle", m_cycle);
     load_child(node, L"regulators", m_regs);
     load_child(node, L"net_params", m_nets);
     load_child(node, L"up_params", m_ups);
@@ -369,8 +376,8 @@ void orven47::do_validate(validator& v) const
     m_ifaces.validate(v);
     m_mschs.validate(v);
     m_msch_faces.validate(v);
-    // "commands": commands
-    // "cycle": cyclogram
+    m_cmds.validate(v);
+    m_cycle.validate(v);
     m_regs.validate(v);
     m_nets.validate(v);
     m_ups.validate(v);

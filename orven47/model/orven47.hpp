@@ -1,6 +1,8 @@
 #pragma once
 
 #include "orven47/model/calc_modules.hpp"
+#include "orven47/model/commands.hpp"
+#include "orven47/model/cyclogram.hpp"
 #include "orven47/model/extern_chans.hpp"
 #include "orven47/model/extern_devices.hpp"
 #include "orven47/model/general.hpp"
@@ -54,8 +56,9 @@ class editor;
 //     "ext_devs"     external devices (64)
 // So far the device holds the modification, the general settings, the input modules, the output
 // modules, the calculated modules, the external channels, the trends, the interface groups, the schemes
-// and their pop-up windows, the regulators, the network parameters, the channels given to the upper
-// level, the users and rights, the accounting statistics, the tables and the external devices;
+// and their pop-up windows, the commands, the cyclogram, the regulators, the network parameters, the
+// channels given to the upper level, the users and rights, the accounting statistics, the tables and the
+// external devices;
 // every other member joins with its unit family and takes the place kept for it in each order list of
 // orven47.cpp (the comments naming its key).
 class orven47 : public device
@@ -106,6 +109,10 @@ public:
     msch_list& mschs() { return m_mschs; }
     msch_face_list const& msch_faces() const { return m_msch_faces; }
     msch_face_list& msch_faces() { return m_msch_faces; }
+    commands const& cmds() const { return m_cmds; }
+    commands& cmds() { return m_cmds; }
+    cyclogram const& cycle() const { return m_cycle; }
+    cyclogram& cycle() { return m_cycle; }
     regulator_list const& regs() const { return m_regs; }
     regulator_list& regs() { return m_regs; }
     net_params const& nets() const { return m_nets; }
@@ -144,7 +151,9 @@ public:
     unsigned psize() const override;
     bool has_metro_po() const override;
     std::wstring metro_po(protocol& p) override;
-    // exp() keeps the device base's answer (no exporter) until the HTML export joins the device.
+    // The module's one HTML report writer, made on first use and kept until the module unloads; the
+    // caller does not own it.
+    exporter* exp() const override;
 
 protected:
     void do_read(protocol& p) override;
@@ -172,6 +181,8 @@ private:
     iface_groups m_ifaces;
     msch_list m_mschs;
     msch_face_list m_msch_faces;
+    commands m_cmds;
+    cyclogram m_cycle;
     regulator_list m_regs;
     net_params m_nets;
     up_params m_ups;

@@ -3,6 +3,7 @@
 #include "common/storage.hpp"
 #include "common/xml.hpp"
 
+#include <QAction>
 #include <QBuffer>
 #include <QTabWidget>
 
@@ -38,4 +39,37 @@ TEST_F(orven47_window_test, starts_with_a_new_configuration_and_saves_and_opens_
     trigger("open");
     EXPECT_EQ(window->current_file(), path("plant.kvr5"));
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(orven47_window_test, exports_the_configuration_through_the_modules_report_writer)
+{
+    open_window();
+    EXPECT_TRUE(action("export")->isEnabled());
+
+    // A configuration whose first trend has markup in its position text.
+    dialog_answers.push_back(path("plant.kvr5"));
+    trigger("save_as");
+    QByteArray file = read_file(path("plant.kvr5"));
+    QByteArray const plain = QStringLiteral("<pos>Тренд 1</pos>").toUtf8();
+    ASSERT_TRUE(file.contains(plain));
+    file.replace(file.indexOf(plain), plain.size(), QStringLiteral("<pos>&lt;b&gt;Печь&lt;/b&gt;</pos>").toUtf8());
+    write_file(path("marked.kvr5"), file);
+    dialog_answers.push_back(path("marked.kvr5"));
+    trigger("open");
+    ASSERT_EQ(window->current_file(), path("marked.kvr5"));
+
+    dialog_answers.push_back(path("plant.html"));
+    trigger("export");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(dialogs.back().dir, QStringLiteral("orven47.html"));
+    QString const report = QString::fromUtf8(read_file(path("plant.html")));
+    EXPECT_TRUE(report.startsWith(QStringLiteral("<html>\n<head>\n<title>ОРВЕН-4.7</title>\n"))) << report.left(200).toStdString();
+    EXPECT_TRUE(report.endsWith(QStringLiteral("</body>\n</html>\n")));
+    for (char const* heading : {"Модификация", "Настройки связи", "Общие настройки", "Входные модули", "Выходные модули",
+                                "Расчетные каналы",
+                                "Внешние каналы", "Тренды", "Интерфейсные группы"})
+        EXPECT_TRUE(report.contains(QStringLiteral("<h1>%1</h1>").arg(QString::fromUtf8(heading)))) << heading;
+    EXPECT_TRUE(report.contains(QStringLiteral("<h3>Тренд 1 &quot;&lt;b&gt;Печь&lt;/b&gt;&quot; (отключен)</h3>")));
+    EXPECT_FALSE(report.contains(QStringLiteral("<b>")));
+    EXPECT_EQ(window->current_file(), path("marked.kvr5")); // the report is no configuration file
 }

@@ -224,8 +224,11 @@ TEST_F(usb_export_test, an_exported_configuration_opens_again_as_it_was)
     EXPECT_EQ(window->last_files(), std::vector<QString>{path(QStringLiteral("saved.kvr5"))});
 
     // Opened again: the same configuration, which belongs to no configuration file now. Every read,
-    // from a controller or a file, gives the bus parameters the device's Ethernet flag.
+    // from a controller or a file, gives the bus parameters the device's Ethernet flag. A command's own
+    // event and its first set point share one bit of its record: a fresh command has the event on and
+    // the set point off, which every read gives back as both off.
     auto const with_ethernet = [](QString text) {
+        text.replace(QStringLiteral("<chan_on>1</chan_on>"), QStringLiteral("<chan_on>0</chan_on>"));
         return text.replace(QStringLiteral("<is_tcp_avail>0</is_tcp_avail>"), QStringLiteral("<is_tcp_avail>1</is_tcp_avail>"));
     };
     QString const before = saved_copy();

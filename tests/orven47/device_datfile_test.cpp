@@ -71,6 +71,10 @@ TEST(device_datfile, a_configuration_goes_into_a_data_file_as_into_a_controller_
         net.set_master(master);
         gen.set_net(net);
         dev.set_gen(gen);
+        // A command's own event and its first set point share one bit of its record: a fresh command
+        // has the event on and the set point off, which every read gives back as both off.
+        for (command& c : dev.cmds())
+            c.set_chan_on(false);
 
         {
             comm::datfile out(folder, 42, dev.raw_mod());

@@ -101,8 +101,8 @@ TEST(orven47_device, a_default_device_saves_its_keys_in_order_and_round_trips)
     EXPECT_EQ(child_names(root),
               (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"outputs", L"calcs",
                                          L"extern_chans", L"trends", L"ifaces", L"msch_list", L"msch_faces",
-                                         L"regulators", L"net_params", L"up_params", L"rig_list", L"stat", L"tables",
-                                         L"ext_devs"}));
+                                         L"commands", L"cycle", L"regulators", L"net_params", L"up_params",
+                                         L"rig_list", L"stat", L"tables", L"ext_devs"}));
     EXPECT_EQ(root.get_child(L"device").value(), L"orven47");
 
     orven47 other;
@@ -289,10 +289,12 @@ TEST(orven47_device, write_order_holds_program_mode_around_the_blocks)
     for (std::uint32_t i = 0; i < 30; ++i)
         expected.push_back({memory_protocol::op::write, 0xBF898 + 1036 * i, 1036});
     expected.insert(expected.end(), {
+                                        {memory_protocol::op::write, 0x67158, 23200},
                                         {memory_protocol::op::write, 0xBF778, 288},
                                         {memory_protocol::op::write, 0x6EDF8, 256},
                                         {memory_protocol::op::write, 0x6EBF8, 512},
                                         {memory_protocol::op::write, 0xC7220, 772},
+                                        {memory_protocol::op::write, 0x64DE0, 9080},
                                         {memory_protocol::op::write, 0xBF378, 1024},
                                         // The scheme area without schemes: the count, the window
                                         // headers and element records as zeros, no sizes, no pictures.

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QLineEdit;
+class QVBoxLayout;
+
+// One fixed-width text that the controller keeps as a block of equal lines (a channel name of two
+// lines of 10 characters): one frameless line editor per line, stacked without gaps. The text goes in
+// and out as one string in which every line takes exactly line_size characters.
+//
+// Keys in the lines: Up and Down move to the line above or below at the same cursor position; Ctrl+A
+// selects the line; Ctrl+C also keeps the selections of the first two lines, and Ctrl+D in any widget
+// of the module writes them into its first two lines, so a two-line name moves in one go.
+class MultiLineEdit : public QFrame
+{
+    Q_OBJECT
+    Q_PROPERTY(int lines READ lines WRITE set_lines DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int enabled_lines READ enabled_lines WRITE set_enabled_lines DESIGNABLE true SCRIPTABLE true STORED true)
+    Q_PROPERTY(int line_size READ line_size WRITE set_line_size DESIGNABLE true SCRIPTABLE true STORED true)
+
+public:
+    explicit MultiLineEdit(QWidget* parent = nullptr);
+    ~MultiLineEdit() override;
+
+    // At least one line; lines added or removed at the end. All lines are enabled afterwards.
+    void set_lines(int n);
+    int lines() const;
+    // Lines from n on are disabled and take no part in the text.
+    void set_enabled_lines(int n);
+    int enabled_lines() const { return enabled_lines_; }
+    // Characters a line holds; until set, a line editor's default maximum.
+    void set_line_size(int n);
+    int line_size() const;
+
+    // Each enabled line takes its slice of line_size characters, trailing blanks dropped; the other
+    // lines keep their text.
+    void set_text(QString const& text);
+    // The enabled lines, each filled with blanks to line_size.
+    QString text() const;
+
+    // The text up to its last character that is not white space.
+    static QString trim_right(QString const& text);
+
+    // The editor of line i (from 0), for the forms that label or watch a line.
+    QLineEdit* line(int i) const;
+
+signals:
+    // The user edited a line; its text.
+    void textEdited(QString const& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int index_of(QObject const* watched) const;
+    void move_to(int from, int to);
+
+    QVBoxLayout* layout_;
+    int enabled_lines_ = 0;
+};

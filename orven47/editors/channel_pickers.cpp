@@ -1,0 +1,265 @@
+#include "orven47/editors/channel_pickers.hpp"
+
+#include "orven47/model/calc_input.hpp"
+#include "orven47/model/channel.hpp"
+#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/input.hpp"
+#include "orven47/model/name_lines.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/model/out_algo.hpp"
+#include "orven47/model/output.hpp"
+#include "orven47/model/regulator.hpp"
+
+#include "uishared/conversions.hpp"
+#include "uishared/shared_flags.hpp"
+
+#include <QComboBox>
+#include <QFont>
+#include <QStandardItemModel>
+#include <QVariant>
+
+namespace {
+
+constexpr int VALUE_ROLE = Qt::UserRole;
+constexpr int ACTIVE_ROLE = Qt::UserRole + 1;
+constexpr int LOGICAL_ROLE = Qt::UserRole + 2;
+// Marks the entry set_chan_combo adds for a value the picker does not offer.
+constexpr int PLACEHOLDER_ROLE = Qt::UserRole + 3;
+
+// The value set_chan_combo showed last, kept on the combo itself.
+constexpr char const* STORED_VALUE = "_stored_channel_";
+
+wchar_t const* const INDENT = L"   ";
+
+void append_item(QComboBox* combo, std::wstring const& text, int value, bool active, bool logical)
+{
+    combo->addItem(editor_to_qstr(text), value);
+    int const index = combo->count() - 1;
+    combo->setItemData(index, active, ACTIVE_ROLE);
+    combo->setItemData(index, logical, LOGICAL_ROLE);
+    QFont font = combo->font();
+    font.setWeight(active ? QFont::Bold : QFont::Normal);
+    combo->setItemData(index, font, Qt::FontRole);
+}
+
+void add_header(QComboBox* combo, wchar_t const* caption)
+{
+    combo->addItem(editor_to_qstr(caption), PICKER_HEADER);
+    if (auto* model = qobject_cast<QStandardItemModel*>(combo->model()))
+        if (QStandardItem* item = model->item(combo->count() - 1))
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+}
+
+template <class T>
+bool passes(std::function<bool(T const&)> const& filter, T const& object)
+{
+    return !filter || filter(object);
+}
+
+bool is_header(QComboBox const* combo, int index)
+{
+    return combo->itemData(index, VALUE_ROLE).toInt() == PICKER_HEADER;
+}
+
+} // namespace
+
+void add_combo_item(QComboBox* combo, std::wstring const& text, int value, bool active, bool logical)
+{
+    append_item(combo, INDENT + text, value, active, logical);
+}
+
+void add_chan_combo_item(QComboBox* combo, std::wstring const& caption, std::wstring const& pos, bool name_only,
+                         int value, bool active, bool logical)
+{
+    if (name_only && !pos.empty()) {
+        append_item(combo, caption, value, active, logical);
+        return;
+    }
+    std::wstring text = caption;
+    if (!pos.empty())
+        text += L" - " + name_lines_to_text(pos);
+    add_combo_item(combo, text, value, active, logical);
+}
+
+void fill_inputs_combo(QComboBox* combo, orven47 const& dev, int base, bool name_only, input_filter const& filter)
+{
+    add_header(combo, L"Входы");
+    input_modules const& modules = dev.inps();
+    for (unsigned m = 0; m < modules.size(); ++m) {
+        for (unsigned i = 0; i < modules[m].size(); ++i) {
+            input const& in = modules[m][i];
+            if (!passes(filter, in))
+                continue;
+            add_chan_combo_item(combo, in.name(), in.posit(), name_only, base + channel(in).number(), in.is_enabled(),
+                                is_discrete_valued(in));
+        }
+    }
+}
+
+void fill_dout_combo(orven47 const& dev, QComboBox* combo, int base, bool name_only, output_filter const& filter)
+{
+    add_header(combo, L"Дискретные выходы");
+    output_modules const& modules = dev.outs();
+    for (unsigned m = 0; m < modules.size(); ++m) {
+        for (unsigned i = 0; i < modules[m].size(); ++i) {
+            output const& out = modules[m][i];
+            // Unlike the other pickers, no filter means the enabled outputs only.
+            if (filter ? !filter(out) : !out.is_enabled())
+                continue;
+            int const number = channel::as_out(static_cast<int>(m), static_cast<int>(i)).number();
+            add_chan_combo_item(combo, out.name(), out.posit(), name_only, base + number, out.is_enabled(), true);
+        }
+    }
+}
+
+void fill_aout_combo(orven47 const& dev, QComboBox* combo, int base, bool name_only, calc_filter const& filter)
+{
+    add_header(combo, L"Аналоговые выходы");
+    calc_modules const& modules = dev.calcs();
+    for (unsigned m = 0; m < modules.size(); ++m) {
+        for (unsigned i = 0; i < modules[m].size(); ++i) {
+            calc_input const& calc = modules[m][i];
+            if (!passes(filter, calc))
+                continue;
+            int const number = channel::as_calc(static_cast<int>(m), static_cast<int>(i)).number();
+            add_chan_combo_item(combo, calc.name(), calc.posit(), name_only, base + number, calc.is_enabled(), false);
+        }
+    }
+}
+
+void fill_extern_chans_combo(orven47 const& dev, QComboBox* combo, int base, bool name_only, bool with_header,
+                             extern_chan_filter const& filter)
+{
+    if (with_header)
+        add_header(combo, L"Внешние каналы");
+    extern_chans const& chans = dev.exts();
+    for (std::size_t i = 0; i < chans.size(); ++i) {
+        extern_chan const& ext = chans[i];
+        if (!passes(filter, ext))
+            continue;
+        int const number = channel::as_extrn(static_cast<int>(i)).number();
+        add_chan_combo_item(combo, ext.name(), ext.pos(), name_only, base + number, ext.is_enabled(), ext.is_dsc());
+    }
+}
+
+void fill_regulators_combo(int base, bool only_active, regulator_filter const& filter, QComboBox* combo,
+                           orven47 const& dev)
+{
+    add_header(combo, L"Регуляторы");
+    regulator_list const& regs = dev.regs();
+    for (unsigned i = 0; i < regs.size(); ++i) {
+        regulator const& reg = regs[i];
+        if (only_active && !reg.is_enabled())
+            continue;
+        // The outer loop of a cascade pair is configured through the pair's first regulator, whether
+        // that one is active or not.
+        if (i > 0 && reg.num() % 2 == 1 && regs[i - 1].schema() == schema_type_definition::cascad)
+            continue;
+        if (!passes(filter, reg))
+            continue;
+        add_combo_item(combo, reg.name(), base + channel::as_reg(static_cast<int>(i)).number(), reg.is_enabled(), true);
+    }
+}
+
+void fill_net_params_combo(QComboBox* combo)
+{
+    add_header(combo, L"Сетевые");
+    for (int i = 0; i < channel::MAX_NETS; ++i)
+        add_combo_item(combo, channel::net_name(i), channel::as_net(i).number() + 1, true, true);
+}
+
+void fill_algoblocks_combo(QComboBox* combo, out_algo const& algo)
+{
+    add_header(combo, L"Алгоблоки");
+    for (unsigned i = 0; i < algo.size(); ++i)
+        add_combo_item(combo, out_algo::block_name(i, algo.size()), channel::as_alg(static_cast<int>(i)).number() + 1,
+                       true, true);
+}
+
+bool is_discrete_valued(input const& in)
+{
+    return in.is_dsc(false);
+}
+
+bool is_analog_valued(input const& in)
+{
+    return !is_discrete_valued(in);
+}
+
+bool is_active_analog_extern_chan(extern_chan const& ext)
+{
+    return ext.is_enabled() && !ext.is_dsc();
+}
+
+bool is_active_discrete_extern_chan(extern_chan const& ext)
+{
+    return ext.is_enabled() && ext.is_dsc();
+}
+
+bool is_active_pwm_output(output const& out)
+{
+    return out.is_enabled() && out.type() == out_type_definition::pwm;
+}
+
+bool is_active_non_pwm_output(output const& out)
+{
+    return out.is_enabled() && out.type() != out_type_definition::pwm;
+}
+
+bool is_hand_calc_input(calc_input const& calc)
+{
+    return calc.type() == calc_type_definition::hand;
+}
+
+bool is_calc_input_kind1(calc_input const& calc)
+{
+    return is_hand_calc_input(calc) && calc.c_const().list_only();
+}
+
+bool filter_active_input(input const& in)
+{
+    return !is_filter_disabled() || in.is_enabled();
+}
+
+bool filter_active_extern_chan(extern_chan const& ext)
+{
+    return !is_filter_disabled() || ext.is_enabled();
+}
+
+bool filter_active_output(output const& out)
+{
+    return !is_filter_disabled() || out.is_enabled();
+}
+
+bool filter_active_regulator(regulator const& reg)
+{
+    return !is_filter_disabled() || reg.is_enabled();
+}
+
+void set_chan_combo(QWidget* widget, int value, int base)
+{
+    auto* combo = static_cast<QComboBox*>(widget);
+    combo->setProperty(STORED_VALUE, value);
+    for (int i = combo->count() - 1; i >= 0; --i)
+        if (combo->itemData(i, PLACEHOLDER_ROLE).toBool())
+            combo->removeItem(i);
+    for (int i = 0; i < combo->count(); ++i) {
+        if (!is_header(combo, i) && combo->itemData(i, VALUE_ROLE).toInt() == value) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+    append_item(combo, INDENT + channel(value - base).global_name(), value, false, false);
+    combo->setItemData(combo->count() - 1, true, PLACEHOLDER_ROLE);
+    combo->setCurrentIndex(combo->count() - 1);
+}
+
+int get_chan_combo(QWidget const* widget)
+{
+    auto const* combo = static_cast<QComboBox const*>(widget);
+    int const index = combo->currentIndex();
+    if (index >= 0 && !is_header(combo, index))
+        return combo->itemData(index, VALUE_ROLE).toInt();
+    QVariant const stored = combo->property(STORED_VALUE);
+    return stored.isValid() ? stored.toInt() : channel::INVALID;
+}

@@ -1,0 +1,168 @@
+#include "orven47/editors/edit_widgets.hpp"
+
+#include "orven47/model/calc_input.hpp"
+#include "orven47/model/channel.hpp"
+#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/input.hpp"
+#include "orven47/model/orven47.hpp"
+
+#include "uishared/conversions.hpp"
+
+#include "common/exporter.hpp"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QValidator>
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int VALUE_ROLE = Qt::UserRole;
+
+QComboBox* as_combo(QWidget* widget)
+{
+    return static_cast<QComboBox*>(widget);
+}
+
+QComboBox const* as_combo(QWidget const* widget)
+{
+    return static_cast<QComboBox const*>(widget);
+}
+
+// Keeps each octet of a masked address field within 0..255 as it is typed: an edit that would take
+// one beyond is refused. The text comes with the mask's blanks in the octets not yet filled.
+class octet_validator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& text, int&) const override
+    {
+        for (QString part : text.split(QLatin1Char('.'))) {
+            part.remove(QLatin1Char(' '));
+            if (part.isEmpty())
+                continue;
+            bool number = false;
+            int const value = part.toInt(&number, 10);
+            if (!number || value < 0 || value > 255)
+                return Invalid;
+        }
+        return Acceptable;
+    }
+};
+
+// The usual units, offered first, as the controller's own tables spell them: the "C" of degrees, the
+// "c" of "cм" and "кГ/cм2" and the "A" are Latin letters, the rest Cyrillic.
+wchar_t const* const UNIT_PRESETS[] = {
+    L"°C", L"м", L"c\u043c", L"мм",   L"г",   L"кг",           L"т",    L"ч",
+    L"%",  L"A", L"л",        L"кг/ч", L"т/ч", L"кГ/c\u043c2", L"м3/ч", L"м3",
+};
+
+} // namespace
+
+namespace edit_widgets_detail {
+
+void clear_combo(QWidget* combo)
+{
+    as_combo(combo)->clear();
+}
+
+void add_enum_item(QWidget* combo, wchar_t const* caption, int value)
+{
+    as_combo(combo)->addItem(editor_to_qstr(caption), value);
+}
+
+} // namespace edit_widgets_detail
+
+void set_combo_text(QWidget* widget, int value, std::wstring const& text)
+{
+    QComboBox* combo = as_combo(widget);
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemData(i, VALUE_ROLE).toInt() == value) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+    combo->setCurrentText(editor_to_qstr(text));
+}
+
+void enable_combo_item(QWidget* widget, int value, bool enable)
+{
+    QComboBox* combo = as_combo(widget);
+    int const index = combo->findData(value, VALUE_ROLE, Qt::MatchExactly);
+    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+    if (index < 0 || !model)
+        return;
+    QStandardItem* item = model->item(index);
+    item->setFlags(enable ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
+}
+
+void init_ip_edit(QWidget* widget)
+{
+    auto* edit = static_cast<QLineEdit*>(widget);
+    edit->setInputMask(QStringLiteral("999.999.999.999"));
+    edit->setText(cut_ip_nulls(edit->text()));
+    edit->setValidator(new octet_validator(edit));
+}
+
+ip_address get_ip(QWidget const* widget)
+{
+    auto const* edit = static_cast<QLineEdit const*>(widget);
+    return parse_address(editor_from_qstr(cut_ip_nulls(edit->text())));
+}
+
+void set_ip(QWidget* widget, ip_address const& address)
+{
+    static_cast<QLineEdit*>(widget)->setText(QString::fromStdString(address.to_string()));
+}
+
+void fill_units_combo(QWidget* widget, orven47 const& dev)
+{
+    std::vector<std::wstring> units(std::begin(UNIT_PRESETS), std::end(UNIT_PRESETS));
+    auto add = [&units](std::wstring const& text) {
+        if (!text.empty() && std::find(units.begin(), units.end(), text) == units.end())
+            units.push_back(text);
+    };
+    for (int n = channel::FIRST_AI; n < channel::FIRST_AO; ++n)
+        if (input const* in = channel(n).inp(dev))
+            add(in->meas());
+    for (int n = channel::FIRST_AO; n < channel::FIRST_DO; ++n)
+        if (calc_input const* calc = channel(n).calc(dev))
+            add(calc->meas());
+    for (int n = channel::FIRST_EXT; n < channel::FIRST_REG; ++n)
+        if (extern_chan const* ext = channel(n).extrn(dev))
+            add(ext->meas());
+
+    QComboBox* combo = as_combo(widget);
+    combo->clear();
+    for (std::size_t i = 0; i < units.size(); ++i)
+        combo->addItem(editor_to_qstr(units[i]), static_cast<int>(i));
+    if (QLineEdit* edit = combo->lineEdit())
+        edit->setMaxLength(static_cast<int>(input::MEAS_SIZE));
+}
+
+void set_units_combo(std::wstring const& units, QWidget* widget)
+{
+    QComboBox* combo = as_combo(widget);
+    combo->setCurrentIndex(combo->findText(editor_to_qstr(units), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+std::wstring get_units_combo(QWidget const* widget)
+{
+    return editor_from_qstr(as_combo(widget)->currentText());
+}
+
+void show_html_view(QLabel* label, orven47 const& dev, unit const* part)
+{
+    std::ostringstream html;
+    if (exporter const* writer = dev.exp())
+        writer->export_html(html, dev, *part);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QString::fromStdString(html.str()));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "orven47/model/ip_address.hpp"
+
+#include "uishared/widget_values.hpp"
+
+#include <string>
+#include <utility>
+
+class QLabel;
+class QWidget;
+class orven47;
+class unit;
+
+// The small widget functions every page uses: enumeration combos, IPv4 address fields and the units
+// combo. Combo items carry their value in role 256 (Qt::UserRole).
+
+namespace edit_widgets_detail {
+void clear_combo(QWidget* combo);
+void add_enum_item(QWidget* combo, wchar_t const* caption, int value);
+} // namespace edit_widgets_detail
+
+// Clears the combo and offers the entries of an enumeration table (a definition's all() or one of its
+// subsets), in table order: the caption as text, the value in role 256. Any entry layout will do.
+template <class Entry>
+void fill_combo(QWidget* combo, std::pair<Entry const*, Entry const*> const& entries)
+{
+    edit_widgets_detail::clear_combo(combo);
+    for (Entry const* e = entries.first; e != entries.second; ++e)
+        edit_widgets_detail::add_enum_item(combo, e->tag.caption, static_cast<int>(e->value));
+}
+
+// The current item's value read as unsigned; the same as get_combo (the writer is set_combo).
+inline int get_combo_uint(QWidget const* combo)
+{
+    return get_combo(combo);
+}
+// The first item with the value becomes current; without one, an editable combo shows the text.
+void set_combo_text(QWidget* combo, int value, std::wstring const& text);
+// The item with exactly this value becomes selectable or not; nothing when there is none.
+void enable_combo_item(QWidget* combo, int value, bool enable);
+
+// IPv4 address fields (QLineEdit). init_ip_edit is called once when the page is built: it gives the
+// field the mask of four octets, brings the octets it holds within 0..255 (one that does not read is
+// 0) and keeps every octet within 0..255 while the user types.
+void init_ip_edit(QWidget* edit);
+// The address the field shows, octet by octet: an empty octet reads 0, leading zeros are decimal.
+// 0.0.0.0 when the text is no address.
+ip_address get_ip(QWidget const* edit);
+void set_ip(QWidget* edit, ip_address const& address);
+
+// The editable units combo of a channel: the 16 usual units first, then every unit of measure the
+// inputs, calculated channels and external channels of the device use, in channel order, each text
+// once; each item has its position as value. The typed text is limited to 7 characters, as the
+// controller keeps it.
+void fill_units_combo(QWidget* combo, orven47 const& dev);
+// The item with exactly this text becomes current; none is when no item has it.
+void set_units_combo(std::wstring const& units, QWidget* combo);
+// The text shown, typed or picked.
+std::wstring get_units_combo(QWidget const* combo);
+
+// The read-only view of a page: the device's HTML report of part alone (of the whole device when part
+// is the device), shown as rich text. Empty while the device has no report writer. part is not null.
+void show_html_view(QLabel* label, orven47 const& dev, unit const* part);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "orven47/model/channel.hpp"
+#include "orven47/model/command.hpp"
+#include "orven47/model/fixed_list.hpp"
+#include "orven47/model/memory_map.hpp"
+
+#include <string>
+
+class orven47;
+
+// The 200 event commands of the controller, numbered 0-199: one block of 116-byte records in the
+// controller (memory_map::COMMANDS), one child "command" per command in configuration files.
+class commands : public fixed_list<commands, command, channel::MAX_COMMANDS, memory_map::COMMANDS>
+{
+public:
+    static constexpr unsigned MAX_COMMANDS = channel::MAX_COMMANDS;
+    static constexpr wchar_t const* ITEM_KEY = L"command";
+
+    // "Команды".
+    std::wstring name() const override;
+
+    // Whether the controller's command theirs holds what ours would write: ours as its record reads
+    // back into a fresh command (set-point values, the action count and the comment have no place
+    // in the record; discr, which says what the first set-point bit means, is ours on both sides).
+    static bool same_record(command const& ours, command const& theirs);
+};
+
+// At least one of the device's commands is enabled: the scheme editor offers command elements only
+// then.
+bool has_enabled_command(orven47 const& dev);

@@ -1,0 +1,306 @@
+// The channel pickers filled from a device opened from a configuration file: headers, indented texts,
+// values with the page's base, the active and logical roles, bold fonts, skipped units, and a stored
+// value the picker does not offer.
+
+#include "config_file.hpp"
+
+#include "orven47/editors/channel_pickers.hpp"
+#include "orven47/model/calc_input.hpp"
+#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/out_algo.hpp"
+#include "orven47/model/output.hpp"
+
+#include "uishared/shared_flags.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFont>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+// One entry of a picker as the user and the page see it.
+struct row
+{
+    QString text;
+    int value;
+    bool active;
+    bool logical;
+    bool bold;
+
+    friend bool operator==(row const& a, row const& b)
+    {
+        return a.text == b.text && a.value == b.value && a.active == b.active && a.logical == b.logical
+            && a.bold == b.bold;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, row const& r)
+{
+    return os << '"' << r.text.toStdString() << "\" " << r.value << (r.active ? " active" : "")
+              << (r.logical ? " logical" : "") << (r.bold ? " bold" : "");
+}
+
+row row_at(QComboBox const& combo, int i)
+{
+    QFont const font = combo.itemData(i, Qt::FontRole).value<QFont>();
+    return {combo.itemText(i), combo.itemData(i, Qt::UserRole).toInt(), combo.itemData(i, Qt::UserRole + 1).toBool(),
+            combo.itemData(i, Qt::UserRole + 2).toBool(), font.weight() == QFont::Bold};
+}
+
+// The row with the value; a row of value -1 when there is none.
+row row_of(QComboBox const& combo, int value)
+{
+    int const i = combo.findData(value);
+    return i < 0 ? row{QString(), -1, false, false, false} : row_at(combo, i);
+}
+
+std::vector<int> values(QComboBox const& combo)
+{
+    std::vector<int> v;
+    for (int i = 0; i < combo.count(); ++i)
+        v.push_back(combo.itemData(i).toInt());
+    return v;
+}
+
+bool selectable(QComboBox const& combo, int i)
+{
+    auto const* model = qobject_cast<QStandardItemModel const*>(combo.model());
+    return model->item(i)->flags() & Qt::ItemIsEnabled;
+}
+
+std::vector<int> range(int first, int count)
+{
+    std::vector<int> v;
+    for (int i = 0; i < count; ++i)
+        v.push_back(first + i);
+    return v;
+}
+
+std::vector<int> operator+(std::vector<int> a, std::vector<int> const& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class channel_pickers_test : public ::testing::Test
+{
+protected:
+    void SetUp() override { set_filter_disabled(false); }
+    void TearDown() override { set_filter_disabled(false); }
+
+    // The header at row 0, not indented and not selectable.
+    void expect_header(QString const& caption)
+    {
+        ASSERT_GT(combo.count(), 0);
+        EXPECT_EQ(combo.itemText(0), caption);
+        EXPECT_EQ(combo.itemData(0).toInt(), PICKER_HEADER);
+        EXPECT_FALSE(selectable(combo, 0));
+    }
+
+    std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
+    QComboBox combo;
+};
+
+TEST_F(channel_pickers_test, inputs_come_slot_by_slot_under_their_header)
+{
+    fill_inputs_combo(&combo, *dev, 1, false);
+
+    expect_header(QStringLiteral("Входы"));
+    // Analog inputs from 0, contacts of internal slot 2 from 80 + 24, of extension slot 6 from 200; plus one.
+    EXPECT_EQ(values(combo), std::vector<int>{PICKER_HEADER} + range(1, 8) + range(105, 24) + range(201, 16));
+    EXPECT_EQ(row_of(combo, 1), (row{QStringLiteral("   AI01.01 - Котёл 1 Давление"), 1, true, false, true}));
+    EXPECT_EQ(row_of(combo, 2), (row{QStringLiteral("   AI01.02"), 2, true, false, true}));
+    EXPECT_EQ(row_of(combo, 3), (row{QStringLiteral("   AI01.03 - Резерв"), 3, false, false, false}));
+    EXPECT_EQ(row_of(combo, 4), (row{QStringLiteral("   AI01.04 - Уровень"), 4, true, true, true}));
+    EXPECT_EQ(row_of(combo, 105), (row{QStringLiteral("   DI02.01 - Насос Пуск"), 105, true, true, true}));
+    EXPECT_EQ(row_of(combo, 106), (row{QStringLiteral("   DI02.02"), 106, false, true, false}));
+    EXPECT_EQ(row_of(combo, 201), (row{QStringLiteral("   DI06.01"), 201, true, true, true}));
+    for (int i = 1; i < combo.count(); ++i)
+        EXPECT_TRUE(selectable(combo, i)) << i;
+}
+
+TEST_F(channel_pickers_test, name_only_shows_a_named_channel_by_its_bare_designation)
+{
+    combo.addItem(QStringLiteral("Нет"), 0);
+    fill_inputs_combo(&combo, *dev, 0, true);
+
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("Нет"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("Входы"));
+    EXPECT_EQ(row_of(combo, 104), (row{QStringLiteral("DI02.01"), 104, true, true, true}));
+    // Channels without a name stay indented under the header.
+    EXPECT_EQ(combo.itemText(combo.findData(1)), QStringLiteral("   AI01.02"));
+    EXPECT_EQ(combo.itemText(combo.findData(2)), QStringLiteral("AI01.03"));
+}
+
+TEST_F(channel_pickers_test, input_filters_skip_what_they_refuse)
+{
+    fill_inputs_combo(&combo, *dev, 0, false, is_analog_valued);
+    // The current input working as a discrete one counts as discrete.
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 0, 1, 2, 4, 5, 6, 7}));
+
+    combo.clear();
+    fill_inputs_combo(&combo, *dev, 0, false, filter_active_input);
+    EXPECT_EQ(combo.count(), 1 + 8 + 24 + 16);
+
+    combo.clear();
+    set_filter_disabled(true);
+    fill_inputs_combo(&combo, *dev, 0, false, filter_active_input);
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 0, 1, 3, 104} + range(106, 22) + range(200, 16)));
+}
+
+TEST_F(channel_pickers_test, discrete_outputs_without_a_filter_are_the_enabled_ones)
+{
+    fill_dout_combo(*dev, &combo, 1, false);
+    expect_header(QStringLiteral("Дискретные выходы"));
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 441, 442, 449}));
+    EXPECT_EQ(row_of(combo, 441), (row{QStringLiteral("   DO01.01 - Нагрев"), 441, true, true, true}));
+    EXPECT_EQ(row_of(combo, 449), (row{QStringLiteral("   DO02.01"), 449, true, true, true}));
+
+    // The filter of the hidden inactive channels, while they are shown, offers them all.
+    combo.clear();
+    fill_dout_combo(*dev, &combo, 0, false, filter_active_output);
+    EXPECT_EQ(values(combo), std::vector<int>{PICKER_HEADER} + range(440, 160));
+    EXPECT_EQ(row_of(combo, 442), (row{QStringLiteral("   DO01.03"), 442, false, true, false}));
+    combo.clear();
+    set_filter_disabled(true);
+    fill_dout_combo(*dev, &combo, 0, false, filter_active_output);
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 440, 441, 448}));
+
+    combo.clear();
+    fill_dout_combo(*dev, &combo, 0, true, is_active_pwm_output);
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 440}));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("DO01.01"));
+    combo.clear();
+    fill_dout_combo(*dev, &combo, 0, false, is_active_non_pwm_output);
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 441, 448}));
+}
+
+TEST_F(channel_pickers_test, analog_outputs_are_the_active_calculated_channels_of_each_module)
+{
+    fill_aout_combo(*dev, &combo, 1, false);
+
+    expect_header(QStringLiteral("Аналоговые выходы"));
+    // Module 3 has an output board; modules 1, 2, 4 and 5 have no channels; 6-20 eight each.
+    EXPECT_EQ(values(combo), std::vector<int>{PICKER_HEADER} + range(281 + 16, 8) + range(281 + 40, 120));
+    EXPECT_EQ(row_of(combo, 297), (row{QStringLiteral("   AO03.01 - Клапан"), 297, true, false, true}));
+    EXPECT_EQ(row_of(combo, 322), (row{QStringLiteral("   AO06.02"), 322, false, false, false}));
+
+    combo.clear();
+    fill_aout_combo(*dev, &combo, 0, false, is_hand_calc_input);
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 320, 321}));
+    combo.clear();
+    fill_aout_combo(*dev, &combo, 0, false, is_calc_input_kind1);
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 320}));
+}
+
+TEST_F(channel_pickers_test, external_channels_with_or_without_a_header)
+{
+    fill_extern_chans_combo(*dev, &combo, 1, false, true);
+    expect_header(QStringLiteral("Внешние каналы"));
+    EXPECT_EQ(values(combo), std::vector<int>{PICKER_HEADER} + range(601, 128));
+    EXPECT_EQ(row_of(combo, 601), (row{QStringLiteral("   Внешний канал В001"), 601, true, false, true}));
+    EXPECT_EQ(row_of(combo, 602), (row{QStringLiteral("   Внешний канал В002 - Авария"), 602, true, true, true}));
+    EXPECT_EQ(row_of(combo, 603), (row{QStringLiteral("   Внешний канал В003"), 603, false, false, false}));
+
+    combo.clear();
+    fill_extern_chans_combo(*dev, &combo, 0, false, false, is_active_analog_extern_chan);
+    EXPECT_EQ(values(combo), std::vector<int>{600});
+    combo.clear();
+    fill_extern_chans_combo(*dev, &combo, 0, false, false, is_active_discrete_extern_chan);
+    EXPECT_EQ(values(combo), std::vector<int>{601});
+    combo.clear();
+    set_filter_disabled(true);
+    fill_extern_chans_combo(*dev, &combo, 0, false, false, filter_active_extern_chan);
+    EXPECT_EQ(values(combo), (std::vector<int>{600, 601}));
+}
+
+TEST_F(channel_pickers_test, regulators_offer_a_cascade_pair_once)
+{
+    fill_regulators_combo(1, false, {}, &combo, *dev);
+    expect_header(QStringLiteral("Регуляторы"));
+    // 2 follows the cascade 1, 6 the inactive cascade 5.
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 729, 731, 732, 733, 735, 736}));
+    EXPECT_EQ(row_of(combo, 729), (row{QStringLiteral("   Регулятор 1"), 729, true, true, true}));
+    EXPECT_EQ(row_of(combo, 731), (row{QStringLiteral("   Регулятор 3"), 731, false, true, false}));
+
+    combo.clear();
+    fill_regulators_combo(0, true, {}, &combo, *dev);
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 728, 731, 734}));
+
+    combo.clear();
+    set_filter_disabled(true);
+    fill_regulators_combo(0, false, filter_active_regulator, &combo, *dev);
+    EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 728, 731, 734}));
+}
+
+TEST_F(channel_pickers_test, network_parameters_and_algorithm_blocks_take_no_base)
+{
+    fill_net_params_combo(&combo);
+    expect_header(QStringLiteral("Сетевые"));
+    EXPECT_EQ(values(combo), std::vector<int>{PICKER_HEADER} + range(767, 128));
+    EXPECT_EQ(row_at(combo, 1), (row{QStringLiteral("   Сетевой 1"), 767, true, true, true}));
+    EXPECT_EQ(combo.itemText(128), QStringLiteral("   Сетевой 128"));
+
+    combo.clear();
+    out_algo algo;
+    algo.resize(3);
+    fill_algoblocks_combo(&combo, algo);
+    expect_header(QStringLiteral("Алгоблоки"));
+    EXPECT_EQ(row_at(combo, 1), (row{QStringLiteral("   Алг 1"), 895, true, true, true}));
+    EXPECT_EQ(row_at(combo, 2).text, QStringLiteral("   Алг 2"));
+    EXPECT_EQ(row_at(combo, 3), (row{QStringLiteral("   Алг РЕЗ"), 897, true, true, true}));
+    EXPECT_EQ(combo.count(), 4);
+}
+
+TEST_F(channel_pickers_test, a_hidden_stored_channel_reads_back_until_another_is_picked)
+{
+    set_filter_disabled(true);
+    combo.addItem(QStringLiteral("Нет"), 0);
+    fill_inputs_combo(&combo, *dev, 1, false, filter_active_input);
+    ASSERT_EQ(combo.findData(3), -1);
+
+    // AI01.03, inactive and hidden, stored as its number plus one.
+    set_chan_combo(&combo, 3, 1);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("   AI01.03"));
+    EXPECT_EQ(get_chan_combo(&combo), 3);
+
+    // Another unit's channel on the same form: the placeholder goes, the offered entry is taken.
+    int const count = combo.count();
+    set_chan_combo(&combo, 2, 1);
+    EXPECT_EQ(combo.count(), count - 1);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("   AI01.02"));
+    EXPECT_EQ(get_chan_combo(&combo), 2);
+
+    set_chan_combo(&combo, 0, 1);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Нет"));
+
+    // A value no picker has, shown by its designation; the user then picks by keyboard.
+    set_chan_combo(&combo, 3, 1);
+    combo.setCurrentIndex(0);
+    QTest::keyClick(&combo, Qt::Key_Down);
+    EXPECT_EQ(get_chan_combo(&combo), 1);
+}
+
+TEST_F(channel_pickers_test, a_header_left_current_by_a_refill_never_reads_as_a_channel)
+{
+    set_chan_combo(&combo, 601, 0);
+    combo.clear();
+    fill_inputs_combo(&combo, *dev, 0, false);
+    fill_extern_chans_combo(*dev, &combo, 0, false, true);
+    ASSERT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(get_chan_combo(&combo), 601);
+
+    QComboBox fresh;
+    fill_regulators_combo(0, false, {}, &fresh, *dev);
+    EXPECT_EQ(get_chan_combo(&fresh), -1);
+    // The header is skipped when a stored value matches nothing but the header's own value.
+    set_chan_combo(&fresh, PICKER_HEADER, 0);
+    EXPECT_NE(fresh.currentIndex(), 0);
+}
+
+} // namespace
