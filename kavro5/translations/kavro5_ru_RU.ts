@@ -128,4 +128,49 @@
     <message><source>Go</source><translation>Перейти</translation></message>
     <message><source>Close</source><translation>Закрыть</translation></message>
 </context>
+<context>
+    <name>validator</name>
+    <message><source>Elements count exceeded for this version</source><translation>Количество элементов превышает допустимое для этой версии</translation></message>
+    <message><source>Screen element %s must has at least digits as in scale</source><translation>Элемент %s должен показывать не меньше разрядов, чем у шкалы</translation></message>
+    <message><source>Screen element %s value %g dublicated</source><translation>Элемент %s: значение %g повторяется</translation></message>
+    <message><source>Screen element %s channel %s init value %g not in list</source><translation>Элемент %s: канал %s, начального значения %g нет в списке</translation></message>
+    <message><source>Screen element %s name values must be in ascend order</source><translation>Элемент %s: значения списка должны идти по возрастанию</translation></message>
+    <message><source>Screen element %s channel %s out of scale</source><translation>Элемент %s: канал %s, значение за пределами шкалы</translation></message>
+    <message><source>Screen element %s mnemo num not exist</source><translation>Элемент %s: всплывающего окна с этим номером нет</translation></message>
+    <message><source>Screen element %s face right side out of canvas</source><translation>Элемент %s: правый край всплывающего окна за пределами экрана</translation></message>
+    <message><source>Screen element %s bottom side out of canvas</source><translation>Элемент %s: нижний край всплывающего окна за пределами экрана</translation></message>
+    <message><source>Screen element %s image %s not in library</source><translation>Элемент %s: картинки %s нет в библиотеке</translation></message>
+    <message><source>Element %s chan matching edit chan</source><translation>Элемент %s: канал изменения совпадает с каналом элемента</translation></message>
+    <message><source>Screen element %s channel %s can't be RIM or PWM</source><translation>Элемент %s: канал %s не может быть ШИМ</translation></message>
+    <message><source>%s out of canvas</source><translation>%s за пределами экрана</translation></message>
+    <message><source>Extra string counts exceeded</source><translation>Превышено количество дополнительных строк списков</translation></message>
+    <message><source>No any elements</source><translation>Нет ни одного элемента</translation></message>
+</context>
+<context>
+    <name>msch_list</name>
+    <message><source>size</source><translation>размер</translation></message>
+    <message><source>caption</source><translation>заголовок</translation></message>
+    <message><source>images</source><translation>картинки</translation></message>
+</context>
+<context>
+    <name>rig</name>
+    <message><source>View: %s</source><translation>Просмотр: %s</translation></message>
+    <message><source>View: %s 
+Edit: %s</source><translation>Просмотр: %s 
+Изменение: %s</translation></message>
+    <message><source>VIEW: %s</source><translation>ПРОСМОТР: %s</translation></message>
+    <message><source>regVIEW: %s 
+regEDIT: %s 
+regCONTROL: %s</source><translation>ПРОСМОТР: %s 
+УПРАВЛЕНИЕ КОНТУРОМ: %s 
+ИЗМЕНЕНИЕ ПАРАМЕТРОВ: %s</translation></message>
+    <message><source>VIEW: %s 
+START_STOP: %s 
+PAUSE: %s</source><translation>ПРОСМОТР: %s 
+ПУСК/ОСТАНОВ: %s 
+ПАУЗА: %s</translation></message>
+    <message><source>VIEW: %s 
+EDIT: %s</source><translation>ПРОСМОТР: %s 
+ИЗМЕНЕНИЕ: %s</translation></message>
+</context>
 </TS>

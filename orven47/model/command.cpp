@@ -586,7 +586,7 @@ void command::validate_screen(validator& v, orven47 const& dev, unsigned k, acti
     unsigned screens = 0;
     switch (a.scr_type.value()) {
     case cmd_detail_scr_definition::tomnemo:
-        // The schemes come with the scheme list; until it has joined the device there are none.
+        screens = static_cast<unsigned>(dev.mschs().size());
         break;
     case cmd_detail_scr_definition::totrend:
         screens = dev.trends().size();

@@ -24,6 +24,7 @@ msch::msch(msch const& other)
     , m_bg_image(other.m_bg_image)
     , m_bg_image_name(other.m_bg_image_name)
     , m_show_borders(other.m_show_borders)
+    , m_history(other.m_history)
     , m_off_x(other.m_off_x)
     , m_off_y(other.m_off_y)
     , m_is_grid(other.m_is_grid)
@@ -72,6 +73,7 @@ void msch::swap(msch& other)
     swap(m_bg_image, other.m_bg_image);
     swap(m_bg_image_name, other.m_bg_image_name);
     swap(m_show_borders, other.m_show_borders);
+    swap(m_history, other.m_history);
     swap(m_off_x, other.m_off_x);
     swap(m_off_y, other.m_off_y);
     swap(m_is_grid, other.m_is_grid);
@@ -181,10 +183,6 @@ void msch::do_write(protocol&) const
 }
 
 void msch::do_verify(protocol&) const
-{
-}
-
-void msch::do_validate(validator&) const
 {
 }
 

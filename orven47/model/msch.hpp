@@ -2,6 +2,7 @@
 
 #include "orven47/model/msch_definitions.hpp"
 #include "orven47/model/msch_element.hpp"
+#include "orven47/model/msch_history.hpp"
 
 #include "common/msch_color.hpp"
 #include "common/tagged_enum.hpp"
@@ -44,7 +45,8 @@ public:
     msch& operator=(msch const& other);
     ~msch() override;
 
-    // Exchanges the contents, every slot included; numbers (of the schemes and of their slots) stay.
+    // Exchanges the contents, every slot and the undo history included; numbers (of the schemes and of
+    // their slots) stay.
     void swap(msch& other);
 
     // "Мнемосхема N - caption" ("Всплывающее окно ..." for a window), without " - caption" when the
@@ -94,6 +96,9 @@ public:
     void set_bg_image_name(std::wstring const& name) { m_bg_image_name = name; }
     bool show_borders() const { return m_show_borders; }
     void set_show_borders(bool on) { m_show_borders = on; }
+    // The scheme editor's undo history; it travels with the scheme, nowhere else.
+    msch_history const& history() const { return m_history; }
+    msch_history& history() { return m_history; }
     // How far the editor shifts a duplicated element, pixels.
     int off_x() const { return m_off_x; }
     void set_off_x(int x) { m_off_x = x; }
@@ -145,6 +150,7 @@ private:
     bytes m_bg_image;
     std::wstring m_bg_image_name;
     bool m_show_borders = false;
+    msch_history m_history;
     int m_off_x = 10;
     int m_off_y = 10;
     bool m_is_grid = false;

@@ -62,6 +62,8 @@ public:
 
     // The widest shown value of a named list, in characters.
     static constexpr unsigned MAX_VALUE_WIDTH = 15;
+    // The element's record in the controller's scheme area.
+    static constexpr unsigned RECORD_SIZE = 204;
 
     // An element of the kind with every field at the kind's defaults, unnumbered.
     explicit msch_element(kind_type kind = msch_element_definition::none);
@@ -108,6 +110,13 @@ public:
     // scheme or window holding this element) as its source. Without v it only answers.
     bool verify_eq(validator* v, msch_element const& other, msch const& owner) const;
     friend bool operator==(msch_element const& a, msch_element const& b);
+
+    // The element's controller record: size (RECORD_SIZE) bytes, zero on entry. The device decides
+    // the edit bits, the shown width and the numbers of the library pictures items name.
+    void pack(void* record, unsigned size, orven47 const& dev) const;
+    // Sets the fields a record carries on a fresh element of the record's kind; library pictures
+    // are named by their number ("3"), as the library read with the record names them.
+    void unpack(void const* record, unsigned size);
 
     // The per-kind records. The non-const forms make the element's own copy first.
     msch_trend_data const& trend() const { return data().trend; }

@@ -158,9 +158,9 @@ double orven47::trands_mem_used() const
 
 unsigned orven47::msch_images_size_curr() const
 {
-    // The bytes of the library images and scheme backgrounds (2 MiB less msch_list::free_memory(true))
-    // once the schemes have joined the device; without schemes nothing is in use.
-    return 0;
+    // The bytes of the library images and scheme backgrounds: 2 MiB less msch_list::free_memory(true),
+    // which is negative for an over-full area.
+    return static_cast<unsigned>(std::min<std::uint64_t>(m_mschs.used_memory(), 0xFFFFFFFFu));
 }
 
 unsigned orven47::msch_images_size_max() const
@@ -240,6 +240,7 @@ void orven47::do_read(protocol& p)
     m_cycle.read(p);
     m_regs.read(p);
     // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
+    m_mschs.read(p);
 }
 
 void orven47::do_write(protocol& p) const
@@ -277,6 +278,7 @@ void orven47::do_write(protocol& p) const
     m_cycle.write(p);
     m_regs.write(p);
     // "msch_list": schemes with their pop-up windows and images
+    m_mschs.write(p);
     program_mode.done();
 }
 
@@ -303,7 +305,8 @@ void orven47::do_verify(protocol& p) const
     m_rigs.verify(p);
     m_cycle.verify(p);
     m_regs.verify(p);
-    // "msch_list": schemes
+    // "msch_list": schemes, then their pop-up windows
+    m_mschs.verify(p);
 }
 
 void orven47::do_save(s11n::storage& node) const
@@ -317,8 +320,8 @@ void orven47::do_save(s11n::storage& node) const
     node.put(L"extern_chans", m_exts);
     node.put(L"trends", m_trends);
     node.put(L"ifaces", m_ifaces);
-    // "msch_list": schemes
-    // "msch_faces": pop-up windows of the schemes
+    node.put(L"msch_list", m_mschs);
+    node.put(L"msch_faces", m_msch_faces);
     node.put(L"commands", m_cmds);
     node.put(L"cycle", m_cycle);
     node.put(L"regulators", m_regs);
@@ -347,8 +350,8 @@ void orven47::do_load(s11n::storage const& node)
     load_child(node, L"extern_chans", m_exts);
     load_child(node, L"trends", m_trends);
     load_child(node, L"ifaces", m_ifaces);
-    // "msch_list": schemes
-    // "msch_faces": pop-up windows of the schemes
+    load_child(node, L"msch_list", m_mschs);
+    load_child(node, L"msch_faces", m_msch_faces);
     load_child(node, L"commands", m_cmds);
     load_child(node, L"cycle", m_cycle);
     load_child(node, L"regulators", m_regs);
@@ -371,8 +374,8 @@ void orven47::do_validate(validator& v) const
     m_exts.validate(v);
     m_trends.validate(v);
     m_ifaces.validate(v);
-    // "msch_list": schemes
-    // "msch_faces": pop-up windows of the schemes
+    m_mschs.validate(v);
+    m_msch_faces.validate(v);
     m_cmds.validate(v);
     m_cycle.validate(v);
     m_regs.validate(v);

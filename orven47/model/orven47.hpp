@@ -9,6 +9,8 @@
 #include "orven47/model/iface_groups.hpp"
 #include "orven47/model/input_modules.hpp"
 #include "orven47/model/modif.hpp"
+#include "orven47/model/msch_face_list.hpp"
+#include "orven47/model/msch_list.hpp"
 #include "orven47/model/net_params.hpp"
 #include "orven47/model/output_modules.hpp"
 #include "orven47/model/regulator_list.hpp"
@@ -53,9 +55,10 @@ class editor;
 //     "tables"       lookup tables (30)
 //     "ext_devs"     external devices (64)
 // So far the device holds the modification, the general settings, the input modules, the output
-// modules, the calculated modules, the external channels, the trends, the interface groups, the
-// commands, the cyclogram, the regulators, the network parameters, the channels given to the upper
-// level, the users and rights, the accounting statistics, the tables and the external devices;
+// modules, the calculated modules, the external channels, the trends, the interface groups, the schemes
+// and their pop-up windows, the commands, the cyclogram, the regulators, the network parameters, the
+// channels given to the upper level, the users and rights, the accounting statistics, the tables and the
+// external devices;
 // every other member joins with its unit family and takes the place kept for it in each order list of
 // orven47.cpp (the comments naming its key).
 class orven47 : public device
@@ -102,6 +105,10 @@ public:
     trend_list& trends() { return m_trends; }
     iface_groups const& ifaces() const { return m_ifaces; }
     iface_groups& ifaces() { return m_ifaces; }
+    msch_list const& mschs() const { return m_mschs; }
+    msch_list& mschs() { return m_mschs; }
+    msch_face_list const& msch_faces() const { return m_msch_faces; }
+    msch_face_list& msch_faces() { return m_msch_faces; }
     commands const& cmds() const { return m_cmds; }
     commands& cmds() { return m_cmds; }
     cyclogram const& cycle() const { return m_cycle; }
@@ -172,6 +179,8 @@ private:
     extern_chans m_exts;
     trend_list m_trends;
     iface_groups m_ifaces;
+    msch_list m_mschs;
+    msch_face_list m_msch_faces;
     commands m_cmds;
     cyclogram m_cycle;
     regulator_list m_regs;

@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+class orven47;
+
 // The six panel users and their access rights: whether the panel asks for them at all, the user
 // logged on after power-on (1-6, 0 for none) and the discrete output that logs the user off.
 //
@@ -42,6 +44,23 @@ public:
 
     // "Список прав".
     std::wstring name() const override;
+
+    // The texts beside an item of a rights area (a rights_area code; index: the scheme or group in
+    // its area, ignored by the areas of one right) that name the enabled users holding a right for
+    // it, each as "Пользователь N; ". A scheme or group kind the configuration holds none of, an
+    // index past the area's rights (a pop-up window's number in the scheme area) and the areas
+    // from calibration on have no users.
+    //
+    // The users whose right is one of the levels (attribute_type_definition values) given, levels
+    // 0 standing for none; "Нет" when there is none.
+    static std::wstring rights_users(orven47 const& dev, int area, int index, int level1, int level2 = 0,
+                                     int level3 = 0, int level4 = 0);
+    // Who views and, for most areas, who edits; empty when no line names a user.
+    static std::wstring rights_summary(orven47 const& dev, int area, int index);
+    // A line per kind of permission of the area; empty when no line names a user.
+    static std::wstring rights_text(orven47 const& dev, int area, int index);
+    // rights_text for a label: followed by " \n".
+    static std::wstring rights_tooltip(orven47 const& dev, int area, int index);
 
     // The list's own fields and the users, these by user equality.
     friend bool operator==(rig_list const& a, rig_list const& b);

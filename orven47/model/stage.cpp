@@ -310,8 +310,12 @@ void stage::do_validate(validator& v) const
     bool stop = false;
     find_command_events(dev, num(), start, stop);
     if (!start || !stop) {
-        // A cyclogram element of a scheme both starts and stops its stage. The schemes join the
-        // device with the scheme list.
+        // A cyclogram element of a scheme both starts and stops its stage; those of pop-up windows
+        // do not count.
+        msch_list const& schemes = dev.mschs();
+        channel const self = channel::as_stage(static_cast<int>(num()));
+        if (std::any_of(schemes.begin(), schemes.end(), [&self](msch const& s) { return controls_stage(s, self); }))
+            start = stop = true;
     }
     check(v, start, boost::wformat(L"%s событие не задано") % L"Запускающее", 0, warning_record);
     // The word carries its own space, so this text has two before "событие", as it always has.

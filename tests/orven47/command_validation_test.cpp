@@ -227,6 +227,14 @@ TEST_F(command_validation, output_screen_and_cycle_actions)
         expect(r.expected);
     }
 
+    // The schemes in use are the screens of that kind.
+    dev.mschs().resize(1);
+    act() = command::action();
+    act().event_type = event::screen;
+    act().scr_type = scr::tomnemo;
+    act().ev_num = 0;
+    expect({});
+
     // Any enabled output will do; the output acted on is not looked at.
     dev.outs()[19][7].set_enabled(true);
     act() = command::action();

@@ -100,8 +100,9 @@ TEST(orven47_device, a_default_device_saves_its_keys_in_order_and_round_trips)
     dev.save(root);
     EXPECT_EQ(child_names(root),
               (std::vector<std::wstring>{L"device", L"exchange", L"modif", L"general", L"inputs", L"outputs", L"calcs",
-                                         L"extern_chans", L"trends", L"ifaces", L"commands", L"cycle", L"regulators",
-                                         L"net_params", L"up_params", L"rig_list", L"stat", L"tables", L"ext_devs"}));
+                                         L"extern_chans", L"trends", L"ifaces", L"msch_list", L"msch_faces",
+                                         L"commands", L"cycle", L"regulators", L"net_params", L"up_params",
+                                         L"rig_list", L"stat", L"tables", L"ext_devs"}));
     EXPECT_EQ(root.get_child(L"device").value(), L"orven47");
 
     orven47 other;
@@ -295,6 +296,13 @@ TEST(orven47_device, write_order_holds_program_mode_around_the_blocks)
                                         {memory_protocol::op::write, 0xC7220, 772},
                                         {memory_protocol::op::write, 0x64DE0, 9080},
                                         {memory_protocol::op::write, 0xBF378, 1024},
+                                        // The scheme area without schemes: the count, the window
+                                        // headers and element records as zeros, no sizes, no pictures.
+                                        {memory_protocol::op::write, 0x1F, 1},
+                                        {memory_protocol::op::write, 0x6EFB8, 2240},
+                                        {memory_protocol::op::write, 0x6F878, 326400},
+                                        {memory_protocol::op::write, 0xC7200, 32},
+                                        {memory_protocol::op::write, 0xC7524, 800},
                                         {memory_protocol::op::prog_mode_off, 0, 0},
                                     });
     EXPECT_EQ(p.log(), expected);

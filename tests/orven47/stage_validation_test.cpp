@@ -176,6 +176,22 @@ TEST_F(stage_validation, commands_that_start_and_stop_the_stage)
     expect({});
 }
 
+TEST_F(stage_validation, a_cyclogram_element_of_a_scheme_starts_and_stops_the_stage)
+{
+    dev.cmds()[0].set_enabled(false);
+    msch_element cyclo(msch_element_definition::cyclo);
+    cyclo.channel = channel::as_stage(2).number();
+    cyclo.edit = true;
+    // Not in a pop-up window, nor in a scheme out of use.
+    dev.msch_faces().resize(1);
+    dev.msch_faces()[0].add_element(cyclo.type) = cyclo;
+    dev.mschs().resize(1);
+    dev.mschs()[1].add_element(cyclo.type) = cyclo;
+    expect({{WARN, 0, NO_START}, {WARN, 0, NO_STOP}});
+    dev.mschs()[0].add_element(cyclo.type) = cyclo;
+    expect({});
+}
+
 // A scheme holding one element of the kind on the channel, in use.
 msch scheme_with(msch_element::kind_type type, int chan, bool edit)
 {

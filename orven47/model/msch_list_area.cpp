@@ -1,0 +1,364 @@
+// The scheme area of the controller: the scheme count, the scheme and window headers, the element
+// records of all schemes and then all windows, the background sizes, the picture table and the
+// pictures themselves (backgrounds, then the library). Layout in docs/mnemo_schemes.md.
+
+#include "orven47/model/msch_list.hpp"
+
+#include "orven47/model/add_prefixed_error.hpp"
+#include "orven47/model/memory_map.hpp"
+#include "orven47/model/msch_face_list.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/model/record.hpp"
+
+#include "common/orvbus.hpp"
+#include "common/protocol.hpp"
+#include "common/validator.hpp"
+#include "uishared/translate.hpp"
+
+#include <QtGlobal>
+
+#include <boost/format.hpp>
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+
+constexpr std::size_t HEADER = 24;
+constexpr std::size_t FACE_HEADER = 28;
+constexpr std::size_t CAPTION = 19;
+constexpr std::size_t IMAGE_ENTRY = 4;
+constexpr unsigned PICTURE_BLOCK = 256;
+
+orven47& device_of(protocol& p)
+{
+    auto* dev = dynamic_cast<orven47*>(p.dev());
+    if (!dev)
+        throw std::bad_cast();
+    return *dev;
+}
+
+// The field bus moves the picture data in larger blocks; the block size comes back however the
+// transfer ends.
+class picture_blocks
+{
+public:
+    explicit picture_blocks(protocol& p)
+        : m_bus(dynamic_cast<comm::orvbus*>(&p))
+    {
+        if (m_bus)
+            m_bus->set_block_size(PICTURE_BLOCK);
+    }
+    picture_blocks(picture_blocks const&) = delete;
+    picture_blocks& operator=(picture_blocks const&) = delete;
+    ~picture_blocks()
+    {
+        if (m_bus)
+            m_bus->set_block_size(comm::orvbus::DEFAULT_BLOCK_SIZE);
+    }
+
+private:
+    comm::orvbus* m_bus;
+};
+
+void put_header(record const& r, msch const& scheme)
+{
+    r.put_text(0, CAPTION, scheme.caption());
+    r.put_u16(20, scheme.color().value());
+    r.put_u16(22, static_cast<std::uint16_t>(scheme.element_count()));
+}
+
+bool same_images(msch_list::images_type const& a, msch_list::images_type const& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](msch_list::img_type const& x, msch_list::img_type const& y) {
+                          return x.name == y.name && x.picture.buf == y.picture.buf && x.picture.x == y.picture.x
+                              && x.picture.y == y.picture.y;
+                      });
+}
+
+bool face_in_use(const_record const& header)
+{
+    return header.get_u16(24) != 0 || header.get_u16(26) != 0;
+}
+
+} // namespace
+
+// The blocks as they lie in the controller.
+struct msch_list::area
+{
+    std::uint8_t count = 0;
+    bytes headers = bytes(memory_map::MSCH_FACES - memory_map::MSCH_HEADERS, 0);
+    bytes faces = bytes(memory_map::MSCH_ELEMENTS - memory_map::MSCH_FACES, 0);
+    bytes elements = bytes(MAX_RECORDS * msch_element::RECORD_SIZE, 0);
+    bytes bg_sizes = bytes(MAX_COUNT * 4, 0);
+    bytes table = bytes(MAX_IMAGES * IMAGE_ENTRY, 0);
+    // The backgrounds of the schemes, then the library pictures.
+    bytes pictures;
+};
+
+msch_list::area msch_list::build_area(msch_face_list const& faces, orven47 const& dev) const
+{
+    area a;
+    a.count = static_cast<std::uint8_t>(size());
+    record const elements(a.elements);
+    std::size_t next = 0;
+    auto const pack_elements = [&](msch const& scheme) {
+        for (std::size_t i = 0; i < scheme.element_count(); ++i, ++next)
+            scheme.element(i).pack(elements.sub(next * msch_element::RECORD_SIZE, msch_element::RECORD_SIZE).data(),
+                                   msch_element::RECORD_SIZE, dev);
+    };
+
+    record const headers(a.headers);
+    record const bg_sizes(a.bg_sizes);
+    for (std::size_t i = 0; i < size(); ++i) {
+        msch const& scheme = (*this)[i];
+        put_header(headers.sub(i * HEADER, HEADER), scheme);
+        bg_sizes.put_u32(4 * i, static_cast<std::uint32_t>(scheme.bg_image().size()));
+        a.pictures.insert(a.pictures.end(), scheme.bg_image().begin(), scheme.bg_image().end());
+        pack_elements(scheme);
+    }
+    record const face_headers(a.faces);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        record const header = face_headers.sub(i * FACE_HEADER, FACE_HEADER);
+        put_header(header, faces[i]);
+        header.put_u16(24, static_cast<std::uint16_t>(faces[i].face_size_x()));
+        header.put_u16(26, static_cast<std::uint16_t>(faces[i].face_size_y()));
+        pack_elements(faces[i]);
+    }
+    record const table(a.table);
+    for (std::size_t i = 0; i < m_images.size(); ++i) {
+        msch_image_data const& picture = m_images[i].picture;
+        table.put_u16(IMAGE_ENTRY * i, static_cast<std::uint16_t>(picture.buf.size()));
+        table.put_u8(IMAGE_ENTRY * i + 2, static_cast<std::uint8_t>(picture.x));
+        table.put_u8(IMAGE_ENTRY * i + 3, static_cast<std::uint8_t>(picture.y));
+        a.pictures.insert(a.pictures.end(), picture.buf.begin(), picture.buf.end());
+    }
+    return a;
+}
+
+void msch_list::do_write(protocol& p) const
+{
+    orven47 const& dev = device_of(p);
+    msch_face_list const& faces = dev.msch_faces();
+    check_writable(faces);
+    area const a = build_area(faces, dev);
+
+    p.write_mem(memory_map::MNEMO_COUNT, bytes{a.count});
+    if (a.count != 0)
+        p.write_mem(memory_map::MSCH_HEADERS, a.headers);
+    p.write_mem(memory_map::MSCH_FACES, a.faces);
+    p.write_mem(memory_map::MSCH_ELEMENTS, a.elements);
+    p.write_mem(memory_map::MSCH_BACKGROUND_SIZES, a.bg_sizes);
+    p.write_mem(memory_map::MSCH_IMAGE_TABLE, a.table);
+    if (!a.pictures.empty()) {
+        picture_blocks const blocks(p);
+        p.write_mem(memory_map::MSCH_IMAGES, a.pictures);
+    }
+}
+
+void msch_list::do_read(protocol& p)
+{
+    read_area(p, device_of(p).msch_faces());
+}
+
+void msch_list::read_area(protocol& p, msch_face_list& faces)
+{
+    area a;
+    bytes count(1, 0);
+    p.read_mem(memory_map::MNEMO_COUNT, count);
+    p.read_mem(memory_map::MSCH_ELEMENTS, a.elements);
+    // The count once more, as the controller's own reader takes it.
+    p.read_mem(memory_map::MNEMO_COUNT, count);
+    a.count = static_cast<std::uint8_t>(std::min<std::size_t>(count[0], MAX_COUNT));
+    if (a.count != 0) {
+        bytes headers(a.count * HEADER, 0);
+        p.read_mem(memory_map::MSCH_HEADERS, headers);
+        std::copy(headers.begin(), headers.end(), a.headers.begin());
+    }
+    p.read_mem(memory_map::MSCH_FACES, a.faces);
+    p.read_mem(memory_map::MSCH_BACKGROUND_SIZES, a.bg_sizes);
+    p.read_mem(memory_map::MSCH_IMAGE_TABLE, a.table);
+
+    // Sizes from the controller are summed wide and must fit the picture area before anything is
+    // allocated for them.
+    const_record const bg_sizes(a.bg_sizes);
+    const_record const table(a.table);
+    std::uint64_t backgrounds = 0;
+    for (std::size_t i = 0; i < MAX_COUNT; ++i)
+        backgrounds += bg_sizes.get_u32(4 * i);
+    std::uint64_t library = 0;
+    for (std::size_t i = 0; i < MAX_IMAGES; ++i)
+        library += table.get_u16(IMAGE_ENTRY * i);
+    if (backgrounds + library > total_memory)
+        throw read_error(*this,
+                         boost::wformat(L"Размер картинок мнемосхем в приборе - %d байт превышает максимум - %d "
+                                        L"байт")
+                             % (backgrounds + library) % total_memory);
+
+    picture_blocks const blocks(p);
+    a.pictures.assign(static_cast<std::size_t>(backgrounds + library), 0);
+    if (backgrounds != 0) {
+        bytes part(static_cast<std::size_t>(backgrounds), 0);
+        p.read_mem(memory_map::MSCH_IMAGES, part);
+        std::copy(part.begin(), part.end(), a.pictures.begin());
+    }
+    if (library != 0) {
+        bytes part(static_cast<std::size_t>(library), 0);
+        p.read_mem(memory_map::MSCH_IMAGES + static_cast<std::uint32_t>(backgrounds), part);
+        std::copy(part.begin(), part.end(), a.pictures.begin() + static_cast<std::ptrdiff_t>(backgrounds));
+    }
+    apply_area(a, faces);
+}
+
+void msch_list::apply_area(area const& a, msch_face_list& faces)
+{
+    const_record const elements(a.elements);
+    std::size_t next = 0;
+    // The n records from the next one unused: records of no known kind, past the area's end or
+    // beyond the scheme's slots are passed over.
+    auto const take = [&](msch& scheme, std::uint16_t n) {
+        scheme.set_element_count(0);
+        for (std::size_t k = 0; k < n; ++k, ++next) {
+            if (next >= MAX_RECORDS || scheme.element_count() == msch::MAX_ELEMENTS)
+                continue;
+            const_record const rec = elements.sub(next * msch_element::RECORD_SIZE, msch_element::RECORD_SIZE);
+            // A code of no kind reads as none.
+            msch_element::kind_type const kind(static_cast<std::int32_t>(rec.get_u8(2)));
+            if (kind == msch_element_definition::none)
+                continue;
+            scheme.add_element(kind).unpack(rec.data(), msch_element::RECORD_SIZE);
+        }
+    };
+    auto const read_header = [&](msch& scheme, const_record const& header) {
+        scheme.set_caption(unit::orvstr(header.get_text(0, CAPTION)));
+        scheme.set_color(msch_color::from_value(header.get_u16(20)));
+        return header.get_u16(22);
+    };
+
+    resize(a.count);
+    const_record const headers(a.headers);
+    for (std::size_t i = 0; i < size(); ++i) {
+        msch& scheme = (*this)[i];
+        take(scheme, read_header(scheme, headers.sub(i * HEADER, HEADER)));
+    }
+
+    const_record const face_headers(a.faces);
+    std::size_t windows = 0;
+    for (std::size_t i = 0; i < msch_face_list::MAX_SCREENS; ++i)
+        if (face_in_use(face_headers.sub(i * FACE_HEADER, FACE_HEADER)))
+            ++windows;
+    faces.resize(windows);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const_record const header = face_headers.sub(i * FACE_HEADER, FACE_HEADER);
+        msch_face& face = faces[i];
+        std::uint16_t const n = read_header(face, header);
+        face.set_face_size_x(header.get_u16(24));
+        face.set_face_size_y(header.get_u16(26));
+        take(face, n);
+    }
+
+    const_record const bg_sizes(a.bg_sizes);
+    std::size_t backgrounds = 0;
+    for (std::size_t i = 0; i < MAX_COUNT; ++i)
+        backgrounds += bg_sizes.get_u32(4 * i);
+
+    const_record const table(a.table);
+    const_record const pictures(a.pictures);
+    m_images.clear();
+    std::size_t offset = backgrounds;
+    for (std::size_t i = 0; i < MAX_IMAGES; ++i) {
+        std::uint16_t const bytes_used = table.get_u16(IMAGE_ENTRY * i);
+        if (bytes_used == 0)
+            continue;
+        img_type img;
+        img.name = std::to_wstring(i + 1);
+        img.picture.x = table.get_u8(IMAGE_ENTRY * i + 2);
+        img.picture.y = table.get_u8(IMAGE_ENTRY * i + 3);
+        img.picture.buf = pictures.get_bytes(offset, bytes_used);
+        offset += bytes_used;
+        m_images.push_back(img);
+    }
+    for (msch& scheme : *this)
+        for (std::size_t i = 0; i < scheme.element_count(); ++i)
+            refresh_images(scheme.element(i), m_images);
+    for (msch_face& face : faces)
+        for (std::size_t i = 0; i < face.element_count(); ++i)
+            refresh_images(face.element(i), m_images);
+
+    offset = 0;
+    for (std::size_t i = 0; i < size(); ++i) {
+        std::uint32_t const bg = bg_sizes.get_u32(4 * i);
+        (*this)[i].set_bg_image(pictures.get_bytes(offset, bg));
+        offset += bg;
+    }
+}
+
+// Verification: what the controller holds against what writing this configuration leaves there, both
+// read the same way, so a value a record keeps coarser (a cut text, a number as a float, a picture by
+// its number) never fails a verification right after a write.
+
+void msch_list::do_verify(protocol& p) const
+{
+    // The windows are written with the schemes; a verification that passed over them would call a
+    // controller with other windows equal.
+    verify_area(p, *this, true, true);
+}
+
+void msch_list::verify_area(protocol& p, unit const& failing, bool schemes, bool windows) const
+{
+    orven47 const& dev = device_of(p);
+    msch_face_list const& faces = dev.msch_faces();
+    try {
+        check_writable(faces);
+    } catch (write_error const& e) {
+        throw verify_error(failing, e.wide_what());
+    }
+    msch_list expected;
+    msch_face_list expected_faces;
+    expected.apply_area(build_area(faces, dev), expected_faces);
+    msch_list controller;
+    msch_face_list controller_faces;
+    controller.read_area(p, controller_faces);
+
+    validator v(dev);
+    add_prefixed_error const ctx(&v, failing, std::wstring());
+    std::wstring first;
+    auto const note = [&first](std::wstring const& text) {
+        if (first.empty())
+            first = text;
+    };
+    std::wstring const caption = unit_translate("msch_list", QT_TRANSLATE_NOOP("msch_list", "caption"));
+    // The first difference names the scheme when it is about one; the records of an element's own
+    // data name their scheme themselves.
+    auto const compare = [&](auto const& ours, auto const& theirs, auto const& config, wchar_t const* title,
+                             std::wstring const& size_label) {
+        if (!ctx.check(ours.size() == theirs.size(), size_label))
+            note(std::wstring(title) + L": " + size_label);
+        for (std::size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i) {
+            // The header carries the caption too, though the scheme's own comparison leaves it out.
+            if (!ctx.check(ours[i].caption() == theirs[i].caption(), caption))
+                note(config[i].name() + L": " + caption);
+            std::size_t const from = v.size();
+            if (ours[i].verify_eq(&v, theirs[i]) || v.size() == from)
+                continue;
+            validator::record const& r = v[from];
+            note(dynamic_cast<msch const*>(r.source()) ? config[i].name() + L": " + r.descr() : r.descr());
+        }
+    };
+    if (schemes) {
+        compare(expected, controller, *this, text(), L"размер");
+        // The pictures are written with the schemes: a library the controller holds otherwise differs
+        // even where every element names its pictures alike.
+        std::wstring const images = unit_translate("msch_list", QT_TRANSLATE_NOOP("msch_list", "images"));
+        if (!ctx.check(same_images(expected.images(), controller.images()), images))
+            note(std::wstring(text()) + L": " + images);
+    }
+    if (windows)
+        compare(expected_faces, controller_faces, faces, msch_face_list::text(),
+                unit_translate("msch_list", QT_TRANSLATE_NOOP("msch_list", "size")));
+    if (!first.empty())
+        throw verify_error(failing, first + L" не совпадает");
+}

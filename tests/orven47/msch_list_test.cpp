@@ -1,0 +1,348 @@
+// The scheme and window lists: fixed slots and the count in use, the picture library with its memory
+// figure, the configuration nodes, the pictures elements take from the library, and the editor's undo
+// history.
+
+#include "orven47/model/msch_face_list.hpp"
+#include "orven47/model/msch_history.hpp"
+#include "orven47/model/msch_list.hpp"
+#include "orven47/model/orven47.hpp"
+
+#include "support/storage_text.hpp"
+
+#include "common/storage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kind = msch_element_definition;
+using s11n::storage;
+using bytes = std::vector<unsigned char>;
+
+msch_list::img_type picture(std::wstring const& name, std::size_t size, unsigned x = 10, unsigned y = 20)
+{
+    msch_list::img_type img;
+    img.name = name;
+    img.picture.buf.assign(size, static_cast<unsigned char>(size));
+    img.picture.x = x;
+    img.picture.y = y;
+    return img;
+}
+
+storage saved(unit const& u, wchar_t const* key)
+{
+    storage node(nullptr, key);
+    u.save(node);
+    return node;
+}
+
+TEST(msch_list, a_new_device_has_no_scheme_window_or_picture)
+{
+    orven47 const dev;
+    msch_list const& schemes = dev.mschs();
+    msch_face_list const& faces = dev.msch_faces();
+    EXPECT_TRUE(schemes.empty());
+    EXPECT_TRUE(faces.empty());
+    EXPECT_EQ(schemes[0].caption(), L"Мнемосхема 1");
+    EXPECT_EQ(schemes[7].num(), 7u);
+    EXPECT_EQ(faces[79].caption(), L"Всплывающее окно 80");
+    EXPECT_EQ(faces[79].num(), 79u);
+    EXPECT_THROW(schemes[8], std::out_of_range);
+    EXPECT_TRUE(schemes.images().empty());
+    EXPECT_EQ(schemes.free_memory(true), 2097152.0);
+    EXPECT_EQ(schemes.free_memory(false), 0.0);
+    EXPECT_EQ(schemes.name(), L"Мнемосхемы");
+    EXPECT_EQ(faces.name(), L"Faceplate");
+}
+
+TEST(msch_list, slots_come_into_use_as_default_schemes_and_leave_it_keeping_their_contents)
+{
+    msch_list list;
+    list.resize(3);
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].caption(), L"");
+    EXPECT_EQ(list[2].num(), 2u);
+    list.resize(20);
+    EXPECT_EQ(list.size(), 8u);
+
+    list[1].set_caption(L"Котёл");
+    list[1].add_element(kind::value);
+    list.resize(1);
+    EXPECT_EQ(list[1].caption(), L"Котёл");
+    EXPECT_EQ(list.total_elems(), 0u);
+    list.resize(2);
+    EXPECT_EQ(list[1].caption(), L"");
+    EXPECT_EQ(list[1].element_count(), 0u);
+}
+
+TEST(msch_list, erase_moves_the_later_schemes_down_and_swap_needs_both_in_use)
+{
+    msch_list list;
+    list.resize(3);
+    for (std::size_t i = 0; i < 3; ++i)
+        list[i].set_caption(std::to_wstring(i));
+    list[2].add_element(kind::bar);
+
+    list.erase(1);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].caption(), L"2");
+    EXPECT_EQ(list[1].num(), 1u);
+    EXPECT_EQ(list[1].element_count(), 1u);
+    EXPECT_EQ(list[2].caption(), L"");
+    EXPECT_EQ(list[2].element_count(), 0u);
+    list.erase(5);
+    EXPECT_EQ(list.size(), 2u);
+
+    list.swap_by_id(0, 2);
+    EXPECT_EQ(list[0].caption(), L"0");
+    list.swap_by_id(0, 1);
+    EXPECT_EQ(list[0].caption(), L"2");
+    EXPECT_EQ(list[0].num(), 0u);
+    EXPECT_EQ(list[1].caption(), L"0");
+    EXPECT_EQ(list.total_elems(), 1u);
+
+    msch_face_list faces;
+    faces.resize(100);
+    EXPECT_EQ(faces.size(), 80u);
+    faces[3].set_face_size_x(200);
+    faces.erase(2);
+    EXPECT_EQ(faces[2].face_size_x(), 200u);
+    EXPECT_EQ(faces.size(), 79u);
+}
+
+TEST(msch_list, the_memory_figure_counts_the_library_and_the_backgrounds_in_use)
+{
+    orven47 dev;
+    msch_list& list = dev.mschs();
+    list.images().push_back(picture(L"a", 1000));
+    list.resize(2);
+    list[1].set_bg_image(bytes(48576, 1));
+    // A background of a scheme out of use takes nothing.
+    list[5].set_bg_image(bytes(500000, 1));
+    EXPECT_EQ(list.free_memory(true), 2097152.0 - 49576);
+    EXPECT_NEAR(list.free_memory(false), 49576 * 100.0 / 2097152, 1e-9);
+    EXPECT_EQ(dev.msch_images_size_curr(), 49576u);
+    EXPECT_EQ(dev.msch_images_size_max(), 2097152u);
+
+    // An over-full area has negative room, not four gigabytes of it.
+    list[0].set_bg_image(bytes(2097152, 1));
+    EXPECT_EQ(list.free_memory(true), -49576.0);
+    EXPECT_EQ(dev.msch_images_size_curr(), 2097152u + 49576);
+}
+
+TEST(msch_list, the_configuration_node_holds_the_schemes_then_the_library)
+{
+    msch_list list;
+    list.resize(2);
+    list[0].set_caption(L"Котёл");
+    list[1].add_element(kind::gauge);
+    list.images() = {picture(L"насос", 3), picture(L"", 0, 0, 0)};
+
+    storage const node = through_xml(saved(list, L"msch_list"));
+    EXPECT_EQ(child_names(node), (std::vector<std::wstring>{L"msch", L"msch", L"images_count", L"images"}));
+    EXPECT_EQ(child_names(node.get_child(L"images")), (std::vector<std::wstring>{L"image", L"image"}));
+    EXPECT_EQ(child_names(*std::next(node.get_child(L"images").begin())),
+              (std::vector<std::wstring>{L"name", L"x", L"y", L"image"}));
+
+    msch_list back;
+    back.load(node);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].caption(), L"Котёл");
+    EXPECT_EQ(back[1].element_count(), 1u);
+    ASSERT_EQ(back.images().size(), 2u);
+    EXPECT_EQ(back.images()[0].name, L"насос");
+    EXPECT_EQ(back.images()[0].picture.buf, bytes(3, 3));
+    EXPECT_EQ(back.images()[0].picture.x, 10u);
+    EXPECT_EQ(back.images()[1].picture.buf, bytes());
+
+    // An empty library still writes its node.
+    storage const empty = saved(msch_list(), L"msch_list");
+    EXPECT_EQ(empty.get_child(L"images_count").value(), L"0");
+    EXPECT_EQ(child_names(empty.get_child(L"images")), std::vector<std::wstring>());
+}
+
+TEST(msch_list, a_library_count_from_a_file_is_trusted_only_as_far_as_it_goes)
+{
+    storage node(nullptr, L"msch_list");
+    node.put(L"images_count", 2u);
+    storage& images = node.put_child(L"images");
+    images.put_child(L"image").put(L"name", std::wstring(L"один"), true);
+
+    msch_list list;
+    list.load(node);
+    ASSERT_EQ(list.images().size(), 2u);
+    EXPECT_EQ(list.images()[0].name, L"один");
+    EXPECT_EQ(list.images()[1].name, L"");
+    EXPECT_EQ(list.images()[1].picture.x, 0u);
+    EXPECT_TRUE(list.images()[1].picture.buf.empty());
+
+    // A count of four thousand million allocates no more than the controller holds.
+    node.get_child(L"images_count").set_value(L"4000000000");
+    list.load(node);
+    EXPECT_EQ(list.images().size(), msch_list::MAX_IMAGES);
+
+    // Without the library node the load fails, the list as it was.
+    storage broken(nullptr, L"msch_list");
+    broken.put_child(L"msch");
+    EXPECT_THROW(list.load(broken), s11n::storage::no_child);
+    EXPECT_EQ(list.size(), 0u);
+    EXPECT_EQ(list.images().size(), msch_list::MAX_IMAGES);
+}
+
+TEST(msch_list, the_window_list_keeps_at_most_eighty_windows)
+{
+    storage node(nullptr, L"msch_faces");
+    for (int i = 0; i < 82; ++i)
+        node.put_child(i == 0 ? L"other" : L"msch_face").put(L"face_size_x", 100u + i);
+    msch_face_list faces;
+    faces.load(node);
+    ASSERT_EQ(faces.size(), 80u);
+    EXPECT_EQ(faces[0].face_size_x(), 101u);
+    EXPECT_EQ(faces[79].caption(), L"Всплывающее окно 80");
+    EXPECT_EQ(child_names(saved(faces, L"msch_faces")).size(), 80u);
+
+    msch_face_list copy(faces);
+    EXPECT_EQ(copy, faces);
+    EXPECT_EQ(copy[79].num(), 79u);
+    copy[3].set_face_size_y(1);
+    EXPECT_NE(copy, faces);
+}
+
+TEST(msch_list, elements_take_the_pictures_their_items_name)
+{
+    msch_list::images_type const library
+        = {picture(L"насос", 4, 1, 2), picture(L"клапан", 5), picture(L"насос", 6, 3, 4)};
+    msch_element banner(kind::banner);
+    banner.banner_items()[2].ipath = L"насос";
+    banner.banner_items()[3].ipath = L"Насос";
+    banner.banner_items()[3].image.buf = {9};
+    msch_list::refresh_images(banner, library);
+    // Of two pictures of a name the last one counts; names compare exactly.
+    EXPECT_EQ(banner.banner_items()[2].image.buf, bytes(6, 6));
+    EXPECT_EQ(banner.banner_items()[2].image.x, 3u);
+    EXPECT_EQ(banner.banner_items()[3].image.buf, bytes{9});
+
+    msch_element button(kind::button);
+    button.button_states().items[0].ipath = L"клапан";
+    button.fan_states().items[0].ipath = L"клапан";
+    msch_list::refresh_images(button, library);
+    EXPECT_EQ(button.button_states().items[0].image.buf, bytes(5, 5));
+    EXPECT_TRUE(button.fan_states().items[0].image.buf.empty());
+
+    msch_element image(kind::image);
+    image.image_states()[1].ipath = L"клапан";
+    image.image_states()[1].ipath2 = L"нет такой";
+    image.image_states()[1].image2.buf = {7};
+    msch_list::refresh_images(image, library);
+    EXPECT_EQ(image.image_states()[1].image.buf, bytes(5, 5));
+    EXPECT_TRUE(image.image_states()[1].image2.buf.empty());
+}
+
+TEST(msch_list, a_device_copy_keeps_the_library_and_the_undo_history)
+{
+    orven47 dev;
+    dev.mschs().resize(1);
+    dev.mschs().images().push_back(picture(L"a", 2));
+    msch& scheme = dev.mschs()[0];
+    scheme.add_element(kind::value);
+    scheme.history().push({scheme.element(0)}, {0});
+
+    orven47 copy(dev);
+    EXPECT_EQ(copy.mschs().images().size(), 1u);
+    EXPECT_EQ(copy.mschs()[0].history().current(), 0);
+
+    // Loading a configuration goes through a copy that is swapped in: the history stays.
+    storage root(nullptr, L"kavro");
+    dev.save(root);
+    dev.load(root);
+    EXPECT_EQ(dev.mschs()[0].history().snapshots().size(), 1u);
+    EXPECT_EQ(dev.mschs().images().size(), 1u);
+}
+
+// Snapshots that differ by the left of their single element.
+std::vector<msch_element> snapshot(int left)
+{
+    msch_element e(kind::bar);
+    e.left = left;
+    return {e};
+}
+
+TEST(msch_history, undo_and_redo_move_between_the_snapshots)
+{
+    msch_history h;
+    h.undo();
+    h.redo();
+    EXPECT_EQ(h.current(), -1);
+
+    h.push(snapshot(0), {0});
+    h.undo();
+    EXPECT_EQ(h.current(), 0);
+    EXPECT_EQ(h.depth(), 0);
+    // The same elements and selection again store nothing; another selection does.
+    h.push(snapshot(0), {0});
+    EXPECT_EQ(h.snapshots().size(), 1u);
+    h.push(snapshot(1), {});
+    h.undo();
+    EXPECT_EQ(h.current(), 0);
+    EXPECT_EQ(h.depth(), -1);
+    h.undo();
+    EXPECT_EQ(h.current(), 0);
+    h.redo();
+    EXPECT_EQ(h.current(), 1);
+    EXPECT_EQ(h.depth(), 0);
+    h.redo();
+    EXPECT_EQ(h.current(), 1);
+
+    // Something new after an undo drops what was undone.
+    h.push(snapshot(2), {});
+    h.undo();
+    h.push(snapshot(3), {-1});
+    ASSERT_EQ(h.snapshots().size(), 3u);
+    EXPECT_EQ(h.snapshots()[2][0].left, 3);
+    EXPECT_EQ(h.selections()[2], std::vector<int>{-1});
+}
+
+TEST(msch_history, the_ring_holds_fifty_snapshots_and_never_steps_past_the_oldest)
+{
+    msch_history h;
+    for (int i = 0; i < 51; ++i)
+        h.push(snapshot(i), {});
+    ASSERT_EQ(h.snapshots().size(), 50u);
+    EXPECT_EQ(h.current(), 0);
+    EXPECT_EQ(h.snapshots()[0][0].left, 50);
+
+    int steps = 0;
+    for (int i = 0; i < 60; ++i) {
+        int const before = h.current();
+        h.undo();
+        steps += h.current() != before;
+    }
+    EXPECT_EQ(steps, 49);
+    EXPECT_EQ(h.snapshots()[h.current()][0].left, 1);
+    for (int i = 0; i < 60; ++i)
+        h.redo();
+    EXPECT_EQ(h.snapshots()[h.current()][0].left, 50);
+
+    // Undone snapshots of a wrapped ring go as well: after two undo steps and a new snapshot, undo
+    // reaches back to the oldest snapshot and never to one undone.
+    h.undo();
+    h.undo();
+    h.push(snapshot(100), {});
+    EXPECT_EQ(h.snapshots()[h.current()][0].left, 100);
+    std::vector<int> seen;
+    for (int i = 0; i < 60; ++i) {
+        int const before = h.current();
+        h.undo();
+        if (h.current() != before)
+            seen.push_back(h.snapshots()[h.current()][0].left);
+    }
+    ASSERT_EQ(seen.size(), 48u);
+    EXPECT_EQ(seen.front(), 48);
+    EXPECT_EQ(seen.back(), 1);
+}
+
+} // namespace
