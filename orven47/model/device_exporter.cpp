@@ -42,8 +42,7 @@ void device_exporter::export_html(std::ostream& os, unit const& root, unit const
         {&dev.exts(), externals_section},
         {&dev.trends(), trends_section},
         {&dev.ifaces(), ifaces_section},
-        // "msch_list": mnemonic schemes, each scheme in use through scheme_block (its list joins the
-        // device with the scheme lists)
+        {&dev.mschs(), schemes_section},
     };
 
     if (&part != &root) {

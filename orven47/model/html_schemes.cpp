@@ -6,6 +6,7 @@
 #include "orven47/model/channel.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/msch.hpp"
+#include "orven47/model/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/output.hpp"
 
@@ -190,6 +191,17 @@ void scheme_block(std::ostream& os, msch const& scheme, orven47 const& dev)
         if (e.type != msch_element_definition::none)
             element_block(os, e, dev);
     }
+}
+
+void schemes_section(std::ostream& os, orven47 const& dev)
+{
+    msch_list const& schemes = dev.mschs();
+    if (schemes.empty()) {
+        p(os, text(L"%1% отсутствуют") % schemes.name());
+        return;
+    }
+    for (std::size_t i = 0; i < schemes.size(); ++i)
+        scheme_block(os, schemes[i], dev);
 }
 
 } // namespace html_sections

@@ -35,6 +35,8 @@ void ifaces_section(std::ostream& os, orven47 const& dev);
 // The mnemonic schemes (html_schemes.cpp): one scheme under its heading, with every element that has
 // a kind.
 void scheme_block(std::ostream& os, msch const& scheme, orven47 const& dev);
+// Every scheme in use, or one paragraph saying there is none.
+void schemes_section(std::ostream& os, orven47 const& dev);
 
 // One paragraph or list item holding a formatted row.
 void p(std::ostream& os, boost::wformat const& row);

@@ -67,7 +67,7 @@ TEST_F(orven47_window_test, exports_the_configuration_through_the_modules_report
     EXPECT_TRUE(report.endsWith(QStringLiteral("</body>\n</html>\n")));
     for (char const* heading : {"Модификация", "Настройки связи", "Общие настройки", "Входные модули", "Выходные модули",
                                 "Расчетные каналы",
-                                "Внешние каналы", "Тренды", "Интерфейсные группы"})
+                                "Внешние каналы", "Тренды", "Интерфейсные группы", "Мнемосхемы"})
         EXPECT_TRUE(report.contains(QStringLiteral("<h1>%1</h1>").arg(QString::fromUtf8(heading)))) << heading;
     EXPECT_TRUE(report.contains(QStringLiteral("<h3>Тренд 1 &quot;&lt;b&gt;Печь&lt;/b&gt;&quot; (отключен)</h3>")));
     EXPECT_FALSE(report.contains(QStringLiteral("<b>")));

@@ -124,6 +124,7 @@ TEST(device_exporter, the_page_is_the_frame_around_every_section_in_order)
         {&dev.exts(), L"Внешние каналы"},
         {&dev.trends(), L"Тренды"},
         {&dev.ifaces(), L"Интерфейсные группы"},
+        {&dev.mschs(), L"Мнемосхемы"},
     };
     std::wstring expected = lines({
         L"<html>",
@@ -955,6 +956,23 @@ std::wstring element_rows(std::wstring const& text, std::wstring const& heading)
 }
 
 } // namespace
+
+TEST(device_exporter, the_schemes_section_writes_each_scheme_in_use_or_says_there_is_none)
+{
+    orven47 dev;
+    EXPECT_EQ(html(dev, dev.mschs()), L"<p>Мнемосхемы отсутствуют</p>\n");
+
+    dev.mschs().resize(2);
+    dev.mschs()[0].set_caption(L"Котельная");
+    dev.mschs()[1].set_caption(L"Насосная <b>");
+    dev.mschs()[1].add_element(msch_element_definition::banner);
+    std::wstring const written = html(dev, dev.mschs());
+    EXPECT_EQ(written, scheme_html(dev.mschs()[0], dev) + scheme_html(dev.mschs()[1], dev));
+    EXPECT_EQ(count(written, L"<h3>"), 2u);
+    EXPECT_NE(written.find(L"Котельная"), std::wstring::npos);
+    EXPECT_EQ(written.find(L"<b>"), std::wstring::npos);
+    EXPECT_EQ(written.find(L"отсутствуют"), std::wstring::npos);
+}
 
 TEST(device_exporter, a_scheme_with_its_elements_and_colour_swatches)
 {
