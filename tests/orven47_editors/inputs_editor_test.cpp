@@ -47,7 +47,8 @@ namespace {
 //   slot 2 contacts: DI02.01 ordinary, DI02.02 user button, DI02.03 sensor kind NAMUR, DI02.04 an
 //   ordinary input with the NAMUR bit, DI02.05 inactive
 //   extension slots: DI06 contacts (DI06.01 active, the rest inactive), AI07 thermocouples (fixed
-//   type), AI08 universal, AI09 pneumatic (all inactive), AI10 current (fixed type)
+//   type), AI08 universal (AI08.02 NAMUR, AI08.03 discrete), AI09 pneumatic (all inactive), AI10
+//   current (fixed type)
 enum : int {
     AI01_01 = 0,
     AI01_02 = 1,
@@ -59,6 +60,8 @@ enum : int {
     AI01_08 = 7,
     AI07_01 = 48,
     AI08_01 = 56,
+    AI08_02 = 57,
+    AI08_03 = 58,
     AI09_01 = 64,
     AI10_01 = 72,
     DI02_01 = 104,
@@ -187,8 +190,8 @@ protected:
 
 TEST_F(inputs_editor_test, an_untouched_input_of_every_kind_is_stored_as_the_device_holds_it)
 {
-    for (int id : {AI01_01, AI01_02, AI01_03, AI01_04, AI01_05, AI01_06, AI01_07, AI01_08, AI07_01, AI08_01, AI09_01,
-                   AI10_01, DI02_01, DI02_02, DI02_03, DI02_04, DI02_05, DI06_01, DI06_02}) {
+    for (int id : {AI01_01, AI01_02, AI01_03, AI01_04, AI01_05, AI01_06, AI01_07, AI01_08, AI07_01, AI08_01, AI08_02,
+                   AI08_03, AI09_01, AI10_01, DI02_01, DI02_02, DI02_03, DI02_04, DI02_05, DI06_01, DI06_02}) {
         show(id);
         std::unique_ptr<input> const before = in(id).clone();
         std::unique_ptr<input> const shown = page.save();
