@@ -59,28 +59,6 @@ general edited_settings()
     return with_page_fields(file_only_settings());
 }
 
-std::vector<int> values(QComboBox const* combo)
-{
-    std::vector<int> v;
-    for (int i = 0; i < combo->count(); ++i)
-        v.push_back(combo->itemData(i, Qt::UserRole).toInt());
-    return v;
-}
-
-std::vector<int> range(int first, int last)
-{
-    std::vector<int> v;
-    for (int i = first; i <= last; ++i)
-        v.push_back(i);
-    return v;
-}
-
-std::vector<int> operator+(std::vector<int> a, std::vector<int> const& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 class general_editor_test : public ::testing::Test
 {
 protected:
@@ -118,13 +96,13 @@ TEST_F(general_editor_test, offers_the_entries_of_each_setting)
         EXPECT_EQ(start->itemText(index), QString::fromLatin1(text));
         EXPECT_EQ(start->itemData(index, Qt::UserRole).toInt(), index);
     }
-    EXPECT_EQ(values(combo("smena_len")), (std::vector<int>{6, 8, 12}));
+    EXPECT_EQ(values(*combo("smena_len")), (std::vector<int>{6, 8, 12}));
     EXPECT_EQ(combo("smena_len")->itemText(2), QStringLiteral("12 часов"));
-    EXPECT_EQ(values(combo("time_off")), range(0, 4));
+    EXPECT_EQ(values(*combo("time_off")), range(0, 5));
     EXPECT_EQ(combo("time_off")->itemText(4), QStringLiteral("60 мин"));
-    EXPECT_EQ(values(combo("schema")), (std::vector<int>{0, 1}));
+    EXPECT_EQ(values(*combo("schema")), (std::vector<int>{0, 1}));
     EXPECT_EQ(combo("schema")->itemText(1), QStringLiteral("Классика"));
-    EXPECT_EQ(values(combo("light")), (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(values(*combo("light")), (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
     EXPECT_EQ(combo("light")->itemText(0), QStringLiteral("10%"));
     EXPECT_FALSE(check("time")->isEnabled());
     EXPECT_TRUE(combo("smena_start")->toolTip().contains(QStringLiteral("От \u201312:00 до +12:00 с шагом 10 мин")));
@@ -204,16 +182,16 @@ TEST_F(general_editor_test, the_channel_lists_offer_discrete_inputs_and_outputs)
     // "Нет", the discrete inputs (AI01.04 works as one; DI02.02 is listed although inactive), the
     // active discrete external channel В002.
     std::vector<int> const inputs =
-        std::vector<int>{0, 5000, 4} + range(105, 128) + range(201, 216) + std::vector<int>{5000, 602};
-    EXPECT_EQ(values(combo("kvit")), inputs);
+        std::vector<int>{0, 5000, 4} + range(105, 24) + range(201, 16) + std::vector<int>{5000, 602};
+    EXPECT_EQ(values(*combo("kvit")), inputs);
     EXPECT_EQ(combo("kvit")->itemText(1), QStringLiteral("Входы"));
     EXPECT_EQ(combo("kvit")->itemText(inputs.size() - 2), QStringLiteral("Внешние каналы"));
 
     // Every output while inactive channels are shown; the enabled ones only while they are hidden.
-    EXPECT_EQ(values(combo("pezo")), (std::vector<int>{0, 5000} + range(441, 600)));
+    EXPECT_EQ(values(*combo("pezo")), (std::vector<int>{0, 5000} + range(441, 160)));
     set_filter_disabled(true);
     page->update();
-    EXPECT_EQ(values(combo("pezo")), (std::vector<int>{0, 5000, 441, 442, 449}));
+    EXPECT_EQ(values(*combo("pezo")), (std::vector<int>{0, 5000, 441, 442, 449}));
     EXPECT_EQ(combo("pezo")->itemText(1), QStringLiteral("Дискретные выходы"));
 }
 

@@ -8,6 +8,7 @@
 #include "page_test_support.hpp"
 
 #include "sim/orven_sim.hpp"
+#include "sim/sim_connection.hpp"
 
 #include "orven47/editors/general_editor.hpp"
 
@@ -56,7 +57,7 @@ protected:
 
     void SetUp() override
     {
-        connect_to_sim(*dev, sim);
+        connect_over_tcp(*dev, sim);
         page.answer_pause = std::chrono::milliseconds(20);
         shown.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
     }

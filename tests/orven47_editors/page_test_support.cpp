@@ -1,15 +1,6 @@
 #include "page_test_support.hpp"
 
-#include "sim/orven_sim.hpp"
-
-#include "orven47/model/orven47.hpp"
-
-#include "common/orvbus.hpp"
-#include "common/protocol_params.hpp"
-
 #include <gtest/gtest.h>
-
-#include <boost/asio/ip/address_v4.hpp>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -28,6 +19,28 @@ void PrintTo(box_recorder::box const& b, std::ostream* os)
     PrintTo(b.text, os);
 }
 
+std::vector<int> values(QComboBox const& combo)
+{
+    std::vector<int> v;
+    for (int i = 0; i < combo.count(); ++i)
+        v.push_back(combo.itemData(i, Qt::UserRole).toInt());
+    return v;
+}
+
+std::vector<int> range(int first, int count)
+{
+    std::vector<int> v;
+    for (int i = 0; i < count; ++i)
+        v.push_back(first + i);
+    return v;
+}
+
+std::vector<int> operator+(std::vector<int> a, std::vector<int> const& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 void pick(QComboBox* combo, int value)
 {
     ASSERT_GE(combo->findData(value), 0) << "no entry " << value << " in " << combo->objectName().toStdString();
@@ -35,18 +48,6 @@ void pick(QComboBox* combo, int value)
     for (int i = 0; i < combo->count() && combo->currentData().toInt() != value; ++i)
         QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_EQ(combo->currentData().toInt(), value);
-}
-
-void connect_to_sim(orven47& dev, orven_sim& sim)
-{
-    comm::orvbus::set_tcp_port(sim.start_tcp());
-    protocol::params p = dev.params();
-    p.set_tcp_avail(true);
-    p.set_use_tcp(true);
-    p.set_tcp_host(boost::asio::ip::make_address_v4("127.0.0.1"));
-    p.set_ethernet_timeout(2000);
-    dev.set_params(p);
-    sim.set_ident(dev.raw_mod());
 }
 
 box_recorder::box_recorder()

@@ -10,23 +10,22 @@
 #include <vector>
 
 class QComboBox;
-class orven47;
-class orven_sim;
 
-// Helpers of the page tests that drive a page as the user does and exchange with the controller
-// simulator.
+// Helpers of the page tests that drive a page as the user does.
 
 // Failure messages show texts as text.
 void PrintTo(QString const& text, std::ostream* os);
 
+// The values (role 256) of the combo's entries, in order.
+std::vector<int> values(QComboBox const& combo);
+// count numbers from first on.
+std::vector<int> range(int first, int count);
+// a, then b.
+std::vector<int> operator+(std::vector<int> a, std::vector<int> const& b);
+
 // The user picks the entry with the value from the keyboard, as a combo box offers it (activated()
 // is emitted). Fails the test when the combo has no such entry.
 void pick(QComboBox* combo, int value);
-
-// Points the device's exchange parameters at the simulator over Ethernet on a free loopback port (the
-// channel's TCP port is set for the process; set_tcp_port(0) sets it back) and gives the simulator the
-// device's modification.
-void connect_to_sim(orven47& dev, orven_sim& sim);
 
 // The message boxes shown while the object lives, each answered by answer (by default the box's
 // default button, or Ok).

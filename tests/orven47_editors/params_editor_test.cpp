@@ -6,6 +6,7 @@
 #include "page_test_support.hpp"
 
 #include "sim/orven_sim.hpp"
+#include "sim/sim_connection.hpp"
 
 #include "orven47/editors/params_editor.hpp"
 #include "orven47/model/calc_input.hpp"
@@ -262,7 +263,7 @@ protected:
     void SetUp() override
     {
         params_editor_test::SetUp();
-        connect_to_sim(*dev, sim);
+        connect_over_tcp(*dev, sim);
     }
     void TearDown() override { comm::orvbus::set_tcp_port(0); }
 
