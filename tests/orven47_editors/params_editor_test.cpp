@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -102,6 +103,11 @@ TEST_F(params_editor_test, numbers_the_entries_by_slot_and_shows_the_device_afte
     // A universal board before a contact board is out of order.
     EXPECT_EQ(order_text(), ORDER_ERROR);
     EXPECT_FALSE(page.is_modified());
+    // The message is red, grey while disabled.
+    QPalette const colours = page.findChild<QLabel*>(QStringLiteral("midif_status"))->palette();
+    EXPECT_EQ(colours.color(QPalette::Active, QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(colours.color(QPalette::Inactive, QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(colours.color(QPalette::Disabled, QPalette::WindowText), QColor(120, 120, 120));
     EXPECT_EQ(page.findChild<QPushButton*>(QStringLiteral("read_modif"))->toolTip(),
               QStringLiteral("Извлекает модификацию из\u00A0Контрол\u00ADлера"));
 }
