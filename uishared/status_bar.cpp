@@ -48,6 +48,12 @@ QLabel* status_bar::get(std::string const& name) const
     return it->second.data();
 }
 
+QLabel* status_bar::find(std::string const& name) const
+{
+    auto const it = fields_.find(name);
+    return it == fields_.end() ? nullptr : it->second.data();
+}
+
 void status_bar::clear()
 {
     if (bar_)

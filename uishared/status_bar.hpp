@@ -28,6 +28,8 @@ public:
     // The label recorded under name, or null once it has been destroyed; a name never added throws
     // std::out_of_range.
     QLabel* get(std::string const& name) const;
+    // The label recorded under name; null when it was never added or has been destroyed.
+    QLabel* find(std::string const& name) const;
     // Empties the temporary message and every field; the fields stay.
     void clear();
 

@@ -268,8 +268,13 @@ bool filter_active_regulator(regulator const& reg)
 
 void set_chan_combo(QWidget* widget, int value, int base)
 {
+    widget->setProperty(STORED_VALUE, value);
+    set_kept_combo(widget, value, INDENT + channel(value - base).global_name());
+}
+
+void set_kept_combo(QWidget* widget, int value, std::wstring const& text)
+{
     auto* combo = static_cast<QComboBox*>(widget);
-    combo->setProperty(STORED_VALUE, value);
     for (int i = combo->count() - 1; i >= 0; --i)
         if (combo->itemData(i, PLACEHOLDER_ROLE).toBool())
             combo->removeItem(i);
@@ -279,7 +284,7 @@ void set_chan_combo(QWidget* widget, int value, int base)
             return;
         }
     }
-    append_item(combo, INDENT + channel(value - base).global_name(), value, false, false);
+    append_item(combo, text, value, false, false);
     combo->setItemData(combo->count() - 1, true, PLACEHOLDER_ROLE);
     combo->setCurrentIndex(combo->count() - 1);
 }

@@ -90,6 +90,10 @@ bool filter_active_regulator(regulator const& reg);
 // base) is appended for it, and the placeholder of an earlier value goes. get_chan_combo then reads
 // the stored value until the user picks another entry, and never the header.
 void set_chan_combo(QWidget* combo, int value, int base);
+// The same for any combo whose items carry values in role 256: the entry with the value becomes
+// current; without one, a placeholder entry with the value and text is appended for it (the
+// placeholder of an earlier value goes), so get_combo reads the stored value back.
+void set_kept_combo(QWidget* combo, int value, std::wstring const& text);
 // The current entry's value; the value set_chan_combo last showed while a header or nothing is current
 // (channel::INVALID when it never ran).
 int get_chan_combo(QWidget const* combo);

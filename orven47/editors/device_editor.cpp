@@ -1,5 +1,8 @@
 #include "orven47/editors/device_editor.hpp"
 
+#include "orven47/editors/general_editor.hpp"
+#include "orven47/editors/params_editor.hpp"
+
 #include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -35,7 +38,7 @@ device_editor::page_roster const& device_editor::roster()
     //      }},
     // An entry without an adder makes no tab.
     static page_roster const pages = {
-        {L"Модификация", nullptr},          // params_editor
+        {L"Модификация", add_plain<params_editor>},
         {L"Физические каналы", nullptr},    // hards_editor, physical
         {L"Логические каналы", nullptr},    // hards_editor, not physical
         {L"Тренды", nullptr},               // trends_editor
@@ -43,7 +46,7 @@ device_editor::page_roster const& device_editor::roster()
         {L"Интерфейсные группы", nullptr},  // ifaces_editor
         {L"Мнемосхемы", nullptr},           // msch_editor
         {L"Настройки связи", nullptr},      // network_editor
-        {L"Общие", nullptr},                // general_editor
+        {L"Общие", add_plain<general_editor>},
         {L"Регуляторы", nullptr},           // regulators_editor
         {L"Команды", nullptr},              // commands_editor
         {L"Циклограмма", nullptr},          // stage_editor

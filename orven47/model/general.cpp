@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <typeinfo>
 #include <vector>
 
@@ -114,6 +115,14 @@ std::uint32_t general::mnemo_count_addr()
 std::uint32_t general::iface_count_addr()
 {
     return mnemo_count_addr();
+}
+
+std::wstring general::shift_start_text(unsigned steps)
+{
+    int const minutes = static_cast<int>(steps) * 10 - 720;
+    wchar_t const sign = minutes < 0 ? L'-' : minutes > 0 ? L'+' : L' ';
+    int const span = std::abs(minutes);
+    return (boost::wformat(L"%c%02d:%02d") % sign % (span / 60) % (span % 60)).str();
 }
 
 std::wstring general::name() const

@@ -62,6 +62,8 @@ public:
     static std::uint32_t mnemo_count_addr();
     static std::uint32_t iface_count_addr();
 
+    // The shift start of steps as the user reads it: "-12:00" for 0, " 00:00" for 72, "+03:00" for 90.
+    static std::wstring shift_start_text(unsigned steps);
     unsigned shift_start() const { return m_shift_start; }
     void set_shift_start(unsigned v) { m_shift_start = v; }
     // Hours: 6, 8 or 12.

@@ -6,7 +6,6 @@
 
 #include "common/exporter.hpp"
 
-#include <cstdlib>
 #include <string>
 
 namespace html_sections {
@@ -24,15 +23,6 @@ void serial_rows(std::ostream& os, protocol::params const& params)
     p(os, text(L"Скорость: %1%") % params.baud().caption());
     p(os, text(L"Четность: %1%") % params.parity().caption());
     p(os, text(L"Стоп-биты: %1%") % params.stopbits().caption());
-}
-
-// The shift start is kept in steps of 10 minutes from -12:00: "+03:00", "-04:00", " 00:00".
-std::wstring shift_start_text(unsigned steps)
-{
-    int const minutes = static_cast<int>(steps) * 10 - 720;
-    wchar_t const sign = minutes < 0 ? L'-' : minutes > 0 ? L'+' : L' ';
-    int const span = std::abs(minutes);
-    return (text(L"%c%02d:%02d") % sign % (span / 60) % (span % 60)).str();
 }
 
 } // namespace
@@ -77,7 +67,7 @@ void general_section(std::ostream& os, orven47 const& dev)
     general const& g = dev.gen();
 
     exporter::tag(os, "h2", L"Смена");
-    p(os, text(L"Время начала смены: %s") % shift_start_text(g.shift_start()));
+    p(os, text(L"Время начала смены: %s") % general::shift_start_text(g.shift_start()));
     p(os, text(L"Продолжительность смены: %d часов") % g.shift_len());
 
     exporter::tag(os, "h2", L"Индикатор");

@@ -2,7 +2,7 @@
 // validation results, driven as a user drives them. Exchanges reach the controller simulator over
 // Ethernet on a free loopback port.
 
-#include "sim_connection.hpp"
+#include "sim/sim_connection.hpp"
 #include "window_fixture.hpp"
 
 #include "sim/orven_sim.hpp"

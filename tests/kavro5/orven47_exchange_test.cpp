@@ -2,7 +2,7 @@
 // controller from the main window: over Ethernet (a free loopback port) and over a serial port (a
 // pseudo-terminal).
 
-#include "sim_connection.hpp"
+#include "sim/sim_connection.hpp"
 #include "window_fixture.hpp"
 
 #include "sim/orven_sim.hpp"

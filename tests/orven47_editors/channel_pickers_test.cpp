@@ -3,6 +3,7 @@
 // value the picker does not offer.
 
 #include "config_file.hpp"
+#include "page_test_support.hpp"
 
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/model/calc_input.hpp"
@@ -59,32 +60,10 @@ row row_of(QComboBox const& combo, int value)
     return i < 0 ? row{QString(), -1, false, false, false} : row_at(combo, i);
 }
 
-std::vector<int> values(QComboBox const& combo)
-{
-    std::vector<int> v;
-    for (int i = 0; i < combo.count(); ++i)
-        v.push_back(combo.itemData(i).toInt());
-    return v;
-}
-
 bool selectable(QComboBox const& combo, int i)
 {
     auto const* model = qobject_cast<QStandardItemModel const*>(combo.model());
     return model->item(i)->flags() & Qt::ItemIsEnabled;
-}
-
-std::vector<int> range(int first, int count)
-{
-    std::vector<int> v;
-    for (int i = 0; i < count; ++i)
-        v.push_back(first + i);
-    return v;
-}
-
-std::vector<int> operator+(std::vector<int> a, std::vector<int> const& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 class channel_pickers_test : public ::testing::Test

@@ -1,12 +1,17 @@
 // The device editor over probe pages: construction, forwarding to the current page, tab changes,
 // navigation, the relay of item_changed, and the editor the device and the built module make.
 
+#include "config_file.hpp"
+#include "host_status_bar.hpp"
 #include "host_window.hpp"
+#include "page_test_support.hpp"
 #include "probe_page.hpp"
 #include "signalling_probe_page.hpp"
 #include "test_unit.hpp"
 
 #include "orven47/editors/device_editor.hpp"
+#include "orven47/editors/general_editor.hpp"
+#include "orven47/editors/params_editor.hpp"
 #include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -14,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -312,6 +319,7 @@ TEST(device_editor, the_roster_holds_the_eighteen_tabs_in_their_order)
 
 TEST(device_editor, the_device_makes_it_with_the_registered_maker_and_connects_the_host)
 {
+    host_status_bar status;
     orven47::set_editor_maker(&device_editor::make);
     orven47 dev;
     QTabWidget tabs;
@@ -338,6 +346,7 @@ TEST(device_editor, the_built_module_gives_its_devices_the_device_editor)
     // The variable may be missing when the test runs by hand: the build's devices folder then.
     if (qEnvironmentVariableIsEmpty("KAVRO5_MODULE_DIR"))
         qputenv("KAVRO5_MODULE_DIR", QByteArray(KAVRO5_DEVICES_DIR));
+    host_status_bar status;
     device::factory_runtime runtime;
     std::unique_ptr<device> dev = device::factory::make(L"orven47");
     ASSERT_NE(dev, nullptr);
@@ -353,4 +362,41 @@ TEST(device_editor, the_built_module_gives_its_devices_the_device_editor)
     QMetaObject::invokeMethod(object, "item_changed");
     EXPECT_EQ(host.updates, 1);
     made.reset();
+}
+
+TEST(device_editor, the_modification_and_general_pages_stand_at_their_tabs)
+{
+    host_status_bar status;
+    auto dev = load_config("pickers.kvr5");
+    QTabWidget tabs;
+    host_window host;
+    std::unique_ptr<editor> made = device_editor::make(*dev, &host, &tabs);
+
+    // Tabs 0 and 8 of the roster; a roster entry without its page yet makes no tab.
+    auto const& roster = device_editor::roster();
+    ASSERT_TRUE(roster[0].add && roster[8].add);
+    int const general_tab = static_cast<int>(std::count_if(roster.begin(), roster.begin() + 8,
+                                                           [](auto const& e) { return bool(e.add); }));
+    auto* modification = dynamic_cast<params_editor*>(tabs.widget(0));
+    auto* settings = dynamic_cast<general_editor*>(tabs.widget(general_tab));
+    ASSERT_NE(modification, nullptr);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(tabs.tabText(0), QStringLiteral("Модификация"));
+    EXPECT_EQ(tabs.tabText(general_tab), QStringLiteral("Общие"));
+    // The first tab is current and shows the device.
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_EQ(modification->findChild<QLabel*>(QStringLiteral("name"))->text(), QStringLiteral("ОРВЕН-4.7-51V00"));
+
+    // An edit reaches the device and the host's controls when the user leaves the tab.
+    pick(modification->findChild<QComboBox*>(QStringLiteral("int4")), 5);
+    EXPECT_EQ(host.updates, 0);
+    EXPECT_TRUE(made->is_modified());
+    tabs.setCurrentIndex(general_tab);
+    EXPECT_EQ(host.updates, 1);
+    EXPECT_EQ(dev->mod().int_inps(3).value(), 5);
+    pick(settings->findChild<QComboBox*>(QStringLiteral("light")), 40);
+    EXPECT_EQ(host.updates, 1);
+    tabs.setCurrentIndex(0);
+    EXPECT_EQ(host.updates, 2);
+    EXPECT_EQ(dev->gen().light_level(), 40u);
 }

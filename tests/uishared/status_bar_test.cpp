@@ -44,6 +44,11 @@ TEST(status_bar, named_fields)
     delete bar.get("filter");
     EXPECT_EQ(bar.get("filter"), nullptr);
     bar.clear(); // skips the destroyed label
+
+    // find answers null where get throws or the label is gone, so a page adds its field only once.
+    EXPECT_EQ(bar.find("net"), bar.get("net"));
+    EXPECT_EQ(bar.find("filter"), nullptr);
+    EXPECT_EQ(bar.find("allow_block"), nullptr);
 }
 
 TEST(status_bar, wrapper_goes_and_takes_its_widgets_out_of_the_bar)

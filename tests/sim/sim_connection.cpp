@@ -1,4 +1,4 @@
-#include "sim_connection.hpp"
+#include "sim/sim_connection.hpp"
 
 #include "sim/orven_sim.hpp"
 

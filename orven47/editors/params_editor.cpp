@@ -1,0 +1,215 @@
+#include "orven47/editors/params_editor.hpp"
+
+#include "ui_params_editor.h"
+
+#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/model/orven47.hpp"
+
+#include "common/protocol.hpp"
+#include "common/protocol_params.hpp"
+#include "uishared/conversions.hpp"
+#include "uishared/message_box.hpp"
+#include "uishared/progress_dlg.hpp"
+#include "uishared/widget_values.hpp"
+
+#include <QComboBox>
+
+#include <cstdint>
+
+namespace {
+
+// The entry captions hold "%1" where the slot number goes.
+void number_entries(QComboBox* combo, int slot)
+{
+    for (int i = 0; i < combo->count(); ++i)
+        combo->setItemText(i, combo->itemText(i).replace(QStringLiteral("%1"), QString::number(slot)));
+}
+
+} // namespace
+
+params_editor::params_editor(orven47& dev, QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::params_editor)
+    , device(dev)
+{
+    ui->setupUi(this);
+    ui->midif_status->clear();
+
+    int slot = 1;
+    for (QComboBox* combo : int_combos()) {
+        fill_combo(combo, input_module_definition::all());
+        number_entries(combo, slot++);
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this, &params_editor::int_changed);
+    }
+    for (QComboBox* combo : ext_combos()) {
+        fill_combo(combo, ext_input_module_definition::all());
+        number_entries(combo, slot++);
+    }
+
+    // The order check runs after every click, a failed read included.
+    connect(ui->read_modif, &QPushButton::clicked, this, &params_editor::read_from_device);
+    connect(ui->read_modif, &QPushButton::clicked, this, &params_editor::check_modules_order);
+    set_tooltip(ui->read_modif, L"Извлекает модификацию из\u00A0Контрол\u00ADлера");
+}
+
+params_editor::~params_editor() = default;
+
+std::array<QComboBox*, modif::INT_INP_MODULE_CNT> params_editor::int_combos() const
+{
+    return {ui->int1, ui->int2, ui->int3, ui->int4, ui->int5};
+}
+
+std::array<QComboBox*, modif::EXT_INP_MODULE_CNT> params_editor::ext_combos() const
+{
+    return {ui->ext1, ui->ext2, ui->ext3, ui->ext4, ui->ext5};
+}
+
+std::wstring params_editor::designation(modif const& m)
+{
+    std::wstring text = L"ОРВЕН-4.7-";
+    for (unsigned i = 0; i < modif::INT_INP_MODULE_CNT; ++i)
+        text += m.int_inps(i).key();
+    return text;
+}
+
+QObject* params_editor::aux_object()
+{
+    return nullptr;
+}
+
+bool params_editor::is_modified()
+{
+    return get_modif() != device.mod();
+}
+
+void params_editor::update()
+{
+    if (is_readonly()) {
+        ui->editor->hide();
+        ui->view->show();
+        show_html_view(ui->view, device, &device.mod());
+        return;
+    }
+    ui->editor->show();
+    ui->view->hide();
+    load_modif(device.mod());
+}
+
+void params_editor::apply()
+{
+    modif const shown = get_modif();
+    // The input modules and calculated channels of a slot are rebuilt only when its board changed.
+    if (shown != device.mod())
+        device.set_mod(shown);
+}
+
+bool params_editor::has_content() const
+{
+    return true;
+}
+
+bool params_editor::can_copy()
+{
+    return true;
+}
+
+std::unique_ptr<unit> params_editor::copy()
+{
+    return std::make_unique<modif>(get_modif());
+}
+
+bool params_editor::can_paste(unit const* u)
+{
+    return dynamic_cast<modif const*>(u) != nullptr;
+}
+
+void params_editor::paste(unit const* u)
+{
+    if (auto const* m = dynamic_cast<modif const*>(u))
+        load_modif(*m);
+}
+
+bool params_editor::navigate(validator::record const& record)
+{
+    return dynamic_cast<modif const*>(record.source()) != nullptr;
+}
+
+modif params_editor::get_modif() const
+{
+    modif m = device.mod();
+    modif::version ver = m.ver();
+    ver.modpo = static_cast<std::uint8_t>(get_combo(ui->ver_po));
+    m.set_ver(ver);
+    auto const ints = int_combos();
+    for (unsigned i = 0; i < ints.size(); ++i)
+        m.set_int_inps(i, modif::int_code(static_cast<std::int32_t>(get_combo(ints[i]))));
+    auto const exts = ext_combos();
+    for (unsigned i = 0; i < exts.size(); ++i)
+        m.set_ext_inps(i, modif::ext_code(static_cast<std::int32_t>(get_combo(exts[i]))));
+    return m;
+}
+
+void params_editor::load_modif(modif const& m)
+{
+    // The newest supported version is the only one offered: a configuration is always written for it.
+    modif::version const& newest = modif::version::v1_0;
+    ui->ver_po->clear();
+    ui->ver_po->addItem(editor_to_qstr(newest.str()), static_cast<int>(newest.modpo));
+    set_combo(ui->ver_po, m.ver().modpo, false);
+
+    auto const ints = int_combos();
+    for (unsigned i = 0; i < ints.size(); ++i)
+        set_combo(ints[i], m.int_inps(i).value(), false);
+    auto const exts = ext_combos();
+    for (unsigned i = 0; i < exts.size(); ++i)
+        set_combo(exts[i], m.ext_inps(i).value(), false);
+
+    // Extension modules hang on the bus only while it speaks ORVBUS.
+    enable_if(ui->ext, device.net().master().type() != protocol_type_definition::modbus);
+    show_modif(m);
+    // The message of the boards shown before would stand beside these boards otherwise.
+    check_modules_order();
+}
+
+void params_editor::show_modif(modif const& m)
+{
+    set_text(ui->name, designation(m));
+}
+
+void params_editor::check_modules_order()
+{
+    if (get_modif().check_modules_order())
+        ui->midif_status->clear();
+    else
+        set_text(ui->midif_status, modif::ORDER_ERROR_TEXT);
+}
+
+void params_editor::int_changed(int)
+{
+    show_modif(get_modif());
+    check_modules_order();
+}
+
+void params_editor::read_from_device()
+{
+    try {
+        progress_dlg progress(this);
+        std::unique_ptr<protocol> p = protocol::make(device, progress);
+        p->hook()->begin_phase(L"Чтение модификации");
+        modif controller;
+        controller.read(*p);
+        p->hook()->end_phase();
+
+        modif adopted = device.mod();
+        adopted.set_ver(controller.ver());
+        for (unsigned i = 0; i < modif::INT_INP_MODULE_CNT; ++i)
+            adopted.set_int_inps(i, controller.int_inps(i));
+        for (unsigned i = 0; i < modif::EXT_INP_MODULE_CNT; ++i)
+            adopted.set_ext_inps(i, controller.ext_inps(i));
+        device.set_mod(adopted);
+        load_modif(adopted);
+    } catch (std::exception const& e) {
+        // Shown once the progress window is gone; the device and the combos are as they were.
+        show_error(this, e, 0xFFFFFFFFu, QMessageBox::Critical);
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "orven47/model/modif.hpp"
+
+#include "uishared/editor.hpp"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QComboBox;
+class orven47;
+
+namespace Ui {
+class params_editor;
+}
+
+// The page "Модификация": the boards of the five internal and five external slots and the software
+// version of the device's modification, the model designation they make, the order check of the
+// internal boards, and reading the modification from a connected controller. The combo boxes are the
+// page's state; the device's modification changes only on apply and on a successful read.
+class params_editor : public QWidget, public editor
+{
+    Q_OBJECT
+
+public:
+    params_editor(orven47& dev, QWidget* parent);
+    ~params_editor() override;
+
+    QObject* aux_object() override;
+    bool is_modified() override;
+    void update() override;
+    void apply() override;
+    bool has_content() const override;
+    bool can_copy() override;
+    std::unique_ptr<unit> copy() override;
+    bool can_paste(unit const* u) override;
+    void paste(unit const* u) override;
+    bool navigate(validator::record const& record) override;
+
+    // The modification the combos show: sign, type and software version of the device's, the
+    // modification letter of the version entry, the ten board codes.
+    modif get_modif() const;
+    // Shows m in the combos; the external slots are enabled only while the bus is not MODBUS.
+    void load_modif(modif const& m);
+    // The model designation of m ("ОРВЕН-4.7-" and the keys of the five internal boards).
+    void show_modif(modif const& m);
+    // Reads the controller's modification and adopts it; a failure is shown and changes nothing.
+    void read_from_device();
+
+    // "ОРВЕН-4.7-55555" for the default modification.
+    static std::wstring designation(modif const& m);
+
+public slots:
+    void int_changed(int index);
+    void check_modules_order();
+
+private:
+    std::array<QComboBox*, modif::INT_INP_MODULE_CNT> int_combos() const;
+    std::array<QComboBox*, modif::EXT_INP_MODULE_CNT> ext_combos() const;
+
+    std::unique_ptr<Ui::params_editor> ui;
+    orven47& device;
+};
