@@ -1,5 +1,7 @@
 #include "orven47/editors/device_editor.hpp"
 
+#include "orven47/editors/ext_devices_editor.hpp"
+#include "orven47/editors/network_editor.hpp"
 #include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -42,12 +44,12 @@ device_editor::page_roster const& device_editor::roster()
         {L"Хозучет", nullptr},              // stat_editor
         {L"Интерфейсные группы", nullptr},  // ifaces_editor
         {L"Мнемосхемы", nullptr},           // msch_editor
-        {L"Настройки связи", nullptr},      // network_editor
+        {L"Настройки связи", add_plain<network_editor>},
         {L"Общие", nullptr},                // general_editor
         {L"Регуляторы", nullptr},           // regulators_editor
         {L"Команды", nullptr},              // commands_editor
         {L"Циклограмма", nullptr},          // stage_editor
-        {L"Внешние устройства", nullptr},   // ext_devices_editor
+        {L"Внешние устройства", add_plain<ext_devices_editor>},
         {L"Внешние каналы", nullptr},       // extern_chans_editor
         {L"Права доступа", nullptr},        // rigs_editor
         {L"Таблицы", nullptr},              // tables_editor
