@@ -53,6 +53,58 @@ tagged_enum<Def> enum_of(QComboBox const* combo)
     return tagged_enum<Def>(static_cast<std::int32_t>(get_combo(combo)));
 }
 
+// The widgets of one protocol level: its two protocol buttons and its serial settings.
+struct level_widgets
+{
+    QRadioButton* orvbus;
+    QRadioButton* modbus;
+    QComboBox* speed;
+    QComboBox* parity;
+    QComboBox* stop_bits;
+};
+
+// The bus connector ШИНА and the interface connector ИНТЕРФ.
+level_widgets lower_level(Ui::network_editor const& ui)
+{
+    return {ui.master_orvbus, ui.master_modbus, ui.master_speed, ui.master_parity, ui.master_stop_bits};
+}
+
+level_widgets upper_level(Ui::network_editor const& ui)
+{
+    return {ui.slave_orvbus, ui.slave_modbus, ui.slave_speed, ui.slave_parity, ui.slave_stop_bits};
+}
+
+void show_level(level_widgets const& w, protocol::params const& level)
+{
+    set_checked(level.type() == protocol_type_definition::modbus ? w.modbus : w.orvbus, true);
+    set_combo(w.speed, level.baud().value(), false);
+    set_combo(w.parity, level.parity().value(), false);
+    set_combo(w.stop_bits, level.stopbits().value(), false);
+}
+
+// The level shown by w over base, whose other fields stay; its device address is the net number of
+// its protocol in n.
+protocol::params level_of(level_widgets const& w, protocol::params base, network_settings const& n)
+{
+    protocol_type const type = is_checked(w.orvbus) ? protocol_type_definition::orvbus
+                                                    : protocol_type_definition::modbus;
+    base.set_type(type);
+    base.set_addr(type == protocol_type_definition::modbus ? n.netnum_mod() : n.netnum_orv());
+    base.set_baud(enum_of<protocol_baud_definition>(w.speed));
+    base.set_parity(enum_of<protocol_parity_definition>(w.parity));
+    base.set_stopbits(enum_of<protocol_stopbits_definition>(w.stop_bits));
+    return base;
+}
+
+// The serial settings matter only to MODBUS; returns whether the level runs it.
+bool enable_level(level_widgets const& w)
+{
+    bool const modbus = is_checked(w.modbus);
+    for (QComboBox* serial : {w.speed, w.parity, w.stop_bits})
+        serial->setEnabled(modbus);
+    return modbus;
+}
+
 } // namespace
 
 network_editor::network_editor(orven47& device, QWidget* parent)
@@ -169,32 +221,13 @@ network_settings network_editor::save() const
     network_settings n(dev.net());
     n.set_netnum_orv(static_cast<std::uint8_t>(ui->orvbus_addr->value()));
     n.set_netnum_mod(static_cast<std::uint8_t>(ui->modbus_addr->value()));
-    auto const addr_for = [&n](protocol_type type) {
-        return type == protocol_type_definition::modbus ? n.netnum_mod() : n.netnum_orv();
-    };
 
-    protocol::params master = shown.master();
-    protocol_type const lower = is_checked(ui->master_orvbus) ? protocol_type_definition::orvbus
-                                                               : protocol_type_definition::modbus;
-    master.set_type(lower);
-    master.set_addr(addr_for(lower));
-    master.set_baud(enum_of<protocol_baud_definition>(ui->master_speed));
-    master.set_parity(enum_of<protocol_parity_definition>(ui->master_parity));
-    master.set_stopbits(enum_of<protocol_stopbits_definition>(ui->master_stop_bits));
+    protocol::params master = level_of(lower_level(*ui), shown.master(), n);
     if (ui->byte_order->currentIndex() >= 0)
         master.set_byteorder(enum_of<protocol_byteorder_definition>(ui->byte_order));
     master.set_tcp_host(get_ip(ui->ip_addr));
     n.set_master(master);
-
-    protocol::params slave = shown.slave();
-    protocol_type const upper = is_checked(ui->slave_orvbus) ? protocol_type_definition::orvbus
-                                                              : protocol_type_definition::modbus;
-    slave.set_type(upper);
-    slave.set_addr(addr_for(upper));
-    slave.set_baud(enum_of<protocol_baud_definition>(ui->slave_speed));
-    slave.set_parity(enum_of<protocol_parity_definition>(ui->slave_parity));
-    slave.set_stopbits(enum_of<protocol_stopbits_definition>(ui->slave_stop_bits));
-    n.set_slave(slave);
+    n.set_slave(level_of(upper_level(*ui), shown.slave(), n));
 
     n.set_tcp_mask(get_ip(ui->mask));
     n.set_tcp_gate(get_ip(ui->gate));
@@ -223,19 +256,10 @@ void network_editor::load(network_settings const& source)
     set_ip(ui->server_addr, source.sntp_ip());
     select_or_none(ui->utc, static_cast<int>(source.time_zone()));
 
-    bool const lower_modbus = source.master().type() == protocol_type_definition::modbus;
-    set_checked(lower_modbus ? ui->master_modbus : ui->master_orvbus, true);
-    set_combo(ui->master_speed, source.master().baud().value(), false);
-    set_combo(ui->master_parity, source.master().parity().value(), false);
-    set_combo(ui->master_stop_bits, source.master().stopbits().value(), false);
+    show_level(lower_level(*ui), source.master());
     set_checked(ui->master_kvitir, source.is_ack());
     ui->master_net_sync->setValue(static_cast<int>(source.time_sync()));
-
-    bool const upper_modbus = source.slave().type() == protocol_type_definition::modbus;
-    set_checked(upper_modbus ? ui->slave_modbus : ui->slave_orvbus, true);
-    set_combo(ui->slave_speed, source.slave().baud().value(), false);
-    set_combo(ui->slave_parity, source.slave().parity().value(), false);
-    set_combo(ui->slave_stop_bits, source.slave().stopbits().value(), false);
+    show_level(upper_level(*ui), source.slave());
     loading = false;
     update_ctrls();
 }
@@ -246,17 +270,10 @@ void network_editor::update_ctrls()
     ui->server_addr->setEnabled(sntp);
     ui->utc->setEnabled(sntp);
 
-    bool const lower_modbus = is_checked(ui->master_modbus);
-    ui->master_speed->setEnabled(lower_modbus);
-    ui->master_parity->setEnabled(lower_modbus);
-    ui->master_stop_bits->setEnabled(lower_modbus);
+    bool const lower_modbus = enable_level(lower_level(*ui));
     ui->master_kvitir->setEnabled(!lower_modbus);
     ui->master_net_sync->setEnabled(!lower_modbus);
-
-    bool const upper_modbus = is_checked(ui->slave_modbus);
-    ui->slave_speed->setEnabled(upper_modbus);
-    ui->slave_parity->setEnabled(upper_modbus);
-    ui->slave_stop_bits->setEnabled(upper_modbus);
+    enable_level(upper_level(*ui));
 }
 
 void network_editor::on_lower_modbus_toggled()
