@@ -12,6 +12,7 @@
 
 #include <QFont>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include <exception>
@@ -130,7 +131,7 @@ extern_device ext_devices_editor::save() const
 
 void ext_devices_editor::load(extern_device const& source)
 {
-    loading = true;
+    QScopedValueRollback<bool> filling(loading, true);
     set_text(ui->comment, source.comment());
     set_checked(enabled, source.is_enabled());
     set_combo(dev_interf, static_cast<int>(source.net_type()), false);
@@ -144,7 +145,6 @@ void ext_devices_editor::load(extern_device const& source)
     shown_period = source.period();
     timeout_edited = false;
     period_edited = false;
-    loading = false;
     update_ctrls();
 }
 

@@ -10,9 +10,9 @@
 #include "uishared/message_box.hpp"
 #include "uishared/widget_values.hpp"
 
+#include <QScopedValueRollback>
 #include <QStringList>
 
-#include <array>
 #include <cstdint>
 
 namespace {
@@ -244,7 +244,7 @@ network_settings network_editor::save() const
 void network_editor::load(network_settings const& source)
 {
     shown = source;
-    loading = true;
+    QScopedValueRollback<bool> filling(loading, true);
     ui->orvbus_addr->setValue(source.netnum_orv());
     ui->modbus_addr->setValue(source.netnum_mod());
     set_ip(ui->ip_addr, source.master().tcp_host());
@@ -260,7 +260,6 @@ void network_editor::load(network_settings const& source)
     set_checked(ui->master_kvitir, source.is_ack());
     ui->master_net_sync->setValue(static_cast<int>(source.time_sync()));
     show_level(upper_level(*ui), source.slave());
-    loading = false;
     update_ctrls();
 }
 
