@@ -1,6 +1,8 @@
 #include "orven47/editors/device_editor.hpp"
 
+#include "orven47/editors/ext_devices_editor.hpp"
 #include "orven47/editors/general_editor.hpp"
+#include "orven47/editors/network_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
 
 #include "orven47/model/network_settings.hpp"
@@ -45,12 +47,12 @@ device_editor::page_roster const& device_editor::roster()
         {L"Хозучет", nullptr},              // stat_editor
         {L"Интерфейсные группы", nullptr},  // ifaces_editor
         {L"Мнемосхемы", nullptr},           // msch_editor
-        {L"Настройки связи", nullptr},      // network_editor
+        {L"Настройки связи", add_plain<network_editor>},
         {L"Общие", add_plain<general_editor>},
         {L"Регуляторы", nullptr},           // regulators_editor
         {L"Команды", nullptr},              // commands_editor
         {L"Циклограмма", nullptr},          // stage_editor
-        {L"Внешние устройства", nullptr},   // ext_devices_editor
+        {L"Внешние устройства", add_plain<ext_devices_editor>},
         {L"Внешние каналы", nullptr},       // extern_chans_editor
         {L"Права доступа", nullptr},        // rigs_editor
         {L"Таблицы", nullptr},              // tables_editor

@@ -46,6 +46,8 @@ protected:
 
     QListWidget* list_ = nullptr;
 
-private slots:
+private:
+    // No slot: the forms' setupUi would take its name for an auto-connection and warn that it finds
+    // no object "current".
     void on_current_item_changed(QListWidgetItem* curr, QListWidgetItem* prev);
 };

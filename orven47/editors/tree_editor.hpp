@@ -58,6 +58,8 @@ protected:
 
     QTreeWidget* list_ = nullptr;
 
-private slots:
+private:
+    // No slot: the forms' setupUi would take its name for an auto-connection and warn that it finds
+    // no object "current".
     void on_current_item_changed(QTreeWidgetItem* curr, QTreeWidgetItem* prev);
 };
