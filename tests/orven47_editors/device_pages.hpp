@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host_status_bar.hpp"
 #include "host_window.hpp"
 
 #include "orven47/editors/device_editor.hpp"
@@ -49,6 +50,8 @@ public:
 private:
     void click_tab(int index);
 
+    // As in the program: the status bar is installed before the editor is made and outlives it.
+    host_status_bar status;
     std::unique_ptr<orven47> device;
     host_window host;
     std::unique_ptr<device_editor> ed;
