@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QListWidget>
+#include <QSplitter>
 
 namespace {
 
@@ -93,6 +94,13 @@ QListWidgetItem* list_editor::item_by_id(int id) const
             return item;
     }
     return nullptr;
+}
+
+void list_editor::update()
+{
+    items_editor::update();
+    if (is_readonly())
+        expl->hide();
 }
 
 void list_editor::hide_inactive(bool hide)

@@ -26,6 +26,9 @@ public:
     ~list_editor() override;
 
     bool can_copy() override;
+    // In the view mode a list page shows its view alone: the list and the form give way to it (a tree
+    // page keeps its tree beside the view).
+    void update() override;
 
     // The id of the current item, -1 when there is none.
     int current_id() const override;

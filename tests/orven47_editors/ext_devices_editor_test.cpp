@@ -240,6 +240,7 @@ TEST_F(ext_devices_page, the_read_only_view_is_shown_and_stores_nothing)
     pages->editor().set_readonly(true);
     pages->editor().update();
     EXPECT_FALSE(w<QLabel>("view")->isHidden());
+    EXPECT_TRUE(w<QSplitter>("expl")->isHidden());
     select(1);
     pages->leave();
     EXPECT_EQ(model(0).addr(), 200u);
@@ -248,6 +249,7 @@ TEST_F(ext_devices_page, the_read_only_view_is_shown_and_stores_nothing)
     pages->editor().update();
     pages->enter(PAGE);
     EXPECT_TRUE(w<QLabel>("view")->isHidden());
+    EXPECT_FALSE(w<QSplitter>("expl")->isHidden());
     EXPECT_EQ(w<QSpinBox>("dev_addr")->value(), 5);
     EXPECT_EQ(list->count(), 64);
 }

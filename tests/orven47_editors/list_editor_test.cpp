@@ -252,8 +252,8 @@ TEST_F(list_editor_fixture, the_read_only_view_shows_the_units_and_never_stores_
     page->update();
     EXPECT_FALSE(view->isHidden());
     EXPECT_EQ(view->text(), "Первый=10\nВторой=20\nТретий=30\nЧетвёртый=40");
-    // With the filter off the splitter stands beside the view.
-    EXPECT_FALSE(expl->isHidden());
+    // The view stands alone: the list and the form give way to it.
+    EXPECT_TRUE(expl->isHidden());
 
     // The panel still holds what it showed before; the model changes meanwhile (a read from a controller).
     type_value("77");
