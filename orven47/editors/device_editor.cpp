@@ -1,6 +1,7 @@
 #include "orven47/editors/device_editor.hpp"
 
 #include "orven47/editors/ext_devices_editor.hpp"
+#include "orven47/editors/extern_chans_editor.hpp"
 #include "orven47/editors/general_editor.hpp"
 #include "orven47/editors/network_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
@@ -53,7 +54,7 @@ device_editor::page_roster const& device_editor::roster()
         {L"Команды", nullptr},              // commands_editor
         {L"Циклограмма", nullptr},          // stage_editor
         {L"Внешние устройства", add_plain<ext_devices_editor>},
-        {L"Внешние каналы", nullptr},       // extern_chans_editor
+        {L"Внешние каналы", add_plain<extern_chans_editor>},
         {L"Права доступа", nullptr},        // rigs_editor
         {L"Таблицы", nullptr},              // tables_editor
         {L"Сетевые параметры", nullptr, &device_editor::net_params_tab}, // net_params_editor

@@ -49,19 +49,18 @@ public:
     // The hysteresis travels in seven bits of tenths of a percent.
     static constexpr float MAX_HYSTER_FIELD = 12.7f;
 
-    // Validation causes. Set point i is cause 4 + i, so some causes are shared (5 zero binding and L,
-    // 6 and 7 the time fields of V- and V+ and LT, HT, 8 and 9 m and n and H, HH); the page tells
-    // them apart by the text.
+    // Validation causes. Set point i (LL ... V+) is cause CAUSE_LIMITS + i, a range of its own, so a
+    // page finds a set point's field from the cause alone.
     static constexpr int CAUSE_LOW = 1;
     static constexpr int CAUSE_HIGH = 2;
     static constexpr int CAUSE_DEVICE = 3;
-    static constexpr int CAUSE_LIMITS = 4;
     static constexpr int CAUSE_ZERO = 5;
     static constexpr int CAUSE_SPEED_DOWN = 6;
     static constexpr int CAUSE_SPEED_UP = 7;
     static constexpr int CAUSE_M = 8;
     static constexpr int CAUSE_N = 9;
     static constexpr int CAUSE_HYSTER = 12;
+    static constexpr int CAUSE_LIMITS = 20;
     // The delays have the causes of the inputs' delays, input::CAUSE_DEL_ON and CAUSE_DEL_OFF.
 
     extern_chan();

@@ -470,10 +470,10 @@ TEST(extern_chan_validation, texts_and_causes)
              c.set_lim(ldef::l, limit(true, 5.0f, false));
              c.set_lim(ldef::h, limit(true, 5.0f, false));
          },
-         {{ERR, 5, L"Уставка L должна быть больше уставки LL"}, {ERR, 8, L"Уставка H должна быть больше уставки L"}}},
+         {{ERR, 21, L"Уставка L должна быть больше уставки LL"}, {ERR, 24, L"Уставка H должна быть больше уставки L"}}},
         {"no ordering without the low emergency set point",
          [](orven47&, extern_chan& c) { c.set_lim(ldef::l, limit(true, -5.0f, false)); },
-         {{ERR, 5, L"Уставка L -5 должна быть в пределах шкалы [0 .. 100]"}}},
+         {{ERR, 21, L"Уставка L -5 должна быть в пределах шкалы [0 .. 100]"}}},
         {"rate set points",
          [](orven47&, extern_chan& c) {
              c.set_lim(ldef::hs, limit(true, 150.0f, false));
@@ -482,7 +482,7 @@ TEST(extern_chan_validation, texts_and_causes)
              c.set_speed_down(0);
          },
          {{ERR, 6, L"Поле времени уставки V- должна быть в пределах от 1 до 60"},
-          {ERR, 11, L"Уставка V+ 150 должна быть в пределах шкалы [0 .. 100]"},
+          {ERR, 27, L"Уставка V+ 150 должна быть в пределах шкалы [0 .. 100]"},
           {ERR, 7, L"Поле времени уставки V+ должна быть в пределах от 1 до 60"}}},
         {"zero binding below zero", [](orven47&, extern_chan& c) { c.set_zero_value(-1.0f); },
          {{ERR, 5, L"Привязка к минимуму не может быть отрицательной"}}},
@@ -575,7 +575,7 @@ TEST(extern_chan_validation, a_set_point_beyond_seven_digits_is_a_warning)
     dev.validate(v);
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(v[0].type(), WARN);
-    EXPECT_EQ(v[0].cause(), 6);
+    EXPECT_EQ(v[0].cause(), 22);
     EXPECT_EQ(v[0].descr(), L"Уставка LT число -1e+07 не должно превышать 7 цифр");
     EXPECT_EQ(v[1].descr(), L"Уставка LT -1e+07 должна быть в пределах шкалы [-9999999 .. 9999999]");
 }

@@ -1,0 +1,626 @@
+#include "orven47/editors/extern_chans_editor.hpp"
+
+#include "ui_externs_editor.h"
+
+#include "orven47/editors/MultiLineEdit.hpp"
+#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/model/extern_chans.hpp"
+#include "orven47/model/extern_devices.hpp"
+#include "orven47/model/input.hpp"
+#include "orven47/model/orven47.hpp"
+
+#include "uishared/conversions.hpp"
+#include "uishared/filters.hpp"
+#include "uishared/message_box.hpp"
+#include "uishared/widget_values.hpp"
+
+#include <QFont>
+#include <QIcon>
+#include <QLayout>
+#include <QListWidget>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+constexpr unsigned TITLE_DEFAULT = static_cast<unsigned>(-1);
+constexpr int DESCRIPTION_LENGTH = 150;
+constexpr double REAL_LIMIT = 9999999;
+// The coarsest precision a 16-bit value read without rescaling can have: "1".
+constexpr int INTEGER_PRECISION = 3;
+
+// The name field: two lines of ten characters.
+constexpr int NAME_LINES = 2;
+constexpr int NAME_LINE_SIZE = 10;
+// The cause that leads to a channel's name.
+constexpr int CAUSE_NAME = 255;
+
+void set_bold(QListWidgetItem* item, bool bold)
+{
+    QFont font = item->font();
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    item->setFont(font);
+}
+
+template <class Def>
+tagged_enum<Def> enum_of(QWidget const* combo)
+{
+    return tagged_enum<Def>(static_cast<std::int32_t>(get_combo(combo)));
+}
+
+// What a number field hands back: the stored value while the field still shows what it showed for it.
+template <class T>
+T kept(double now, double shown_now, T stored)
+{
+    return now == shown_now ? stored : static_cast<T>(now);
+}
+
+} // namespace
+
+extern_chans_editor::extern_chans_editor(orven47& device, QWidget*)
+    : list_editor(nullptr)
+    , ui(new Ui::externs_editor)
+    , dev(device)
+{
+    ui->setupUi(this);
+    init(ui->view, ui->expl, ui->list);
+
+    ui->pos->set_lines(NAME_LINES);
+    ui->pos->set_line_size(NAME_LINE_SIZE);
+
+    values = {ui->ll, ui->l, ui->lt, ui->ht, ui->h, ui->hh, ui->v_min, ui->v_max};
+    uses = {ui->use_ll, ui->use_l, ui->use_lt, ui->use_ht, ui->use_h, ui->use_hh, ui->use_v_min, ui->use_v_max};
+    locks = {ui->edit_ll, ui->edit_l, ui->edit_lt, ui->edit_ht, ui->edit_h, ui->edit_hh, ui->edit_ls, ui->edit_hs};
+    // The rate set points cannot be unlocked on the panel.
+    ui->edit_ls->hide();
+    ui->edit_hs->hide();
+
+    for (QLineEdit* edit : values)
+        set_double7_validator(edit, this, -REAL_LIMIT, REAL_LIMIT);
+    for (QLineEdit* edit : {ui->Umin, ui->Umax, ui->zero_value})
+        set_double7_validator(edit, this, -REAL_LIMIT, REAL_LIMIT);
+    ui->m->setRange(-99, 99);
+    ui->n->setRange(-99, 99);
+    ui->chan_sett_page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    ui->protocol_settings->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+
+    // The form follows what the user does, not what a load puts into it.
+    auto refresh = [this] {
+        if (!loading)
+            update_ctrls();
+    };
+    for (QCheckBox* box : uses)
+        connect(box, &QCheckBox::clicked, this, refresh);
+    for (QCheckBox* box : {ui->self_lim, ui->self, ui->hyster, ui->alarm, ui->self_def, ui->mod_rescan, ui->square})
+        connect(box, &QCheckBox::clicked, this, refresh);
+    connect(ui->enabled, &QGroupBox::clicked, this, refresh);
+    for (QComboBox* combo : {ui->orv_chan_type, ui->mod_chan_type, ui->mod_addr_space, ui->mod_data_type, ui->dsc_butt,
+                             ui->devnum})
+        connect(combo, qOverload<int>(&QComboBox::activated), this, refresh);
+    for (QAbstractButton* button : locks)
+        connect(button, &QAbstractButton::toggled, this, refresh);
+
+    connect(ui->mod_chan_type, qOverload<int>(&QComboBox::activated), this,
+            [this] { fill_addr_spaces(get_combo(ui->mod_chan_type) == extern_chan_type_definition::discrete); });
+    connect(ui->comment, &QTextEdit::textChanged, this, [this] { limit_qtext_edit_len(ui->comment, DESCRIPTION_LENGTH); });
+    connect(ui->pos, &MultiLineEdit::textEdited, this, [this] { name_edited(); });
+
+    fill_combo(ui->orv_chan_type, extern_chan_type_definition::all());
+    fill_combo(ui->mod_chan_type, extern_chan_type_definition::mod());
+    fill_addr_spaces(false);
+    fill_combo(ui->mod_data_type, modbus_data_type_definition::all());
+    fill_combo(ui->mod_byteorder, protocol_byteorder_definition::all());
+    fill_combo(ui->precision, precision_definition::all());
+    fill_combo(ui->sc_lim_out, scale_out_definition::all());
+    fill_combo(ui->dsc_butt, ack_type_definition::all());
+    fill_combo(ui->lim_type, limit_definition::all());
+    connect(ui->mod_data_type, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { fill_byteorders(get_combo(ui->mod_data_type)); });
+
+    init_scroll_area(ui->editor);
+    init_scrolling(this);
+    connect(ui->orv_chan_type, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &extern_chans_editor::set_chan_sett_page);
+    connect(ui->enabled, &QGroupBox::clicked, this, [this] {
+        if (QListWidgetItem* item = item_by_id(current_id()))
+            set_bold(item, is_checked(ui->enabled));
+    });
+    connect(ui->chan_sett_page, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+
+    std::pair<QWidget*, wchar_t const*> const tips[] = {
+        {ui->pos, L"Задает наименование канала. До 16 символов"},
+        {ui->meas, L"Задает единицу измерения канала. До 6 символов"},
+        {ui->orv_chan_type, L"Задает вид канала: аналоговый, дискретный\n\rвходной, дискретный выходной "},
+        {ui->devnum, L"Задает номер внешнего устройства"},
+        {ui->orv_chan_number, L"Задает порядковый номер канала"},
+        {ui->arch, L"Включает или отключает занесение в\n\rархив событий, произошедших по каналу"},
+        {ui->alarm, L"Задает, отключена ли сигнализация\n\rпри срабатывании канала"},
+        {ui->Umin, L"Задает нижнюю границу\n\rизменения значения датчика"},
+        {ui->Umax, L"Задает верхнюю границу изменения\n\rзначения датчика"},
+        {ui->mod_chan_type, L"Задает вид канала: аналоговый, дискретный\n\rвходной, дискретный выходной"},
+        {ui->mod_addr_space, L"Определяет код функции протокола MODBUS"},
+        {ui->mod_addr, L"Задает адрес регистра (ячейки) для чтения данных"},
+        {ui->mod_data_type, L"Определяет тип данных выбранного регистра устройства"},
+        {ui->mod_byteorder, L"Задает порядок байт для чтения данных выбранного регистра устройства"},
+        {ui->mod_group_scan, L"Отключает групповой опрос регистров (ячеек) выбранного устройства"},
+        {ui->square, L"Определяет, используется ли квадратичная шкала,\n\rесли используется, то коэффициент масштабирования\n\rm будет равен нулю, а задается только поправка n,\n\rопределяемая по формуле (2). Доступен только для\n\rтоковых каналов"},
+        {ui->zero_value, L"Определяет зону нечувствительности: граница, ниже которой\n\rзначение канала равно нижнему пределу шкалы"},
+        {ui->sc_lim_out, L"Определяет значение канала при выходе значения канала за пределы шкалы"},
+        {ui->precision, L"Определяет точность отображения значения переменной"},
+        {ui->m, L"Задает поправочный коэффициент m"},
+        {ui->n, L"Задает поправочный коэффициент n"},
+        {ui->self_lim, L"Определяет, будут ли задаваться уставки и задержки по ним,\n\rили информация о срабатывании уставок будет браться с подчиненного контроллера"},
+        {ui->use_ll, L"Включает или отключает нижнюю аварийную  уставку"},
+        {ui->use_l, L"Включает или отключает нижнюю предупредительную уставку"},
+        {ui->use_lt, L"Включает или отключает нижнюю технологическую  уставку"},
+        {ui->use_ht, L"Включает или отключает верхнюю технологическую уставку"},
+        {ui->use_h, L"Включает или отключает верхнюю предупредительную уставку"},
+        {ui->use_hh, L"Включает или отключает верхнюю аварийную уставку"},
+        {ui->use_v_min, L"Включает или отключает уставку по убыванию значения"},
+        {ui->use_v_max, L"Включает или отключает уставку по возрастанию значения"},
+        {ui->ll, L"Определяет значение нижней\n\rаварийной уставки"},
+        {ui->l, L"Определяет значение нижней\n\rпредупредительной уставки"},
+        {ui->lt, L"Определяет значение нижней\n\rтехнологической уставки"},
+        {ui->ht, L"Определяет значение верхней\n\rтехнологической уставки"},
+        {ui->h, L"Определяет значение верхней\n\rпредупредительной уставки"},
+        {ui->hh, L"Определяет значение верхней\n\rаварийной уставки"},
+        {ui->v_min, L"Определяет максимально допустимое уменьшение\n\r значения на заданном интервале."},
+        {ui->v_max, L"Определяет максимально допустимое увеличение\n\r значения  на заданном интервале."},
+        {ui->speed_down, L"Определяет интервал для максимально допустимого\n\r уменьшения значения канала."},
+        {ui->speed_up, L"Определяет интервал для максимально допустимого\n\r увеличения значения канала."},
+        {ui->hyster, L"Определяет тип используемого гистерезиса: ручной или стандартный.\n\r(Стандартный гистерезис - 1% от размера шкалы.)"},
+        {ui->hyster_value, L"Задает процент от размера шкалы для ручного гистерезиса"},
+        {ui->inv, L"Для внешнего канала типа «Выход» задает\n\rинверсию, а для типа «Дискретный»\u00A0- нормальное\n\rсостояние контактов Данное поле недоступно,\n\rесли в поле «Тип канала» задано значение «Аналоговый»"},
+        {ui->lim_str, L"Содержит значение (информационное) уставки"},
+        {ui->on_text, L"Задает текст, который отображается, если канал находится во включенном состоянии"},
+        {ui->off_text, L"Задает текст, который отображается, если канал находится в отключенном состоянии"},
+        {ui->self_def, L"Определяет, будут ли задаваться дополнительные \n\r настройки канала, а также будет ли переопределяться \n\r вид сигнализации"},
+        {ui->dsc_butt, L"Определяет, является ли данный канал кнопкой квитирования внешнего табло"},
+        {ui->lim_type, L"Определяет вид сигнализации при срабатывании канала"},
+    };
+    for (auto const& tip : tips)
+        set_tooltip(tip.first, tip.second);
+
+    set_proto_sett_page(1);
+    set_chan_sett_page(0);
+}
+
+extern_chans_editor::~extern_chans_editor() = default;
+
+void extern_chans_editor::set_chan_sett_page(int index)
+{
+    ui->chan_sett_page->setCurrentIndex(index);
+}
+
+void extern_chans_editor::set_proto_sett_page(int index)
+{
+    ui->protocol_settings->setCurrentIndex(index);
+}
+
+std::uint8_t extern_chans_editor::selected_devnum() const
+{
+    return ui->devnum->currentIndex() >= 0 ? static_cast<std::uint8_t>(get_combo(ui->devnum)) : shown.devnum();
+}
+
+extern_chan::protocol_type extern_chans_editor::selected_protocol() const
+{
+    extern_chan probe;
+    probe.set_devnum(selected_devnum());
+    return probe.reached_by(dev);
+}
+
+void extern_chans_editor::fill_addr_spaces(bool discrete)
+{
+    fill_combo(ui->mod_addr_space, discrete ? modbus_addr_space_definition::dsc() : modbus_addr_space_definition::an());
+}
+
+void extern_chans_editor::fill_byteorders(int data_type)
+{
+    bool const had = ui->mod_byteorder->currentIndex() >= 0;
+    int const order = get_combo(ui->mod_byteorder);
+    fill_combo(ui->mod_byteorder, data_type == modbus_data_type_definition::float32
+                                      ? protocol_byteorder_definition::_float()
+                                      : protocol_byteorder_definition::_double());
+    if (had)
+        set_combo(ui->mod_byteorder, order, false);
+}
+
+void extern_chans_editor::fit_stack(QWidget* stack)
+{
+    auto* pages = static_cast<QStackedWidget*>(stack);
+    if (QWidget* page = pages->currentWidget()) {
+        int const height = page->sizeHint().height();
+        pages->setMinimumHeight(height);
+        pages->setMaximumHeight(height);
+    }
+    pages->adjustSize();
+    if (QWidget* parent = pages->parentWidget()) {
+        if (QLayout* layout = parent->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        parent->update();
+    }
+}
+
+void extern_chans_editor::update_ctrls()
+{
+    for (std::size_t i = 0; i < extern_chan::LIMIT_COUNT; ++i)
+        values[i]->setEnabled(uses[i]->isChecked());
+    ui->speed_down->setEnabled(ui->use_v_min->isChecked());
+    ui->speed_up->setEnabled(ui->use_v_max->isChecked());
+
+    // A checked lock lets the operator change the set point on the panel.
+    QIcon const unlocked(QStringLiteral(":images/lock_open.png"));
+    QIcon const locked(QStringLiteral(":images/lock.png"));
+    for (std::size_t i = 0; i < extern_chan::LIMIT_COUNT; ++i) {
+        locks[i]->setIcon(locks[i]->isChecked() ? unlocked : locked);
+        locks[i]->setEnabled(uses[i]->isChecked());
+    }
+
+    bool const active = is_checked(ui->enabled);
+    int const id = current_id();
+    if (active && is_valid(id) && item_by_id(id))
+        dev.exts()[static_cast<std::size_t>(id)].set_enabled(true);
+
+    if (QLineEdit* edit = ui->meas->lineEdit())
+        edit->setMaxLength(static_cast<int>(extern_chan::MEAS_WIDTH));
+
+    bool const modbus = selected_protocol() == protocol_type_definition::modbus;
+    bool const orvbus = !modbus;
+    int const kind = modbus ? get_combo(ui->mod_chan_type) : (get_combo(ui->orv_chan_type) != 0 ? 1 : 0);
+    bool const discrete = extern_chan::type_type(static_cast<std::int32_t>(kind)) != extern_chan_type_definition::analog;
+
+    ui->meas->setEnabled(active);
+    set_proto_sett_page(modbus ? 1 : 0);
+    ui->mod_addr_lb->setText(modbus && discrete ? QStringLiteral("Адрес ячейки") : QStringLiteral("Адрес регистра"));
+
+    if (modbus) {
+        auto const t = enum_of<modbus_data_type_definition>(ui->mod_data_type);
+        bool const word = t == modbus_data_type_definition::uint16 || t == modbus_data_type_definition::int16;
+        for (QWidget* w : std::initializer_list<QWidget*>{ui->mod_byteorder_label, ui->mod_data_type_label,
+                                                          ui->mod_data_type})
+            w->setEnabled(!discrete);
+        ui->mod_byteorder->setEnabled(!discrete && !word);
+        ui->mod_rescan->setEnabled(t == modbus_data_type_definition::uint16);
+        // A word read without rescaling holds whole units only.
+        if (!discrete && word && is_checked(ui->mod_rescan) && get_combo(ui->precision) < INTEGER_PRECISION)
+            set_combo(ui->precision, INTEGER_PRECISION, false);
+    }
+    ui->mod_rescan->setVisible(modbus);
+    ui->square->setVisible(modbus);
+    ui->m->setEnabled(!(modbus && is_checked(ui->square)));
+
+    set_chan_sett_page(discrete ? 1 : 0);
+    if (discrete) {
+        ui->self_def->setEnabled(!is_checked(ui->alarm));
+        bool const own = !is_checked(ui->alarm) && is_checked(ui->self_def);
+        for (QWidget* w : std::initializer_list<QWidget*>{ui->self_def, ui->dsc_butt, ui->dsc_butt_cap})
+            w->setVisible(orvbus);
+        ui->dsc_butt->setEnabled(own);
+        ui->lim_type->setEnabled(orvbus ? own && get_combo(ui->dsc_butt) == ack_type_definition::none : true);
+        for (QWidget* w : std::initializer_list<QWidget*>{ui->del_on, ui->del_off, ui->delays_field})
+            w->setEnabled(own);
+    } else {
+        ui->self_lim->setVisible(orvbus);
+        bool const remote = orvbus && is_checked(ui->self_lim);
+        ui->lim_field->setEnabled(!remote);
+        ui->delays_field->setEnabled(!remote);
+        ui->self->setEnabled(!remote && !is_checked(ui->alarm)
+                             && (is_checked(ui->use_l) || is_checked(ui->use_h)));
+        bool any = false;
+        for (QCheckBox const* box : uses)
+            any = any || box->isChecked();
+        ui->del_on->setEnabled(!remote && any);
+        ui->del_off->setEnabled(!remote && any);
+    }
+    ui->hyster_value->setEnabled(is_checked(ui->hyster));
+    ui->delays_field->setVisible(orvbus);
+
+    fit_stack(ui->chan_sett_page);
+    fit_stack(ui->protocol_settings);
+}
+
+extern_chan extern_chans_editor::save() const
+{
+    extern_chan c;
+    // No field here for these: they stay as stored.
+    c.set_break(shown.is_break());
+    c.set_stat(shown.stat());
+    if (!shown.modbus())
+        c.set_modbus(nullptr);
+
+    c.set_enabled(is_checked(ui->enabled));
+    // The field pads each line with blanks; a name the user has not changed stays as stored.
+    std::wstring const typed = editor_from_qstr(ui->pos->text());
+    bool const same_name = MultiLineEdit::trim_right(ui->pos->text())
+                           == MultiLineEdit::trim_right(editor_to_qstr(shown.pos()));
+    c.set_pos(same_name ? shown.pos() : typed);
+    c.set_comment(get_text(ui->comment));
+    c.set_meas(get_units_combo(ui->meas));
+    c.set_arch(is_checked(ui->arch));
+    c.set_alarm(is_checked(ui->alarm));
+    c.set_devnum(selected_devnum());
+    bool const modbus = c.reached_by(dev) == protocol_type_definition::modbus;
+    c.set_type(enum_of<extern_chan_type_definition>(modbus ? ui->mod_chan_type : ui->orv_chan_type));
+    if (modbus_chan* mb = c.modbus()) {
+        mb->set_addr(static_cast<std::uint16_t>(ui->mod_addr->value()));
+        if (ui->mod_addr_space->currentIndex() >= 0)
+            mb->set_addr_space(enum_of<modbus_addr_space_definition>(ui->mod_addr_space));
+        else if (modbus_chan const* stored = shown.modbus())
+            mb->set_addr_space(stored->addr_space());
+        mb->set_data_type(enum_of<modbus_data_type_definition>(ui->mod_data_type));
+        mb->set_byteorder(enum_of<protocol_byteorder_definition>(ui->mod_byteorder));
+        mb->set_recalc_scale(is_checked(ui->mod_rescan));
+        mb->set_group_scan_disabled(is_checked(ui->mod_group_scan));
+        mb->set_dsc(get_combo(ui->mod_chan_type) == extern_chan_type_definition::discrete);
+    }
+    c.set_orv_chan_num(static_cast<std::uint8_t>(ui->orv_chan_number->value() - 1));
+    c.set_self_lim(is_checked(ui->self_def));
+    c.set_butt(enum_of<ack_type_definition>(ui->dsc_butt));
+    c.set_lim_type(enum_of<limit_definition>(ui->lim_type));
+    c.set_inv(is_checked(ui->inv));
+    c.set_out(false);
+    c.set_lim_str(get_wstring(ui->lim_str));
+    c.set_on_text(get_wstring(ui->on_text));
+    c.set_off_text(get_wstring(ui->off_text));
+    if (get_combo(ui->orv_chan_type) == extern_chan_type_definition::analog)
+        c.set_self_lim(is_checked(ui->self_lim));
+    c.set_precision(enum_of<precision_definition>(ui->precision));
+    c.set_sc(scale(get_value(ui->Umin), get_value(ui->Umax)));
+    c.set_m(kept(ui->m->value(), spins.m, shown.m()));
+    c.set_n(kept(ui->n->value(), spins.n, shown.n()));
+    c.set_scale_out(enum_of<scale_out_definition>(ui->sc_lim_out));
+    for (std::size_t i = 0; i < extern_chan::LIMIT_COUNT; ++i)
+        c.set_lim(extern_chan::limit_kind(static_cast<std::int32_t>(i)),
+                  limit(uses[i]->isChecked(), get_value(values[i]), locks[i]->isChecked()));
+    c.set_hyster(is_checked(ui->hyster));
+    c.set_hyster_value(kept(ui->hyster_value->value(), spins.hyster_value, shown.hyster_value()));
+    c.set_square(is_checked(ui->square));
+    c.set_zero_value(get_value(ui->zero_value));
+    c.set_speed_down(kept(ui->speed_down->value(), spins.speed_down, shown.speed_down()));
+    c.set_speed_up(kept(ui->speed_up->value(), spins.speed_up, shown.speed_up()));
+    c.set_del_on(kept(ui->del_on->value(), spins.del_on, shown.del_on()));
+    c.set_del_off(kept(ui->del_off->value(), spins.del_off, shown.del_off()));
+    c.set_self(is_checked(ui->self));
+    return c;
+}
+
+void extern_chans_editor::load(extern_chan const& source)
+{
+    QScopedValueRollback<bool> filling(loading, true);
+    shown = source;
+    set_checked(ui->enabled, source.is_enabled());
+    set_text(ui->name, source.name());
+    set_text(ui->comment, source.comment());
+    ui->pos->set_text(editor_to_qstr(source.pos()));
+    fill_units_combo(ui->meas, dev);
+    set_units_combo(source.meas(), ui->meas);
+    set_checked(ui->arch, source.is_arch());
+    set_checked(ui->alarm, source.is_alarm());
+    // A number beyond the external devices has no row: none is current, and saving keeps the number.
+    ui->devnum->setCurrentIndex(ui->devnum->findData(static_cast<int>(source.devnum())));
+    set_combo(ui->orv_chan_type, source.type().value(), false);
+    if (modbus_chan const* mb = source.modbus()) {
+        ui->mod_addr->setValue(mb->addr());
+        // A function of the other kind (a new channel reads coils as an analog one) has no row: none is
+        // current, and saving keeps it until the user picks one.
+        fill_addr_spaces(mb->is_dsc());
+        ui->mod_addr_space->setCurrentIndex(ui->mod_addr_space->findData(mb->addr_space().value()));
+        set_combo(ui->mod_data_type, mb->data_type().value(), false);
+        fill_byteorders(mb->data_type().value());
+        set_combo(ui->mod_byteorder, mb->byteorder().value(), false);
+        set_checked(ui->mod_rescan, mb->recalc_scale());
+        set_checked(ui->mod_group_scan, mb->group_scan_disabled());
+        set_combo(ui->mod_chan_type, mb->is_dsc() ? extern_chan_type_definition::discrete
+                                                  : extern_chan_type_definition::analog,
+                  false);
+    }
+    ui->orv_chan_number->setValue(source.orv_chan_num() + 1);
+    set_checked(ui->self_lim, source.is_self_lim());
+    set_combo(ui->precision, source.precision().value(), false);
+    set_value(ui->Umin, source.sc().low);
+    set_value(ui->Umax, source.sc().high);
+    ui->m->setValue(source.m());
+    ui->n->setValue(source.n());
+    set_combo(ui->sc_lim_out, source.scale_out().value(), false);
+    for (std::size_t i = 0; i < extern_chan::LIMIT_COUNT; ++i) {
+        limit const& lim = source.lim(extern_chan::limit_kind(static_cast<std::int32_t>(i)));
+        set_checked(uses[i], lim.enabled);
+        set_value(values[i], lim.value);
+        locks[i]->setChecked(lim.edit);
+    }
+    ui->speed_down->setValue(static_cast<int>(source.speed_down()));
+    ui->speed_up->setValue(static_cast<int>(source.speed_up()));
+    set_checked(ui->hyster, source.hyster());
+    ui->hyster_value->setValue(source.hyster_value());
+    set_checked(ui->self, source.is_self());
+    set_checked(ui->square, source.is_square());
+    set_value(ui->zero_value, source.zero_value());
+    set_checked(ui->self_def, source.is_self_lim());
+    set_combo(ui->dsc_butt, source.butt().value(), false);
+    set_combo(ui->lim_type, source.lim_type().value(), false);
+    set_checked(ui->inv, source.is_inv());
+    set_text(ui->lim_str, source.lim_str());
+    set_text(ui->on_text, source.on_text());
+    set_text(ui->off_text, source.off_text());
+    ui->del_on->setValue(source.del_on());
+    ui->del_off->setValue(source.del_off());
+    spins = {ui->del_on->value(),     ui->del_off->value(), ui->hyster_value->value(), ui->m->value(),
+             ui->n->value(),          ui->speed_down->value(), ui->speed_up->value()};
+    set_chan_sett_page(get_combo(ui->orv_chan_type));
+    update_ctrls();
+}
+
+void extern_chans_editor::show_readonly()
+{
+    show_html_view(view_, dev, &dev.exts());
+}
+
+void extern_chans_editor::fill_list()
+{
+    {
+        QSignalBlocker block(list_);
+        list_->clear();
+    }
+    ui->devnum->clear();
+    extern_chans const& chans = dev.exts();
+    for (std::size_t i = 0; i < chans.size(); ++i)
+        add_list_item(list_, chans[i].full_name(), static_cast<int>(i), chans[i].is_enabled());
+    ui->devnum->clear();
+    extern_devices const& devices = dev.ext_devs();
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        ui->devnum->addItem(QString::number(i + 1), static_cast<int>(i));
+        QFont font = ui->devnum->font();
+        font.setWeight(devices[i].is_enabled() ? QFont::Bold : QFont::Normal);
+        ui->devnum->setItemData(static_cast<int>(i), font, Qt::FontRole);
+    }
+    fill_combo(ui->sc_lim_out, scale_out_definition::all());
+}
+
+bool extern_chans_editor::is_active(int id) const
+{
+    return is_valid(id) && dev.exts()[static_cast<std::size_t>(id)].is_enabled();
+}
+
+bool extern_chans_editor::is_valid(int id) const
+{
+    return static_cast<unsigned>(id) < extern_chans::MAX_CHANS;
+}
+
+bool extern_chans_editor::apply_item(int id)
+{
+    if (!is_valid(id))
+        return true;
+    try {
+        // The assignment keeps the slot's number.
+        dev.exts()[static_cast<std::size_t>(id)] = save();
+        return true;
+    } catch (std::exception const& e) {
+        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
+        return false;
+    }
+}
+
+bool extern_chans_editor::load_item(int id)
+{
+    if (!is_valid(id))
+        return true;
+    try {
+        load(dev.exts()[static_cast<std::size_t>(id)]);
+        return true;
+    } catch (std::exception const& e) {
+        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
+        return false;
+    }
+}
+
+void extern_chans_editor::update_item(int id)
+{
+    if (!is_valid(id) || !apply_item(id))
+        return;
+    if (QListWidgetItem* item = item_by_id(id)) {
+        extern_chan const& c = dev.exts()[static_cast<std::size_t>(id)];
+        set_text(item, c.full_name());
+        set_bold(item, c.is_enabled());
+    }
+}
+
+void extern_chans_editor::name_edited()
+{
+    int const id = current_id();
+    if (loading || !is_valid(id))
+        return;
+    // Only the caption follows: reloading the form would move the cursor out of the name.
+    try {
+        extern_chan& c = dev.exts()[static_cast<std::size_t>(id)];
+        c = save();
+        if (QListWidgetItem* item = item_by_id(id))
+            set_text(item, c.full_name());
+    } catch (std::exception const&) {
+    }
+}
+
+int extern_chans_editor::find(validator::record const& record)
+{
+    if (auto const* c = dynamic_cast<extern_chan const*>(record.source()))
+        return static_cast<int>(c->num());
+    return -1;
+}
+
+QWidget* extern_chans_editor::widget_for(validator::record const& record)
+{
+    int const cause = record.cause();
+    int const last_limit = extern_chan::CAUSE_LIMITS + static_cast<int>(extern_chan::LIMIT_COUNT) - 1;
+    if (cause >= extern_chan::CAUSE_LIMITS && cause <= last_limit)
+        return values[static_cast<std::size_t>(cause - extern_chan::CAUSE_LIMITS)];
+    switch (cause) {
+    case extern_chan::CAUSE_LOW:
+        return ui->Umin;
+    case extern_chan::CAUSE_HIGH:
+        return ui->Umax;
+    case extern_chan::CAUSE_DEVICE:
+        return ui->devnum;
+    case extern_chan::CAUSE_ZERO:
+        return ui->zero_value;
+    case extern_chan::CAUSE_SPEED_DOWN:
+        return ui->speed_down;
+    case extern_chan::CAUSE_SPEED_UP:
+        return ui->speed_up;
+    case extern_chan::CAUSE_M:
+        return ui->m;
+    case extern_chan::CAUSE_N:
+        return ui->n;
+    case extern_chan::CAUSE_HYSTER:
+        return ui->hyster_value;
+    case input::CAUSE_DEL_ON:
+        return ui->del_on;
+    case input::CAUSE_DEL_OFF:
+        return ui->del_off;
+    case CAUSE_NAME:
+        return ui->pos;
+    default:
+        return nullptr;
+    }
+}
+
+QObject* extern_chans_editor::aux_object()
+{
+    return nullptr;
+}
+
+bool extern_chans_editor::is_modified()
+{
+    int const id = current_id();
+    return is_valid(id) && save() != dev.exts()[static_cast<std::size_t>(id)];
+}
+
+bool extern_chans_editor::has_content() const
+{
+    return true;
+}
+
+std::unique_ptr<unit> extern_chans_editor::copy()
+{
+    return std::make_unique<extern_chan>(save());
+}
+
+bool extern_chans_editor::can_paste(unit const* u)
+{
+    return dynamic_cast<extern_chan const*>(u) != nullptr;
+}
+
+void extern_chans_editor::paste(unit const* u)
+{
+    auto const* source = dynamic_cast<extern_chan const*>(u);
+    int const id = current_id();
+    if (!source || !is_valid(id))
+        return;
+    extern_chan pasted(*source);
+    pasted.set_num(static_cast<unsigned>(id));
+    load(pasted);
+    update_item(id);
+}

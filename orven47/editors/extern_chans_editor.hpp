@@ -1,0 +1,94 @@
+#pragma once
+
+#include "orven47/editors/list_editor.hpp"
+#include "orven47/model/extern_chan.hpp"
+
+#include <array>
+#include <memory>
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class orven47;
+
+namespace Ui {
+class externs_editor;
+}
+
+// The page "Внешние каналы": the 128 channels the controller takes from external devices, one list item
+// each, and the form of the current one: its common part, the ORVBUS or MODBUS settings of the protocol
+// its device is reached with, the analog or the discrete part, and the delays. The form is the working
+// copy of the current channel; the model changes when the page applies it, when the name is typed (so
+// the list caption follows at once) and when "Активен" is ticked.
+class extern_chans_editor : public list_editor
+{
+    Q_OBJECT
+
+public:
+    // parent is unused: the device editor puts the page into its tab.
+    extern_chans_editor(orven47& device, QWidget* parent);
+    ~extern_chans_editor() override;
+
+    void show_readonly() override;
+    void fill_list() override;
+    bool is_active(int id) const override;
+    bool is_valid(int id) const override;
+    bool apply_item(int id) override;
+    bool load_item(int id) override;
+    void update_item(int id) override;
+    int find(validator::record const& record) override;
+    QWidget* widget_for(validator::record const& record) override;
+
+    QObject* aux_object() override;
+    bool is_modified() override;
+    bool has_content() const override;
+    std::unique_ptr<unit> copy() override;
+    bool can_paste(unit const* u) override;
+    void paste(unit const* u) override;
+
+    // The form as a channel, and a channel into the form.
+    extern_chan save() const;
+    void load(extern_chan const& source);
+
+public slots:
+    // 0 the analog settings, 1 the discrete ones.
+    void set_chan_sett_page(int index);
+    // 0 ORVBUS, 1 MODBUS.
+    void set_proto_sett_page(int index);
+
+private:
+    void update_ctrls();
+    // The protocol of the external device chosen in the form.
+    extern_chan::protocol_type selected_protocol() const;
+    // The device number the form stands for: the one picked, or the stored one the combo cannot show.
+    std::uint8_t selected_devnum() const;
+    void fill_addr_spaces(bool discrete);
+    void fill_byteorders(int data_type);
+    // The user typed in the name: the model's channel follows, and so does its list caption.
+    void name_edited();
+    void fit_stack(QWidget* stack);
+
+    std::unique_ptr<Ui::externs_editor> ui;
+    orven47& dev;
+    // Indexed by set point (limit_definition: LL ... V+).
+    std::array<QLineEdit*, extern_chan::LIMIT_COUNT> values{};
+    std::array<QCheckBox*, extern_chan::LIMIT_COUNT> uses{};
+    std::array<QAbstractButton*, extern_chan::LIMIT_COUNT> locks{};
+
+    // The channel last shown. Its break and statistic have no field here, a device number the combo
+    // lacks and the stored name (the field pads it with blanks) stay as they are, and a number field
+    // that cannot show the stored value exactly hands it back until the user changes the field: merely
+    // showing a channel never changes it.
+    extern_chan shown;
+    struct shown_spins
+    {
+        double del_on = 0;
+        double del_off = 0;
+        double hyster_value = 0;
+        int m = 0;
+        int n = 0;
+        int speed_down = 0;
+        int speed_up = 0;
+    } spins;
+    bool loading = false;
+};
