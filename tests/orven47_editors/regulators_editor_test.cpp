@@ -130,11 +130,15 @@ validator::record record_of(regulator const& reg, int cause)
 
 } // namespace
 
-TEST(regulators_page_of_a_new_device, lists_eight_inactive_regulators)
+TEST(regulators_page_of_a_new_device, builds_its_form_when_first_shown_and_lists_eight_inactive_regulators)
 {
     device_pages pages("network.kvr5");
+    auto* page = pages.page<regulators_editor>(PAGE);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->findChild<QGroupBox*>(QStringLiteral("int_loop")), nullptr);
     pages.enter(PAGE);
-    auto* list = pages.page<regulators_editor>(PAGE)->findChild<QListWidget*>(QStringLiteral("_list_editor_"));
+    auto* list = page->findChild<QListWidget*>(QStringLiteral("_list_editor_"));
+    ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(list->item(i)->text(), QStringLiteral("Регулятор %1").arg(i + 1));
