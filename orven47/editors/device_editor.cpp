@@ -5,6 +5,7 @@
 #include "orven47/editors/general_editor.hpp"
 #include "orven47/editors/network_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
+#include "orven47/editors/regulators_editor.hpp"
 
 #include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
@@ -50,7 +51,7 @@ device_editor::page_roster const& device_editor::roster()
         {L"Мнемосхемы", nullptr},           // msch_editor
         {L"Настройки связи", add_plain<network_editor>},
         {L"Общие", add_plain<general_editor>},
-        {L"Регуляторы", nullptr},           // regulators_editor
+        {L"Регуляторы", add_plain<regulators_editor>},
         {L"Команды", nullptr},              // commands_editor
         {L"Циклограмма", nullptr},          // stage_editor
         {L"Внешние устройства", add_plain<ext_devices_editor>},

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "orven47/editors/list_editor.hpp"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QSpinBox;
+class orven47;
+class regulator;
+
+namespace Ui {
+class regulators_editor;
+}
+
+// The widgets of one control loop, so that both loops of a cascade load, store and follow the form
+// rules through the same code. The internal loop has derivative times, the external one none.
+struct loop_controls
+{
+    QGroupBox* box = nullptr;
+    QSpinBox* Umin = nullptr;
+    QSpinBox* Umax = nullptr;
+    QComboBox* chan = nullptr;
+    QComboBox* hand_prec = nullptr;
+    QLineEdit* dead_space = nullptr;
+    QCheckBox* max_delta_butt = nullptr;
+    QLineEdit* max_delta = nullptr;
+    QComboBox* hand_chan = nullptr;
+    QSpinBox* Tf = nullptr;
+    QComboBox* cgroup_num = nullptr;
+    // One field per coefficient group.
+    std::vector<QLineEdit*> Ko;
+    std::vector<QLineEdit*> Kp;
+    std::vector<QLineEdit*> Ti;
+    std::vector<QLineEdit*> Td;
+    QCheckBox* is_restr_task = nullptr;
+    QLineEdit* min_task = nullptr;
+    QLineEdit* max_task = nullptr;
+
+    // The internal loop's widgets when box is the form's "int_loop", the external loop's otherwise;
+    // fills the step and coefficient-group combos and sets the tool tips.
+    void bind(Ui::regulators_editor const& form, QGroupBox* loop_box);
+    // The variable and hand-input lists, from the device.
+    void fill_combos(orven47 const& dev);
+    void load(regulator const& reg);
+    // The loop's fields of reg; the derivative times are 0 where the loop has none.
+    void save(regulator& reg) const;
+};
+
+// The page "Регуляторы": the eight control loops of the controller, one list item each, and the form
+// of the current one. A cascade takes two regulators: regulator N (0, 2, 4, 6) holds the scheme and
+// the internal loop, regulator N + 1 is its external loop, shown on N's form and not selectable in the
+// list. The form is built on the page's first update, as it is large.
+class regulators_editor : public list_editor
+{
+    Q_OBJECT
+
+public:
+    // parent is unused: the device editor puts the page into its tab.
+    regulators_editor(orven47& device, QWidget* parent);
+    ~regulators_editor() override;
+
+    QObject* aux_object() override;
+    bool is_modified() override;
+    void update() override;
+    bool has_content() const override;
+    bool can_copy() override;
+    std::unique_ptr<unit> copy() override;
+    bool can_paste(unit const* u) override;
+    void paste(unit const* u) override;
+
+    void show_readonly() override;
+    void fill_list() override;
+    bool is_active(int id) const override;
+    bool is_valid(int id) const override;
+    bool apply_item(int id) override;
+    bool load_item(int id) override;
+    void update_item(int id) override;
+    int find(validator::record const& record) override;
+    QWidget* widget_for(validator::record const& record) override;
+
+    // A regulator into the form; with the cascade scheme the external-loop group shows the loop of
+    // the regulator after it.
+    void load(regulator const& reg);
+    // The form as the regulator of the remembered item. Only that regulator: the external loop is
+    // stored where the regulator is (apply, a change of scheme).
+    void save(regulator& reg) const;
+
+private:
+    void init_ui();
+    void set_tooltips();
+    void connect_reactions();
+    // Shows, enables and captions what the scheme, the output kind and the algorithm need.
+    void update_controls();
+    void fill_out_combo(QComboBox* combo, bool pwm);
+    void fill_limit_combo(QComboBox* combo);
+    // A current loop drives its output itself: an analog-output slot it names repeats nothing more.
+    void release_analog_out(regulator const& reg);
+
+    // The index of the external loop of a cascade on regulator n, -1 where n cannot have one.
+    static int ext_loop_of(int n);
+    // Writes the external-loop widgets into the external loop of regulator id, when they show a loop.
+    void store_ext_loop(int id);
+    void on_schema_activated();
+
+    std::unique_ptr<Ui::regulators_editor> ui;
+    orven47& dev;
+    std::once_flag built;
+    loop_controls int_loop;
+    loop_controls ext_loop;
+    // The external-loop group shows a loop: the form shows a cascade that can have one.
+    bool ext_loaded = false;
+    // The level limit of СА-4 of the regulator shown; the form has no field for it.
+    float shown_lev_lim = 0.0f;
+};
