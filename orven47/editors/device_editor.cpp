@@ -3,9 +3,12 @@
 #include "orven47/editors/ext_devices_editor.hpp"
 #include "orven47/editors/extern_chans_editor.hpp"
 #include "orven47/editors/general_editor.hpp"
+#include "orven47/editors/net_params_editor.hpp"
 #include "orven47/editors/network_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
 #include "orven47/editors/regulators_editor.hpp"
+#include "orven47/editors/trends_editor.hpp"
+#include "orven47/editors/up_params_editor.hpp"
 
 #include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
@@ -45,7 +48,7 @@ device_editor::page_roster const& device_editor::roster()
         {L"Модификация", add_plain<params_editor>},
         {L"Физические каналы", nullptr},    // hards_editor, physical
         {L"Логические каналы", nullptr},    // hards_editor, not physical
-        {L"Тренды", nullptr},               // trends_editor
+        {L"Тренды", add_plain<trends_editor>},
         {L"Хозучет", nullptr},              // stat_editor
         {L"Интерфейсные группы", nullptr},  // ifaces_editor
         {L"Мнемосхемы", nullptr},           // msch_editor
@@ -58,8 +61,8 @@ device_editor::page_roster const& device_editor::roster()
         {L"Внешние каналы", add_plain<extern_chans_editor>},
         {L"Права доступа", nullptr},        // rigs_editor
         {L"Таблицы", nullptr},              // tables_editor
-        {L"Сетевые параметры", nullptr, &device_editor::net_params_tab}, // net_params_editor
-        {L"Отдача каналов", nullptr, &device_editor::up_params_tab},     // up_params_editor
+        {L"Сетевые параметры", add_plain<net_params_editor>, &device_editor::net_params_tab},
+        {L"Отдача каналов", add_plain<up_params_editor>, &device_editor::up_params_tab},
     };
     return pages;
 }

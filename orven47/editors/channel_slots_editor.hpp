@@ -1,0 +1,104 @@
+#pragma once
+
+#include "orven47/model/modif.hpp"
+
+#include "uishared/editor.hpp"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QTableWidget;
+class orven47;
+
+// A list of network parameters or upper-level channels as the pages' references, and back.
+template <class List>
+std::vector<unsigned> slot_refs(List const& list)
+{
+    std::vector<unsigned> refs;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        refs.push_back(list[i].value());
+    return refs;
+}
+
+template <class List>
+List slot_list(std::vector<unsigned> const& refs)
+{
+    List list;
+    for (std::size_t i = 0; i < list.size() && i < refs.size(); ++i)
+        list[i].set_value(refs[i]);
+    return list;
+}
+
+namespace Ui {
+class channel_slots_editor;
+}
+
+// What the pages "Сетевые параметры" and "Отдача каналов" share: numbered slots, each naming one channel
+// of the controller (the global channel number plus one, 0 for none), shown as four tables of one combo
+// column, with a button that fills the slots with the device's default channels and one that clears
+// them. The tables are the edit buffer; the device's list changes when the page applies.
+//
+// The 128 or 255 cell combos share one item model, that of a hidden combo the page owns. The form is
+// built on the first update, and the tables are rebuilt only when the internal boards change (or what
+// rebuilds() adds), so other updates only select items.
+class channel_slots_editor : public QWidget, public editor
+{
+    Q_OBJECT
+
+public:
+    ~channel_slots_editor() override;
+
+    QObject* aux_object() override;
+    bool is_modified() override;
+    void update() override;
+    void apply() override;
+    bool has_content() const override;
+    bool can_copy() override;
+    std::unique_ptr<unit> copy() override;
+    bool can_paste(unit const* u) override;
+    void paste(unit const* u) override;
+
+    // The tables' channel references, slot by slot (0 for a row without a combo).
+    std::vector<unsigned> save() const;
+    // Each slot's reference into its row. A reference no entry offers (a board no longer fitted, an
+    // inactive channel while those are hidden) gets an entry of its own that the user cannot pick, so
+    // that an untouched row stores it again.
+    void load(std::vector<unsigned> const& refs);
+
+protected:
+    // rows: the rows of each of the four tables; slot_count: how many of those rows hold a combo.
+    channel_slots_editor(orven47& device, int rows, int slot_count);
+
+    // The page's list in the model.
+    virtual std::vector<unsigned> stored() const = 0;
+    virtual void store(std::vector<unsigned> const& refs) = 0;
+    // The device's default channels for the list.
+    virtual std::vector<unsigned> defaults() const = 0;
+    // The read-only view of the list into the label.
+    virtual void show_view(QLabel* view) const = 0;
+    // Further reasons to rebuild the channel lists on an update; called once per update.
+    virtual bool rebuilds();
+
+    orven47& dev;
+
+private:
+    void init_ui();
+    void fill_channel_model();
+    QComboBox* cell(int slot) const;
+    void place_corner_label(QTableWidget* table);
+    void on_default();
+    void on_reset();
+
+    int const rows_;
+    int const slots_;
+    std::unique_ptr<Ui::channel_slots_editor> ui;
+    // The boards the lists were built for.
+    modif built_for;
+    // The combo whose item model every cell shows.
+    std::unique_ptr<QComboBox> model_combo;
+    std::vector<QTableWidget*> tables;
+};

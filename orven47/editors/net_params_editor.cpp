@@ -1,0 +1,49 @@
+#include "orven47/editors/net_params_editor.hpp"
+
+#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/model/net_params.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/model/up_param.hpp"
+
+namespace {
+
+constexpr int ROWS = 32;
+constexpr int CAUSE_CHANNEL = 1;
+
+} // namespace
+
+net_params_editor::net_params_editor(orven47& device, QWidget*)
+    : channel_slots_editor(device, ROWS, static_cast<int>(net_params::MAX_PARAMS))
+{
+}
+
+net_params_editor::~net_params_editor() = default;
+
+std::vector<unsigned> net_params_editor::stored() const
+{
+    return slot_refs(dev.nets());
+}
+
+void net_params_editor::store(std::vector<unsigned> const& refs)
+{
+    dev.nets() = slot_list<net_params>(refs);
+}
+
+std::vector<unsigned> net_params_editor::defaults() const
+{
+    net_params list;
+    list.set_default_chans(dev);
+    return slot_refs(list);
+}
+
+void net_params_editor::show_view(QLabel* view) const
+{
+    show_html_view(view, dev, &dev.nets());
+}
+
+bool net_params_editor::navigate(validator::record const& record)
+{
+    // No row is focused: the record's channel is easy to find in the numbered tables.
+    return dynamic_cast<net_param const*>(record.source()) && !dynamic_cast<up_param const*>(record.source())
+        && record.cause() == CAUSE_CHANNEL;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "orven47/editors/list_editor.hpp"
+#include "orven47/model/trend.hpp"
+
+#include <memory>
+
+class orven47;
+
+namespace Ui {
+class trends_editor;
+}
+
+// The page "Тренды": the trends in use (24, 48 or 72 of the 72), each a channel the controller archives
+// at a sampling period for a storage length, with its storage algorithm, two-line name and recording
+// limits, and how much of the controller's trend memory the trends in use take.
+//
+// The form is the working copy of the current trend, with three exceptions that change the model at
+// once: the trend count, and the period and length, which must be checked against the memory the other
+// trends take. A period or length that would take the trends over 100 % is refused and put back.
+class trends_editor : public list_editor
+{
+    Q_OBJECT
+
+public:
+    // parent is unused: the device editor puts the page into its tab.
+    trends_editor(orven47& device, QWidget* parent);
+    ~trends_editor() override;
+
+    void show_readonly() override;
+    void fill_list() override;
+    bool is_active(int id) const override;
+    bool is_valid(int id) const override;
+    bool apply_item(int id) override;
+    bool load_item(int id) override;
+    void update_item(int id) override;
+    int find(validator::record const& record) override;
+    QWidget* widget_for(validator::record const& record) override;
+
+    QObject* aux_object() override;
+    bool is_modified() override;
+    void update() override;
+    bool has_content() const override;
+    std::unique_ptr<unit> copy() override;
+    bool can_paste(unit const* u) override;
+    void paste(unit const* u) override;
+
+    // The form as a trend, and a trend into the form.
+    trend save() const;
+    void load(trend const& source);
+
+public slots:
+    void trends_count_changed(int index);
+    void change_period(int index);
+    void change_length(int index);
+    void update_list_names();
+
+private:
+    void update_ctrls();
+    void set_tooltips();
+    void copy_from_channel();
+    // Refills the lengths and selects value, or the first length when the table lacks it.
+    void fill_lengths(int value);
+    // The share of the trend memory used, on the page and (free) in the main window's status bar.
+    void show_memory(double total);
+    // Whether the stored trends in use take more than the whole trend memory.
+    bool memory_overflows() const;
+    // Puts the stored period and length back after a refused pick: the other fields keep the user's
+    // edits.
+    void refuse_pick(trend& stored, trend::period_type period, trend::length_type length);
+
+    std::unique_ptr<Ui::trends_editor> ui;
+    orven47& dev;
+    // The name last loaded: an untouched name field hands it back as it was (the field pads its lines).
+    std::wstring shown_pos;
+};

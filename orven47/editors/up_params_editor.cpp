@@ -1,0 +1,58 @@
+#include "orven47/editors/up_params_editor.hpp"
+
+#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/model/up_params.hpp"
+
+#include "uishared/shared_flags.hpp"
+
+namespace {
+
+constexpr int ROWS = 64;
+constexpr int CAUSE_CHANNEL = 1;
+
+} // namespace
+
+up_params_editor::up_params_editor(orven47& device, QWidget*)
+    : channel_slots_editor(device, ROWS, static_cast<int>(up_params::MAX_PARAMS))
+    , built_filtered(is_filter_disabled())
+{
+}
+
+up_params_editor::~up_params_editor() = default;
+
+bool up_params_editor::rebuilds()
+{
+    bool const filtered = is_filter_disabled();
+    bool const changed = filtered != built_filtered;
+    built_filtered = filtered;
+    return changed;
+}
+
+std::vector<unsigned> up_params_editor::stored() const
+{
+    return slot_refs(dev.ups());
+}
+
+void up_params_editor::store(std::vector<unsigned> const& refs)
+{
+    dev.ups() = slot_list<up_params>(refs);
+}
+
+std::vector<unsigned> up_params_editor::defaults() const
+{
+    up_params list;
+    list.set_default_chans(dev);
+    return slot_refs(list);
+}
+
+void up_params_editor::show_view(QLabel* view) const
+{
+    show_html_view(view, dev, &dev.ups());
+}
+
+bool up_params_editor::navigate(validator::record const& record)
+{
+    // No row is focused: the record's channel is easy to find in the numbered tables.
+    return dynamic_cast<up_param const*>(record.source()) && record.cause() == CAUSE_CHANNEL;
+}
