@@ -178,6 +178,12 @@ msch_color get_color_combo(QComboBox const* combo)
     return msch_color(static_cast<std::uint16_t>(index < 0 ? 0 : combo->itemData(index, COLOR_VALUE_ROLE).toUInt()));
 }
 
+// A trend group goes by its title in the tree, the others by their numbered name.
+std::wstring caption_of(int kind, iface_group const& g)
+{
+    return kind == display_type_definition::trends ? g.pos() : g.name();
+}
+
 bool is_regulator_value(int v)
 {
     return v >= FIRST_REG_VALUE && v <= LAST_REG_VALUE;
@@ -254,9 +260,8 @@ void ifaces_editor::fill_list()
             list_->addTopLevelItem(top);
             for (unsigned i = 0; i < list.size(); ++i) {
                 auto const& g = list[i];
-                // A trend group goes by its title, the others by their numbered name.
-                std::wstring const caption = kind == display_type_definition::trends ? g.pos() : g.name();
-                top->addChild(make_tree_item(1, caption, static_cast<unsigned>(kind * KIND_STEP) + i + 1, g.is_active()));
+                top->addChild(make_tree_item(1, caption_of(kind, g), static_cast<unsigned>(kind * KIND_STEP) + i + 1,
+                                             g.is_active()));
             }
         });
     }
@@ -270,6 +275,11 @@ bool ifaces_editor::is_valid(int id) const
     int const index = index_of(id);
     return kind >= display_type_definition::trends && kind <= display_type_definition::states
         && index < static_cast<int>(max_of(kind));
+}
+
+bool ifaces_editor::is_group(int id) const
+{
+    return is_valid(id) && index_of(id) >= 0;
 }
 
 bool ifaces_editor::apply_item(int id)
@@ -300,16 +310,23 @@ bool ifaces_editor::load_item(int id)
 
 void ifaces_editor::update_item(int id)
 {
-    if (!is_valid(id) || !apply_item(id) || index_of(id) < 0)
+    if (is_valid(id) && apply_item(id) && is_group(id))
+        show_item(id, false);
+}
+
+void ifaces_editor::show_item(int id, bool caption_always)
+{
+    QTreeWidgetItem* item = item_by_id(id);
+    if (!item)
         return;
-    if (QTreeWidgetItem* item = item_by_id(id)) {
-        iface_group const& g = group_at(dev.ifaces(), kind_of(id), static_cast<unsigned>(index_of(id)));
-        QFont font = item->font(0);
-        font.setWeight(g.is_active() ? QFont::Bold : QFont::Normal);
-        item->setFont(0, font);
-        if (!g.pos().empty())
-            item->setText(0, editor_to_qstr(g.pos()));
-    }
+    iface_group const& g = group_at(dev.ifaces(), kind_of(id), static_cast<unsigned>(index_of(id)));
+    QFont font = item->font(0);
+    font.setWeight(g.is_active() ? QFont::Bold : QFont::Normal);
+    item->setFont(0, font);
+    if (caption_always)
+        item->setText(0, editor_to_qstr(caption_of(kind_of(id), g)));
+    else if (!g.pos().empty())
+        item->setText(0, editor_to_qstr(g.pos()));
 }
 
 int ifaces_editor::find(validator::record const&)
@@ -400,13 +417,7 @@ void ifaces_editor::paste(unit const* u)
         return;
     }
     load(dev.ifaces(), id);
-    if (QTreeWidgetItem* item = item_by_id(id)) {
-        iface_group const& g = group_at(dev.ifaces(), kind_of(id), static_cast<unsigned>(index));
-        QFont font = item->font(0);
-        font.setWeight(g.is_active() ? QFont::Bold : QFont::Normal);
-        item->setFont(0, font);
-        item->setText(0, editor_to_qstr(kind_of(id) == display_type_definition::trends ? g.pos() : g.name()));
-    }
+    show_item(id, true);
 }
 
 bool ifaces_editor::navigate(validator::record const& record)
@@ -433,22 +444,9 @@ bool ifaces_editor::navigate(validator::record const& record)
 
 void ifaces_editor::load(iface_groups const& groups, int id)
 {
-    if (is_valid(id) && index_of(id) >= 0) {
+    if (is_group(id)) {
         auto const i = static_cast<unsigned>(index_of(id));
-        switch (kind_of(id)) {
-        case display_type_definition::trends:
-            load_trend(groups.trends()[i]);
-            break;
-        case display_type_definition::nimo:
-            load_bar(groups.bars()[i]);
-            break;
-        case display_type_definition::values:
-            load_analog(groups.analogs()[i]);
-            break;
-        default:
-            load_state(groups.states()[i]);
-            break;
-        }
+        with_list(groups, kind_of(id), [this, i](auto const& list) { load_group(list[i]); });
     }
     update_ctrls();
 }
@@ -456,22 +454,9 @@ void ifaces_editor::load(iface_groups const& groups, int id)
 iface_groups ifaces_editor::save(int id) const
 {
     iface_groups groups(dev.ifaces());
-    if (!is_valid(id) || index_of(id) < 0)
-        return groups;
-    auto const i = static_cast<unsigned>(index_of(id));
-    switch (kind_of(id)) {
-    case display_type_definition::trends:
-        save_trend(groups.trends()[i]);
-        break;
-    case display_type_definition::nimo:
-        save_bar(groups.bars()[i]);
-        break;
-    case display_type_definition::values:
-        save_analog(groups.analogs()[i]);
-        break;
-    default:
-        save_state(groups.states()[i]);
-        break;
+    if (is_group(id)) {
+        auto const i = static_cast<unsigned>(index_of(id));
+        with_list(groups, kind_of(id), [this, i](auto& list) { save_group(list[i]); });
     }
     return groups;
 }
@@ -491,7 +476,7 @@ QComboBox* ifaces_editor::new_cell_combo(int row, int column)
     return combo;
 }
 
-void ifaces_editor::load_trend(trend_group const& g)
+void ifaces_editor::load_group(trend_group const& g)
 {
     QTableWidget* table = ui->table;
     table->clear();
@@ -545,7 +530,7 @@ void ifaces_editor::load_trend(trend_group const& g)
     init_scrolling(table);
 }
 
-void ifaces_editor::save_trend(trend_group& g) const
+void ifaces_editor::save_group(trend_group& g) const
 {
     g.set_pos(get_wstring(ui->pos));
     g.set_full(get_combo(ui->trend_mode) == 1);
@@ -592,7 +577,7 @@ void ifaces_editor::fill_analog_combo(QComboBox* combo) const
     fill_extern_chans_combo(dev, combo, BASE, false, true, filter_active_extern_chan);
 }
 
-void ifaces_editor::load_bar(bar_group const& g)
+void ifaces_editor::load_group(bar_group const& g)
 {
     QTableWidget* table = ui->table;
     table->clear();
@@ -620,7 +605,7 @@ void ifaces_editor::load_bar(bar_group const& g)
     init_scrolling(table);
 }
 
-void ifaces_editor::save_bar(bar_group& g) const
+void ifaces_editor::save_group(bar_group& g) const
 {
     g.set_pos(get_wstring(ui->pos));
     g.set_orientation(orientation_type(static_cast<std::int32_t>(get_combo(ui->bar_orient))));
@@ -648,7 +633,7 @@ void ifaces_editor::orientation_changed()
     update_ctrls();
 }
 
-void ifaces_editor::load_analog(analog_group const& g)
+void ifaces_editor::load_group(analog_group const& g)
 {
     QTableWidget* table = ui->table;
     table->clear();
@@ -681,7 +666,7 @@ void ifaces_editor::load_analog(analog_group const& g)
     init_scrolling(table);
 }
 
-void ifaces_editor::save_analog(analog_group& g) const
+void ifaces_editor::save_group(analog_group& g) const
 {
     g.set_pos(get_wstring(ui->pos));
     g.set_large(get_combo(ui->analog_mode) == 1);
@@ -691,7 +676,7 @@ void ifaces_editor::save_analog(analog_group& g) const
                 g[c * analog_group::ROW_COUNT + r] = static_cast<unsigned>(get_chan_combo(combo));
 }
 
-void ifaces_editor::load_state(state_group const& g)
+void ifaces_editor::load_group(state_group const& g)
 {
     set_text(ui->pos, g.pos());
     for (unsigned p = 0; p < state_group::MAX_GROUPS; ++p) {
@@ -702,7 +687,7 @@ void ifaces_editor::load_state(state_group const& g)
     }
 }
 
-void ifaces_editor::save_state(state_group& g) const
+void ifaces_editor::save_group(state_group& g) const
 {
     g.set_pos(get_wstring(ui->pos));
     for (unsigned p = 0; p < state_group::MAX_GROUPS; ++p) {
@@ -741,7 +726,7 @@ void ifaces_editor::on_sc_changed()
 void ifaces_editor::on_period_changed()
 {
     trend_group g;
-    save_trend(g);
+    save_group(g);
     trend_list const& trends = dev.trends();
     int p = g.period().value();
     for (unsigned k = 0; k < g.size(); ++k) {
@@ -851,7 +836,7 @@ void ifaces_editor::move_group(int from, int to)
 void ifaces_editor::update_sel_name()
 {
     int const id = current_id();
-    if (!is_valid(id) || index_of(id) < 0)
+    if (!is_group(id))
         return;
     if (QTreeWidgetItem* item = item_by_id(id)) {
         QSignalBlocker block(ui->pos);
@@ -865,7 +850,7 @@ void ifaces_editor::update_ctrls()
 {
     int const id = current_id();
     bool const valid = is_valid(id);
-    bool const group = valid && index_of(id) >= 0;
+    bool const group = is_group(id);
     int const kind = valid ? kind_of(id) : display_type_definition::none;
     int const index = group ? index_of(id) : -1;
 

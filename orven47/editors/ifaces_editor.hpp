@@ -81,14 +81,21 @@ private:
     // Which controls show and which cells take input, for the current item.
     void update_ctrls();
 
-    void load_trend(trend_group const& g);
-    void load_bar(bar_group const& g);
-    void load_analog(analog_group const& g);
-    void load_state(state_group const& g);
-    void save_trend(trend_group& g) const;
-    void save_bar(bar_group& g) const;
-    void save_analog(analog_group& g) const;
-    void save_state(state_group& g) const;
+    // A group, not a kind node.
+    bool is_group(int id) const;
+    // The bold state of the group's tree item and its caption: the title when it is not empty, or with
+    // caption_always the caption the tree is built with.
+    void show_item(int id, bool caption_always);
+
+    // A group into the panel, and the panel into a group (the stored one, changed where the panel says).
+    void load_group(trend_group const& g);
+    void load_group(bar_group const& g);
+    void load_group(analog_group const& g);
+    void load_group(state_group const& g);
+    void save_group(trend_group& g) const;
+    void save_group(bar_group& g) const;
+    void save_group(analog_group& g) const;
+    void save_group(state_group& g) const;
 
     // The combos of the cells, filled for the device.
     QComboBox* cell_combo(int row, int column) const;

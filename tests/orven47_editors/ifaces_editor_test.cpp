@@ -540,6 +540,8 @@ TEST_F(ifaces_page, copy_and_paste_a_group_or_a_whole_kind)
     pages->editor().paste(group.get());
     EXPECT_EQ(w<QLineEdit>("pos")->text(), QStringLiteral("Copy"));
     EXPECT_EQ(cell(1, 0)->currentData().toInt(), 30);
+    EXPECT_EQ(item(2003)->text(0), QStringLiteral("Copy"));
+    EXPECT_TRUE(bold(item(2003)));
     select(2002);
     EXPECT_EQ(model().trends()[2].pos(), L"Copy");
     EXPECT_EQ(model().trends()[2][1], 30u);
