@@ -3,6 +3,7 @@
 #include "orven47/editors/ext_devices_editor.hpp"
 #include "orven47/editors/extern_chans_editor.hpp"
 #include "orven47/editors/general_editor.hpp"
+#include "orven47/editors/ifaces_editor.hpp"
 #include "orven47/editors/net_params_editor.hpp"
 #include "orven47/editors/network_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
@@ -50,7 +51,7 @@ device_editor::page_roster const& device_editor::roster()
         {L"Логические каналы", nullptr},    // hards_editor, not physical
         {L"Тренды", add_plain<trends_editor>},
         {L"Хозучет", nullptr},              // stat_editor
-        {L"Интерфейсные группы", nullptr},  // ifaces_editor
+        {L"Интерфейсные группы", add_plain<ifaces_editor>},
         {L"Мнемосхемы", nullptr},           // msch_editor
         {L"Настройки связи", add_plain<network_editor>},
         {L"Общие", add_plain<general_editor>},

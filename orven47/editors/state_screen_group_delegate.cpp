@@ -1,0 +1,64 @@
+#include "orven47/editors/state_screen_group_delegate.hpp"
+
+#include "orven47/editors/channel_pickers.hpp"
+#include "orven47/editors/state_screen_group_model.hpp"
+#include "orven47/model/output.hpp"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+
+namespace {
+
+// Values are the channel number plus one.
+constexpr int BASE = 1;
+
+bool any_output(output const&)
+{
+    return true;
+}
+
+} // namespace
+
+state_screen_group_delegate::state_screen_group_delegate(QWidget* parent, views const& page_views,
+                                                         QAbstractItemView* own)
+    : delegate(parent)
+    , pages(page_views)
+    , view(own)
+{
+}
+
+state_screen_group_delegate::~state_screen_group_delegate() = default;
+
+QWidget* state_screen_group_delegate::createEditor(QWidget* parent, QStyleOptionViewItem const&,
+                                                   QModelIndex const& index) const
+{
+    for (QAbstractItemView* page : pages)
+        if (page && page != view)
+            page->setCurrentIndex(QModelIndex());
+
+    auto* combo = new QComboBox(parent);
+    auto const* model = qobject_cast<state_screen_group_model const*>(index.model());
+    if (!model)
+        return combo;
+    orven47 const& dev = model->device();
+    combo->addItem(QStringLiteral("Нет"), 0);
+    fill_inputs_combo(combo, dev, BASE, true);
+    fill_aout_combo(dev, combo, BASE, true);
+    // The discrete outputs' picker offers only the enabled ones unless told otherwise.
+    fill_dout_combo(dev, combo, BASE, true, any_output);
+    fill_extern_chans_combo(dev, combo, BASE, true, true);
+    return combo;
+}
+
+void state_screen_group_delegate::setEditorData(QWidget* editor, QModelIndex const& index) const
+{
+    // A cell whose channel the combo does not offer keeps it until another entry is picked.
+    int const value = static_cast<int>(index.data(Qt::UserRole).toUInt() + 1);
+    set_chan_combo(editor, value, BASE);
+}
+
+void state_screen_group_delegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                               QModelIndex const& index) const
+{
+    model->setData(index, static_cast<unsigned>(get_chan_combo(editor)), Qt::EditRole);
+}
