@@ -4,6 +4,7 @@
 // elements, paste, navigation and the read-only mode.
 
 #include "config_file.hpp"
+#include "device_pages.hpp"
 #include "page_test_support.hpp"
 
 #include "orven47/editors/LimitTextDelegate.hpp"
@@ -30,9 +31,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QStandardItemModel>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -109,38 +107,8 @@ protected:
     bool enabled(char const* name) { return w(name)->isEnabled(); }
     QWidget* page_shown() { return w<QStackedWidget>("pages")->currentWidget(); }
 
-    static void click(QAbstractButton* button)
-    {
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
-    // A click on the group box's own check box.
-    static void toggle(QGroupBox* group)
-    {
-        QStyleOptionGroupBox opt;
-        opt.initFrom(group);
-        opt.text = group->title();
-        opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-        QRect const r = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, group);
-        QTest::mouseClick(group, Qt::LeftButton, {}, r.center());
-    }
-    // Types at the cursor; keyClicks takes Latin-1 only, other letters come as key events with their text.
-    static void type(QWidget* edit, QString const& text)
-    {
-        edit->setFocus();
-        for (QChar const c : text) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(edit, c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-    static void type_over(QWidget* edit, QString const& text)
-    {
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        type(edit, text);
-    }
+    static void type(QWidget* edit, QString const& text) { type_keys(edit, text); }
+    static void type_over(QWidget* edit, QString const& text) { retype(edit, text); }
     void type_over(char const* name, QString const& text) { type_over(w(name), text); }
     // The spin box's new value as the user types it.
     void set_count(char const* name, int n) { type_over(name, QString::number(n)); }
@@ -153,18 +121,6 @@ protected:
         emit c->activated(index);
     }
     void choose_source(int source) { activate(combo("type"), source); }
-    static bool entry_enabled(QComboBox* c, int value)
-    {
-        auto* model = qobject_cast<QStandardItemModel*>(c->model());
-        return model->item(c->findData(value))->isEnabled();
-    }
-    static QStringList entries(QComboBox* c)
-    {
-        QStringList texts;
-        for (int i = 0; i < c->count(); ++i)
-            texts << c->itemText(i);
-        return texts;
-    }
     static QString cell(QTableWidget* g, int row, int column)
     {
         QTableWidgetItem const* it = g->item(row, column);
