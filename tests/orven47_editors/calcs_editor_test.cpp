@@ -17,7 +17,6 @@
 #include "orven47/model/msch_list.hpp"
 
 #include "common/exception.hpp"
-#include "common/storage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -132,15 +131,7 @@ protected:
         return edit ? edit->time() : QTime();
     }
 
-    // The device saved to a configuration tree and opened again.
-    std::unique_ptr<orven47> reopened() const
-    {
-        s11n::storage file;
-        dev->save(file);
-        auto copy = std::make_unique<orven47>();
-        copy->load(file);
-        return copy;
-    }
+    std::unique_ptr<orven47> reopened() const { return reopen(*dev); }
     static calc_input const& chan_of(orven47 const& d, int id)
     {
         return d.calcs()[static_cast<unsigned>(id - 280) / 8][(id - 280) % 8];

@@ -15,7 +15,6 @@
 
 #include "uishared/scoped_message_box_hook.hpp"
 
-#include "common/storage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -128,15 +127,7 @@ protected:
     bool visible(char const* name) { return w(name)->isVisible(); }
     bool enabled(char const* name) { return w(name)->isEnabled(); }
 
-    // The device saved to a configuration tree and opened again.
-    std::unique_ptr<orven47> reopened() const
-    {
-        s11n::storage tree_;
-        dev->save(tree_);
-        auto copy = std::make_unique<orven47>();
-        copy->load(tree_);
-        return copy;
-    }
+    std::unique_ptr<orven47> reopened() const { return reopen(*dev); }
 
     QTreeWidgetItem* item(int id) { return find_tree_item(&tree, id); }
     static bool bold(QTreeWidgetItem const* it) { return it->font(0).weight() == QFont::Bold; }
