@@ -109,6 +109,14 @@ void calc_module::resize(unsigned n)
     number_active();
 }
 
+bool calc_module::has_active() const
+{
+    for (unsigned i = 0; i < m_count; ++i)
+        if (m_chans[i].is_enabled())
+            return true;
+    return false;
+}
+
 std::wstring calc_module::name() const
 {
     return (boost::wformat(L"Аналоговый выходной модуль АО%02d") % (num() + 1)).str();

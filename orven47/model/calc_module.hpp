@@ -46,6 +46,8 @@ public:
     void resize(unsigned n);
     unsigned size() const { return m_count; }
     bool empty() const { return m_count == 0; }
+    // Some active channel is switched on.
+    bool has_active() const;
     // Any of the eight channels, active or not.
     calc_input& operator[](unsigned i) { return m_chans[i]; }
     calc_input const& operator[](unsigned i) const { return m_chans[i]; }

@@ -3,6 +3,7 @@
 // device at once, the tree of the external modules, paste, navigation and the read-only mode.
 
 #include "config_file.hpp"
+#include "page_test_support.hpp"
 
 #include "orven47/editors/MultiLineEdit.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
@@ -14,7 +15,6 @@
 
 #include "uishared/scoped_message_box_hook.hpp"
 
-#include "common/storage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -109,29 +106,7 @@ protected:
     {
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
-    // A click on the group box's own check box.
-    static void toggle(QGroupBox* group)
-    {
-        QStyleOptionGroupBox opt;
-        opt.initFrom(group);
-        opt.text = group->title();
-        opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-        QRect const box = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, group);
-        QTest::mouseClick(group, Qt::LeftButton, {}, box.center());
-    }
-    static void type_into(QWidget* edit, QString const& text)
-    {
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        // keyClicks takes Latin-1 only; other letters come as key events with their text.
-        for (QChar const c : text) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(edit, c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    static void type_into(QWidget* edit, QString const& text) { retype(edit, text); }
     void type_into(char const* name, QString const& text) { type_into(w(name), text); }
     void type_name(QString const& first, QString const& second)
     {
@@ -149,30 +124,10 @@ protected:
         return c->currentData().toInt() == value;
     }
     bool choose(char const* name, int value) { return choose(combo(name), value); }
-    static bool entry_enabled(QComboBox* c, int value)
-    {
-        auto* model = qobject_cast<QStandardItemModel*>(c->model());
-        return model->item(c->findData(value))->isEnabled();
-    }
-    static QStringList entries(QComboBox* c)
-    {
-        QStringList texts;
-        for (int i = 0; i < c->count(); ++i)
-            texts << c->itemText(i);
-        return texts;
-    }
     bool visible(char const* name) { return w(name)->isVisible(); }
     bool enabled(char const* name) { return w(name)->isEnabled(); }
 
-    // The device saved to a configuration tree and opened again.
-    std::unique_ptr<orven47> reopened() const
-    {
-        s11n::storage tree_;
-        dev->save(tree_);
-        auto copy = std::make_unique<orven47>();
-        copy->load(tree_);
-        return copy;
-    }
+    std::unique_ptr<orven47> reopened() const { return reopen(*dev); }
 
     QTreeWidgetItem* item(int id) { return find_tree_item(&tree, id); }
     static bool bold(QTreeWidgetItem const* it) { return it->font(0).weight() == QFont::Bold; }

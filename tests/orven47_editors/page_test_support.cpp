@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,6 +29,51 @@ std::vector<int> values(QComboBox const& combo)
     for (int i = 0; i < combo.count(); ++i)
         v.push_back(combo.itemData(i, Qt::UserRole).toInt());
     return v;
+}
+
+QStringList entries(QComboBox const* combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+bool entry_enabled(QComboBox const* combo, int value)
+{
+    auto const* model = qobject_cast<QStandardItemModel const*>(combo->model());
+    QStandardItem const* item = model ? model->item(combo->findData(value)) : nullptr;
+    return item && item->isEnabled();
+}
+
+void toggle(QGroupBox* group)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(group);
+    opt.text = group->title();
+    opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    QRect const box = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, group);
+    QTest::mouseClick(group, Qt::LeftButton, {}, box.center());
+}
+
+void type_keys(QWidget* field, QString const& text)
+{
+    field->setFocus();
+    // keyClicks takes Latin-1 only.
+    for (QChar const c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(field, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void retype(QWidget* field, QString const& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    type_keys(field, text);
 }
 
 std::vector<int> range(int first, int count)

@@ -4,12 +4,15 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <ostream>
 #include <vector>
 
 class QComboBox;
+class QGroupBox;
+class QWidget;
 
 // Helpers of the page tests that drive a page as the user does.
 
@@ -22,6 +25,18 @@ std::vector<int> values(QComboBox const& combo);
 std::vector<int> range(int first, int count);
 // a, then b.
 std::vector<int> operator+(std::vector<int> a, std::vector<int> const& b);
+
+// The texts of the combo's entries, in order.
+QStringList entries(QComboBox const* combo);
+// The entry with the value may be chosen (a disabled entry is skipped by the keyboard and the list).
+bool entry_enabled(QComboBox const* combo, int value);
+// A click on the check box of a checkable group box.
+void toggle(QGroupBox* group);
+// Types the text at the cursor, key by key; characters beyond ASCII come as key events carrying their
+// text, as a keyboard layout gives them.
+void type_keys(QWidget* field, QString const& text);
+// Selects what the field holds, deletes it and types the text.
+void retype(QWidget* field, QString const& text);
 
 // The user picks the entry with the value from the keyboard, as a combo box offers it (activated()
 // is emitted). Fails the test when the combo has no such entry.
