@@ -4,6 +4,9 @@
 #include "orven47/editors/general_editor.hpp"
 #include "orven47/editors/network_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
+#include "orven47/editors/rigs_editor.hpp"
+#include "orven47/editors/stat_editor.hpp"
+#include "orven47/editors/tables_editor.hpp"
 
 #include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
@@ -44,7 +47,7 @@ device_editor::page_roster const& device_editor::roster()
         {L"Физические каналы", nullptr},    // hards_editor, physical
         {L"Логические каналы", nullptr},    // hards_editor, not physical
         {L"Тренды", nullptr},               // trends_editor
-        {L"Хозучет", nullptr},              // stat_editor
+        {L"Хозучет", add_plain<stat_editor>},
         {L"Интерфейсные группы", nullptr},  // ifaces_editor
         {L"Мнемосхемы", nullptr},           // msch_editor
         {L"Настройки связи", add_plain<network_editor>},
@@ -54,8 +57,8 @@ device_editor::page_roster const& device_editor::roster()
         {L"Циклограмма", nullptr},          // stage_editor
         {L"Внешние устройства", add_plain<ext_devices_editor>},
         {L"Внешние каналы", nullptr},       // extern_chans_editor
-        {L"Права доступа", nullptr},        // rigs_editor
-        {L"Таблицы", nullptr},              // tables_editor
+        {L"Права доступа", add_plain<rigs_editor>},
+        {L"Таблицы", add_plain<tables_editor>},
         {L"Сетевые параметры", nullptr, &device_editor::net_params_tab}, // net_params_editor
         {L"Отдача каналов", nullptr, &device_editor::up_params_tab},     // up_params_editor
     };

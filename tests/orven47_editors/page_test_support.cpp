@@ -41,6 +41,14 @@ std::vector<int> operator+(std::vector<int> a, std::vector<int> const& b)
     return a;
 }
 
+void type_text(QWidget* field, QString const& text)
+{
+    for (QChar const c : text) {
+        QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 void pick(QComboBox* combo, int value)
 {
     ASSERT_GE(combo->findData(value), 0) << "no entry " << value << " in " << combo->objectName().toStdString();

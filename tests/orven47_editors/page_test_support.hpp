@@ -10,11 +10,16 @@
 #include <vector>
 
 class QComboBox;
+class QWidget;
 
 // Helpers of the page tests that drive a page as the user does.
 
 // Failure messages show texts as text.
 void PrintTo(QString const& text, std::ostream* os);
+
+// Types the text into the focused-or-not field key by key, each key carrying its character, so that
+// texts beyond ASCII (Cyrillic) can be typed too.
+void type_text(QWidget* field, QString const& text);
 
 // The values (role 256) of the combo's entries, in order.
 std::vector<int> values(QComboBox const& combo);
