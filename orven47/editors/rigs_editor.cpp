@@ -4,6 +4,7 @@
 
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/page_operation.hpp"
 #include "orven47/model/iface_groups.hpp"
 #include "orven47/model/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
@@ -11,7 +12,6 @@
 
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
-#include "uishared/message_box.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QComboBox>
@@ -23,11 +23,9 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
-constexpr unsigned TITLE_DEFAULT = static_cast<unsigned>(-1);
 constexpr int USERS = static_cast<int>(rig_list::MAX_USERS);
 // The tree's node kinds besides the areas (0-11, rights_area): a scheme or group under its branch.
 constexpr int LEAF = 12;
@@ -260,6 +258,7 @@ void rigs_editor::load(rig const& user)
 
     build_tree();
     set_checked(ui->active, users.enabled);
+    ui->active->setEnabled(true);
     set_checked(ui->groupBox, user.enabled);
     set_combo(ui->auto_logon, static_cast<int>(users.auto_logon_user), false);
 
@@ -373,14 +372,23 @@ void rigs_editor::on_enabled_clicked()
     emit item_changed();
 }
 
-void rigs_editor::set_all_rights()
+::rig* rigs_editor::store_current_user()
 {
     int const id = current_id();
     if (!is_valid(id))
-        return;
+        return nullptr;
     ::rig& user = device.rigs().rig[static_cast<std::size_t>(id)];
     user = save();
     store_list_fields();
+    return &user;
+}
+
+void rigs_editor::set_all_rights()
+{
+    ::rig* const stored = store_current_user();
+    if (!stored)
+        return;
+    ::rig& user = *stored;
     for_each_right([&user](int area, unsigned index, QComboBox*) {
         attribute_type_definition::range_type const levels = offered_rights(area);
         if (rig::right* r = right_of(user, area, index))
@@ -392,12 +400,10 @@ void rigs_editor::set_all_rights()
 
 void rigs_editor::reset_rights()
 {
-    int const id = current_id();
-    if (!is_valid(id))
+    ::rig* const stored = store_current_user();
+    if (!stored)
         return;
-    ::rig& user = device.rigs().rig[static_cast<std::size_t>(id)];
-    user = save();
-    store_list_fields();
+    ::rig& user = *stored;
     ::rig cleared;
     cleared.enabled = user.enabled;
     cleared.caption = user.caption;
@@ -413,7 +419,9 @@ void rigs_editor::reset_rights()
 
 void rigs_editor::show_readonly()
 {
+    // Shown, not edited: a click would store the hidden form's stale activity of a user.
     set_checked(ui->active, device.rigs().enabled);
+    ui->active->setEnabled(false);
     show_html_view(view_, device, &device.rigs());
 }
 
@@ -437,28 +445,20 @@ bool rigs_editor::apply_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         // The assignment keeps the user's number.
         device.rigs().rig[static_cast<std::size_t>(id)] = save();
         store_list_fields();
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 bool rigs_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         load(device.rigs().rig[static_cast<std::size_t>(id)]);
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 void rigs_editor::update_item(int id)

@@ -74,6 +74,8 @@ private:
     void reset_rights();
     // The list's auto-logon user and logoff channel from their combos into the model.
     void store_list_fields();
+    // The current user and the list's fields stored from the widgets; null without a current user.
+    ::rig* store_current_user();
     unsigned shown_auto_logon() const;
     channel shown_logoff() const;
     // Calls f(area, index, combo) for every rights combo of the tree.

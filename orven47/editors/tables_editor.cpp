@@ -3,11 +3,11 @@
 #include "ui_tables_editor.h"
 
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/page_operation.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/table_list.hpp"
 
 #include "uishared/conversions.hpp"
-#include "uishared/message_box.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QHeaderView>
@@ -17,11 +17,9 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
-constexpr unsigned TITLE_DEFAULT = static_cast<unsigned>(-1);
 constexpr double NUMBER_LIMIT = 9999999;
 constexpr int X_COLUMN = 0;
 constexpr int Y_COLUMN = 1;
@@ -119,28 +117,20 @@ bool tables_editor::apply_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         // The assignment keeps the table's number.
         device.tables()[static_cast<unsigned>(id)] = get_table();
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 bool tables_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         shown_id = id;
         load_table(device.tables()[static_cast<unsigned>(id)]);
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 void tables_editor::update_item(int id)

@@ -314,6 +314,8 @@ TEST_F(rigs_page, the_list_fields_are_not_stored_by_the_modified_test_copy_or_th
     pages->editor().set_readonly(true);
     pages->editor().update();
     page->copy();
+    EXPECT_TRUE(w<QCheckBox>("active")->isChecked());
+    EXPECT_FALSE(w<QCheckBox>("active")->isEnabled());
     pages->leave();
     EXPECT_EQ(users().auto_logon_user, 2u);
     EXPECT_EQ(users().logoff, channel(441));
@@ -323,22 +325,25 @@ TEST_F(rigs_page, the_list_fields_are_not_stored_by_the_modified_test_copy_or_th
     pages->enter(PAGE);
     EXPECT_EQ(w<QComboBox>("auto_logon")->currentData().toInt(), 2);
     EXPECT_EQ(w<QComboBox>("logoff")->currentData().toInt(), 442);
+    EXPECT_TRUE(w<QCheckBox>("active")->isEnabled());
     EXPECT_FALSE(page->is_modified());
 }
 
 TEST_F(rigs_page, a_logon_channel_not_offered_is_kept_until_another_is_picked)
 {
-    // DO01.03 is inactive: hidden while inactive channels are.
+    // DO01.03 is inactive: hidden while inactive channels are. A logoff channel that is no output at
+    // all, as a file may hold it, is offered by no list.
+    users().logoff = channel(5);
     set_filter_disabled(true);
     pages->editor().update();
     select(2);
     QComboBox* logon = w<QComboBox>("logon");
     EXPECT_EQ(logon->currentData().toInt(), 443);
-    EXPECT_EQ(w<QComboBox>("logoff")->currentData().toInt(), 449);
+    EXPECT_EQ(w<QComboBox>("logoff")->currentData().toInt(), 6);
     EXPECT_FALSE(page->is_modified());
     select(1);
     EXPECT_EQ(user(2).logon, channel(442));
-    EXPECT_EQ(users().logoff, channel(448));
+    EXPECT_EQ(users().logoff, channel(5));
 
     select(2);
     pick(logon, 442);
