@@ -8,6 +8,9 @@
 #include "orven47/editors/network_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
 #include "orven47/editors/regulators_editor.hpp"
+#include "orven47/editors/rigs_editor.hpp"
+#include "orven47/editors/stat_editor.hpp"
+#include "orven47/editors/tables_editor.hpp"
 #include "orven47/editors/trends_editor.hpp"
 #include "orven47/editors/up_params_editor.hpp"
 
@@ -50,7 +53,7 @@ device_editor::page_roster const& device_editor::roster()
         {L"Физические каналы", nullptr},    // hards_editor, physical
         {L"Логические каналы", nullptr},    // hards_editor, not physical
         {L"Тренды", add_plain<trends_editor>},
-        {L"Хозучет", nullptr},              // stat_editor
+        {L"Хозучет", add_plain<stat_editor>},
         {L"Интерфейсные группы", add_plain<ifaces_editor>},
         {L"Мнемосхемы", nullptr},           // msch_editor
         {L"Настройки связи", add_plain<network_editor>},
@@ -60,8 +63,8 @@ device_editor::page_roster const& device_editor::roster()
         {L"Циклограмма", nullptr},          // stage_editor
         {L"Внешние устройства", add_plain<ext_devices_editor>},
         {L"Внешние каналы", add_plain<extern_chans_editor>},
-        {L"Права доступа", nullptr},        // rigs_editor
-        {L"Таблицы", nullptr},              // tables_editor
+        {L"Права доступа", add_plain<rigs_editor>},
+        {L"Таблицы", add_plain<tables_editor>},
         {L"Сетевые параметры", add_plain<net_params_editor>, &device_editor::net_params_tab},
         {L"Отдача каналов", add_plain<up_params_editor>, &device_editor::up_params_tab},
     };

@@ -107,7 +107,7 @@ std::vector<QString> captions(std::pair<Entry const*, Entry const*> const& entri
 
 // Types text into the focused field character by character, as a keyboard layout would deliver
 // Cyrillic letters.
-void type_text(QWidget* field, QString const& text)
+void type_keys(QWidget* field, QString const& text)
 {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
@@ -118,7 +118,7 @@ void retype(QWidget* field, QString const& text)
 {
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    type_text(field, text);
+    type_keys(field, text);
     QTest::keyClick(field, Qt::Key_Return);
 }
 
@@ -448,14 +448,14 @@ TEST_F(extern_chans_page, typing_the_name_updates_the_caption_at_once_and_keeps_
     QLineEdit* first = w<MultiLineEdit>("pos")->line(0);
     first->setFocus();
     first->setCursorPosition(0);
-    type_text(first, QStringLiteral("Г"));
+    type_keys(first, QStringLiteral("Г"));
     EXPECT_EQ(first->cursorPosition(), 1);
     EXPECT_EQ(first->text(), QStringLiteral("ГДавление"));
     EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Внешний канал В001 - ГДавление котел 1")));
     EXPECT_EQ(model(0).pos().substr(0, 9), L"ГДавление");
     EXPECT_TRUE(model(0).is_break());
 
-    type_text(first, QStringLiteral("Х"));
+    type_keys(first, QStringLiteral("Х"));
     EXPECT_EQ(first->cursorPosition(), 2);
     EXPECT_EQ(first->text(), QStringLiteral("ГХДавление"));
 }

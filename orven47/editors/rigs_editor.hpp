@@ -1,0 +1,95 @@
+#pragma once
+
+#include "orven47/editors/list_editor.hpp"
+#include "orven47/model/channel.hpp"
+#include "orven47/model/rig.hpp"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QTreeWidgetItem;
+class orven47;
+
+namespace Ui {
+class rigs_editor;
+}
+
+// The page "Права доступа": the six panel users, one list item each, and the current one's activity,
+// name, password, logon channel, inactivity time-out and a tree of rights (a branch per kind of
+// scheme or group with a leaf per existing one, then the single areas); above them whether rights are
+// used at all, the user logged on after power-up and the logoff channel of the whole list.
+//
+// What reaches the model at once: the name as it is typed, the activity of the user and of the list as
+// they are clicked, and the whole user with the two rights buttons. The rest, the list's auto-logon
+// user and logoff channel included, when the user is applied.
+class rigs_editor : public list_editor
+{
+    Q_OBJECT
+
+public:
+    // parent is unused: the device editor puts the page into its tab.
+    rigs_editor(orven47& dev, QWidget* parent);
+    ~rigs_editor() override;
+
+    void show_readonly() override;
+    void fill_list() override;
+    bool is_valid(int id) const override;
+    bool apply_item(int id) override;
+    bool load_item(int id) override;
+    void update_item(int id) override;
+    int find(validator::record const& record) override;
+    QWidget* widget_for(validator::record const& record) override;
+
+    QObject* aux_object() override;
+    bool is_modified() override;
+    bool has_content() const override;
+    std::unique_ptr<unit> copy() override;
+    bool can_paste(unit const* u) override;
+    void paste(unit const* u) override;
+
+    // The user the widgets show. A password, logon channel or time-out the user has not edited stays
+    // what the shown user holds, byte for byte.
+    rig save() const;
+    // Shows the user with the list's own fields; the rights tree follows the schemes and groups there
+    // are now.
+    void load(rig const& user);
+
+    // The password field's text as the controller stores it (16 bytes, zero-filled), and back.
+    static rig::password encode_password(QString const& text);
+    static QString decode_password(rig::password const& pass);
+
+private:
+    void build_tree();
+    void add_group_branch(int area, wchar_t const* caption, unsigned count,
+                          std::wstring (*leaf_name)(orven47 const&, unsigned));
+    void add_rights_combo(QTreeWidgetItem* node, int area);
+    void fill_auto_logon();
+    void fill_output_combo(QComboBox* combo);
+    void update_controls();
+    void on_enabled_clicked();
+    void set_all_rights();
+    void reset_rights();
+    // The list's auto-logon user and logoff channel from their combos into the model.
+    void store_list_fields();
+    // The current user and the list's fields stored from the widgets; null without a current user.
+    ::rig* store_current_user();
+    unsigned shown_auto_logon() const;
+    channel shown_logoff() const;
+    // Calls f(area, index, combo) for every rights combo of the tree.
+    template <class F>
+    void for_each_right(F f) const;
+
+    std::unique_ptr<Ui::rigs_editor> ui;
+    orven47& device;
+
+    // What the widgets were given, for the fields they can show other than stored.
+    rig::password loaded_pass{};
+    QString loaded_pass_text;
+    channel loaded_logon;
+    unsigned loaded_timeout = 0;
+    channel loaded_logoff;
+    bool loading = false;
+};

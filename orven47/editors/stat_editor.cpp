@@ -1,0 +1,266 @@
+#include "orven47/editors/stat_editor.hpp"
+
+#include "ui_stat_editor.h"
+
+#include "orven47/editors/TableComboBoxFocuser.hpp"
+#include "orven47/editors/channel_pickers.hpp"
+#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/units_toolbar.hpp"
+#include "orven47/model/channel.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/model/rig_list.hpp"
+
+#include "uishared/auto_wait_cursor.hpp"
+#include "uishared/conversions.hpp"
+#include "uishared/filters.hpp"
+#include "uishared/message_box.hpp"
+#include "uishared/widget_values.hpp"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int CHANNEL_COLUMN = 0;
+constexpr int KIND_COLUMN = 1;
+constexpr int MAX_ROWS = static_cast<int>(statistica::MAX_ITEMS);
+
+// The program's style sheet draws combo boxes of this name white, with a wide popup.
+QString const CELL_NAME = QStringLiteral("_white_qcbox_");
+
+} // namespace
+
+stat_editor::stat_editor(orven47& dev, QWidget*)
+    : QWidget(nullptr)
+    , ui(new Ui::stat_editor)
+    , device(dev)
+    , channels(new QComboBox)
+{
+    ui->setupUi(this);
+
+    channels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    channels->hide();
+    fill_channels(device.stat());
+
+    toolbar = new units_toolbar(this, false);
+
+    QTableWidget* table = ui->data;
+    table->setAcceptDrops(true);
+    table->clear();
+    table->setColumnCount(2);
+    table->horizontalHeader()->setSectionResizeMode(KIND_COLUMN, QHeaderView::Stretch);
+    table->setColumnWidth(CHANNEL_COLUMN, 200);
+    table->horizontalHeader()->setMinimumSectionSize(75);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+stat_editor::~stat_editor()
+{
+    // The cells share the channel list's model: they go first.
+    ui->data->setRowCount(0);
+}
+
+void stat_editor::fill_channels(statistica const& s)
+{
+    QComboBox* list = channels.get();
+    list->clear();
+    list->addItem(QStringLiteral("Нет"), channel::INVALID);
+    fill_inputs_combo(list, device, 0, false, is_analog_valued);
+    fill_aout_combo(device, list, 0, false, filter_active_input);
+    fill_extern_chans_combo(device, list, 0, false, true, is_active_analog_extern_chan);
+    // A channel the list leaves out (an inactive one while those are hidden, one gone since) stays
+    // what its item holds until the user picks another.
+    for (unsigned i = 0; i < s.count(); ++i) {
+        int const number = s[i].chan.number();
+        if (list->findData(number) < 0)
+            add_combo_item(list, s[i].chan.global_name(), number, false, false);
+    }
+}
+
+void stat_editor::add_row_cells(int row)
+{
+    QTableWidget* table = ui->data;
+
+    auto* chan = new TableComboBoxFocuser(table, row, CHANNEL_COLUMN);
+    chan->setObjectName(CELL_NAME);
+    chan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    chan->setModel(channels->model());
+    chan->setCurrentIndex(0);
+    table->setCellWidget(row, CHANNEL_COLUMN, chan);
+
+    auto* kind = new TableComboBoxFocuser(table, row, KIND_COLUMN);
+    kind->setObjectName(CELL_NAME);
+    fill_combo(kind, stat_definition::all());
+    table->setCellWidget(row, KIND_COLUMN, kind);
+}
+
+void stat_editor::rebuild_table(int rows)
+{
+    auto_wait_cursor wait;
+    QTableWidget* table = ui->data;
+    table->clearContents();
+    table->setRowCount(0);
+    table->setHorizontalHeaderLabels({QStringLiteral("Канал"), QStringLiteral("Тип хозучета")});
+    table->setRowCount(rows);
+    for (int row = 0; row < rows; ++row)
+        add_row_cells(row);
+}
+
+void stat_editor::append_row()
+{
+    QTableWidget* table = ui->data;
+    int const first = table->rowCount();
+    int const rows = static_cast<int>(device.stat().count());
+    table->setRowCount(rows);
+    for (int row = first; row < rows; ++row)
+        add_row_cells(row);
+}
+
+void stat_editor::load_stat(statistica const& s)
+{
+    int const rows = static_cast<int>(s.count());
+    // The shared list is rebuilt while no cell shows it: a cell would lose its entry.
+    ui->data->setRowCount(0);
+    fill_channels(s);
+    rebuild_table(rows);
+    for (int row = 0; row < rows; ++row) {
+        statistica::item const& it = s[static_cast<unsigned>(row)];
+        set_combo_text(ui->data->cellWidget(row, CHANNEL_COLUMN), it.chan.number(), it.chan.global_name());
+        set_combo(ui->data->cellWidget(row, KIND_COLUMN), static_cast<int>(it.kind.value()), false);
+    }
+    init_scrolling(ui->data);
+    update_toolbar();
+}
+
+statistica stat_editor::get_stat() const
+{
+    statistica s(device.stat());
+    int const rows = std::min(ui->data->rowCount(), MAX_ROWS);
+    for (int row = 0; row < rows; ++row) {
+        auto const* chan = static_cast<QComboBox const*>(ui->data->cellWidget(row, CHANNEL_COLUMN));
+        auto const* kind = static_cast<QComboBox const*>(ui->data->cellWidget(row, KIND_COLUMN));
+        statistica::item& it = s[static_cast<unsigned>(row)];
+        if (chan && chan->currentIndex() >= 0)
+            it.chan = channel(chan->currentData().toInt());
+        if (kind)
+            it.kind = statistica::kind_type(static_cast<std::int32_t>(get_combo(kind)));
+    }
+    s.set_count(static_cast<unsigned>(rows));
+    return s;
+}
+
+void stat_editor::update_toolbar()
+{
+    int const rows = ui->data->rowCount();
+    toolbar->add->setEnabled(rows < MAX_ROWS);
+    toolbar->remove->setEnabled(rows >= 1);
+    set_text(ui->rigs, rig_list::rights_summary(device, rights_area::hoz, -1));
+}
+
+QObject* stat_editor::aux_object()
+{
+    return nullptr;
+}
+
+bool stat_editor::is_modified()
+{
+    statistica const shown = get_stat();
+    statistica const& stored = device.stat();
+    if (shown.count() != stored.count())
+        return true;
+    for (unsigned i = 0; i < shown.count(); ++i)
+        if (shown[i] != stored[i])
+            return true;
+    return false;
+}
+
+void stat_editor::update()
+{
+    bool const view = is_readonly();
+    ui->editor->setVisible(!view);
+    // In the view adding or removing would store the table's stale rows.
+    toolbar->setVisible(!view);
+    ui->view->setVisible(view);
+    if (view)
+        show_html_view(ui->view, device, &device.stat());
+    else
+        load_stat(device.stat());
+}
+
+void stat_editor::apply()
+{
+    device.stat() = get_stat();
+}
+
+bool stat_editor::has_content() const
+{
+    return true;
+}
+
+bool stat_editor::can_copy()
+{
+    return true;
+}
+
+std::unique_ptr<unit> stat_editor::copy()
+{
+    return std::make_unique<statistica>(get_stat());
+}
+
+bool stat_editor::can_paste(unit const* u)
+{
+    return dynamic_cast<statistica const*>(u) != nullptr;
+}
+
+void stat_editor::paste(unit const* u)
+{
+    if (auto const* s = dynamic_cast<statistica const*>(u))
+        load_stat(*s);
+}
+
+bool stat_editor::navigate(validator::record const& record)
+{
+    if (record.source() != &device.stat() || record.cause() < 0 || record.cause() >= MAX_ROWS)
+        return false;
+    ui->data->selectRow(record.cause());
+    return true;
+}
+
+void stat_editor::insert_unit_clicked()
+{
+    apply();
+    statistica& s = device.stat();
+    if (s.count() < statistica::MAX_ITEMS) {
+        s.set_count(s.count() + 1);
+        append_row();
+    }
+    update_toolbar();
+}
+
+void stat_editor::remove_unit_clicked()
+{
+    apply();
+    statistica& s = device.stat();
+    int const n = static_cast<int>(s.count());
+    int const row = ui->data->currentRow();
+    int const column = ui->data->currentColumn();
+    if (n > 0 && row >= 0 && row < n
+        && confirm(this, L"Удалить параметр?", L"Подтверждение", true) == confirm_yes) {
+        for (int i = row; i + 1 < n; ++i)
+            s[static_cast<unsigned>(i)] = s[static_cast<unsigned>(i + 1)];
+        s[static_cast<unsigned>(n - 1)] = statistica::item{stat_definition::avg, channel()};
+        s.set_count(static_cast<unsigned>(n - 1));
+        load_stat(s);
+        int const focus_row = std::min(n - 2, row);
+        if (QWidget* cell = ui->data->cellWidget(focus_row, column)) {
+            ui->data->setCurrentCell(focus_row, column);
+            cell->setFocus();
+        }
+    }
+    update_toolbar();
+}
