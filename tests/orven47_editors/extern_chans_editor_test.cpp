@@ -105,20 +105,10 @@ std::vector<QString> captions(std::pair<Entry const*, Entry const*> const& entri
     return texts;
 }
 
-// Types text into the focused field character by character, as a keyboard layout would deliver
-// Cyrillic letters.
-void type_keys(QWidget* field, QString const& text)
+// Replaces a line edit's text by typing, then Return.
+void retype_entered(QWidget* field, QString const& text)
 {
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// Replaces a line edit's text by typing.
-void retype(QWidget* field, QString const& text)
-{
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    type_keys(field, text);
+    retype(field, text);
     QTest::keyClick(field, Qt::Key_Return);
 }
 
@@ -412,7 +402,7 @@ TEST_F(extern_chans_page, a_discrete_orvbus_channel_with_its_own_settings)
     pick(combo("dsc_butt"), QStringLiteral("НЕТ"));
     EXPECT_TRUE(enabled("lim_type"));
     pick(combo("lim_type"), QStringLiteral("LT"));
-    retype(w<QLineEdit>("off_text"), QStringLiteral("Норма"));
+    retype_entered(w<QLineEdit>("off_text"), QStringLiteral("Норма"));
     click(box("inv"));
     type_over(w<QDoubleSpinBox>("del_off"), QStringLiteral("2"));
 

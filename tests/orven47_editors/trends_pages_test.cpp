@@ -89,14 +89,6 @@ void step_to(QComboBox* combo, int value)
     ASSERT_EQ(combo->currentIndex(), row);
 }
 
-// Types over the whole text of a line of the name field.
-void retype(QLineEdit* line, char const* keys)
-{
-    line->setFocus();
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(line, QString::fromLatin1(keys));
-}
-
 QComboBox* first_cell(QWidget* page)
 {
     return qobject_cast<QComboBox*>(page->findChild<QTableWidget*>(QStringLiteral("table1"))->cellWidget(0, 0));
