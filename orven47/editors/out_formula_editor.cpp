@@ -103,8 +103,10 @@ out_formula_editor::out_formula_editor(QWidget* parent, orven47* device, out_for
     table->viewport()->installEventFilter(this);
 
     set_tooltip(ui->clear, L"Удаляет все элементы группы\n\rСкобка 1 и Скобка 2");
-    set_tooltip(ui->add1, L"Добавляет элемент, выбранный в\n\rгруппе Каналы, в группу Скобка 1,\n\rСкобка 2 или в обе группы");
-    set_tooltip(ui->del1, L"Удаляет элемент, выбранный в\n\rсоответствующей группе Скобка 1,\n\rСкобка 2 или из обеих групп");
+    set_tooltip(ui->add1,
+                L"Добавляет элемент, выбранный в\n\rгруппе Каналы, в группу Скобка 1,\n\rСкобка 2 или в обе группы");
+    set_tooltip(ui->del1,
+                L"Удаляет элемент, выбранный в\n\rсоответствующей группе Скобка 1,\n\rСкобка 2 или из обеих групп");
     set_tooltip(ui->chans_sel, L"Задает вид каналов, которые будут\n\rотображаться в группе Каналы");
 
     connect(ui->chans_sel, qOverload<int>(&QComboBox::currentIndexChanged), this, &out_formula_editor::update_ctrls);

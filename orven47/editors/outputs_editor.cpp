@@ -2,6 +2,7 @@
 
 #include "ui_outputs_editor.h"
 
+#include "orven47/editors/channel_weights.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/editors/edit_widgets.hpp"
 #include "orven47/editors/out_algo_editor.hpp"
@@ -21,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFont>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -42,15 +42,6 @@ bool is_physical(int id)
         && id < channel::FIRST_DO + static_cast<int>(output_modules::PHY_MODULES) * channel::OUTS_PER_MODULE;
 }
 
-void set_weight(QTreeWidgetItem* item, bool bold)
-{
-    if (!item)
-        return;
-    QFont font = item->font(0);
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    item->setFont(0, font);
-}
-
 // The word of the tips of program i.
 std::wstring program_word(int i)
 {
@@ -67,14 +58,6 @@ out_algo parse_algorithm(std::wstring const& text, unsigned size)
 }
 
 } // namespace
-
-bool has_enabled_output(output_module const& m)
-{
-    for (unsigned i = 0; i < m.size(); ++i)
-        if (m[i].is_enabled())
-            return true;
-    return false;
-}
 
 outputs_editor::outputs_editor(orven47& device, QWidget* parent)
     : QWidget(parent)
@@ -194,7 +177,8 @@ void outputs_editor::fill_tree(QTreeWidget* tree_, bool physical)
         output_module const& module = device.outs()[m];
         if (module.empty())
             continue;
-        QTreeWidgetItem* module_item = make_tree_item(1, module.name() + L"  ", SECTION_ID, has_enabled_output(module));
+        QTreeWidgetItem* module_item =
+            make_tree_item(1, module.name() + L"  ", SECTION_ID, has_enabled_channel(module));
         header->addChild(module_item);
         for (unsigned i = 0; i < module.size(); ++i) {
             output const& out = module[i];
@@ -337,9 +321,9 @@ void outputs_editor::show_item_weights(int id, std::wstring const& caption)
         return;
     if (QTreeWidgetItem* item = find_tree_item(tree, id)) {
         item->setText(0, editor_to_qstr(caption));
-        set_weight(item, out->is_enabled());
+        set_tree_item_bold(item, out->is_enabled());
     }
-    set_weight(find_tree_parent_item(tree, id), has_enabled_output(device.outs()[out->mod_num()]));
+    set_tree_item_bold(find_tree_parent_item(tree, id), has_enabled_channel(device.outs()[out->mod_num()]));
 }
 
 void outputs_editor::update_item(int id)

@@ -15,7 +15,6 @@ class QPushButton;
 class QTextEdit;
 class QTreeWidget;
 class orven47;
-class output_module;
 class unit;
 
 namespace Ui {
@@ -106,6 +105,3 @@ private:
     // While an output is being shown, its texts going in check nothing.
     bool loading = false;
 };
-
-// Any output of the module is enabled.
-bool has_enabled_output(output_module const& m);

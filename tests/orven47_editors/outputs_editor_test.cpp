@@ -284,7 +284,25 @@ TEST_F(outputs_editor_test, edits_through_the_widgets_reach_the_device_when_stor
     type_text(w("butt_num"), QStringLiteral("7"));
     page.update_item(DO01_01);
 
+    // The other way round: an algorithm to switch on, a formula to switch off.
+    show(DO01_04);
+    toggle(w<QGroupBox>("enabled"));
+    pick(combo("type"), out_type_definition::discrete);
+    click(box("is_algo"));
+    paste_text(text("formula"), q(L"Алг РЕЗ(не DO01.01 и DI02.01)"));
+    paste_text(text("formula_off"), q(L"(DO01.01 и AI01.01HH)"));
+    page.update_item(DO01_04);
+
     auto check = [](orven47 const& d) {
+        output const& turned = *channel(DO01_04).out(d);
+        EXPECT_TRUE(turned.is_enabled());
+        EXPECT_EQ(turned.type(), out_type_definition::discrete);
+        ASSERT_TRUE(turned.is_algo(0));
+        EXPECT_EQ(turned.alg(0)[119].in1, (out_algo::operand{441, 0, true}));
+        EXPECT_FALSE(turned.is_algo(1));
+        EXPECT_EQ(turned.fml(1).get_chan(0, 440), (out_formula::chan{1u << 8, 0}));
+        EXPECT_EQ(turned.fml(1).get_chan(0, 0), (out_formula::chan{1u << 5, 0}));
+
         output const& o = *channel(DO01_02).out(d);
         EXPECT_EQ(o.posit(), L"Мешалка   цех 2");
         EXPECT_EQ(o.comment(), L"Резервная");
