@@ -19,3 +19,12 @@ std::unique_ptr<orven47> load_config(char const* file_name)
     dev->load(tree);
     return dev;
 }
+
+std::unique_ptr<orven47> reopened(orven47 const& dev)
+{
+    s11n::storage tree;
+    dev.save(tree);
+    auto copy = std::make_unique<orven47>();
+    copy->load(tree);
+    return copy;
+}

@@ -7,6 +7,9 @@
 // A device as the program opens it from a configuration file of tests/orven47_editors/data.
 std::unique_ptr<orven47> load_config(char const* file_name);
 
+// The device saved to a configuration tree and opened again, as a file would carry it.
+std::unique_ptr<orven47> reopened(orven47 const& dev);
+
 // data/pickers.kvr5, a device with a little of everything the pickers offer:
 //   boards   slot 1 universal (AI01.xx), slot 2 contacts (DI02.xx), slot 3 an output board
 //            (AO03.xx), slots 4-5 none, extension slot 6 contacts (DI06.xx)

@@ -3,6 +3,7 @@
 // device at once, the tree of the external modules, paste, navigation and the read-only mode.
 
 #include "config_file.hpp"
+#include "device_pages.hpp"
 
 #include "orven47/editors/MultiLineEdit.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
@@ -109,16 +110,6 @@ protected:
     {
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
-    // A click on the group box's own check box.
-    static void toggle(QGroupBox* group)
-    {
-        QStyleOptionGroupBox opt;
-        opt.initFrom(group);
-        opt.text = group->title();
-        opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-        QRect const box = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, group);
-        QTest::mouseClick(group, Qt::LeftButton, {}, box.center());
-    }
     static void type_into(QWidget* edit, QString const& text)
     {
         edit->setFocus();
@@ -164,15 +155,6 @@ protected:
     bool visible(char const* name) { return w(name)->isVisible(); }
     bool enabled(char const* name) { return w(name)->isEnabled(); }
 
-    // The device saved to a configuration tree and opened again.
-    std::unique_ptr<orven47> reopened() const
-    {
-        s11n::storage tree_;
-        dev->save(tree_);
-        auto copy = std::make_unique<orven47>();
-        copy->load(tree_);
-        return copy;
-    }
 
     QTreeWidgetItem* item(int id) { return find_tree_item(&tree, id); }
     static bool bold(QTreeWidgetItem const* it) { return it->font(0).weight() == QFont::Bold; }
@@ -281,7 +263,7 @@ TEST_F(inputs_editor_test, analog_edits_reach_the_device_when_stored_and_survive
         EXPECT_EQ(a.num(), 3u);
     };
     check(ai(AI01_04));
-    std::unique_ptr<orven47> const copy = reopened();
+    std::unique_ptr<orven47> const copy = reopened(*dev);
     check(dynamic_cast<analog_input const&>(*channel(AI01_04).inp(*copy)));
     EXPECT_EQ(tree.topLevelItemCount(), 1) << "internal slots get their items from the channels page";
     EXPECT_TRUE(messages.empty());
@@ -322,7 +304,7 @@ TEST_F(inputs_editor_test, discrete_edits_reach_the_device_when_stored_and_survi
         EXPECT_EQ(button.dtype(), 1);
     };
     check(*dev);
-    check(*reopened());
+    check(*reopened(*dev));
 }
 
 TEST_F(inputs_editor_test, a_new_sensor_type_refills_the_calibrations_and_reaches_the_device_at_once)
@@ -383,7 +365,7 @@ TEST_F(inputs_editor_test, the_sensor_types_offered_follow_the_board)
     show(AI09_01);
     EXPECT_EQ(combo("type")->currentText(), q(L"Пневматический"));
     EXPECT_EQ(combo("calibr")->currentText(), q(L"20—100 кПа"));
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     EXPECT_TRUE(ai(AI09_01).is_enabled());
     EXPECT_FALSE(enabled("calibr"));
     EXPECT_TRUE(enabled("prec"));
@@ -457,7 +439,7 @@ TEST_F(inputs_editor_test, the_analog_fields_are_enabled_as_the_input_allows)
     EXPECT_TRUE(enabled("hyster_value"));
 
     // Switching the channel off leaves its fields out, the unit included.
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     EXPECT_FALSE(ai(AI01_01).is_enabled());
     EXPECT_FALSE(enabled("meas"));
     EXPECT_FALSE(enabled("type"));
@@ -589,13 +571,13 @@ TEST_F(inputs_editor_test, the_tree_gets_the_external_modules_and_follows_names_
 
     // Switching the only active input off stores the form and thins its item and module.
     type_name(QStringLiteral("Ворота"), QStringLiteral("цеха"));
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     EXPECT_FALSE(di(DI06_01).is_enabled());
     EXPECT_EQ(di(DI06_01).posit(), L"Ворота    цеха");
     EXPECT_EQ(item(DI06_01)->text(0), q(L"DI06.01 - Ворота цеха"));
     EXPECT_FALSE(bold(item(DI06_01)));
     EXPECT_FALSE(bold(section->child(0)));
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     EXPECT_TRUE(bold(item(DI06_01)));
     EXPECT_TRUE(bold(section->child(0)));
 
@@ -704,7 +686,7 @@ TEST_F(inputs_editor_test, in_the_read_only_mode_nothing_reaches_the_device)
     for (char const* field : {"enabled", "type", "emul_dsc", "pos", "low", "calc_coeffs", "del_on"})
         EXPECT_FALSE(enabled(field)) << field;
 
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     click(box("emul_dsc"));
     EXPECT_FALSE(choose("type", analog_input_definition::tp));
     EXPECT_FALSE(page.can_paste(source.get()));

@@ -15,8 +15,6 @@
 #include "orven47/model/channel.hpp"
 #include "orven47/model/output_module.hpp"
 
-#include "common/storage.hpp"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,8 +29,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -69,17 +65,6 @@ QString q(wchar_t const* text)
 QString q(std::wstring const& text)
 {
     return QString::fromStdWString(text);
-}
-
-// A click on the group box's own check box.
-void toggle(QGroupBox* group)
-{
-    QStyleOptionGroupBox opt;
-    opt.initFrom(group);
-    opt.text = group->title();
-    opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    QRect const box = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, group);
-    QTest::mouseClick(group, Qt::LeftButton, {}, box.center());
 }
 
 // Replaces the field's text by typing: keys with their text, as a keyboard of any layout gives them.
@@ -163,15 +148,6 @@ protected:
     QTextEdit* text(char const* name) { return w<QTextEdit>(name); }
     bool enabled(char const* name) { return w(name)->isEnabled(); }
     QTreeWidgetItem* item(int id) { return find_tree_item(&tree, id); }
-
-    std::unique_ptr<orven47> reopened() const
-    {
-        s11n::storage saved;
-        dev->save(saved);
-        auto copy = std::make_unique<orven47>();
-        copy->load(saved);
-        return copy;
-    }
 
     std::unique_ptr<orven47> dev = load_config("outputs.kvr5");
     QTreeWidget tree;
@@ -286,7 +262,7 @@ TEST_F(outputs_editor_test, edits_through_the_widgets_reach_the_device_when_stor
 
     // The other way round: an algorithm to switch on, a formula to switch off.
     show(DO01_04);
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     pick(combo("type"), out_type_definition::discrete);
     click(box("is_algo"));
     paste_text(text("formula"), q(L"Алг РЕЗ(не DO01.01 и DI02.01)"));
@@ -328,7 +304,7 @@ TEST_F(outputs_editor_test, edits_through_the_widgets_reach_the_device_when_stor
         EXPECT_EQ(signal.butt(), 7u);
     };
     check(*dev);
-    check(*reopened());
+    check(*reopened(*dev));
     EXPECT_EQ(item(DO01_02)->text(0), q(L"DO01.02 - Мешалка цех 2"));
     EXPECT_TRUE(messages.boxes.empty());
 }
@@ -380,7 +356,7 @@ TEST_F(outputs_editor_test, the_fields_follow_the_type_and_the_signal)
     EXPECT_EQ(combo("init_value")->currentText(), q(L"Включен"));
     EXPECT_FALSE(enabled("formula_on_grp"));
     EXPECT_FALSE(enabled("formula_off_grp"));
-    toggle(w<QGroupBox>("is_virt_button"));
+    click_group(w<QGroupBox>("is_virt_button"));
     EXPECT_TRUE(enabled("formula_on_grp"));
     EXPECT_TRUE(enabled("formula_off_grp"));
 
@@ -526,13 +502,13 @@ TEST_F(outputs_editor_test, switching_an_output_off_stores_it_and_thins_its_item
 {
     show(DO01_05);
     type_text(w<MultiLineEdit>("pos")->line(0), QStringLiteral("Печь"));
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     EXPECT_FALSE(out(DO01_05).is_enabled());
     EXPECT_EQ(out(DO01_05).posit(), L"Печь") << "the whole form is stored";
     EXPECT_EQ(item(DO01_05)->text(0), q(L"DO01.05 - Печь"));
     EXPECT_FALSE(bold(item(DO01_05)));
     EXPECT_TRUE(bold(item(DO01_05)->parent()));
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     EXPECT_TRUE(out(DO01_05).is_enabled());
     EXPECT_TRUE(bold(item(DO01_05)));
 }
@@ -547,7 +523,7 @@ TEST_F(outputs_editor_test, in_the_read_only_mode_nothing_reaches_the_device)
     EXPECT_TRUE(page.is_readonly());
     for (char const* field : {"enabled", "type", "pos", "is_algo", "formula", "fedit"})
         EXPECT_FALSE(w(field)->isEnabled()) << field;
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     click(box("is_algo"));
     EXPECT_FALSE(page.can_paste(&source));
     page.paste(&source);
