@@ -2,6 +2,7 @@
 
 #include "ui_inputs_editor.h"
 
+#include "orven47/editors/channel_weights.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/editors/tree_editor.hpp"
 #include "orven47/model/analog_input.hpp"
@@ -16,7 +17,6 @@
 #include "uishared/message_box.hpp"
 #include "uishared/widget_values.hpp"
 
-#include <QFont>
 #include <QTreeWidget>
 
 #include <typeinfo>
@@ -28,15 +28,6 @@ constexpr int SECTION_ID = 5000;
 // The validation cause of a channel's name.
 constexpr int CAUSE_NAME = 255;
 constexpr int COMMENT_SIZE = 150;
-
-void set_weight(QTreeWidgetItem* item, bool bold)
-{
-    if (!item)
-        return;
-    QFont font = item->font(0);
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    item->setFont(0, font);
-}
 
 // A discrete input's kind comes with its slot: the pasted values go into an input of the target's
 // kind.
@@ -60,10 +51,7 @@ void paste_keeping_kind(discrete_input& target, discrete_input const& source)
 
 bool has_active_input(input_module const& m)
 {
-    for (unsigned i = 0; i < m.size(); ++i)
-        if (m[i].is_enabled())
-            return true;
-    return false;
+    return has_enabled_channel(m);
 }
 
 inputs_editor::inputs_editor(orven47& device, QWidget* parent)
@@ -270,10 +258,11 @@ void inputs_editor::show_item(input const& in, std::wstring const& name_line)
     int const id = channel(in).number();
     if (QTreeWidgetItem* item = find_tree_item(tree, id)) {
         item->setText(0, editor_to_qstr(caption));
-        set_weight(item, in.is_enabled());
+        set_tree_item_bold(item, in.is_enabled());
     }
     unsigned const slot = in.mod_num();
-    set_weight(find_tree_parent_item(tree, id), slot < device.inps().size() && has_active_input(device.inps()[slot]));
+    set_tree_item_bold(find_tree_parent_item(tree, id),
+                       slot < device.inps().size() && has_active_input(device.inps()[slot]));
 }
 
 void inputs_editor::update_item(int id)

@@ -1,6 +1,7 @@
 #include "orven47/model/output.hpp"
 
 #include "orven47/model/channel.hpp"
+#include "orven47/model/name_lines.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
 #include "orven47/model/scale.hpp"
@@ -94,7 +95,7 @@ std::wstring output::full_name() const
 {
     if (boost::algorithm::all(m_posit, boost::algorithm::is_space(std::locale::classic())))
         return name();
-    return name() + L" - " + m_posit;
+    return name() + L" - " + name_lines_to_text(m_posit);
 }
 
 void output::set_num(unsigned module, unsigned index)

@@ -73,7 +73,7 @@ public:
     // "DO03.05" for module 2, output 4: both counted from 1.
     static std::wstring name(unsigned module, unsigned index);
     std::wstring name() const override;
-    // The name, and " - " with the position text when it is not blank.
+    // The name, and " - " with the position text on one line when it is not blank.
     std::wstring full_name() const;
 
     unsigned mod_num() const { return m_place.module; }

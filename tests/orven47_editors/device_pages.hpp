@@ -14,6 +14,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QGroupBox;
 
 #include <memory>
 
@@ -64,6 +65,8 @@ void type_over(QWidget* field, QString const& keys);
 void pick(QComboBox* combo, QString const& text);
 // Clicks a radio button or check box on its indicator.
 void click(QAbstractButton* button);
+// Clicks a checkable group box on its own check box.
+void click_group(QGroupBox* group);
 
 // An address from its dotted text.
 ip_address ip(char const* text);

@@ -3,6 +3,7 @@
 // device at once, the tree of the external modules, paste, navigation and the read-only mode.
 
 #include "config_file.hpp"
+#include "device_pages.hpp"
 #include "page_test_support.hpp"
 
 #include "orven47/editors/MultiLineEdit.hpp"
@@ -236,7 +237,7 @@ TEST_F(inputs_editor_test, analog_edits_reach_the_device_when_stored_and_survive
         EXPECT_EQ(a.num(), 3u);
     };
     check(ai(AI01_04));
-    std::unique_ptr<orven47> const copy = reopened();
+    std::unique_ptr<orven47> const copy = reopen(*dev);
     check(dynamic_cast<analog_input const&>(*channel(AI01_04).inp(*copy)));
     EXPECT_EQ(tree.topLevelItemCount(), 1) << "internal slots get their items from the channels page";
     EXPECT_TRUE(messages.empty());
@@ -277,7 +278,7 @@ TEST_F(inputs_editor_test, discrete_edits_reach_the_device_when_stored_and_survi
         EXPECT_EQ(button.dtype(), 1);
     };
     check(*dev);
-    check(*reopened());
+    check(*reopen(*dev));
 }
 
 TEST_F(inputs_editor_test, a_new_sensor_type_refills_the_calibrations_and_reaches_the_device_at_once)
@@ -338,7 +339,7 @@ TEST_F(inputs_editor_test, the_sensor_types_offered_follow_the_board)
     show(AI09_01);
     EXPECT_EQ(combo("type")->currentText(), q(L"Пневматический"));
     EXPECT_EQ(combo("calibr")->currentText(), q(L"20—100 кПа"));
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     EXPECT_TRUE(ai(AI09_01).is_enabled());
     EXPECT_FALSE(enabled("calibr"));
     EXPECT_TRUE(enabled("prec"));
@@ -412,7 +413,7 @@ TEST_F(inputs_editor_test, the_analog_fields_are_enabled_as_the_input_allows)
     EXPECT_TRUE(enabled("hyster_value"));
 
     // Switching the channel off leaves its fields out, the unit included.
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     EXPECT_FALSE(ai(AI01_01).is_enabled());
     EXPECT_FALSE(enabled("meas"));
     EXPECT_FALSE(enabled("type"));
@@ -544,13 +545,13 @@ TEST_F(inputs_editor_test, the_tree_gets_the_external_modules_and_follows_names_
 
     // Switching the only active input off stores the form and thins its item and module.
     type_name(QStringLiteral("Ворота"), QStringLiteral("цеха"));
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     EXPECT_FALSE(di(DI06_01).is_enabled());
     EXPECT_EQ(di(DI06_01).posit(), L"Ворота    цеха");
     EXPECT_EQ(item(DI06_01)->text(0), q(L"DI06.01 - Ворота цеха"));
     EXPECT_FALSE(bold(item(DI06_01)));
     EXPECT_FALSE(bold(section->child(0)));
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     EXPECT_TRUE(bold(item(DI06_01)));
     EXPECT_TRUE(bold(section->child(0)));
 
@@ -659,7 +660,7 @@ TEST_F(inputs_editor_test, in_the_read_only_mode_nothing_reaches_the_device)
     for (char const* field : {"enabled", "type", "emul_dsc", "pos", "low", "calc_coeffs", "del_on"})
         EXPECT_FALSE(enabled(field)) << field;
 
-    toggle(w<QGroupBox>("enabled"));
+    click_group(w<QGroupBox>("enabled"));
     click(box("emul_dsc"));
     EXPECT_FALSE(choose("type", analog_input_definition::tp));
     EXPECT_FALSE(page.can_paste(source.get()));

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "orven47/editors/readonly_switch.hpp"
+#include "orven47/model/output.hpp"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QTextEdit;
+class QTreeWidget;
+class orven47;
+class unit;
+
+namespace Ui {
+class outputs_editor;
+}
+
+// The form of one discrete output: name, type, signalling, switching times, texts, the virtual button,
+// and its switch-on (0) and switch-off (1) programs, each an output formula or an algorithm of logic
+// blocks given as text, edited here or in the program dialogs. The channels page holds one, lets it
+// add an output branch to its tree, shows it for an output item and hands it the page operations of
+// outputs.
+//
+// An output is named by its id, 440 + 8 × module + position; header and module items carry 5000, and
+// -1 means none. The form edits a copy: save builds an output from the widgets, store_output puts it
+// in place of the device's. Switching the output on or off, moving a program between its two forms and
+// a paste reach the device at once, except in the read-only mode.
+class outputs_editor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    outputs_editor(orven47& device, QWidget* parent);
+    ~outputs_editor() override;
+
+    // Remembers the tree and adds "Разъемы ВЫХ1—ВЫХ6" (modules 0-5) when physical, else "Группа
+    // дискретных выходов" (modules 6-19), with every module that holds outputs.
+    void fill_tree(QTreeWidget* tree, bool physical);
+    // Shows out and makes its id the current one.
+    void load(output const& out);
+    // An output from the widgets, placed as the current one; throws the program texts' parse errors.
+    output save();
+    bool can_paste(unit const* u);
+    // Shows a copy of u in the current output's place and stores it at once.
+    void paste(unit const* u);
+
+    // An output the device has: 440-599 and a position below its module's count.
+    bool is_output_id(int id) const;
+    // Puts save() in place of the device's output id; a failure is shown and reported by false, the
+    // device keeping its output. Any other id, and the read-only mode, store nothing.
+    bool store_output(int id);
+    // store_output, then the caption and weight of the output's item and the weight of its module's.
+    void update_item(int id);
+
+    // The channels page's view mode: no field takes input and nothing reaches the device.
+    void set_readonly(bool on);
+    bool is_readonly() const { return readonly.is_on(); }
+
+public slots:
+    void update_ctrls();
+    void on_change_type(int);
+    void update_sel_name();
+    void on_enable_clicked();
+    void check_formula_state(int num);
+    void toggle_algo(int num);
+
+private:
+    // The widgets of program i.
+    struct program_widgets
+    {
+        QTextEdit* text = nullptr;
+        QPushButton* edit = nullptr;
+        QComboBox* type = nullptr;
+        QCheckBox* is_algo = nullptr;
+    };
+
+    void on_change_formula_type(int i);
+    void edit_program(int i);
+
+    output* device_output(int id) const;
+    // The formula type chosen for program i.
+    out_formula::type_type chosen_type(int i) const;
+    // The blocks an algorithm of the shown type holds.
+    unsigned algorithm_size() const;
+    std::wstring program_text(int i) const;
+    void show_program_text(int i, std::wstring const& text);
+    void set_tooltips();
+    void show_item_weights(int id, std::wstring const& caption);
+
+    int cur = -1;
+    QTreeWidget* tree = nullptr;
+    orven47& device;
+    std::array<int, output::MAX_FLM> last_fml_type{};
+    std::unique_ptr<Ui::outputs_editor> ui;
+    std::array<program_widgets, output::MAX_FLM> programs;
+    readonly_switch readonly;
+    // The name as the device held it when shown: a name left as shown is stored exactly so.
+    std::wstring shown_posit;
+    // While an output is being shown, its texts going in check nothing.
+    bool loading = false;
+};
