@@ -1,9 +1,11 @@
 #include "orven47/editors/device_editor.hpp"
 
+#include "orven47/editors/commands_editor.hpp"
 #include "orven47/editors/ext_devices_editor.hpp"
 #include "orven47/editors/general_editor.hpp"
 #include "orven47/editors/network_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
+#include "orven47/editors/stage_editor.hpp"
 
 #include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
@@ -50,8 +52,8 @@ device_editor::page_roster const& device_editor::roster()
         {L"Настройки связи", add_plain<network_editor>},
         {L"Общие", add_plain<general_editor>},
         {L"Регуляторы", nullptr},           // regulators_editor
-        {L"Команды", nullptr},              // commands_editor
-        {L"Циклограмма", nullptr},          // stage_editor
+        {L"Команды", add_plain<commands_editor>},
+        {L"Циклограмма", add_plain<stage_editor>},
         {L"Внешние устройства", add_plain<ext_devices_editor>},
         {L"Внешние каналы", nullptr},       // extern_chans_editor
         {L"Права доступа", nullptr},        // rigs_editor
