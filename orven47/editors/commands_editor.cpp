@@ -4,6 +4,7 @@
 
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/item_captions.hpp"
 #include "orven47/model/calc_input.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/commands.hpp"
@@ -45,13 +46,6 @@ using kind = cmd_event_type_definition;
 using inp_action = cmd_detail_inp_definition;
 using reg_action = cmd_detail_cont_definition;
 using source = cmd_value_source_definition;
-
-void set_bold(QListWidgetItem* item, bool bold)
-{
-    QFont font = item->font();
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    item->setFont(font);
-}
 
 // The command's list caption: its fixed name and, when it has one, the name the user gave it.
 std::wstring caption_of(command const& c, unsigned index)
@@ -567,18 +561,7 @@ void commands_editor::store_current()
 void commands_editor::show_captions(int id)
 {
     command const& c = device.cmds()[static_cast<unsigned>(id)];
-    if (QListWidgetItem* item = item_by_id(id)) {
-        set_text(item, caption_of(c, static_cast<unsigned>(id)));
-        set_bold(item, c.is_enabled());
-    }
-    QComboBox* next = ui->next_cmd;
-    int const index = next->findData(id + 1);
-    if (index >= 0) {
-        next->setItemText(index, editor_to_qstr(L"   " + caption_of(c, static_cast<unsigned>(id))));
-        QFont font = next->font();
-        font.setWeight(c.is_enabled() ? QFont::Bold : QFont::Normal);
-        next->setItemData(index, font, Qt::FontRole);
-    }
+    show_unit_caption(item_by_id(id), ui->next_cmd, id, caption_of(c, static_cast<unsigned>(id)), c.is_enabled());
 }
 
 // The action editor

@@ -6,6 +6,7 @@
 #include "orven47/editors/TimeEditDelegate.hpp"
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/points_toolbar.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/command.hpp"
@@ -52,13 +53,6 @@ constexpr int OUTPUT = 2;
 constexpr int COMMAND = 3;
 
 using point_kind = event_point_type_definition;
-
-void set_bold(QListWidgetItem* item, bool bold)
-{
-    QFont font = item->font();
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    item->setFont(font);
-}
 
 void set_cell(QTableWidgetItem* item, QString const& text, int value)
 {
@@ -584,18 +578,7 @@ void stage_editor::store_current()
 void stage_editor::show_captions(int id)
 {
     stage const& s = device.cycle()[static_cast<unsigned>(id)];
-    if (QListWidgetItem* item = item_by_id(id)) {
-        set_text(item, caption_of(s, static_cast<unsigned>(id)));
-        set_bold(item, s.is_enabled());
-    }
-    QComboBox* next = ui->next;
-    int const index = next->findData(id + 1);
-    if (index >= 0) {
-        next->setItemText(index, editor_to_qstr(L"   " + caption_of(s, static_cast<unsigned>(id))));
-        QFont font = next->font();
-        font.setWeight(s.is_enabled() ? QFont::Bold : QFont::Normal);
-        next->setItemData(index, font, Qt::FontRole);
-    }
+    show_unit_caption(item_by_id(id), ui->next, id, caption_of(s, static_cast<unsigned>(id)), s.is_enabled());
 }
 
 void stage_editor::fill_point_commands(QComboBox* combo) const
