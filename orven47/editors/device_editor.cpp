@@ -1,5 +1,6 @@
 #include "orven47/editors/device_editor.hpp"
 
+#include "orven47/editors/commands_editor.hpp"
 #include "orven47/editors/ext_devices_editor.hpp"
 #include "orven47/editors/extern_chans_editor.hpp"
 #include "orven47/editors/general_editor.hpp"
@@ -9,6 +10,7 @@
 #include "orven47/editors/params_editor.hpp"
 #include "orven47/editors/regulators_editor.hpp"
 #include "orven47/editors/rigs_editor.hpp"
+#include "orven47/editors/stage_editor.hpp"
 #include "orven47/editors/stat_editor.hpp"
 #include "orven47/editors/tables_editor.hpp"
 #include "orven47/editors/trends_editor.hpp"
@@ -59,8 +61,8 @@ device_editor::page_roster const& device_editor::roster()
         {L"Настройки связи", add_plain<network_editor>},
         {L"Общие", add_plain<general_editor>},
         {L"Регуляторы", add_plain<regulators_editor>},
-        {L"Команды", nullptr},              // commands_editor
-        {L"Циклограмма", nullptr},          // stage_editor
+        {L"Команды", add_plain<commands_editor>},
+        {L"Циклограмма", add_plain<stage_editor>},
         {L"Внешние устройства", add_plain<ext_devices_editor>},
         {L"Внешние каналы", add_plain<extern_chans_editor>},
         {L"Права доступа", add_plain<rigs_editor>},

@@ -1,0 +1,53 @@
+#include "orven47/editors/ComboBoxDelegate.hpp"
+
+#include <QComboBox>
+
+ComboBoxDelegate::ComboBoxDelegate(filler f, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , fill(std::move(f))
+{
+}
+
+ComboBoxDelegate::~ComboBoxDelegate() = default;
+
+QWidget* ComboBoxDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const&, QModelIndex const&) const
+{
+    auto* combo = new QComboBox(parent);
+    try {
+        fill(combo);
+    } catch (...) {
+        delete combo;
+        throw;
+    }
+    return combo;
+}
+
+void ComboBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
+{
+    auto* combo = static_cast<QComboBox*>(editor);
+    QVariant const value = index.data(Qt::UserRole);
+    int found = combo->findData(value);
+    // A value the entries lack (an inactive output, a command not enabled) is offered as the cell shows
+    // it: opening the editor and leaving it must not change the cell.
+    if (found < 0 && value.isValid()) {
+        combo->addItem(index.data(Qt::EditRole).toString(), value);
+        found = combo->count() - 1;
+    }
+    if (found >= 0)
+        combo->setCurrentIndex(found);
+}
+
+void ComboBoxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const
+{
+    auto const* combo = static_cast<QComboBox const*>(editor);
+    if (combo->currentIndex() < 0)
+        return;
+    model->setData(index, combo->currentData(), Qt::UserRole);
+    model->setData(index, combo->currentText().trimmed(), Qt::EditRole);
+}
+
+void ComboBoxDelegate::updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option,
+                                            QModelIndex const&) const
+{
+    editor->setGeometry(option.rect);
+}

@@ -1,0 +1,780 @@
+#include "orven47/editors/commands_editor.hpp"
+
+#include "ui_commands_editor.h"
+
+#include "orven47/editors/channel_pickers.hpp"
+#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/item_captions.hpp"
+#include "orven47/model/calc_input.hpp"
+#include "orven47/model/channel.hpp"
+#include "orven47/model/commands.hpp"
+#include "orven47/model/cyclogram.hpp"
+#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/iface_groups.hpp"
+#include "orven47/model/msch_list.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/model/regulator.hpp"
+
+#include "uishared/Focuser.hpp"
+#include "uishared/conversions.hpp"
+#include "uishared/message_box.hpp"
+#include "uishared/rx_validator.hpp"
+
+#include <QComboBox>
+#include <QFont>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTime>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr unsigned TITLE_DEFAULT = static_cast<unsigned>(-1);
+constexpr int DESCRIPTION_LENGTH = 150;
+constexpr int ID_ROLE = Qt::UserRole;
+
+// What an action's target is counted from in the pickers' global channel numbers.
+constexpr int FIRST_OUTPUT = channel::FIRST_DO;
+constexpr int FIRST_REGULATOR = channel::FIRST_REG;
+constexpr int FIRST_EXTERN = channel::FIRST_EXT;
+
+using cause = cmd_cause_type_definition;
+using kind = cmd_event_type_definition;
+using inp_action = cmd_detail_inp_definition;
+using reg_action = cmd_detail_cont_definition;
+using source = cmd_value_source_definition;
+
+// The command's list caption: its fixed name and, when it has one, the name the user gave it.
+std::wstring caption_of(command const& c, unsigned index)
+{
+    std::wstring text = command::name(index);
+    if (!c.pos().empty())
+        text += L" - " + c.pos();
+    return text;
+}
+
+// A target as the picker gives it; the fallback while it offers none (no entry, a section header).
+unsigned picked(QComboBox const* combo, unsigned fallback)
+{
+    int const value = get_chan_combo(combo);
+    return value < 0 || value == PICKER_HEADER ? fallback : static_cast<unsigned>(value);
+}
+
+// A target counted from first (an output, a regulator) as the picker gives it.
+unsigned picked_from(QComboBox const* combo, int first, unsigned fallback)
+{
+    int const value = get_chan_combo(combo);
+    return value < first || value == PICKER_HEADER ? fallback : static_cast<unsigned>(value - first);
+}
+
+bool has_hand_input(orven47 const& dev)
+{
+    calc_modules const& modules = dev.calcs();
+    for (unsigned m = 0; m < modules.size(); ++m)
+        for (unsigned i = 0; i < modules[m].size(); ++i)
+            if (is_hand_calc_input(modules[m][i]))
+                return true;
+    return false;
+}
+
+// Whether the set points of the channel can be switched or set by a command.
+bool has_setpoints(orven47 const& dev, int chan)
+{
+    if (chan < 0 || channel(chan).is_dsc(dev))
+        return false;
+    if (chan >= FIRST_EXTERN && chan < FIRST_EXTERN + channel::MAX_EXTS)
+        return dev.exts()[static_cast<std::size_t>(chan - FIRST_EXTERN)].is_self_lim();
+    return true;
+}
+
+template <class List>
+void add_groups(QComboBox* combo, List const& groups)
+{
+    for (unsigned i = 0; i < groups.size(); ++i)
+        add_combo_item(combo, groups[i].name(), static_cast<int>(i), true, false);
+}
+
+} // namespace
+
+void fill_screen_numbers_combo(QComboBox* combo, orven47 const& dev, int screen_action)
+{
+    combo->clear();
+    switch (screen_action) {
+    case cmd_detail_scr_definition::tomnemo:
+        for (std::size_t i = 0; i < dev.mschs().size(); ++i)
+            add_combo_item(combo, dev.mschs()[i].name(), static_cast<int>(i), true, false);
+        break;
+    case cmd_detail_scr_definition::totrend:
+        add_groups(combo, dev.ifaces().trends());
+        break;
+    case cmd_detail_scr_definition::tobar:
+        add_groups(combo, dev.ifaces().bars());
+        break;
+    case cmd_detail_scr_definition::toanalog:
+        add_groups(combo, dev.ifaces().analogs());
+        break;
+    case cmd_detail_scr_definition::tostate:
+        add_groups(combo, dev.ifaces().states());
+        break;
+    case cmd_detail_scr_definition::toregs: {
+        regulator_list const& regs = dev.regs();
+        for (unsigned i = 0; i < regs.size(); ++i) {
+            // The outer loop of a cascade has no screen of its own.
+            bool const outer = i % 2 == 1 && regs[i - 1].schema() == schema_type_definition::cascad;
+            if (regs[i].is_enabled() && !outer)
+                add_combo_item(combo, regs[i].name(), static_cast<int>(i), true, false);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void fill_action_stages_combo(QComboBox* combo, orven47 const& dev)
+{
+    combo->addItem(QStringLiteral("Стадии"), PICKER_HEADER);
+    if (auto* model = qobject_cast<QStandardItemModel*>(combo->model()))
+        if (QStandardItem* item = model->item(combo->count() - 1))
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    cyclogram const& stages = dev.cycle();
+    for (unsigned i = 0; i < stages.size(); ++i)
+        add_combo_item(combo, stage::name(i), static_cast<int>(i), stages[i].is_enabled(), true);
+}
+
+commands_editor::commands_editor(orven47& dev, QWidget*)
+    : list_editor(nullptr)
+    , ui(new Ui::commands_editor)
+    , device(dev)
+{
+    ui->setupUi(this);
+    init(ui->view, ui->expl, ui->list);
+
+    ui->pos->setMaxLength(static_cast<int>(command::POS_SIZE));
+
+    fill_combo(ui->cause_type, cause::all());
+    fill_combo(ui->event_type, kind::all());
+    fill_combo(ui->detail_inp_type, inp_action::all());
+    fill_combo(ui->detail_out_type, cmd_detail_out_definition::all());
+    fill_combo(ui->detail_scr_type, cmd_detail_scr_definition::all());
+    fill_combo(ui->detail_cycl_type, cmd_detail_cycl_definition::all());
+    fill_combo(ui->detail_reg_type, reg_action::all());
+    fill_combo(ui->reg_mode, cmd_cont_mode_definition::all());
+    fill_combo(ui->reg_loop, cmd_cont_loop_definition::all());
+    fill_combo(ui->reg_coeff, cmd_cont_coeff_definition::all());
+    fill_combo(ui->inp_val_source, source::all());
+    fill_combo(ui->reg_val_source, source::all());
+    fill_combo(ui->inp_lim, limit_definition::all());
+    ui->reg_gr_coeff->addItems({QStringLiteral("1"), QStringLiteral("2")});
+
+    day_boxes = {ui->d_pn, ui->d_vt, ui->d_sr, ui->d_ch, ui->d_pt, ui->d_sb, ui->d_vs};
+    limit_boxes = {ui->lim_ll, ui->lim_l, ui->lim_lt, ui->lim_ht, ui->lim_h, ui->lim_hh, ui->lim_v_minus, ui->lim_v_plus};
+
+    auto const activated = qOverload<int>(&QComboBox::activated);
+    connect(ui->cause_type, activated, this, [this] { update_controls(); });
+    connect(ui->cs_chan, activated, this, [this] { update_controls(); });
+    connect(ui->enabled, &QGroupBox::clicked, this, [this] { update_item_font(); });
+    connect(ui->timed, &QGroupBox::clicked, this, [this] { update_timed_controls(is_checked(ui->timed)); });
+    for (QCheckBox* day : day_boxes)
+        connect(day, &QCheckBox::clicked, this, [this] { update_timed_controls(is_checked(ui->timed)); });
+    connect(ui->pos, &QLineEdit::textEdited, this, [this] { store_current(); });
+    connect(ui->comment, &QTextEdit::textChanged, this,
+            [this] { limit_qtext_edit_len(ui->comment, DESCRIPTION_LENGTH); });
+
+    connect(ui->event_type, activated, this, [this] {
+        show_action_page();
+        update_controls();
+    });
+    connect(ui->detail_inp_type, activated, this, [this] {
+        fill_inp_chan_combo();
+        show_action_page();
+        update_controls();
+    });
+    connect(ui->detail_scr_type, activated, this, [this] {
+        fill_screen_numbers_combo(ui->scr_ev_num, device, get_combo(ui->detail_scr_type));
+        set_combo(ui->scr_ev_num, 0, false);
+    });
+    for (QComboBox* combo : {ui->detail_reg_type, ui->inp_ev_num, ui->inp_val_source, ui->reg_val_source})
+        connect(combo, activated, this, [this] { update_controls(); });
+    connect(ui->actions, &QListWidget::currentItemChanged, this, &commands_editor::on_action_changed);
+
+    set_double7_validator(ui->lim_val, this, -9999999, 9999999);
+    // Made once: the regulator action picks one of them for the edit each time the controls follow it.
+    valve_validator = new rx_validator(this, rx_validator::rx(0, 5), rx_validator::max_d{5}, 0, 100);
+    task_validator = new rx_validator(this, rx_validator::rx(5, 7), rx_validator::max_d{7}, -9999999, 9999999);
+    coeff_validator = new rx_validator(this, rx_validator::rx(3, 5), rx_validator::max_d{5}, -99999, 99999);
+    ui->reg_ev_value->installEventFilter(new Focuser(this));
+
+    set_tooltips();
+}
+
+commands_editor::~commands_editor() = default;
+
+void commands_editor::set_tooltips()
+{
+    set_tooltip(ui->enabled, L"Предназначен для активации команды");
+    set_tooltip(ui->pos, L"Задает наименование канала. До 20 символов");
+    set_tooltip(ui->event_arch, L"Включает или отключает архивирование событий");
+    set_tooltip(ui->delay_start, L"Задает длительность задержки включения команды");
+    set_tooltip(ui->next_cmd, L"Задает следующую исполняемую команду");
+    set_tooltip(ui->startup_run, L"Определяет, будет ли выбранная команда запускаться при инициализации Контроллера");
+    set_tooltip(ui->timed, L"Определяет, имеет ли запуск выбранной команды привязку\n\rк астро\u00ADноми\u00ADческому "
+                           L"времени. Если флаг установлен, то\n\rстановятся доступными поле «Время» и флаги «Пн»-«Вс»");
+    set_tooltip(ui->start, L"Задает длительность выбранной стадии.\n\r От 1 с до 23 ч 59 мин 59 с в\u00A0формате «чч:мм:сс»");
+    for (QCheckBox* day : day_boxes)
+        set_tooltip(day, L"Задаёт дни недели запуска команды");
+    set_tooltip(ui->cause_type, L"Определяет событие, при возникновении которой\n\rбудет инициировано исполнение команды");
+    set_tooltip(ui->cs_chan, L"Канал, чьи события будут отслеживаться");
+    static wchar_t const* const setpoints[command::LIMIT_COUNT] = {
+        L"нижнюю аварийную уставку",        L"нижнюю предупредительную  уставку", L"нижнюю технологическую уставку",
+        L"верхнюю технологическую уставку", L"верхнюю предупредительную уставку", L"верхнюю аварийную уставку",
+        L"уставку по убыванию",             L"уставку по возрастанию",
+    };
+    for (unsigned v = 0; v < command::LIMIT_COUNT; ++v)
+        set_tooltip(limit_boxes[v], (boost::wformat(L"Задает %s назначенного аналогового или расчетного канала,\n\r "
+                                                    L"при срабатывании или отключении которой запускается команда")
+                                     % setpoints[v])
+                                        .str());
+    set_tooltip(ui->chan_set_on, L"Активирует выбранное событие у дискретного входного канала \n\r (для возможности "
+                                 L"комбинирования его по ИЛИ с недостоверным значением)");
+    set_tooltip(ui->brk, L"Задает выполнение команды при обрыве канала");
+
+    set_tooltip(ui->event_type, L"Тип операции");
+    set_tooltip(ui->detail_inp, L"Задает действие над каналом");
+    set_tooltip(ui->inp_ev_num, L"Задает канал для выбранного действия");
+    set_tooltip(ui->out_ev_num, L"Задает канал для выбранного действия");
+    set_tooltip(ui->inp_lim, L"Задает уставку для заданного канала");
+    set_tooltip(ui->inp_val_source,
+                L"При установке значения определяет, как оно задается: константой или текущим значением канала");
+    set_tooltip(ui->lim_val, L"Задает число для установки значения");
+    set_tooltip(ui->inp_val_chan, L"Задает канал, из которого будет браться значение");
+    set_tooltip(ui->detail_out_type, L"Задает действие над каналом");
+    set_tooltip(ui->detail_scr_type, L"Определяет, куда будет осуществляться переход в мнемосхемы,\n\r группы трендов "
+                                     L"или контур регулирования");
+    set_tooltip(ui->scr_ev_num, L"Задает номер мнемосхемы или группы трендов,\n\r в которую будет осуществляться переход");
+    set_tooltip(ui->detail_cycl_type, L"Задает действие над стадией циклограммы");
+    set_tooltip(ui->cycl_ev_num, L"Задает стадию циклограммы для выбранного действия");
+    set_tooltip(ui->reg_ev_num, L"Задает контур регулирования для выбранного действия");
+}
+
+// The list page
+
+void commands_editor::show_readonly()
+{
+    show_html_view(view_, device, &device.cmds());
+}
+
+void commands_editor::fill_list()
+{
+    {
+        QSignalBlocker block(list_);
+        list_->clear();
+        commands const& cmds = device.cmds();
+        for (unsigned i = 0; i < cmds.size(); ++i)
+            add_list_item(list_, caption_of(cmds[i], i), static_cast<int>(i), cmds[i].is_enabled());
+    }
+    fill_pickers();
+    fill_next_combo();
+}
+
+bool commands_editor::is_active(int id) const
+{
+    return is_valid(id) && device.cmds()[static_cast<unsigned>(id)].is_enabled();
+}
+
+bool commands_editor::is_valid(int id) const
+{
+    return static_cast<unsigned>(id) < commands::MAX_COMMANDS;
+}
+
+bool commands_editor::apply_item(int id)
+{
+    if (!is_valid(id))
+        return true;
+    try {
+        // The assignment keeps the command's number.
+        device.cmds()[static_cast<unsigned>(id)] = save();
+        return true;
+    } catch (std::exception const& e) {
+        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
+        return false;
+    }
+}
+
+bool commands_editor::load_item(int id)
+{
+    if (!is_valid(id))
+        return true;
+    try {
+        load(device.cmds()[static_cast<unsigned>(id)]);
+        return true;
+    } catch (std::exception const& e) {
+        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
+        return false;
+    }
+}
+
+void commands_editor::update_item(int id)
+{
+    if (is_valid(id) && apply_item(id))
+        show_captions(id);
+}
+
+int commands_editor::find(validator::record const& record)
+{
+    if (auto const* c = dynamic_cast<command const*>(record.source()))
+        return static_cast<int>(c->num());
+    return -1;
+}
+
+QWidget* commands_editor::widget_for(validator::record const& record)
+{
+    switch (record.cause()) {
+    case command::CAUSE_NEXT:
+        return ui->next_cmd;
+    case command::CAUSE_CS_CHAN:
+        return ui->cs_chan;
+    case command::CAUSE_CHAN:
+        return ui->inp_ev_num;
+    case command::CAUSE_VALUE:
+        return ui->lim_val;
+    case command::CAUSE_VALUE_CHAN:
+        return ui->inp_val_chan;
+    case command::CAUSE_REG:
+        return ui->reg_ev_num;
+    case command::CAUSE_PROG_CHAN:
+        return ui->reg_prog_task;
+    case command::CAUSE_SCREEN:
+        return ui->scr_ev_num;
+    case command::CAUSE_STAGE:
+        return ui->cycl_ev_num;
+    case command::CAUSE_OUT:
+        return ui->out_ev_num;
+    default:
+        return nullptr;
+    }
+}
+
+// The editor operations
+
+QObject* commands_editor::aux_object()
+{
+    return nullptr;
+}
+
+bool commands_editor::is_modified()
+{
+    int const id = current_id();
+    return is_valid(id) && save() != device.cmds()[static_cast<unsigned>(id)];
+}
+
+bool commands_editor::has_content() const
+{
+    return true;
+}
+
+std::unique_ptr<unit> commands_editor::copy()
+{
+    return std::make_unique<command>(save());
+}
+
+bool commands_editor::can_paste(unit const* u)
+{
+    return dynamic_cast<command const*>(u) != nullptr;
+}
+
+void commands_editor::paste(unit const* u)
+{
+    auto const* pasted = dynamic_cast<command const*>(u);
+    int const id = current_id();
+    if (!pasted || !is_valid(id))
+        return;
+    command c(*pasted);
+    c.set_num(static_cast<unsigned>(id));
+    load(c);
+    update_item(id);
+}
+
+// The command in the form
+
+void commands_editor::load(command const& c)
+{
+    set_checked(ui->enabled, c.is_enabled());
+    set_text(ui->pos, c.pos());
+    set_text(ui->comment, c.comment());
+
+    set_checked(ui->event_arch, c.event_arch());
+    ui->delay_start->setValue(static_cast<double>(c.delay()));
+    show_next(c.next_cmd());
+
+    set_checked(ui->startup_run, c.startup_run());
+    set_checked(ui->timed, c.is_timed());
+    QTime const start(c.start().hour, c.start().minute, c.start().second);
+    ui->start->setTime(start.isValid() ? start : ui->start->maximumTime());
+    for (unsigned i = 0; i < day_boxes.size(); ++i)
+        set_checked(day_boxes[i], (c.days() >> i & 1) != 0);
+    update_timed_controls(c.is_timed());
+
+    set_combo(ui->cause_type, c.cause_type().value(), false);
+    set_chan_combo(ui->cs_chan, c.cs_chan(), 0);
+
+    set_checked(ui->brk, c.is_break());
+    set_checked(ui->chan_set_on, c.is_chan_on());
+    for (auto const* e = limit_definition::all().first; e != limit_definition::all().second; ++e)
+        set_checked(limit_boxes[static_cast<unsigned>(e->value)], c.lim(e->value));
+
+    for (unsigned i = 0; i < command::MAX_ACTIONS; ++i)
+        acts_copy[i] = c.acts()[i];
+    act_count = c.acts().size();
+    fill_actions();
+    if (act_count != 0) {
+        QSignalBlocker block(ui->actions);
+        ui->actions->setCurrentRow(0);
+        load_action(acts_copy[0]);
+    }
+
+    show_action_page();
+    update_controls();
+}
+
+command commands_editor::save()
+{
+    command c;
+    c.set_enabled(is_checked(ui->enabled));
+    c.set_comment(get_text(ui->comment));
+    c.set_pos(get_wstring(ui->pos));
+
+    c.set_event_arch(is_checked(ui->event_arch));
+    c.set_delay(static_cast<float>(get_value(ui->delay_start)));
+    c.set_next_cmd(static_cast<std::uint8_t>(get_combo(ui->next_cmd)));
+
+    c.set_startup(is_checked(ui->startup_run));
+    c.set_timed(is_checked(ui->timed));
+    QTime const start = ui->start->time();
+    c.set_start({start.hour(), start.minute(), start.second()});
+
+    std::uint8_t days = 0;
+    for (unsigned i = 0; i < day_boxes.size(); ++i)
+        if (is_checked(day_boxes[i]))
+            days |= static_cast<std::uint8_t>(1u << i);
+    c.set_days(days);
+
+    c.set_cause_type(command::cause_type_type(static_cast<std::int32_t>(get_combo(ui->cause_type))));
+    c.set_cs_chan(static_cast<std::uint16_t>(picked(ui->cs_chan, 0)));
+
+    c.set_break(is_checked(ui->brk));
+    c.set_dsc(channel(c.cs_chan()).is_dsc(device));
+    c.set_chan_on(is_checked(ui->chan_set_on));
+    for (auto const* e = limit_definition::all().first; e != limit_definition::all().second; ++e)
+        c.set_lim(e->value, is_checked(limit_boxes[static_cast<unsigned>(e->value)]));
+
+    int const row = ui->actions->currentRow();
+    if (row >= 0 && static_cast<unsigned>(row) < act_count)
+        acts_copy[static_cast<unsigned>(row)] = save_action(static_cast<unsigned>(row));
+    for (unsigned i = 0; i < command::MAX_ACTIONS; ++i)
+        c.acts()[i] = acts_copy[i];
+    c.acts().resize(act_count);
+    return c;
+}
+
+void commands_editor::fill_pickers()
+{
+    QComboBox* chan = ui->cs_chan;
+    chan->clear();
+    fill_inputs_combo(chan, device, 0, false, filter_active_input);
+    fill_aout_combo(device, chan, 0, false, filter_active_input);
+    fill_extern_chans_combo(device, chan, 0, false, true, filter_active_extern_chan);
+    fill_dout_combo(device, chan, 0, false, filter_active_output);
+    fill_action_pickers();
+}
+
+void commands_editor::fill_next_combo()
+{
+    QComboBox* next = ui->next_cmd;
+    next->clear();
+    next->addItem(QStringLiteral("Нет"), 0);
+    commands const& cmds = device.cmds();
+    for (unsigned i = 0; i < cmds.size(); ++i)
+        add_combo_item(next, caption_of(cmds[i], i), static_cast<int>(i + 1), cmds[i].is_enabled(), true);
+}
+
+void commands_editor::show_next(int k)
+{
+    if (k == 0)
+        set_combo(ui->next_cmd, 0, false);
+    else
+        set_kept_combo(ui->next_cmd, k, L"   " + command::name(static_cast<unsigned>(k - 1)));
+}
+
+void commands_editor::update_controls()
+{
+    update_action_controls();
+
+    int const c = picked(ui->cs_chan, 0);
+    int const why = get_combo(ui->cause_type);
+    bool const event = why == cause::chanon || why == cause::chanoff;
+    bool const discrete = channel(c).is_dsc(device);
+    bool const output = c >= FIRST_OUTPUT && c < FIRST_OUTPUT + channel::MAX_DO;
+    enable_if(ui->cs_chan, event);
+    visible_if(ui->limits, event && !discrete && !output);
+    visible_if(ui->chan_set_on, event && discrete && !output);
+    visible_if(ui->brk, event && !output);
+
+    update_regulator_controls();
+}
+
+void commands_editor::update_timed_controls(bool on)
+{
+    enable_if(ui->start, on);
+    int set = 0;
+    for (QCheckBox* day : day_boxes)
+        set += is_checked(day) ? 1 : 0;
+    // While the command starts by the clock, the last day it starts on cannot be taken away.
+    for (QCheckBox* day : day_boxes)
+        enable_if(day, on && (!is_checked(day) || set >= 2));
+}
+
+void commands_editor::update_item_font()
+{
+    if (QListWidgetItem* item = item_by_id(current_id()))
+        set_bold(item, is_checked(ui->enabled));
+}
+
+void commands_editor::store_current()
+{
+    int const id = current_id();
+    if (!is_valid(id))
+        return;
+    try {
+        device.cmds()[static_cast<unsigned>(id)] = save();
+    } catch (std::exception const&) {
+        return;
+    }
+    // Only the captions: reloading the form would move the cursor, lose the edit's undo and select
+    // the first action again.
+    show_captions(id);
+}
+
+void commands_editor::show_captions(int id)
+{
+    command const& c = device.cmds()[static_cast<unsigned>(id)];
+    show_unit_caption(item_by_id(id), ui->next_cmd, id, caption_of(c, static_cast<unsigned>(id)), c.is_enabled());
+}
+
+// The action editor
+
+void commands_editor::fill_action_pickers()
+{
+    fill_inp_chan_combo();
+
+    ui->out_ev_num->clear();
+    fill_dout_combo(device, ui->out_ev_num, 0, false, filter_active_output);
+
+    fill_screen_numbers_combo(ui->scr_ev_num, device, get_combo(ui->detail_scr_type));
+
+    ui->cycl_ev_num->clear();
+    fill_action_stages_combo(ui->cycl_ev_num, device);
+
+    for (QComboBox* values : {ui->inp_val_chan, ui->reg_prog_task, ui->reg_val_chan}) {
+        values->clear();
+        fill_inputs_combo(values, device, 0, false, is_analog_valued);
+        fill_aout_combo(device, values, 0, false, is_analog_valued);
+        fill_extern_chans_combo(device, values, 0, false, true, is_active_analog_extern_chan);
+    }
+
+    ui->reg_ev_num->clear();
+    fill_regulators_combo(0, false, {}, ui->reg_ev_num, device);
+}
+
+void commands_editor::fill_inp_chan_combo()
+{
+    QComboBox* chan = ui->inp_ev_num;
+    int const shown = get_chan_combo(chan);
+    chan->clear();
+    if (get_combo(ui->detail_inp_type) == inp_action::setval) {
+        fill_aout_combo(device, chan, 0, false, is_hand_calc_input);
+    } else {
+        fill_inputs_combo(chan, device, 0, false, filter_active_input);
+        fill_aout_combo(device, chan, 0, false, filter_active_input);
+        fill_extern_chans_combo(device, chan, 0, false, true, filter_active_extern_chan);
+    }
+    if (shown >= 0)
+        set_chan_combo(chan, shown, 0);
+}
+
+void commands_editor::fill_actions()
+{
+    QSignalBlocker block(ui->actions);
+    ui->actions->clear();
+    for (unsigned i = 0; i < act_count; ++i) {
+        add_list_item(ui->actions, (boost::wformat(L"Действие %d") % (i + 1)).str(), static_cast<int>(i), false);
+        set_bold(ui->actions->item(static_cast<int>(i)), acts_copy[i].event_type != kind::none);
+    }
+}
+
+void commands_editor::on_action_changed(QListWidgetItem* curr, QListWidgetItem* prev)
+{
+    if (prev) {
+        unsigned const id = prev->data(ID_ROLE).toUInt();
+        if (id < act_count)
+            acts_copy[id] = save_action(id);
+    }
+    if (curr) {
+        unsigned const id = curr->data(ID_ROLE).toUInt();
+        if (id < act_count)
+            load_action(acts_copy[id]);
+    }
+    update_controls();
+}
+
+void commands_editor::show_action_page()
+{
+    int const k = get_combo(ui->event_type);
+    visible_if(ui->detail_inp, k == kind::input);
+    visible_if(ui->detail_out, k == kind::output);
+    visible_if(ui->detail_scr, k == kind::screen);
+    visible_if(ui->detail_cycl, k == kind::cycle);
+    visible_if(ui->detail_reg, k == kind::reg);
+}
+
+void commands_editor::load_action(command::action const& a)
+{
+    set_combo(ui->event_type, a.event_type.value(), false);
+    set_combo(ui->detail_inp_type, a.inp_type.value(), false);
+    set_combo(ui->detail_out_type, a.out_type.value(), false);
+    set_combo(ui->detail_scr_type, a.scr_type.value(), false);
+    set_combo(ui->detail_cycl_type, a.cycl_type.value(), false);
+    set_combo(ui->inp_lim, a.inp_lim.value(), false);
+    set_text(ui->lim_val, static_cast<double>(a.ev_value));
+
+    if (a.event_type == kind::input)
+        fill_inp_chan_combo();
+
+    int const target = static_cast<int>(a.ev_num);
+    set_chan_combo(ui->inp_ev_num, target, 0);
+    set_chan_combo(ui->out_ev_num, target + FIRST_OUTPUT, 0);
+    set_kept_combo(ui->cycl_ev_num, target, L"   " + stage::name(a.ev_num));
+
+    fill_screen_numbers_combo(ui->scr_ev_num, device, a.scr_type.value());
+    set_kept_combo(ui->scr_ev_num, target, L"   " + std::to_wstring(a.ev_num + 1));
+
+    set_chan_combo(ui->inp_val_chan, static_cast<int>(a.value_chan), 0);
+    set_combo(ui->inp_val_source, a.value_source.value(), false);
+
+    set_chan_combo(ui->reg_ev_num, target + FIRST_REGULATOR, 0);
+    set_combo(ui->detail_reg_type, a.reg_type.value(), false);
+    set_combo(ui->reg_mode, a.reg_mode.value(), false);
+    set_combo(ui->reg_loop, a.reg_loop.value(), false);
+    set_combo(ui->reg_coeff, a.reg_coeff.value(), false);
+    set_combo(ui->reg_gr_coeff, static_cast<int>(a.gr_coeff), true);
+    set_chan_combo(ui->reg_prog_task, static_cast<int>(a.reg_prog_chan), 0);
+    set_combo(ui->reg_val_source, a.value_source.value(), false);
+    set_text(ui->reg_ev_value, static_cast<double>(a.ev_value));
+    set_chan_combo(ui->reg_val_chan, static_cast<int>(a.value_chan), 0);
+
+    show_action_page();
+    update_controls();
+}
+
+command::action commands_editor::save_action(unsigned row) const
+{
+    command::action const& shown = acts_copy[row];
+    command::action a;
+    a.event_type = command::event_type_type(static_cast<std::int32_t>(get_combo(ui->event_type)));
+    a.inp_type = command::inp_type_type(static_cast<std::int32_t>(get_combo(ui->detail_inp_type)));
+    a.out_type = command::out_type_type(static_cast<std::int32_t>(get_combo(ui->detail_out_type)));
+    a.scr_type = command::scr_type_type(static_cast<std::int32_t>(get_combo(ui->detail_scr_type)));
+    a.cycl_type = command::cycl_type_type(static_cast<std::int32_t>(get_combo(ui->detail_cycl_type)));
+    a.inp_lim = command::limit_type(static_cast<std::int32_t>(get_combo(ui->inp_lim)));
+
+    switch (a.event_type.value()) {
+    case kind::input:
+        a.ev_num = picked(ui->inp_ev_num, shown.ev_num);
+        a.ev_value = static_cast<float>(get_text(ui->lim_val));
+        a.value_source = command::value_source_type(static_cast<std::int32_t>(get_combo(ui->inp_val_source)));
+        a.value_chan = static_cast<std::uint16_t>(picked(ui->inp_val_chan, shown.value_chan));
+        break;
+    case kind::output:
+        a.ev_num = picked_from(ui->out_ev_num, FIRST_OUTPUT, shown.ev_num);
+        break;
+    case kind::screen:
+        a.ev_num = picked(ui->scr_ev_num, shown.ev_num);
+        break;
+    case kind::cycle:
+        a.ev_num = picked(ui->cycl_ev_num, shown.ev_num);
+        break;
+    case kind::reg:
+        a.reg_type = command::reg_type_type(static_cast<std::int32_t>(get_combo(ui->detail_reg_type)));
+        a.reg_mode = command::reg_mode_type(static_cast<std::int32_t>(get_combo(ui->reg_mode)));
+        a.reg_loop = command::reg_loop_type(static_cast<std::int32_t>(get_combo(ui->reg_loop)));
+        a.reg_coeff = command::reg_coeff_type(static_cast<std::int32_t>(get_combo(ui->reg_coeff)));
+        a.gr_coeff = static_cast<std::uint32_t>(std::max(ui->reg_gr_coeff->currentIndex(), 0));
+        a.ev_num = picked_from(ui->reg_ev_num, FIRST_REGULATOR, shown.ev_num);
+        a.reg_prog_chan = picked(ui->reg_prog_task, shown.reg_prog_chan);
+        a.value_source = command::value_source_type(static_cast<std::int32_t>(get_combo(ui->reg_val_source)));
+        a.ev_value = static_cast<float>(get_text(ui->reg_ev_value));
+        a.value_chan = static_cast<std::uint16_t>(picked(ui->reg_val_chan, shown.value_chan));
+        break;
+    default:
+        break;
+    }
+    return a;
+}
+
+void commands_editor::update_action_controls()
+{
+    int const k = get_combo(ui->event_type);
+    if (QListWidgetItem* item = ui->actions->currentItem())
+        set_bold(item, k != kind::none);
+    if (k != kind::input)
+        return;
+
+    int const a = get_combo(ui->detail_inp_type);
+    enable_if(ui->inp_lim, a == inp_action::limon || a == inp_action::limoff || a == inp_action::limval);
+    bool const hand = has_hand_input(device);
+    enable_combo_item(ui->detail_inp_type, inp_action::setval, hand);
+    bool const setpoints = has_setpoints(device, get_chan_combo(ui->inp_ev_num));
+    for (int v : {inp_action::limon, inp_action::limoff, inp_action::limval})
+        enable_combo_item(ui->detail_inp_type, v, setpoints);
+
+    bool const value = a == inp_action::limval || (a == inp_action::setval && hand);
+    int const from = get_combo(ui->inp_val_source);
+    enable_if(ui->inp_val_source, value);
+    enable_if(ui->lim_val, value && from != source::chan);
+    enable_if(ui->inp_val_chan, value && from != source::const_);
+}
+
+void commands_editor::update_regulator_controls()
+{
+    int const r = get_combo(ui->detail_reg_type);
+    bool const mode = r == reg_action::set_mode || r == reg_action::ban_mode || r == reg_action::allow_mode;
+    bool const sets_value = r == reg_action::set_clap || r == reg_action::set_task || r == reg_action::set_coeff;
+    int const from = get_combo(ui->reg_val_source);
+    enable_if(ui->reg_mode, mode);
+    // Manual mode can be set by a command, but not forbidden or allowed.
+    enable_combo_item(ui->reg_mode, cmd_cont_mode_definition::mode_r, r == reg_action::set_mode);
+    enable_if(ui->reg_loop, r == reg_action::set_task || r == reg_action::set_group || r == reg_action::set_coeff);
+    enable_if(ui->reg_prog_task, r == reg_action::set_ptask);
+    enable_if(ui->reg_gr_coeff, r == reg_action::set_group);
+    enable_if(ui->reg_coeff, r == reg_action::set_coeff);
+    enable_if(ui->reg_val_source, sets_value);
+    enable_if(ui->reg_ev_value, sets_value && from == source::const_);
+    enable_if(ui->reg_val_chan, sets_value && from == source::chan);
+
+    switch (r) {
+    case reg_action::set_clap:
+        ui->reg_ev_value->setValidator(valve_validator);
+        break;
+    case reg_action::set_task:
+        ui->reg_ev_value->setValidator(task_validator);
+        break;
+    case reg_action::set_coeff:
+        ui->reg_ev_value->setValidator(coeff_validator);
+        break;
+    default:
+        break;
+    }
+}
