@@ -212,46 +212,48 @@ bool orven47::check_modif(protocol& p, modif const& m)
 
 void orven47::do_read(protocol& p)
 {
-    // Into a copy, taken only whole: a read that fails half-way leaves this configuration as it was
-    // (not a mix of the controller's data and ours), and the channel pointing at it.
-    orven47 fresh(*this);
-    struct point_back
-    {
-        protocol& p;
-        orven47* dev;
-        ~point_back() { p.set_dev(dev); }
-    } const restore{p, this};
-    p.set_dev(&fresh);
+    // A read that fails half-way puts this configuration back as it was, not a mix of the
+    // controller's data and ours. The copy costs less than the read, and only a failure copies back.
+    orven47 const before(*this);
+    try {
+        read_units(p);
+    } catch (...) {
+        *this = before;
+        throw;
+    }
+}
+
+void orven47::read_units(protocol& p)
+{
+    p.set_dev(this);
     announce_phases(p, READ_PHASES);
 
     // The modification first: what follows is laid out by its boards.
     modif controller;
     controller.read(p);
-    fresh.set_mod(controller);
+    set_mod(controller);
 
     // Then, in this order (each member reads its own blocks):
-    fresh.m_gen.read(p);
-    fresh.m_inps.read(p);
-    fresh.m_exts.read(p);
-    fresh.m_outs.read(p);
-    fresh.m_calcs.read(p);
-    fresh.m_trends.read(p);
-    fresh.m_ifaces.read(p);
+    m_gen.read(p);
+    m_inps.read(p);
+    m_exts.read(p);
+    m_outs.read(p);
+    m_calcs.read(p);
+    m_trends.read(p);
+    m_ifaces.read(p);
     // The external channels a second time, where the controller's order has them.
-    fresh.m_exts.read(p);
-    fresh.m_ext_devs.read(p);
-    fresh.m_tables.read(p);
-    fresh.m_cmds.read(p);
-    fresh.m_stat.read(p);
-    fresh.m_nets.read(p);
-    fresh.m_ups.read(p);
-    fresh.m_rigs.read(p);
-    fresh.m_cycle.read(p);
-    fresh.m_regs.read(p);
+    m_exts.read(p);
+    m_ext_devs.read(p);
+    m_tables.read(p);
+    m_cmds.read(p);
+    m_stat.read(p);
+    m_nets.read(p);
+    m_ups.read(p);
+    m_rigs.read(p);
+    m_cycle.read(p);
+    m_regs.read(p);
     // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
-    fresh.m_mschs.read(p);
-
-    *this = std::move(fresh);
+    m_mschs.read(p);
 }
 
 void orven47::do_write(protocol& p) const
