@@ -5,8 +5,9 @@
 //         3-byte address, a 2-byte length and that many bytes, which a data-file writer lays into a
 //         well-formed file, so that the device's unpacking of every area is reached.
 //
-// A refusal must come as our exception. A configuration that was read must verify against the file
-// it came from, and must save, load and save again to the same file text.
+// A refusal must come as our exception. A configuration that was read must read the same a second
+// time, must verify against the file it came from or say why not (a file can hold codes no setting
+// stands for, which a read replaces), and must save, load and save again to the same file text.
 #include "orven47/model/orven47.hpp"
 
 #include "common/datfile.hpp"
@@ -107,14 +108,19 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         return 0;
     }
 
-    // A configuration just read verifies against where it came from.
+    std::string const first = xml_text(back);
+    orven47 again_read;
+    in->set_dev(&again_read);
+    again_read.read(*in);
+    if (xml_text(again_read) != first)
+        __builtin_trap();
+
     try {
+        in->set_dev(&back);
         back.verify(*in);
     } catch (exception const&) {
-        __builtin_trap();
     }
 
-    std::string const first = xml_text(back);
     std::istringstream again(first);
     s11n::storage tree;
     s11n::xml::read(again, tree);

@@ -171,8 +171,6 @@ protected:
 private:
     // Brings what follows the modification in line with it.
     void init();
-    // The units in the controller's order, each straight into this configuration.
-    void read_units(protocol& p);
     modif m_mod;
     general m_gen;
     input_modules m_inps;
