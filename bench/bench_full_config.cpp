@@ -288,14 +288,30 @@ void report_wire(benchmark::State& state, sim_exchange const& s)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(s.data));
 }
 
-void sim_write(benchmark::State& state)
+// One exchange of the kind through the simulator: a write of the configuration, or a read of what it
+// wrote into a new device.
+void sim_exchange_once(orven47& dev, bool write)
+{
+    if (write) {
+        auto p = protocol::make(dev, nullptr);
+        dev.write(*p);
+        return;
+    }
+    orven47 back;
+    back.set_params(dev.params());
+    auto p = protocol::make(back, nullptr);
+    back.read(*p);
+}
+
+void sim_bench(benchmark::State& state, bool write)
 {
     sim_exchange& s = sim_setup();
     orven47& dev = sim_exchange::device_with_params();
+    if (!write)
+        sim_exchange_once(dev, true);
     s.sim.clear_requests();
     for (auto _ : state) {
-        auto p = protocol::make(dev, nullptr);
-        dev.write(*p);
+        sim_exchange_once(dev, write);
         state.PauseTiming();
         s.record();
         state.ResumeTiming();
@@ -303,25 +319,14 @@ void sim_write(benchmark::State& state)
     report_wire(state, s);
 }
 
+void sim_write(benchmark::State& state)
+{
+    sim_bench(state, true);
+}
+
 void sim_read(benchmark::State& state)
 {
-    sim_exchange& s = sim_setup();
-    orven47& dev = sim_exchange::device_with_params();
-    {
-        auto p = protocol::make(dev, nullptr);
-        dev.write(*p);
-    }
-    s.sim.clear_requests();
-    for (auto _ : state) {
-        orven47 back;
-        back.set_params(dev.params());
-        auto p = protocol::make(back, nullptr);
-        back.read(*p);
-        state.PauseTiming();
-        s.record();
-        state.ResumeTiming();
-    }
-    report_wire(state, s);
+    sim_bench(state, false);
 }
 
 void exact(int fd, void* data, std::size_t size, bool sending)
@@ -397,17 +402,9 @@ std::vector<round_trip> trips_of(bool write)
 {
     sim_exchange& s = sim_setup();
     orven47& dev = sim_exchange::device_with_params();
-    auto p = protocol::make(dev, nullptr);
-    dev.write(*p);
+    sim_exchange_once(dev, true);
     s.sim.clear_requests();
-    if (write) {
-        dev.write(*p);
-    } else {
-        orven47 back;
-        back.set_params(dev.params());
-        auto q = protocol::make(back, nullptr);
-        back.read(*q);
-    }
+    sim_exchange_once(dev, write);
     s.record();
     return s.trips;
 }
