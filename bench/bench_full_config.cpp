@@ -55,17 +55,21 @@ orven47 const& controller_config()
     return dev;
 }
 
+// The configuration file of the device, as the program saves it.
+QByteArray saved(orven47 const& dev)
+{
+    s11n::storage root(nullptr, L"kavro");
+    dev.save(root);
+    QByteArray data;
+    QBuffer out(&data);
+    out.open(QIODevice::WriteOnly);
+    s11n::xml::write(out, root);
+    return data;
+}
+
 QByteArray const& file_text()
 {
-    static QByteArray const text = [] {
-        s11n::storage root(nullptr, L"kavro");
-        config().save(root);
-        QByteArray data;
-        QBuffer out(&data);
-        out.open(QIODevice::WriteOnly);
-        s11n::xml::write(out, root);
-        return data;
-    }();
+    static QByteArray const text = saved(config());
     return text;
 }
 
@@ -113,12 +117,7 @@ void load_baseline(benchmark::State& state)
 void save(benchmark::State& state)
 {
     for (auto _ : state) {
-        s11n::storage root(nullptr, L"kavro");
-        config().save(root);
-        QByteArray data;
-        QBuffer out(&data);
-        out.open(QIODevice::WriteOnly);
-        s11n::xml::write(out, root);
+        QByteArray const data = saved(config());
         benchmark::DoNotOptimize(data);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
