@@ -212,35 +212,48 @@ bool orven47::check_modif(protocol& p, modif const& m)
 
 void orven47::do_read(protocol& p)
 {
-    p.set_dev(this);
-    announce_phases(p, READ_PHASES);
+    // The units in the controller's order, each straight into this configuration.
+    auto const read_units = [this, &p] {
+        p.set_dev(this);
+        announce_phases(p, READ_PHASES);
 
-    // The modification first: what follows is laid out by its boards.
-    modif controller;
-    controller.read(p);
-    set_mod(controller);
+        // The modification first: what follows is laid out by its boards.
+        modif controller;
+        controller.read(p);
+        set_mod(controller);
 
-    // Then, in this order (each member reads its own blocks):
-    m_gen.read(p);
-    m_inps.read(p);
-    m_exts.read(p);
-    m_outs.read(p);
-    m_calcs.read(p);
-    m_trends.read(p);
-    m_ifaces.read(p);
-    // The external channels a second time, where the controller's order has them.
-    m_exts.read(p);
-    m_ext_devs.read(p);
-    m_tables.read(p);
-    m_cmds.read(p);
-    m_stat.read(p);
-    m_nets.read(p);
-    m_ups.read(p);
-    m_rigs.read(p);
-    m_cycle.read(p);
-    m_regs.read(p);
-    // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
-    m_mschs.read(p);
+        // Then, in this order (each member reads its own blocks):
+        m_gen.read(p);
+        m_inps.read(p);
+        m_exts.read(p);
+        m_outs.read(p);
+        m_calcs.read(p);
+        m_trends.read(p);
+        m_ifaces.read(p);
+        // The external channels a second time, where the controller's order has them.
+        m_exts.read(p);
+        m_ext_devs.read(p);
+        m_tables.read(p);
+        m_cmds.read(p);
+        m_stat.read(p);
+        m_nets.read(p);
+        m_ups.read(p);
+        m_rigs.read(p);
+        m_cycle.read(p);
+        m_regs.read(p);
+        // "msch_list": schemes, filling the pop-up windows ("msch_faces" is not read by itself)
+        m_mschs.read(p);
+    };
+
+    // A read that fails half-way puts this configuration back as it was, not a mix of the
+    // controller's data and ours. The copy costs less than the read, and only a failure copies back.
+    orven47 const before(*this);
+    try {
+        read_units();
+    } catch (...) {
+        *this = before;
+        throw;
+    }
 }
 
 void orven47::do_write(protocol& p) const

@@ -327,10 +327,14 @@ void orven_sim::serve(stream& s)
         unsigned delay;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_fault_op == 0 || m_fault_op == frame[2]) {
-                kind = m_fault;
-                if (m_fault != fault::none && m_fault_count > 0 && --m_fault_count == 0)
-                    m_fault = fault::none;
+            if (m_fault != fault::none && (m_fault_op == 0 || m_fault_op == frame[2])) {
+                if (m_fault_after > 0) {
+                    --m_fault_after;
+                } else {
+                    kind = m_fault;
+                    if (m_fault_count > 0 && --m_fault_count == 0)
+                        m_fault = fault::none;
+                }
             }
             delay = m_fault_delay;
         }
@@ -538,10 +542,11 @@ void orven_sim::set_analogs(std::vector<float> const& values)
     m_analogs = values;
 }
 
-void orven_sim::inject(fault kind, unsigned count, unsigned delay_ms, std::uint8_t op)
+void orven_sim::inject(fault kind, unsigned count, unsigned delay_ms, std::uint8_t op, unsigned after)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = kind;
+    m_fault_after = after;
     m_fault_count = count;
     m_fault_delay = delay_ms;
     m_fault_op = op;

@@ -91,8 +91,9 @@ public:
 
     // Spoils the next count answers (0: every answer until clear_faults) in the given way; delay_ms is
     // the pause of fault::delay. With an operation code, only the answers to that operation are
-    // spoiled and counted.
-    void inject(fault kind, unsigned count = 0, unsigned delay_ms = 0, std::uint8_t op = 0);
+    // spoiled and counted. The first after answers that would be spoiled go out sound, so that a test
+    // can strike at any point of a long exchange.
+    void inject(fault kind, unsigned count = 0, unsigned delay_ms = 0, std::uint8_t op = 0, unsigned after = 0);
     void clear_faults();
 
     std::vector<request> requests() const;
@@ -138,5 +139,6 @@ private:
     unsigned m_fault_count = 0;
     unsigned m_fault_delay = 0;
     std::uint8_t m_fault_op = 0; // 0: every operation
+    unsigned m_fault_after = 0;
     std::vector<request> m_requests;
 };

@@ -1,0 +1,453 @@
+// The largest configuration (tests/support/full_config) loaded, saved, validated, written and read,
+// through the in-memory controller and through the controller simulator over loopback TCP; each beside
+// a baseline measured in the same run:
+//   load      beside one pass of QXmlStreamReader alone over the same file text;
+//   save      beside QXmlStreamWriter alone writing the same elements;
+//   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket.
+// The exchanges also count what went over the wire against the data they carried (wire_ratio).
+// docs/performance.md says how to run them and what they gave.
+
+#include "sim/orven_sim.hpp"
+#include "sim/sim_connection.hpp"
+#include "support/full_config.hpp"
+#include "support/memory_protocol.hpp"
+
+#include "common/orvbus.hpp"
+#include "common/storage.hpp"
+#include "common/validator.hpp"
+#include "common/xml.hpp"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+
+orven47 const& config()
+{
+    static orven47 const dev = full_config();
+    return dev;
+}
+
+// What a controller gives back: the configuration without the texts only files keep.
+orven47 const& controller_config()
+{
+    static orven47 const dev = full_config(false);
+    return dev;
+}
+
+// The configuration file of the device, as the program saves it.
+QByteArray saved(orven47 const& dev)
+{
+    s11n::storage root(nullptr, L"kavro");
+    dev.save(root);
+    QByteArray data;
+    QBuffer out(&data);
+    out.open(QIODevice::WriteOnly);
+    s11n::xml::write(out, root);
+    return data;
+}
+
+QByteArray const& file_text()
+{
+    static QByteArray const text = saved(config());
+    return text;
+}
+
+// ---- files
+
+void load(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QBuffer in;
+        in.setData(file_text());
+        in.open(QIODevice::ReadOnly);
+        s11n::storage root;
+        s11n::xml::read(in, root);
+        orven47 dev;
+        dev.load(root);
+        benchmark::DoNotOptimize(dev);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
+}
+
+// Every element with its name, attributes and text taken, as any reader must.
+void load_baseline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QXmlStreamReader r(file_text());
+        std::size_t seen = 0;
+        while (!r.atEnd()) {
+            switch (r.readNext()) {
+            case QXmlStreamReader::StartElement:
+                seen += r.name().size();
+                for (QXmlStreamAttribute const& a : r.attributes())
+                    seen += a.value().size();
+                break;
+            case QXmlStreamReader::Characters: seen += r.text().size(); break;
+            default: break;
+            }
+        }
+        if (r.hasError())
+            throw std::runtime_error("the file text does not read");
+        benchmark::DoNotOptimize(seen);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
+}
+
+void save(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QByteArray const data = saved(config());
+        benchmark::DoNotOptimize(data);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
+}
+
+// The elements of the file as a writer is handed them.
+struct element_event
+{
+    QXmlStreamReader::TokenType kind;
+    QString name;
+    QXmlStreamAttributes attributes;
+    QString text;
+};
+
+std::vector<element_event> const& file_events()
+{
+    static std::vector<element_event> const events = [] {
+        std::vector<element_event> all;
+        QXmlStreamReader r(file_text());
+        while (!r.atEnd()) {
+            QXmlStreamReader::TokenType const t = r.readNext();
+            if (t == QXmlStreamReader::StartElement)
+                all.push_back({t, r.name().toString(), r.attributes(), {}});
+            else if (t == QXmlStreamReader::EndElement)
+                all.push_back({t, {}, {}, {}});
+            else if (t == QXmlStreamReader::Characters && !r.isWhitespace())
+                all.push_back({t, {}, {}, r.text().toString()});
+        }
+        return all;
+    }();
+    return events;
+}
+
+void save_baseline(benchmark::State& state)
+{
+    std::vector<element_event> const& events = file_events();
+    for (auto _ : state) {
+        QByteArray data;
+        QBuffer out(&data);
+        out.open(QIODevice::WriteOnly);
+        QXmlStreamWriter w(&out);
+        w.setAutoFormatting(true);
+        w.setAutoFormattingIndent(2);
+        w.writeStartDocument();
+        for (element_event const& e : events) {
+            if (e.kind == QXmlStreamReader::StartElement) {
+                w.writeStartElement(e.name);
+                w.writeAttributes(e.attributes);
+            } else if (e.kind == QXmlStreamReader::EndElement) {
+                w.writeEndElement();
+            } else {
+                w.writeCharacters(e.text);
+            }
+        }
+        w.writeEndDocument();
+        benchmark::DoNotOptimize(data);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
+}
+
+// What load and read spend on a fresh device before they take a byte: every scheme and window slot
+// holds its 800 elements.
+void make_device(benchmark::State& state)
+{
+    for (auto _ : state) {
+        orven47 dev;
+        benchmark::DoNotOptimize(dev);
+    }
+}
+
+void validate(benchmark::State& state)
+{
+    for (auto _ : state) {
+        validator v(config());
+        config().validate(v);
+        benchmark::DoNotOptimize(v.errors());
+    }
+}
+
+// ---- the in-memory controller
+
+void memory_write(benchmark::State& state)
+{
+    orven47 const& dev = controller_config();
+    memory_protocol controller(dev.raw_mod());
+    for (auto _ : state)
+        dev.write(controller);
+}
+
+void memory_read(benchmark::State& state)
+{
+    memory_protocol controller(controller_config().raw_mod());
+    controller_config().write(controller);
+    for (auto _ : state) {
+        orven47 back;
+        back.read(controller);
+        benchmark::DoNotOptimize(back);
+    }
+}
+
+// ---- the simulator over loopback TCP, and the raw socket baseline
+
+// One request and its answer, by their sizes on the wire.
+struct round_trip
+{
+    std::size_t request;
+    std::size_t answer;
+};
+
+std::size_t answer_payload(orven_sim::request const& r, std::size_t ident_size)
+{
+    switch (r.op) {
+    case comm::orvbus::OP_IDENTIFY: return ident_size;
+    case comm::orvbus::OP_READ: return r.count;
+    case comm::orvbus::OP_READ_CLOCK: return 8;
+    default: return 0;
+    }
+}
+
+constexpr std::size_t REQUEST_FRAME = 14 + 4;
+constexpr std::size_t ANSWER_FRAME = 10 + 4;
+
+struct sim_exchange
+{
+    orven_sim sim;
+    std::vector<round_trip> trips;
+    std::size_t data = 0; // bytes of memory carried either way
+    std::size_t wire = 0;
+
+    sim_exchange() { connect_over_tcp(device_with_params(), sim); }
+
+    static orven47& device_with_params()
+    {
+        static orven47 dev = controller_config();
+        return dev;
+    }
+
+    // The sizes of what the last exchange sent and got.
+    void record()
+    {
+        trips.clear();
+        data = wire = 0;
+        std::size_t const ident = sim.ident().size();
+        for (orven_sim::request const& r : sim.requests()) {
+            round_trip const t{REQUEST_FRAME + r.payload.size(), ANSWER_FRAME + answer_payload(r, ident)};
+            trips.push_back(t);
+            wire += t.request + t.answer;
+            if (r.op == comm::orvbus::OP_READ)
+                data += r.count;
+            else if (r.op == comm::orvbus::OP_WRITE)
+                data += r.payload.size();
+        }
+        sim.clear_requests();
+    }
+};
+
+sim_exchange& sim_setup()
+{
+    static sim_exchange setup;
+    return setup;
+}
+
+void report_wire(benchmark::State& state, sim_exchange const& s)
+{
+    state.counters["round_trips"] = static_cast<double>(s.trips.size());
+    state.counters["wire_ratio"] = s.data ? static_cast<double>(s.wire) / static_cast<double>(s.data) : 0.0;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(s.data));
+}
+
+// One exchange of the kind through the simulator: a write of the configuration, or a read of what it
+// wrote into a new device.
+void sim_exchange_once(orven47& dev, bool write)
+{
+    if (write) {
+        auto p = protocol::make(dev, nullptr);
+        dev.write(*p);
+        return;
+    }
+    orven47 back;
+    back.set_params(dev.params());
+    auto p = protocol::make(back, nullptr);
+    back.read(*p);
+}
+
+void sim_bench(benchmark::State& state, bool write)
+{
+    sim_exchange& s = sim_setup();
+    orven47& dev = sim_exchange::device_with_params();
+    if (!write)
+        sim_exchange_once(dev, true);
+    s.sim.clear_requests();
+    for (auto _ : state) {
+        sim_exchange_once(dev, write);
+        state.PauseTiming();
+        s.record();
+        state.ResumeTiming();
+    }
+    report_wire(state, s);
+}
+
+void sim_write(benchmark::State& state)
+{
+    sim_bench(state, true);
+}
+
+void sim_read(benchmark::State& state)
+{
+    sim_bench(state, false);
+}
+
+void exact(int fd, void* data, std::size_t size, bool sending)
+{
+    auto* at = static_cast<char*>(data);
+    while (size > 0) {
+        ssize_t const n = sending ? ::send(fd, at, size, MSG_NOSIGNAL) : ::recv(fd, at, size, 0);
+        if (n <= 0)
+            throw std::runtime_error("the loopback socket broke");
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// A blocking request/answer pair of loopback sockets: a server thread that takes each request whole
+// and answers it with as many bytes as the simulator would have.
+class raw_loopback
+{
+public:
+    explicit raw_loopback(std::vector<round_trip> const& trips)
+        : m_trips(trips)
+    {
+        int const listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listener, 1) != 0
+            || ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            throw std::runtime_error("no loopback socket");
+        m_client = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(m_client, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            throw std::runtime_error("no loopback connection");
+        m_server = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        int one = 1;
+        ::setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::setsockopt(m_server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+
+    ~raw_loopback()
+    {
+        ::close(m_client);
+        ::close(m_server);
+    }
+
+    // One exchange: every request sent and its answer taken.
+    void run()
+    {
+        std::thread server([this] {
+            std::vector<char> buf(64 * 1024);
+            for (round_trip const& t : m_trips) {
+                exact(m_server, buf.data(), t.request, false);
+                exact(m_server, buf.data(), t.answer, true);
+            }
+        });
+        std::vector<char> buf(64 * 1024);
+        for (round_trip const& t : m_trips) {
+            exact(m_client, buf.data(), t.request, true);
+            exact(m_client, buf.data(), t.answer, false);
+        }
+        server.join();
+    }
+
+private:
+    std::vector<round_trip> m_trips;
+    int m_client = -1;
+    int m_server = -1;
+};
+
+// The trips of one exchange of the kind, measured once through the simulator.
+std::vector<round_trip> trips_of(bool write)
+{
+    sim_exchange& s = sim_setup();
+    orven47& dev = sim_exchange::device_with_params();
+    sim_exchange_once(dev, true);
+    s.sim.clear_requests();
+    sim_exchange_once(dev, write);
+    s.record();
+    return s.trips;
+}
+
+void raw_baseline(benchmark::State& state, bool write)
+{
+    raw_loopback socket(trips_of(write));
+    for (auto _ : state)
+        socket.run();
+}
+
+void sim_write_baseline(benchmark::State& state)
+{
+    raw_baseline(state, true);
+}
+
+void sim_read_baseline(benchmark::State& state)
+{
+    raw_baseline(state, false);
+}
+
+} // namespace
+
+BENCHMARK(load)->Unit(benchmark::kMillisecond);
+BENCHMARK(load_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(save)->Unit(benchmark::kMillisecond);
+BENCHMARK(save_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(make_device)->Unit(benchmark::kMillisecond);
+BENCHMARK(validate)->Unit(benchmark::kMillisecond);
+BENCHMARK(memory_write)->Unit(benchmark::kMillisecond);
+BENCHMARK(memory_read)->Unit(benchmark::kMillisecond);
+BENCHMARK(sim_write)->Unit(benchmark::kMillisecond);
+BENCHMARK(sim_write_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(sim_read)->Unit(benchmark::kMillisecond);
+BENCHMARK(sim_read_baseline)->Unit(benchmark::kMillisecond);
+
+// The exchange runs Qt sockets, which want an application object.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

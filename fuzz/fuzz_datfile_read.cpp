@@ -1,0 +1,132 @@
+// Feeds arbitrary data files to the data-file reader and the device that reads its configuration from
+// them. The first byte picks the form:
+//   even: the rest is the file as it stands on the stick, header and check sums included;
+//   odd:  the rest is an identification (a length byte, then its bytes) and memory chunks, each a
+//         3-byte address, a 2-byte length and that many bytes, which a data-file writer lays into a
+//         well-formed file, so that the device's unpacking of every area is reached.
+//
+// A refusal must come as our exception. A configuration that was read must read the same a second
+// time, must verify against the file it came from or say why not (a file can hold codes no setting
+// stands for, which a read replaces), and must save, load and save again to the same file text.
+#include "orven47/model/orven47.hpp"
+
+#include "common/datfile.hpp"
+#include "common/exception.hpp"
+#include "common/storage.hpp"
+#include "common/xml.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+
+std::string const& folder()
+{
+    static std::string const dir = [] {
+        char name[] = "/tmp/fuzz_datfile_XXXXXX";
+        if (!mkdtemp(name))
+            std::abort();
+        return std::string(name);
+    }();
+    return dir;
+}
+
+std::wstring wide(std::string const& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
+
+std::string xml_text(device const& dev)
+{
+    s11n::storage root(nullptr, L"kavro");
+    dev.save(root);
+    std::ostringstream out;
+    s11n::xml::write(out, root);
+    return out.str();
+}
+
+// Writes the file of the structured form; false when the input has no identification.
+bool lay_out(std::uint8_t const* data, std::size_t size)
+{
+    if (size < 1)
+        return false;
+    std::size_t const ident_len = 1 + data[0] % comm::datfile::IDENT_SIZE;
+    if (size < 1 + ident_len)
+        return false;
+    bytes const ident(data + 1, data + 1 + ident_len);
+    std::size_t at = 1 + ident_len;
+    comm::datfile out(wide(folder()), 1, ident);
+    while (at + 5 <= size) {
+        std::uint32_t const address = (data[at] | data[at + 1] << 8 | data[at + 2] << 16) % comm::datfile::MAX_IMAGE;
+        std::size_t length = data[at + 3] | data[at + 4] << 8;
+        at += 5;
+        length = std::min({length, size - at, static_cast<std::size_t>(comm::datfile::MAX_IMAGE - address)});
+        if (length > 0)
+            out.write(address, data + at, static_cast<unsigned>(length));
+        at += length;
+    }
+    // An image must hold something; the identification alone makes a file of an empty image.
+    unsigned char const zero = 0;
+    out.write(0, &zero, 1);
+    out.flush();
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    std::wstring const path = comm::datfile::filename(wide(folder()), 1);
+    try {
+        if (data[0] & 1) {
+            if (!lay_out(data + 1, size - 1))
+                return 0;
+        } else {
+            std::ofstream file(std::string(path.begin(), path.end()), std::ios::binary | std::ios::trunc);
+            file.write(reinterpret_cast<char const*>(data + 1), static_cast<std::streamsize>(size - 1));
+        }
+    } catch (exception const&) {
+        return 0;
+    }
+
+    std::unique_ptr<comm::datfile> in;
+    orven47 back;
+    try {
+        in = std::make_unique<comm::datfile>(path);
+        in->set_dev(&back);
+        back.read(*in);
+    } catch (exception const&) {
+        return 0;
+    }
+
+    std::string const first = xml_text(back);
+    orven47 again_read;
+    in->set_dev(&again_read);
+    again_read.read(*in);
+    if (xml_text(again_read) != first)
+        __builtin_trap();
+
+    try {
+        in->set_dev(&back);
+        back.verify(*in);
+    } catch (exception const&) {
+    }
+
+    std::istringstream again(first);
+    s11n::storage tree;
+    s11n::xml::read(again, tree);
+    orven47 loaded;
+    loaded.load(tree);
+    if (xml_text(loaded) != first)
+        __builtin_trap();
+    return 0;
+}
