@@ -5,6 +5,7 @@
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
+#include "orven47/editors/page_operation.hpp"
 #include "orven47/model/calc_input.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/commands.hpp"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr unsigned TITLE_DEFAULT = static_cast<unsigned>(-1);
 constexpr int DESCRIPTION_LENGTH = 150;
 constexpr int ID_ROLE = Qt::UserRole;
 
@@ -294,27 +294,19 @@ bool commands_editor::apply_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         // The assignment keeps the command's number.
         device.cmds()[static_cast<unsigned>(id)] = save();
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 bool commands_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         load(device.cmds()[static_cast<unsigned>(id)]);
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 void commands_editor::update_item(int id)

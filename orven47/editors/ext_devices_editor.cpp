@@ -3,6 +3,8 @@
 #include "ui_ext_devices_editor.h"
 
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/item_captions.hpp"
+#include "orven47/editors/page_operation.hpp"
 #include "orven47/model/extern_device.hpp"
 #include "orven47/model/extern_devices.hpp"
 #include "orven47/model/orven47.hpp"
@@ -27,15 +29,6 @@ constexpr int MIN_PERIOD = 200;
 
 constexpr int ORVBUS_MAX_ADDR = 31;
 constexpr int MODBUS_MAX_ADDR = 255;
-
-constexpr unsigned TITLE_DEFAULT = static_cast<unsigned>(-1);
-
-void set_bold(QListWidgetItem* item, bool bold)
-{
-    QFont font = item->font();
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    item->setFont(font);
-}
 
 } // namespace
 
@@ -176,27 +169,19 @@ bool ext_devices_editor::apply_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         // The assignment keeps the slot's number.
         dev.ext_devs()[static_cast<std::size_t>(id)] = save();
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 bool ext_devices_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         load(dev.ext_devs()[static_cast<std::size_t>(id)]);
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 void ext_devices_editor::update_item(int id)

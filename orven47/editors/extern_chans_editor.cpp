@@ -4,6 +4,8 @@
 
 #include "orven47/editors/MultiLineEdit.hpp"
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/item_captions.hpp"
+#include "orven47/editors/page_operation.hpp"
 #include "orven47/model/extern_chans.hpp"
 #include "orven47/model/extern_devices.hpp"
 #include "orven47/model/input.hpp"
@@ -26,7 +28,6 @@
 
 namespace {
 
-constexpr unsigned TITLE_DEFAULT = static_cast<unsigned>(-1);
 constexpr int DESCRIPTION_LENGTH = 150;
 constexpr double REAL_LIMIT = 9999999;
 // The coarsest precision a 16-bit value read without rescaling can have: "1".
@@ -37,13 +38,6 @@ constexpr int NAME_LINES = 2;
 constexpr int NAME_LINE_SIZE = 10;
 // The cause that leads to a channel's name.
 constexpr int CAUSE_NAME = 255;
-
-void set_bold(QListWidgetItem* item, bool bold)
-{
-    QFont font = item->font();
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    item->setFont(font);
-}
 
 template <class Def>
 tagged_enum<Def> enum_of(QWidget const* combo)
@@ -495,27 +489,19 @@ bool extern_chans_editor::apply_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         // The assignment keeps the slot's number.
         dev.exts()[static_cast<std::size_t>(id)] = save();
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 bool extern_chans_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         load(dev.exts()[static_cast<std::size_t>(id)]);
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 void extern_chans_editor::update_item(int id)

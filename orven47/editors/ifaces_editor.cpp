@@ -4,6 +4,7 @@
 
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/page_operation.hpp"
 #include "orven47/editors/state_screen_group_delegate.hpp"
 #include "orven47/editors/state_screen_group_model.hpp"
 #include "orven47/editors/units_toolbar.hpp"
@@ -57,7 +58,6 @@ constexpr int LAST_REG_VALUE = FIRST_REG_VALUE + static_cast<int>(regulator_list
 // The 16-bit colour of a pen colour entry.
 constexpr int COLOR_VALUE_ROLE = Qt::UserRole + 1;
 
-constexpr unsigned TITLE_DEFAULT = static_cast<unsigned>(-1);
 
 // The rights areas of the groups.
 constexpr int BAR_AREA = 1;
@@ -286,26 +286,18 @@ bool ifaces_editor::apply_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         dev.ifaces() = save(id);
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 bool ifaces_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         load(dev.ifaces(), id);
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 void ifaces_editor::update_item(int id)

@@ -4,6 +4,8 @@
 
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/item_captions.hpp"
+#include "orven47/editors/page_operation.hpp"
 #include "orven47/model/analog_input.hpp"
 #include "orven47/model/calc_modules.hpp"
 #include "orven47/model/channel.hpp"
@@ -38,13 +40,6 @@ constexpr int CAUSE_VALVE = 33;
 using sch = schema_type_definition;
 using out_kind = regulator_out_type_definition;
 using alg_kind = regulator_alg_definition;
-
-void set_bold(QListWidgetItem* item, bool bold)
-{
-    QFont font = item->font();
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    item->setFont(font);
-}
 
 // The combo's value as an entry of the enumeration; a value the table lacks gives its first entry.
 template <class Def>
@@ -813,7 +808,7 @@ bool regulators_editor::apply_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         regulator reg;
         save(reg);
         regulator& stored = dev.regs()[static_cast<unsigned>(id)];
@@ -822,24 +817,16 @@ bool regulators_editor::apply_item(int id)
         if (reg.schema() == sch::cascad)
             store_ext_loop(id);
         release_analog_out(stored);
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 bool regulators_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         load(dev.regs()[static_cast<unsigned>(id)]);
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 void regulators_editor::update_item(int id)

@@ -4,6 +4,7 @@
 
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
 #include "orven47/model/iface_groups.hpp"
 #include "orven47/model/msch_list.hpp"
@@ -113,13 +114,6 @@ single_area const SINGLE_AREAS[] = {
     {L"Настройка каналов", rights_area::lims},   {L"Установка времени", rights_area::time},
     {L"Калибровка", rights_area::calibr},
 };
-
-void set_bold(QListWidgetItem* item, bool bold)
-{
-    QFont font = item->font();
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    item->setFont(font);
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
+#include "orven47/editors/page_operation.hpp"
 #include "orven47/editors/points_toolbar.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/command.hpp"
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr unsigned TITLE_DEFAULT = static_cast<unsigned>(-1);
 constexpr int DESCRIPTION_LENGTH = 150;
 constexpr int NAME_LENGTH = 20;
 constexpr int ROWS = static_cast<int>(stage::MAX_POINTS);
@@ -259,27 +259,19 @@ bool stage_editor::apply_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         // The assignment keeps the stage's number.
         device.cycle()[static_cast<unsigned>(id)] = save();
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 bool stage_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         load(device.cycle()[static_cast<unsigned>(id)]);
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 void stage_editor::update_item(int id)

@@ -4,6 +4,8 @@
 
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/item_captions.hpp"
+#include "orven47/editors/page_operation.hpp"
 #include "orven47/model/analog_input.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/discrete_input.hpp"
@@ -35,7 +37,6 @@
 
 namespace {
 
-constexpr unsigned TITLE_DEFAULT = static_cast<unsigned>(-1);
 constexpr int NAME_LINES = 2;
 constexpr int NAME_LINE_SIZE = 10;
 constexpr double LIMIT = 9999999;
@@ -50,13 +51,6 @@ QString percent(double value)
 QString limit_text(basic_real<float, 7> const& value)
 {
     return QLocale().toString(static_cast<double>(basic_real<float, 7>::round(value.value())), 'g', 6);
-}
-
-void set_bold(QListWidgetItem* item, bool bold)
-{
-    QFont font = item->font();
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    item->setFont(font);
 }
 
 std::wstring list_caption(unsigned index, std::wstring const& pos)
@@ -338,27 +332,19 @@ bool trends_editor::apply_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         // The assignment keeps the trend's number.
         dev.trends()[static_cast<unsigned>(id)] = save();
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 bool trends_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
-    try {
+    return run_showing_error(this, [&] {
         load(dev.trends()[static_cast<unsigned>(id)]);
-        return true;
-    } catch (std::exception const& e) {
-        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
-        return false;
-    }
+    });
 }
 
 void trends_editor::update_item(int)
