@@ -4,6 +4,7 @@
 #include "orven47/editors/ext_devices_editor.hpp"
 #include "orven47/editors/extern_chans_editor.hpp"
 #include "orven47/editors/general_editor.hpp"
+#include "orven47/editors/hards_editor.hpp"
 #include "orven47/editors/ifaces_editor.hpp"
 #include "orven47/editors/net_params_editor.hpp"
 #include "orven47/editors/network_editor.hpp"
@@ -37,6 +38,15 @@ int add_plain(device_editor& ed, std::wstring const& caption)
     return ed.add_page<Page>(caption).second;
 }
 
+// The roster entry of a channel page: which tree it shows is fixed before its first update.
+template <bool Physical>
+int add_channels(device_editor& ed, std::wstring const& caption)
+{
+    auto const [page, index] = ed.add_page<hards_editor>(caption);
+    page->physical = Physical;
+    return index;
+}
+
 } // namespace
 
 device_editor::page_roster const& device_editor::roster()
@@ -52,8 +62,8 @@ device_editor::page_roster const& device_editor::roster()
     // An entry without an adder makes no tab.
     static page_roster const pages = {
         {L"Модификация", add_plain<params_editor>},
-        {L"Физические каналы", nullptr},    // hards_editor, physical
-        {L"Логические каналы", nullptr},    // hards_editor, not physical
+        {L"Физические каналы", add_channels<true>},
+        {L"Логические каналы", add_channels<false>},
         {L"Тренды", add_plain<trends_editor>},
         {L"Хозучет", add_plain<stat_editor>},
         {L"Интерфейсные группы", add_plain<ifaces_editor>},

@@ -179,18 +179,20 @@ void inputs_editor::fill_tree(QTreeWidget* tree_)
             section = make_tree_item(0, L"Внешние входные модули", SECTION_ID, false);
             tree->addTopLevelItem(section);
         }
-        QTreeWidgetItem* module_item =
-            make_tree_item(1, module.descr(device.mod()) + L"  ", SECTION_ID, has_active_input(module));
-        section->addChild(module_item);
-        for (unsigned i = 0; i < module.size(); ++i) {
-            input const& in = module[i];
-            std::wstring caption = in.descr(true);
-            if (!in.posit().empty())
-                caption += L" - " + in.posit();
-            module_item->addChild(make_tree_item(2, caption, static_cast<unsigned>(channel(in).number()),
-                                                 in.is_enabled()));
-        }
+        section->addChild(make_input_module_item(device, module));
     }
+}
+
+QTreeWidgetItem* make_input_module_item(orven47 const& device, input_module const& module)
+{
+    QTreeWidgetItem* module_item =
+        make_tree_item(1, module.descr(device.mod()) + L"  ", SECTION_ID, has_active_input(module));
+    for (unsigned i = 0; i < module.size(); ++i) {
+        input const& in = module[i];
+        module_item->addChild(
+            make_tree_item(2, in.full_name(), static_cast<unsigned>(channel(in).number()), in.is_enabled()));
+    }
+    return module_item;
 }
 
 void inputs_editor::load(input const* in)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 class input;
 class input_module;
 class orven47;
@@ -82,3 +83,6 @@ private:
 
 // Any input of the module is active.
 bool has_active_input(input_module const& m);
+// A new tree item of an input module (bold when an input is active) with one item per input; the
+// caller inserts it.
+QTreeWidgetItem* make_input_module_item(orven47 const& device, input_module const& module);

@@ -1,0 +1,297 @@
+#include "orven47/editors/hards_editor.hpp"
+
+#include "ui_hards_editor.h"
+
+#include "orven47/model/analog_input.hpp"
+#include "orven47/model/calc_modules.hpp"
+#include "orven47/model/channel.hpp"
+#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/input_module.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/model/output_modules.hpp"
+
+#include "uishared/message_box.hpp"
+
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include <exception>
+
+namespace {
+
+constexpr unsigned TITLE_DEFAULT = static_cast<unsigned>(-1);
+constexpr unsigned SECTION_ID = 5000;
+constexpr unsigned INTERNAL_SLOTS = input_module::FIRST_EXT_SLOT;
+constexpr int COLUMN_WIDTH = 300;
+
+bool is_input_unit(unit const* u)
+{
+    return dynamic_cast<analog_input const*>(u) || dynamic_cast<discrete_input const*>(u);
+}
+
+} // namespace
+
+hards_editor::hards_editor(orven47& dev, QWidget* parent)
+    : channels_tree_editor(nullptr)
+    , device(dev)
+    , ui(new Ui::hards_editor)
+    , inputs(dev, parent)
+    , outputs(dev, parent)
+    , calcs(dev, parent)
+{
+    ui->setupUi(this);
+    init(ui->view, ui->expl, ui->list);
+    // After the form's two empty pages: the forms stand at 2, 3 and 4.
+    ui->stackedWidget->addWidget(&inputs);
+    ui->stackedWidget->addWidget(&outputs);
+    ui->stackedWidget->addWidget(&calcs);
+    // After the base's own handler, which loads the item entered; a section loads nothing.
+    connect(list_, &QTreeWidget::currentItemChanged, this, &hards_editor::update_ctrls);
+}
+
+// The forms leave the stack as members, before the page deletes its children.
+hards_editor::~hards_editor() = default;
+
+void hards_editor::update_ctrls()
+{
+    int const id = current_id();
+    ui->editor->setVisible(id != -1 && id != static_cast<int>(SECTION_ID));
+}
+
+void hards_editor::show_readonly()
+{
+}
+
+void hards_editor::add_calc_module(QTreeWidgetItem* section, unsigned module)
+{
+    calc_module const& calc = device.calcs()[module];
+    QTreeWidgetItem* module_item = make_tree_item(1, calc.name() + L"  ", SECTION_ID, calc.has_active());
+    section->addChild(module_item);
+    for (unsigned i = 0; i < calc.size(); ++i) {
+        calc_input const& c = calc[i];
+        module_item->addChild(
+            make_tree_item(2, c.full_name(), static_cast<unsigned>(channel(c).number()), c.is_enabled()));
+    }
+}
+
+void hards_editor::add_internal_slot(QTreeWidgetItem* section, unsigned slot)
+{
+    input_module const& module = device.inps()[slot];
+    if (module.size() > 0)
+        section->addChild(make_input_module_item(device, module));
+    else if (device.calcs()[slot].size() > 0)
+        add_calc_module(section, slot);
+}
+
+void hards_editor::fill_list()
+{
+    {
+        QSignalBlocker block(list_);
+        list_->clear();
+    }
+    list_->setColumnWidth(0, COLUMN_WIDTH);
+    list_->setColumnWidth(1, COLUMN_WIDTH);
+
+    calcs.set_tree(list_);
+    // The calculated-channel form is large: it is built on the first fill (once), not with the page.
+    calcs.init_ui();
+
+    if (physical) {
+        QTreeWidgetItem* section = make_tree_item(0, L"Разъемы ГР1—ГР5", SECTION_ID, false);
+        list_->addTopLevelItem(section);
+        for (unsigned slot = 0; slot < INTERNAL_SLOTS; ++slot)
+            add_internal_slot(section, slot);
+        outputs.fill_tree(list_, true);
+        inputs.fill_tree(list_);
+    } else {
+        QTreeWidgetItem* section = make_tree_item(0, L"Группа аналоговых выходов", SECTION_ID, false);
+        list_->addTopLevelItem(section);
+        for (unsigned module = INTERNAL_SLOTS; module < calc_modules::MAX_MOD_CNT; ++module)
+            if (device.calcs()[module].size() > 0)
+                add_calc_module(section, module);
+        outputs.fill_tree(list_, false);
+    }
+}
+
+namespace {
+
+// The device's channels of a tree id; null when the id names none of the class.
+input const* input_at(orven47 const& dev, int id)
+{
+    return channel(id).is_input() ? channel(id).inp(dev) : nullptr;
+}
+
+output const* output_at(orven47 const& dev, int id)
+{
+    return channel(id).is_out() ? channel(id).out(dev) : nullptr;
+}
+
+calc_input const* calc_at(orven47 const& dev, int id)
+{
+    return channel(id).is_ao() ? channel(id).calc(dev) : nullptr;
+}
+
+} // namespace
+
+bool hards_editor::is_active(int id) const
+{
+    if (input const* in = input_at(device, id))
+        return in->is_enabled();
+    if (output const* out = output_at(device, id))
+        return out->is_enabled();
+    if (calc_input const* c = calc_at(device, id))
+        return c->is_enabled();
+    return id != -1;
+}
+
+bool hards_editor::is_valid(int id) const
+{
+    if (id == -1 || (!input_at(device, id) && !output_at(device, id) && !calc_at(device, id)))
+        return false;
+    // Only the leaves of this page's own tree: the other channel page takes the rest.
+    QTreeWidgetItem const* item = find_tree_item(list_, id);
+    return item && item->parent() && item->parent()->parent();
+}
+
+bool hards_editor::apply_item(int id)
+{
+    if (!is_valid(id))
+        return true;
+    // Each form shows its own failure and keeps the device's channel.
+    if (input_at(device, id))
+        return inputs.store_input(id);
+    if (output_at(device, id))
+        return outputs.store_output(id);
+    return calcs.apply(id);
+}
+
+bool hards_editor::load_item(int id)
+{
+    try {
+        if (is_valid(id)) {
+            if (input const* in = input_at(device, id)) {
+                ui->stackedWidget->setCurrentWidget(&inputs);
+                inputs.load(in);
+            } else if (output const* out = output_at(device, id)) {
+                ui->stackedWidget->setCurrentWidget(&outputs);
+                outputs.load(*out);
+            } else if (calc_input const* c = calc_at(device, id)) {
+                ui->stackedWidget->setCurrentWidget(&calcs);
+                calcs.load(*c);
+            }
+        }
+        update_ctrls();
+        return true;
+    } catch (std::exception const& e) {
+        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
+        return false;
+    }
+}
+
+void hards_editor::update_item(int)
+{
+    // The forms repaint their own items.
+}
+
+int hards_editor::find(validator::record const& record)
+{
+    unit const* source = record.source();
+    if (is_input_unit(source))
+        return channel(*static_cast<input const*>(source)).number();
+    if (auto const* out = dynamic_cast<output const*>(source))
+        return channel(*out).number();
+    if (auto const* c = dynamic_cast<calc_input const*>(source))
+        return channel(*c).number();
+    return -1;
+}
+
+QWidget* hards_editor::widget_for(validator::record const& record)
+{
+    unit const* source = record.source();
+    if (is_input_unit(source))
+        return inputs.widget_for(record);
+    if (dynamic_cast<calc_input const*>(source))
+        return calcs.widget_for(record);
+    return nullptr;
+}
+
+QObject* hards_editor::aux_object()
+{
+    return nullptr;
+}
+
+bool hards_editor::has_content() const
+{
+    return true;
+}
+
+bool hards_editor::is_modified()
+{
+    int const id = current_id();
+    try {
+        if (input const* in = input_at(device, id)) {
+            std::unique_ptr<input> const edited = inputs.save();
+            return edited && *edited != *in;
+        }
+        if (output const* out = output_at(device, id))
+            return !(outputs.save() == *out);
+    } catch (std::exception const&) {
+        // A form that cannot be read counts as modified: applying it reports what is wrong.
+        return true;
+    }
+    if (calc_at(device, id))
+        return calcs.is_modified();
+    return true;
+}
+
+bool hards_editor::can_copy()
+{
+    int const id = current_id();
+    return input_at(device, id) || output_at(device, id) || calc_at(device, id);
+}
+
+std::unique_ptr<unit> hards_editor::copy()
+{
+    int const id = current_id();
+    try {
+        if (input const* in = input_at(device, id)) {
+            std::unique_ptr<input> edited = inputs.save();
+            // The copy stands for the model's channel, whatever the widgets hold of its place.
+            if (edited)
+                edited->set_num(in->mod_num(), in->num());
+            return edited;
+        }
+        if (output_at(device, id))
+            return std::make_unique<output>(outputs.save());
+        if (calc_at(device, id))
+            return calcs.save().clone();
+    } catch (std::exception const& e) {
+        show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
+    }
+    return nullptr;
+}
+
+bool hards_editor::can_paste(unit const* u)
+{
+    int const id = current_id();
+    if (is_input_unit(u))
+        return input_at(device, id) && inputs.can_paste(u);
+    if (dynamic_cast<output const*>(u))
+        return output_at(device, id) && outputs.can_paste(u);
+    if (dynamic_cast<calc_input const*>(u))
+        return calc_at(device, id) != nullptr;
+    return false;
+}
+
+void hards_editor::paste(unit const* u)
+{
+    if (is_input_unit(u))
+        inputs.paste(u);
+    else if (dynamic_cast<output const*>(u))
+        outputs.paste(u);
+    else if (u && dynamic_cast<calc_input const*>(u))
+        calcs.paste(*u);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "orven47/editors/calcs_editor.hpp"
+#include "orven47/editors/channels_tree_editor.hpp"
+#include "orven47/editors/inputs_editor.hpp"
+#include "orven47/editors/outputs_editor.hpp"
+
+#include <memory>
+
+class orven47;
+
+namespace Ui {
+class hards_editor;
+}
+
+// The two channel pages, "Физические каналы" and "Логические каналы": a tree of sections, modules and
+// channels beside the form of the selected channel, the input, output or calculated-channel form. The
+// physical page holds what has a connector (the five internal slots with their input modules or
+// analog-output boards, output modules 0-5, the external input modules); the logical page the
+// calculated channels of modules 5-19 and the outputs of modules 6-19.
+//
+// Leaves carry the global channel number; sections and modules 5000. The page builds the tree, loads
+// the selected channel into its form and hands the form the page operations of its class.
+class hards_editor : public channels_tree_editor
+{
+    Q_OBJECT
+
+public:
+    // parent is unused: the device editor puts the page into its tab.
+    hards_editor(orven47& device, QWidget* parent);
+    ~hards_editor() override;
+
+    // Which tree the page shows; set before the first update.
+    bool physical = true;
+
+    void show_readonly() override;
+    void fill_list() override;
+    bool is_active(int id) const override;
+    bool is_valid(int id) const override;
+    bool apply_item(int id) override;
+    bool load_item(int id) override;
+    void update_item(int id) override;
+    int find(validator::record const& record) override;
+    QWidget* widget_for(validator::record const& record) override;
+
+    QObject* aux_object() override;
+    bool is_modified() override;
+    bool has_content() const override;
+    bool can_copy() override;
+    std::unique_ptr<unit> copy() override;
+    bool can_paste(unit const* u) override;
+    void paste(unit const* u) override;
+
+public slots:
+    void update_ctrls();
+
+private:
+    // The module item of an internal slot 0-4: its input module, else its analog-output board, else
+    // none.
+    void add_internal_slot(QTreeWidgetItem* section, unsigned slot);
+    void add_calc_module(QTreeWidgetItem* section, unsigned module);
+
+    orven47& device;
+    std::unique_ptr<Ui::hards_editor> ui;
+    inputs_editor inputs;
+    outputs_editor outputs;
+    calcs_editor calcs;
+};
