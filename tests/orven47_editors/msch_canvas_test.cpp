@@ -379,6 +379,25 @@ TEST_F(msch_canvas_test, control_v_key_press_is_consumed)
     EXPECT_TRUE(press_v.isAccepted());
 }
 
+TEST_F(msch_canvas_test, paints_grid_lines_and_the_window_grip)
+{
+    show(true);
+    scheme->set_grid(true);
+    scheme->set_grid_color(msch_grid_color_definition::red);
+    scheme->set_grid_style(msch_grid_style_definition::solid);
+    QImage const drawn = canvas.grab().toImage();
+    // The half-pixel grid pen tints the scheme colour with red.
+    QColor const ground(drawn.pixel(212, 112));
+    EXPECT_LT(QColor(drawn.pixel(200, 100)).green(), ground.green()) << "a vertical line every 25 pixels";
+    EXPECT_LT(QColor(drawn.pixel(310, 150)).green(), ground.green()) << "a horizontal one";
+    EXPECT_EQ(QColor(drawn.pixel(512 - 5, 359 - 5)), QColor(205, 20, 20));
+    EXPECT_EQ(canvas.grab().toImage(), drawn) << "painting twice gives the same picture";
+
+    scheme->set_step_x(0);
+    QImage const no_grid = canvas.grab().toImage();
+    EXPECT_EQ(QColor(no_grid.pixel(200, 100)), ground) << "a step of 0 draws no grid";
+}
+
 TEST(msch_font_cell, sizes_past_the_table_use_the_last_row)
 {
     EXPECT_EQ(msch_scheme_font_cell(2).w, 11);
