@@ -1,0 +1,144 @@
+#pragma once
+
+#include "orven47/model/msch_definitions.hpp"
+#include "orven47/model/msch_element.hpp"
+
+#include "common/tagged_enum.hpp"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSizeF>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class msch;
+class msch_history;
+class msch_props_link;
+class orven47;
+
+// Character cell of the scheme font (width, height) by font size; sizes past the table (a byte from a
+// file, three bits from a controller record) use its last row.
+struct msch_font_cell
+{
+    int w;
+    int h;
+};
+msch_font_cell msch_scheme_font_cell(unsigned font_size);
+
+// The drawing surface of the scheme editor: one scheme or pop-up window at one screen pixel per scheme
+// pixel, with its grid, elements, selection and grips; selecting, moving and resizing by mouse and keys.
+class msch_canvas : public QWidget
+{
+    Q_OBJECT
+public:
+    // Mouse modes between a press and its release.
+    enum { MODE_NONE = 0, MODE_DRAG = 1, MODE_BAND = 2, MODE_PREVIEW = 3 };
+    // What a drag moves: the selection, the window's resize grip, or a corner 0 … 3 of the current one.
+    enum { GRIP_SELECTION = -1, GRIP_WINDOW = -2 };
+
+    msch_canvas(orven47& device, QWidget* parent, msch_props_link* props);
+    ~msch_canvas() override;
+
+    void show_scheme(msch* s);
+    msch* shown_scheme() const { return scheme; }
+    void set_current(msch_element* e);
+    msch_element* current_element() const { return current; }
+    std::vector<msch_element*> const& selected() const { return selection; }
+    void select(std::vector<msch_element*> elements);
+
+    void refresh();
+    void fit_all();
+    void fit(msch_element& e);
+    void keep_inside(msch_element& e);
+    void normalize_selection();
+    void snap_to_grid(msch_element& e, unsigned step_x, unsigned step_y);
+
+    int canvas_width() const;
+    int canvas_height() const;
+
+    // The element's cached screen rectangle; a missing one is inserted empty.
+    QRect& screen_rect(msch_element const* e);
+    msch_element* element_at(QPoint p);
+    msch_element* grip_hit(QPoint p);
+    int grip_of_drag() const { return grip; }
+    int mouse_mode() const { return mode; }
+    QRect const& band_rect() const { return band; }
+
+    // The grips of the rectangle's corners: top-left, top-right, bottom-right, bottom-left.
+    static QRect grip_square(QRect const& r, int corner);
+    // The text of an element's hover tooltip.
+    QString tooltip_text(msch_element const& e) const;
+
+    // The size a text-shaped element needs (0 x 0 for the other kinds and for channels it cannot show).
+    static QSizeF natural_size(msch_element const& e, orven47 const& dev);
+    static QSizeF regulator_value_size(unsigned font_size);
+    static QSizeF banner_natural_size(msch_element::banner_items_type const& items, unsigned font_size);
+    // The channel's caption on one line, or on two when it has 10 characters or more.
+    static std::wstring caption_lines(msch_element const& e, orven47 const& dev);
+
+    void paint_time(msch_element& e, QPainter& painter);
+    void element_background(msch_element const& e, QPainter& painter);
+
+signals:
+    void element_changed(const msch_element* el);
+    void reset_tool();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool has_selection(msch_element const* e) const;
+    void show_scheme_props();
+    void drop_current_silently();
+    void take_snapshot();
+    void select_all();
+    void move_selection(int dx, int dy);
+    void resize_by_corner(msch_element& e, int dx, int dy);
+    msch_element* hover_element(QPoint p) const;
+    msch const* preview_window() const;
+    QRect preview_rect() const;
+    QRect window_grip_rect() const;
+    void paint_grid(QPainter& painter);
+    void paint_element(msch_element& e, QPainter& painter);
+    void paint_grips(msch_element const& e, QPainter& painter);
+    void paint_frame(QPainter& painter, QRect const& full, QPoint at, int w, QString const& caption,
+                     QColor const& color);
+
+    orven47& device;
+    msch_props_link* props;
+    msch* scheme = nullptr;
+    bool is_face = false;
+    msch_element* current = nullptr;
+    tagged_enum<msch_element_definition> last_kind = msch_element_definition::value;
+    std::optional<msch_color> clip_color;
+    std::optional<std::vector<unsigned char>> clip_background;
+    std::wstring clip_background_name;
+    bool clip_whole_scheme = false;
+    int mode = MODE_NONE;
+    int grip = GRIP_SELECTION;
+    std::optional<QImage> background;
+    QImage fan_picture;
+    QImage fan32_picture;
+    QImage lamp_picture;
+    QImage sound_picture;
+    QImage valve_picture;
+    QImage button_picture;
+    QImage drag_picture;
+    QImage cross_picture;
+    QRect band;
+    QPoint last_pos;
+    QPoint press_pos;
+    std::unordered_map<msch_element const*, QRect> screen_rects;
+    std::vector<msch_element*> selection;
+    std::vector<msch_element> clipboard;
+    msch_history* history = nullptr;
+};
