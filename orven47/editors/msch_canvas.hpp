@@ -81,8 +81,17 @@ public:
     // The channel's caption on one line, or on two when it has 10 characters or more.
     static std::wstring caption_lines(msch_element const& e, orven47 const& dev);
 
-    void paint_time(msch_element& e, QPainter& painter);
     void element_background(msch_element const& e, QPainter& painter);
+    // The picture's dark strokes in the colour, its light ground transparent.
+    static QImage tint_picture(QImage const& picture, QColor const& color);
+    // One line centred in the rectangle, two lines on its upper and lower half; three or more not at all.
+    static void draw_text_lines(QRect const& r, QString const& text, QPainter& painter);
+
+    // Painters of the text elements (value, control, param, complex value, radio, time).
+    void paint_time(msch_element& e, QPainter& painter);
+
+    // Painters of the graphic elements (icon, banner, bar, gauge, stream, trend, button, cbar, image,
+    // cyclogram stage, command).
 
 signals:
     void element_changed(const msch_element* el);

@@ -207,6 +207,32 @@ void msch_canvas::element_background(msch_element const& e, QPainter& painter)
     painter.fillRect(inset ? r.adjusted(3, 3, -3, -3) : r, bg);
 }
 
+QImage msch_canvas::tint_picture(QImage const& picture, QColor const& color)
+{
+    QImage inverted = picture.convertToFormat(QImage::Format_ARGB32);
+    inverted.invertPixels(QImage::InvertRgb);
+    QImage tinted(picture.size(), QImage::Format_RGB32);
+    tinted.fill(color);
+    tinted.setAlphaChannel(inverted);
+    return tinted;
+}
+
+void msch_canvas::draw_text_lines(QRect const& r, QString const& text, QPainter& painter)
+{
+    QStringList const parts = text.split(QLatin1Char('\n'));
+    if (parts.size() == 1) {
+        painter.drawText(r, Qt::AlignCenter, parts[0]);
+        return;
+    }
+    if (parts.size() != 2)
+        return;
+    int const mid = r.top() + (r.bottom() - r.top() + 1) / 2;
+    painter.drawText(QRect(QPoint(r.left(), r.top()), QPoint(r.right(), mid - 1)),
+                     Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom, parts[0]);
+    painter.drawText(QRect(QPoint(r.left(), mid), QPoint(r.right(), r.bottom())),
+                     Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignTop, parts[1]);
+}
+
 void msch_canvas::paint_time(msch_element& e, QPainter& painter)
 {
     bool const mmss = e.time_format.value() == msch_time_format_definition::mmss;

@@ -128,4 +128,58 @@ TEST_F(msch_painters_test, painting_a_time_element_sets_its_digits_and_area)
     canvas.show_scheme(nullptr);
 }
 
+TEST(msch_tint_picture, dark_strokes_take_the_colour_and_the_light_ground_turns_transparent)
+{
+    QImage picture(4, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(0, 0, 0));
+    picture.setPixel(1, 0, qRgb(255, 255, 255));
+    picture.setPixel(2, 0, qRgb(128, 128, 128));
+    picture.setPixel(3, 0, qRgb(0, 0, 0));
+    QImage const tinted = msch_canvas::tint_picture(picture, QColor(200, 10, 20));
+    ASSERT_EQ(tinted.size(), picture.size());
+    QColor const stroke = tinted.pixelColor(0, 0);
+    EXPECT_EQ(stroke.alpha(), 255);
+    EXPECT_EQ(stroke.red(), 200);
+    EXPECT_EQ(stroke.green(), 10);
+    EXPECT_EQ(tinted.pixelColor(1, 0).alpha(), 0);
+    EXPECT_NEAR(tinted.pixelColor(2, 0).alpha(), 127, 2);
+}
+
+TEST(msch_draw_text_lines, one_line_is_centred_two_lines_share_the_halves_three_draw_nothing)
+{
+    auto render = [](QString const& text) {
+        QImage image(120, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(QStringLiteral("Noto Sans Mono"));
+        font.setPixelSize(14);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        msch_canvas::draw_text_lines(QRect(0, 0, 120, 60), text, painter);
+        return image;
+    };
+    auto ink_rows = [](QImage const& image) {
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != Qt::white) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                }
+        return std::make_pair(first, last);
+    };
+    auto const one = ink_rows(render(QStringLiteral("ABC")));
+    ASSERT_GE(one.first, 0);
+    EXPECT_LT(one.first, 30);
+    EXPECT_GT(one.second, 30);
+    auto const two = ink_rows(render(QStringLiteral("ABC\nDEF")));
+    EXPECT_GT(two.first, 10);
+    EXPECT_LT(two.second, 50);
+    EXPECT_LT(two.first, one.first);
+    EXPECT_GT(two.second, one.second);
+    EXPECT_EQ(ink_rows(render(QStringLiteral("A\nB\nC"))).first, -1);
+    EXPECT_EQ(render(QStringLiteral("ABC\nDEF")), render(QStringLiteral("ABC\nDEF")));
+}
+
 } // namespace
