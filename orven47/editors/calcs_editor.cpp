@@ -1,4 +1,5 @@
 #include "orven47/editors/calcs_editor.hpp"
+#include "orven47/editors/module_resources.hpp"
 
 #include "ui_calcs_editor.h"
 
@@ -29,13 +30,6 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-
-// The help topics live in the module's resource bundle, which a static library only links in when
-// something names it.
-static void init_help_resources()
-{
-    Q_INIT_RESOURCE(orven47);
-}
 
 namespace {
 
@@ -672,7 +666,7 @@ void calcs_editor::init_help_link()
 
 void calcs_editor::show_fml_help()
 {
-    init_help_resources();
+    init_module_resources();
     QListWidgetItem const* item = ui->formula_nav->currentItem();
     QString const topic = item ? QStringLiteral("count_func_%1.htm").arg(item->text())
                                : QStringLiteral("count_std_func.htm");

@@ -1,4 +1,5 @@
 #include "orven47/editors/msch_canvas.hpp"
+#include "orven47/editors/module_resources.hpp"
 
 #include "orven47/editors/msch_props_link.hpp"
 #include "orven47/model/msch.hpp"
@@ -82,18 +83,28 @@ msch_font_cell msch_scheme_font_cell(unsigned font_size)
     return cells[std::min<std::size_t>(font_size, cells.size() - 1)];
 }
 
+namespace {
+
+QImage canvas_picture(char const* name)
+{
+    init_module_resources();
+    return QImage(QStringLiteral(":/images/") + QLatin1String(name));
+}
+
+} // namespace
+
 msch_canvas::msch_canvas(orven47& device, QWidget* parent, msch_props_link* props)
     : QWidget(parent)
     , device(device)
     , props(props)
-    , fan_picture(QStringLiteral(":/images/msch_fan.png"))
-    , fan32_picture(QStringLiteral(":/images/msch_fan32.png"))
-    , lamp_picture(QStringLiteral(":/images/msch_lamp_icn.png"))
-    , sound_picture(QStringLiteral(":/images/msch_sound_icn.png"))
-    , valve_picture(QStringLiteral(":/images/msch_valve_icn.png"))
-    , button_picture(QStringLiteral(":/images/msch_button_icn.png"))
-    , drag_picture(QStringLiteral(":/images/msch_hhh_drag.png"))
-    , cross_picture(QStringLiteral(":/images/msch_hhh_cross.png"))
+    , fan_picture(canvas_picture("msch_fan.png"))
+    , fan32_picture(canvas_picture("msch_fan32.png"))
+    , lamp_picture(canvas_picture("msch_lamp_icn.png"))
+    , sound_picture(canvas_picture("msch_sound_icn.png"))
+    , valve_picture(canvas_picture("msch_valve_icn.png"))
+    , button_picture(canvas_picture("msch_button_icn.png"))
+    , drag_picture(canvas_picture("msch_hhh_drag.png"))
+    , cross_picture(canvas_picture("msch_hhh_cross.png"))
     , band(0, 0, -1, -1)
 {
     setFixedSize(msch::CANVAS_WIDTH, msch::CANVAS_HEIGHT);

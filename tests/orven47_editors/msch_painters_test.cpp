@@ -182,4 +182,17 @@ TEST(msch_draw_text_lines, one_line_is_centred_two_lines_share_the_halves_three_
     EXPECT_EQ(render(QStringLiteral("ABC\nDEF")), render(QStringLiteral("ABC\nDEF")));
 }
 
+TEST(msch_canvas_pictures, every_picture_of_the_painters_and_the_window_frame_is_in_the_bundle)
+{
+    auto const device = std::make_unique<orven47>();
+    msch_canvas canvas(*device, nullptr, nullptr);
+    for (char const* name : {"msch_fan.png", "msch_fan32.png", "msch_lamp_icn.png", "msch_sound_icn.png",
+                             "msch_valve_icn.png", "msch_button_icn.png", "msch_hhh_drag.png", "msch_hhh_cross.png"}) {
+        QImage const picture(QStringLiteral(":/images/") + QLatin1String(name));
+        EXPECT_FALSE(picture.isNull()) << name;
+    }
+    EXPECT_EQ(QImage(QStringLiteral(":/images/msch_fan.png")).size(), QSize(48, 48));
+    EXPECT_EQ(QImage(QStringLiteral(":/images/msch_fan32.png")).size(), QSize(32, 32));
+}
+
 } // namespace
