@@ -1,7 +1,6 @@
 #include "device_pages.hpp"
 
 #include "config_file.hpp"
-#include "probe_page.hpp"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -11,35 +10,13 @@
 #include <QTabBar>
 #include <QTest>
 
-namespace {
-
-// The device editor's own roster, with a stand-in for the tab "Сетевые параметры" while that page is
-// not built: the network settings page switches that tab.
-device_editor::page_roster const& roster()
-{
-    static device_editor::page_roster const pages = [] {
-        device_editor::page_roster r = device_editor::roster();
-        for (device_editor::page_entry& entry : r)
-            if (!entry.add && entry.tab_index == &device_editor::net_params_tab)
-                entry.add = [](device_editor& ed, std::wstring const& caption) {
-                    return ed.add_page<probe_page>(caption).second;
-                };
-        return r;
-    }();
-    return pages;
-}
-
-} // namespace
-
 device_pages::device_pages(char const* config_file)
     : device(load_config(config_file))
 {
     tabs.resize(1000, 750);
     tabs.show();
     // Made by the device, as the program has it made: the pages reach their editor through the device.
-    orven47::set_editor_maker([](orven47& d, QWidget*, void* tab) -> std::unique_ptr<::editor> {
-        return std::make_unique<device_editor>(d, static_cast<QTabWidget*>(tab), roster());
-    });
+    orven47::set_editor_maker(&device_editor::make);
     std::unique_ptr<::editor> made = device->make_editor(&host, &tabs);
     orven47::set_editor_maker(nullptr);
     ed.reset(dynamic_cast<device_editor*>(made.get()));

@@ -20,7 +20,7 @@ class QGroupBox;
 
 // A configuration file of tests/orven47_editors/data opened as the program opens it, with the device
 // editor the device makes over a shown tab widget: the pages as the user meets them. A page of the
-// roster not built yet has no tab, except "Сетевые параметры", which gets a stand-in.
+// roster not built yet has no tab.
 class device_pages
 {
 public:
