@@ -336,6 +336,32 @@ value_lists lists_of(msch_element const& e, orven47 const& dev)
     return lists;
 }
 
+// Values and complex values share the choice of their picture; each has its own forms of it.
+using form_painter = void (msch_canvas::*)(msch_element const&, QPainter&);
+
+void paint_in_form(msch_canvas& canvas, value_form form, msch_element const& e, QPainter& painter,
+                   form_painter contact, form_painter output, form_painter analog)
+{
+    switch (form) {
+    case value_form::outline:
+        // The outline alone: a brush left by an earlier drawing would fill it.
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(canvas.screen_rect(&e));
+        break;
+    case value_form::contact:
+        (canvas.*contact)(e, painter);
+        break;
+    case value_form::output:
+        (canvas.*output)(e, painter);
+        break;
+    case value_form::analog:
+        (canvas.*analog)(e, painter);
+        break;
+    case value_form::nothing:
+        break;
+    }
+}
+
 // Whether the contact of a discrete input (an analog input's discrete side, an external discrete
 // input) is drawn closed; nothing when the channel has no such input.
 std::optional<bool> contact_closed(msch_element const& e, orven47 const& dev)
@@ -463,23 +489,8 @@ QString scale_end_text(double value)
 
 void msch_canvas::paint_value(msch_element const& e, QPainter& painter)
 {
-    switch (form_of(e, device)) {
-    case value_form::outline:
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(screen_rect(&e));
-        break;
-    case value_form::contact:
-        paint_contact_value(e, painter);
-        break;
-    case value_form::output:
-        paint_output_value(e, painter);
-        break;
-    case value_form::analog:
-        paint_analog_value(e, painter);
-        break;
-    case value_form::nothing:
-        break;
-    }
+    paint_in_form(*this, form_of(e, device), e, painter, &msch_canvas::paint_contact_value,
+                  &msch_canvas::paint_output_value, &msch_canvas::paint_analog_value);
 }
 
 std::wstring msch_canvas::analog_value_text(msch_element const& e, orven47 const& dev)
@@ -569,23 +580,8 @@ void msch_canvas::paint_output_symbol(msch_element const& e, QRect const& box, Q
 
 void msch_canvas::paint_cvalue(msch_element const& e, QPainter& painter)
 {
-    switch (form_of(e, device)) {
-    case value_form::outline:
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(screen_rect(&e));
-        break;
-    case value_form::contact:
-        paint_cvalue_contact(e, painter);
-        break;
-    case value_form::output:
-        paint_cvalue_output(e, painter);
-        break;
-    case value_form::analog:
-        paint_cvalue_analog(e, painter);
-        break;
-    case value_form::nothing:
-        break;
-    }
+    paint_in_form(*this, form_of(e, device), e, painter, &msch_canvas::paint_cvalue_contact,
+                  &msch_canvas::paint_cvalue_output, &msch_canvas::paint_cvalue_analog);
 }
 
 void msch_canvas::paint_cvalue_analog(msch_element const& e, QPainter& painter)
