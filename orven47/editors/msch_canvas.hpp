@@ -103,7 +103,7 @@ public:
     // An output's picture at the box's top left + 3, or the start symbol inside the box.
     void paint_output_symbol(msch_element const& e, QRect const& box, QPainter& painter);
     // The sample an analog value shows: "-12.345678" cut to its precision and width, or the name
-    // of a list's first entry padded to the value's width.
+    // or title of a list's first entry padded to the value's width.
     static std::wstring analog_value_text(msch_element const& e, orven47 const& dev);
     // What a param element shows (the channel's caption lines, its unit or its scale), and the widest
     // line of it, which sizes the element.
