@@ -292,6 +292,20 @@ void msch_canvas::fit(msch_element& e)
             w = e.vert_size.value() == msch_cbar_vert_size_definition::small ? 127 : 170;
         }
         break;
+    case k::param: {
+        // Font sizes past the font table count as its last size here too.
+        unsigned const f = std::min<unsigned>(e.cur_font_size(), 6);
+        msch_font_cell const c = msch_scheme_font_cell(f);
+        std::size_t const len = parameter_size_text(e, device).size();
+        unsigned const need_w = unsigned(f * 65.0 / 7 + double(c.w) * double(len));
+        unsigned need_h = unsigned(c.h + 6);
+        if (e.param_type.value() == msch_param_type_definition::name
+            && parameter_text(e, device).find(L'\n') != std::wstring::npos)
+            need_h = unsigned(2.5 * need_h);
+        w = std::max({w, need_w, 20u});
+        h = std::max({h, need_h, 20u});
+        break;
+    }
     case k::cvalue:
         size_by_interface(e, QSize(166, 86), QSize(246, 116));
         break;
@@ -804,8 +818,15 @@ void msch_canvas::paint_element(msch_element& e, QPainter& painter)
     QRect& r = screen_rect(&e);
     r = QRect(e.left, e.top, int(e.width), int(e.height));
     painter.save();
-    if (e.type.value() == k::time)
-        paint_time(e, painter);
+    switch (e.type.value()) {
+    case k::value: paint_value(e, painter); break;
+    case k::control: paint_control(e, painter); break;
+    case k::param: paint_param(e, painter); break;
+    case k::cvalue: paint_cvalue(e, painter); break;
+    case k::radio: paint_radio(e, painter); break;
+    case k::time: paint_time(e, painter); break;
+    default: break;
+    }
     if (e.edit && is_kind(e, {k::value, k::control, k::cvalue})) {
         painter.setPen(QPen(QColor(QStringLiteral("#DEDBDE")), 2));
         painter.drawRect(r);

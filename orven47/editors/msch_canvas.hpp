@@ -88,7 +88,30 @@ public:
     static void draw_text_lines(QRect const& r, QString const& text, QPainter& painter);
 
     // Painters of the text elements (value, control, param, complex value, radio, time).
+    void paint_value(msch_element const& e, QPainter& painter);
+    void paint_analog_value(msch_element const& e, QPainter& painter);
+    void paint_contact_value(msch_element const& e, QPainter& painter);
+    void paint_output_value(msch_element const& e, QPainter& painter);
+    void paint_cvalue(msch_element const& e, QPainter& painter);
+    void paint_cvalue_analog(msch_element const& e, QPainter& painter);
+    void paint_cvalue_contact(msch_element const& e, QPainter& painter);
+    void paint_cvalue_output(msch_element const& e, QPainter& painter);
+    void paint_control(msch_element const& e, QPainter& painter);
+    void paint_param(msch_element const& e, QPainter& painter);
+    void paint_radio(msch_element const& e, QPainter& painter);
     void paint_time(msch_element& e, QPainter& painter);
+    // An output's picture at the box's top left + 3, or the start symbol inside the box.
+    void paint_output_symbol(msch_element const& e, QRect const& box, QPainter& painter);
+    // The sample an analog value shows: "-12.345678" cut to its precision and width, or the name
+    // or title of a list's first entry padded to the value's width.
+    static std::wstring analog_value_text(msch_element const& e, orven47 const& dev);
+    // What a param element shows (the channel's caption lines, its unit or its scale), and the widest
+    // line of it, which sizes the element.
+    static std::wstring parameter_text(msch_element const& e, orven47 const& dev);
+    static std::wstring parameter_size_text(msch_element const& e, orven47 const& dev);
+    static std::wstring unit_text(msch_element const& e, orven47 const& dev);
+    // A scale end of a calculated channel: six characters' worth of decimals after the 'g' form.
+    static std::wstring scale_number_text(double value);
 
     // Painters of the graphic elements (icon, banner, bar, gauge, stream, trend, button, cbar, image,
     // cyclogram stage, command).

@@ -2,14 +2,21 @@
 
 #include "orven47/editors/msch_canvas.hpp"
 
+#include "orven47/model/analog_input.hpp"
 #include "orven47/model/calc_input.hpp"
+#include "orven47/model/discrete_input.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/output.hpp"
+#include "orven47/model/regulator.hpp"
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -255,4 +262,484 @@ void msch_canvas::paint_time(msch_element& e, QPainter& painter)
     QRect const area = screen_rect(&e);
     int const x = area.left() + int(((area.right() - area.left() + 1) - size.width() + pixel / 4) * 0.5 + 0.5);
     painter.drawText(QPoint(x, area.top() + pixel), text);
+}
+
+namespace {
+
+// The scheme font tables end at size 6; a larger size (a byte from a file, three bits from a
+// controller record) is drawn as size 6.
+constexpr unsigned LAST_FONT_SIZE = 6;
+
+unsigned table_font_size(msch_element const& e)
+{
+    return std::min<unsigned>(e.cur_font_size(), LAST_FONT_SIZE);
+}
+
+QColor to_qcolor(msch_color c)
+{
+    return QColor(c.red(), c.green(), c.blue(), 255);
+}
+
+QFont scheme_font(int pixel_size, int weight = QFont::Normal)
+{
+    QFont font(QStringLiteral("Noto Sans Mono"));
+    font.setWeight(weight);
+    // A zero size (an element of no height) would only draw a warning.
+    font.setPixelSize(std::max(pixel_size, 1));
+    return font;
+}
+
+// The look a value or complex value takes from its channel.
+enum class value_form { outline, contact, output, analog, nothing };
+
+value_form form_of(msch_element const& e, orven47 const& dev)
+{
+    channel const ch(e.channel);
+    if (!ch.is_valid())
+        return value_form::outline;
+    if (ch.is_di())
+        return value_form::contact;
+    if (ch.is_ai()) {
+        auto const* in = dynamic_cast<analog_input const*>(ch.inp(dev));
+        return in && in->dsc() ? value_form::contact : value_form::analog;
+    }
+    if (ch.is_ao() || is_regulator(ch))
+        return value_form::analog;
+    if (ch.is_do())
+        return value_form::output;
+    if (ch.is_ext()) {
+        extern_chan const* ext = ch.extrn(dev);
+        if (ext && ext->is_dsc())
+            return ext->is_out() ? value_form::output : value_form::contact;
+        return value_form::analog;
+    }
+    return value_form::nothing;
+}
+
+// How an analog value names its value: by the element's own names (a value on a hand-input
+// channel with a list of names), or by the titles of the channel's hand-input list.
+struct value_lists
+{
+    bool list = false;
+    bool const_list = false;
+};
+
+value_lists lists_of(msch_element const& e, orven47 const& dev)
+{
+    value_lists lists;
+    if (calc_input const* calc = channel(e.channel).calc(dev)) {
+        lists.list = e.type.value() == msch_element_definition::value
+                     && calc->type().value() == calc_type_definition::hand
+                     && e.value_items().type.value() == msch_list_type_definition::names;
+        lists.const_list = calc->c_const().list_only();
+    }
+    return lists;
+}
+
+// Values and complex values share the choice of their picture; each has its own forms of it.
+using form_painter = void (msch_canvas::*)(msch_element const&, QPainter&);
+
+void paint_in_form(msch_canvas& canvas, value_form form, msch_element const& e, QPainter& painter,
+                   form_painter contact, form_painter output, form_painter analog)
+{
+    switch (form) {
+    case value_form::outline:
+        // The outline alone: a brush left by an earlier drawing would fill it.
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(canvas.screen_rect(&e));
+        break;
+    case value_form::contact:
+        (canvas.*contact)(e, painter);
+        break;
+    case value_form::output:
+        (canvas.*output)(e, painter);
+        break;
+    case value_form::analog:
+        (canvas.*analog)(e, painter);
+        break;
+    case value_form::nothing:
+        break;
+    }
+}
+
+// Whether the contact of a discrete input (an analog input's discrete side, an external discrete
+// input) is drawn closed; nothing when the channel has no such input.
+std::optional<bool> contact_closed(msch_element const& e, orven47 const& dev)
+{
+    channel const ch(e.channel);
+    if (ch.is_di()) {
+        if (auto const* in = dynamic_cast<discrete_input const*>(ch.inp(dev)))
+            return in->is_nz();
+        return std::nullopt;
+    }
+    if (ch.is_ai()) {
+        auto const* in = dynamic_cast<analog_input const*>(ch.inp(dev));
+        if (in && in->dsc())
+            return in->dsc()->is_nz();
+        return std::nullopt;
+    }
+    if (extern_chan const* ext = ch.extrn(dev))
+        if (ext->is_dsc() && !ext->is_out())
+            return ext->is_inv();
+    return std::nullopt;
+}
+
+// A normally open or normally closed contact in a box of 102 x 31 pixels.
+void draw_contact(QPainter& painter, QRect const& box, bool closed)
+{
+    int const L = box.left();
+    int const R = box.right();
+    int const B = box.bottom();
+    QPainterPath path;
+    if (closed) {
+        path.moveTo(L + 4, B - 20);
+        path.lineTo(L + 19, B - 20);
+        path.lineTo(L + 19, B - 10);
+        path.moveTo(R - 37, B - 20);
+        path.lineTo(R - 47, B - 20);
+        path.lineTo(R - 82, B - 14);
+    } else {
+        path.moveTo(L + 4, B - 5);
+        path.lineTo(L + 19, B - 5);
+        path.lineTo(L + 19, B - 10);
+        path.moveTo(R - 37, B - 5);
+        path.lineTo(R - 47, B - 5);
+        path.lineTo(R - 77, B - 17);
+    }
+    // Open polylines: a brush left by an earlier drawing would close and fill them.
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+// What an output element shows for its discrete output.
+enum class output_look { missing, blank, lamp, sound, button, valve, start };
+
+output_look look_of(msch_element const& e, orven47 const& dev)
+{
+    channel const ch(e.channel);
+    if (ch.is_ext())
+        return output_look::button;
+    output const* out = ch.out(dev);
+    if (!out)
+        return output_look::missing;
+    using t = out_type_definition;
+    switch (out->type().value()) {
+    case t::signal:
+        if (out->signal().value() == signal_type_definition::light)
+            return output_look::lamp;
+        if (out->signal().value() == signal_type_definition::sound)
+            return output_look::sound;
+        return output_look::blank;
+    case t::discrete:
+        return output_look::button;
+    case t::block:
+        return output_look::valve;
+    case t::start:
+        return output_look::start;
+    default:
+        return output_look::blank;
+    }
+}
+
+void draw_tinted(QPainter& painter, QPoint at, QImage const& picture, QColor const& color)
+{
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(at, msch_canvas::tint_picture(picture, color));
+    painter.restore();
+}
+
+void draw_start_symbol(QPainter& painter, QRect const& r)
+{
+    painter.setPen(QPen(QColor(0, 128, 0), 3));
+    painter.setBrush(QColor(16, 77, 72, 15));
+    painter.drawRect(QRect(r.left() + (r.right() - r.left() - 45) / 2, r.top() + (r.bottom() - r.top() - 19) / 2, 46, 20));
+    QFont font(QStringLiteral("Noto Sans Mono"));
+    font.setWeight(QFont::Bold);
+    painter.setFont(font);
+    painter.drawText(r, Qt::AlignCenter, msch_canvas::tr("START"));
+}
+
+// The caption lines at the top left and the unit at the bottom right of a complex value.
+void draw_legend(QPainter& painter, QRect const& r, msch_element const& e, orven47 const& dev)
+{
+    QRect const inner = r.adjusted(6, 6, -6, -6);
+    painter.setPen(to_qcolor(e.legend_color));
+    painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString::fromStdWString(msch_canvas::caption_lines(e, dev)));
+    painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, QString::fromStdWString(msch_canvas::unit_text(e, dev)));
+}
+
+// A complex value's face plate and the box of its contact or output symbol inside it.
+QRect cvalue_symbol_box(msch_element const& e, QRect& r)
+{
+    bool const big = e.iterf_type.value() == msch_cvalue_interface_type_definition::big;
+    r = QRect(QPoint(r.left(), r.top()), QPoint(r.left() + (big ? 245 : 165), r.top() + (big ? 115 : 85)));
+    QPoint const at(r.left() + (big ? 72 : 32), r.top() + (big ? 43 : 28));
+    return QRect(at, QPoint(at.x() + 101, at.y() + 30));
+}
+
+QString scale_end_text(double value)
+{
+    return QString::number(std::round(value * 1e7) / 1e7, 'g', 6);
+}
+
+} // namespace
+
+void msch_canvas::paint_value(msch_element const& e, QPainter& painter)
+{
+    paint_in_form(*this, form_of(e, device), e, painter, &msch_canvas::paint_contact_value,
+                  &msch_canvas::paint_output_value, &msch_canvas::paint_analog_value);
+}
+
+std::wstring msch_canvas::analog_value_text(msch_element const& e, orven47 const& dev)
+{
+    value_lists const lists = lists_of(e, dev);
+    unsigned const prec = e.value_prec.value();
+    int const decimals = prec >= msch_value_prec_definition::max ? 7 : int(prec) + 2;
+    QString text = QStringLiteral("-12.345678").left(3 + decimals);
+    if (lists.list || lists.const_list) {
+        text = QString::fromStdWString(lists.const_list ? channel(e.channel).calc(dev)->c_const()[0].title
+                                                        : e.value_items().names[0].name);
+        return text.leftJustified(int(e.value_width(lists.list)), QLatin1Char(' ')).toStdWString();
+    }
+    unsigned const n = is_regulator(channel(e.channel)) ? 5 : e.digits <= 3 ? 2 : e.digits;
+    return text.left(int(n) + 1).toStdWString();
+}
+
+void msch_canvas::paint_analog_value(msch_element const& e, QPainter& painter)
+{
+    QSizeF const size = natural_size(e, device);
+    QSizeF const area = is_regulator(channel(e.channel)) ? regulator_value_size(e.cur_font_size()) : size;
+    QRect& r = screen_rect(&e);
+    r.setRight(int(r.left() + area.width() + 0.5));
+    r.setBottom(int(r.top() + area.height() + 0.5));
+    element_background(e, painter);
+    painter.setPen(QPen(to_qcolor(e.cur_color()), 2));
+
+    value_lists const lists = lists_of(e, device);
+    bool const named = lists.list || lists.const_list;
+    unsigned const f = table_font_size(e);
+    static constexpr double named_factors[] = {0.6, 0.7, 0.7, 0.85, 0.9, 0.75, 1.0};
+    static constexpr double plain_factors[] = {0.65, 0.7, 0.7, 0.85, 0.9, 0.75, 0.9};
+    int const pixel = int(size.height() * (named ? named_factors : plain_factors)[f] + 0.5);
+    int const offset = lists.list && f <= 2 ? int(pixel * 0.6) : pixel / 4;
+    int const y = f <= 2 ? int(pixel * 1.2) : lists.list && f == 6 ? int(pixel * 0.7) : pixel;
+    painter.setFont(scheme_font(pixel));
+    int const x = r.left() + int(((r.right() - r.left() + 1) - size.width() + offset) * 0.5 + 0.5);
+    painter.drawText(QPoint(x, r.top() + y), QString::fromStdWString(analog_value_text(e, device)));
+}
+
+void msch_canvas::paint_contact_value(msch_element const& e, QPainter& painter)
+{
+    QRect& r = screen_rect(&e);
+    r = QRect(QPoint(r.left(), r.top()), QPoint(r.left() + 101, r.top() + 30));
+    element_background(e, painter);
+    painter.setPen(QPen(to_qcolor(e.cur_color()), 2));
+    if (std::optional<bool> const closed = contact_closed(e, device))
+        draw_contact(painter, r, *closed);
+}
+
+void msch_canvas::paint_output_value(msch_element const& e, QPainter& painter)
+{
+    painter.save();
+    QRect& r = screen_rect(&e);
+    r = QRect(QPoint(r.left(), r.top()), QPoint(r.left() + 57, r.top() + 32));
+    element_background(e, painter);
+    painter.setPen(QPen(to_qcolor(e.cur_color()), 2));
+    paint_output_symbol(e, r, painter);
+    painter.restore();
+}
+
+void msch_canvas::paint_output_symbol(msch_element const& e, QRect const& box, QPainter& painter)
+{
+    QImage const* picture = nullptr;
+    switch (look_of(e, device)) {
+    case output_look::start:
+        draw_start_symbol(painter, box);
+        return;
+    case output_look::lamp:
+        picture = &lamp_picture;
+        break;
+    case output_look::sound:
+        picture = &sound_picture;
+        break;
+    case output_look::button:
+        picture = &button_picture;
+        break;
+    case output_look::valve:
+        picture = &valve_picture;
+        break;
+    case output_look::missing:
+    case output_look::blank:
+        return;
+    }
+    draw_tinted(painter, box.topLeft() + QPoint(3, 3), *picture, to_qcolor(e.cur_color()));
+}
+
+void msch_canvas::paint_cvalue(msch_element const& e, QPainter& painter)
+{
+    paint_in_form(*this, form_of(e, device), e, painter, &msch_canvas::paint_cvalue_contact,
+                  &msch_canvas::paint_cvalue_output, &msch_canvas::paint_cvalue_analog);
+}
+
+void msch_canvas::paint_cvalue_analog(msch_element const& e, QPainter& painter)
+{
+    QRect const r = screen_rect(&e);
+    element_background(e, painter);
+    int const W = r.right() - r.left() + 1;
+    painter.setFont(scheme_font(W / 9, QFont::Bold));
+    painter.setPen(to_qcolor(e.cur_color()));
+    painter.drawText(r, Qt::AlignCenter, QStringLiteral("12.345"));
+    painter.setFont(scheme_font(W / 13));
+    draw_legend(painter, r, e, device);
+}
+
+void msch_canvas::paint_cvalue_contact(msch_element const& e, QPainter& painter)
+{
+    QRect& r = screen_rect(&e);
+    QRect const box = cvalue_symbol_box(e, r);
+    element_background(e, painter);
+    painter.setPen(QPen(to_qcolor(e.cur_color()), 2));
+    if (std::optional<bool> const closed = contact_closed(e, device))
+        draw_contact(painter, box, *closed);
+    painter.setFont(font());
+    draw_legend(painter, r, e, device);
+}
+
+void msch_canvas::paint_cvalue_output(msch_element const& e, QPainter& painter)
+{
+    QRect& r = screen_rect(&e);
+    QRect const box = cvalue_symbol_box(e, r);
+    element_background(e, painter);
+    // An output its module does not have: there is nothing to show or to name.
+    if (look_of(e, device) == output_look::missing)
+        return;
+    painter.setPen(QPen(to_qcolor(e.cur_color()), 2));
+    painter.save();
+    paint_output_symbol(e, box, painter);
+    painter.restore();
+    painter.setFont(font());
+    draw_legend(painter, r, e, device);
+}
+
+void msch_canvas::paint_control(msch_element const& e, QPainter& painter)
+{
+    QSizeF const size = regulator_value_size(e.cur_font_size());
+    QRect& r = screen_rect(&e);
+    r.setRight(int(r.left() + size.width() + 0.5));
+    r.setBottom(int(r.top() + size.height() + 0.5));
+    element_background(e, painter);
+    regulator const* reg = channel(e.channel).reg(device);
+    bool const automatic = reg && reg->val_control().value() == valve_control_definition::automatic;
+    painter.setPen(QPen(QColor(automatic ? QStringLiteral("#8C4D00") : QStringLiteral("#FF8200")), 2));
+    QFont font(QStringLiteral("Noto Sans Mono"));
+    font.setPointSize(std::max(int(size.height() * 0.7 + 0.5), 1));
+    painter.setFont(font);
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Р"));
+    painter.drawText(r, Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("12.34").left(int(std::min(e.digits, 5u))));
+}
+
+void msch_canvas::paint_param(msch_element const& e, QPainter& painter)
+{
+    element_background(e, painter);
+    channel const ch(e.channel);
+    if (!ch.is_valid())
+        return;
+    QRect const r = screen_rect(&e);
+    QString const text = QString::fromStdWString(parameter_text(e, device)).trimmed();
+    painter.setFont(scheme_font(msch_scheme_font_cell(e.cur_font_size()).h));
+    painter.setPen(to_qcolor(e.cur_color()));
+    if (e.param_type.value() == msch_param_type_definition::scale && (ch.is_ai() || ch.is_ao())) {
+        QStringList parts = text.split(QLatin1Char(':'));
+        if (parts.size() == 2) {
+            for (QString& part : parts)
+                part.remove(QLatin1Char(' '));
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, parts.join(QStringLiteral(" : ")));
+            return;
+        }
+    }
+    draw_text_lines(r, text, painter);
+}
+
+void msch_canvas::paint_radio(msch_element const& e, QPainter& painter)
+{
+    auto const& items = e.value_items();
+    std::size_t const n = items.names_in_use();
+    unsigned const f = table_font_size(e);
+    msch_font_cell const c = msch_scheme_font_cell(f);
+    unsigned a = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        a = std::max(a, msch_text_width(items.names[i].name, unsigned(-1)));
+    int const d = f >= 5 ? int(c.h * 1.2) : f == 4 ? 50 : std::min(int(c.h * 1.8), 50);
+    int const step = f == 0 ? d - 1 : d;
+    QRect& r = screen_rect(&e);
+    r.setRight(r.left() + int(a + 4) * c.w - 1);
+    r.setBottom(r.top() + d * int(n) - 1);
+    element_background(e, painter);
+    QColor const color = to_qcolor(e.cur_color());
+    painter.setPen(QPen(color, 2));
+    painter.setFont(scheme_font(int(c.h * (f == 0 ? 1.3 : f == 5 ? 0.8 : 1.1)), QFont::Bold));
+    int const x = 4 * c.w - c.w / 2;
+    int const y = f == 0 ? c.h + 3 : c.h;
+    for (std::size_t i = 0; i < n; ++i)
+        painter.drawText(QPoint(r.left() + x, r.top() + int(i) * step + y), QString::fromStdWString(items.names[i].name));
+    int const third = c.h / 3;
+    double const ring = f == 0 ? third * 1.3 : third;
+    for (std::size_t i = 0; i < n; ++i) {
+        QPointF const centre(r.left() + third + c.w, r.top() + int(i) * step + y - third);
+        painter.setPen(QPen(color, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, ring, ring);
+        painter.setBrush(color);
+        painter.drawEllipse(centre, third / 2, third / 2);
+    }
+}
+
+std::wstring msch_canvas::unit_text(msch_element const& e, orven47 const& dev)
+{
+    return channel(e.channel).meas(dev);
+}
+
+std::wstring msch_canvas::scale_number_text(double value)
+{
+    double const v = std::round(value * 1e7) / 1e7;
+    int const b = QString::number(v, 'g', 6).size();
+    return QString::number(v, 'f', std::max(6 - b, 0)).toStdWString();
+}
+
+std::wstring msch_canvas::parameter_text(msch_element const& e, orven47 const& dev)
+{
+    using p = msch_param_type_definition;
+    switch (e.param_type.value()) {
+    case p::name:
+        return caption_lines(e, dev);
+    case p::unit:
+        return unit_text(e, dev);
+    case p::scale:
+        break;
+    }
+    channel const ch(e.channel);
+    QString const ends = QStringLiteral("%1 : %2");
+    if (ch.is_ai()) {
+        if (auto const* in = dynamic_cast<scaled_input const*>(ch.inp(dev)))
+            return ends.arg(scale_end_text(in->sc().low.value()), scale_end_text(in->sc().high.value())).toStdWString();
+    } else if (calc_input const* calc = ch.calc(dev)) {
+        return ends
+            .arg(QString::fromStdWString(scale_number_text(calc->sc().low.value())),
+                 QString::fromStdWString(scale_number_text(calc->sc().high.value())))
+            .toStdWString();
+    }
+    return std::wstring();
+}
+
+std::wstring msch_canvas::parameter_size_text(msch_element const& e, orven47 const& dev)
+{
+    if (!channel(e.channel).is_valid() || e.param_type.value() != msch_param_type_definition::name)
+        return parameter_text(e, dev);
+    QStringList const lines = QString::fromStdWString(caption_lines(e, dev)).split(QLatin1Char('\n'));
+    QString const second = lines.size() > 1 ? lines[1] : QString();
+    return (second.size() < lines[0].size() ? lines[0] : second).toStdWString();
 }
