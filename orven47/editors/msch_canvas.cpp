@@ -859,6 +859,9 @@ void msch_canvas::paintEvent(QPaintEvent*)
     setPalette(pal);
     screen_rects.clear();
     QPainter painter(this);
+    // The palette fills the widget before this paint, so a scheme just shown would first get the colour
+    // of the one before it.
+    painter.fillRect(rect(), pal.color(QPalette::Window));
     painter.setRenderHint(QPainter::Antialiasing, false);
     int const W = canvas_width();
     int const H = canvas_height();

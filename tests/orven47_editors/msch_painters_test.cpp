@@ -296,10 +296,8 @@ protected:
     // The canvas as the page shows it, rendered into an image; the screen rectangles are the painters'.
     QImage render(msch_canvas& canvas)
     {
+        // The first paint of a scheme just shown is on its own colour.
         canvas.show_scheme(&scheme);
-        QPalette palette = canvas.palette();
-        palette.setColor(QPalette::Window, qcolor(GROUND));
-        canvas.setPalette(palette);
         QImage image(canvas.size(), QImage::Format_RGB32);
         canvas.render(&image);
         return image;
