@@ -105,7 +105,7 @@ msch_canvas::msch_canvas(orven47& device, QWidget* parent, msch_props_link* prop
     , button_picture(canvas_picture("msch_button_icn.png"))
     , drag_picture(canvas_picture("msch_hhh_drag.png"))
     , cross_picture(canvas_picture("msch_hhh_cross.png"))
-    , band(0, 0, -1, -1)
+    , band(QPoint(0, 0), QPoint(-1, -1))
 {
     setFixedSize(msch::CANVAS_WIDTH, msch::CANVAS_HEIGHT);
     setFocusPolicy(Qt::ClickFocus);
@@ -686,7 +686,7 @@ void msch_canvas::mouseReleaseEvent(QMouseEvent*)
             show_scheme_props();
             emit element_changed(nullptr);
         }
-        band = QRect(0, 0, -1, -1);
+        band = QRect(QPoint(0, 0), QPoint(-1, -1));
         update();
     }
     mode = MODE_NONE;
@@ -806,6 +806,20 @@ void msch_canvas::paint_element(msch_element& e, QPainter& painter)
     painter.save();
     if (e.type.value() == k::time)
         paint_time(e, painter);
+    switch (e.type.value()) {
+    case k::icon: paint_icon(e, painter); break;
+    case k::banner: paint_banner(e, painter); break;
+    case k::bar: paint_bar(e, painter); break;
+    case k::gauge: paint_gauge(e, painter); break;
+    case k::stream: paint_stream(e, painter); break;
+    case k::trend: paint_trend(e, painter); break;
+    case k::button: paint_button(e, painter); break;
+    case k::cbar: paint_cbar(e, painter); break;
+    case k::image: paint_image(e, painter); break;
+    case k::cyclo: paint_cyclo(e, painter); break;
+    case k::command: paint_command(e, painter); break;
+    default: break;
+    }
     if (e.edit && is_kind(e, {k::value, k::control, k::cvalue})) {
         painter.setPen(QPen(QColor(QStringLiteral("#DEDBDE")), 2));
         painter.drawRect(r);
@@ -860,14 +874,17 @@ void msch_canvas::paintEvent(QPaintEvent*)
     }
     for (std::size_t i = 0; i < scheme->element_count(); ++i)
         paint_element(scheme->element(i), painter);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 255, 59));
-    painter.drawRect(band);
-    painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
-    painter.setBrush(Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_Difference);
-    painter.drawRect(band);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // An empty band (right = left - 1, bottom = top - 1) would still leave a pixel behind.
+    if (band.right() != band.left() - 1 || band.bottom() != band.top() - 1) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 255, 59));
+        painter.drawRect(band);
+        painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        painter.setBrush(Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.drawRect(band);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (!selection.empty()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(SELECTION_PEN), 1, Qt::SolidLine));
