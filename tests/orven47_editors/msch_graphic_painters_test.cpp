@@ -18,6 +18,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -425,24 +426,19 @@ TEST_F(msch_graphic_painters_test, a_trend_shows_a_red_curve_falling_and_a_blue_
     QImage const image = render();
     int const cw = 160 / 8;
     int const ch = 100 / 5;
-    auto reddish = [&image](QPoint p) {
+    // The curves are smoothed: a pixel mostly of the pen's colour near the point will do.
+    auto pen_near = [&image](QPoint p, QRgb pen) {
         for (int y = p.y() - 1; y <= p.y() + 1; ++y)
             for (int x = p.x() - 1; x <= p.x() + 1; ++x) {
-                QColor const c = image.pixelColor(x, y);
-                if (c.red() > 200 && c.green() < 100 && c.blue() < 100)
+                QRgb const c = image.pixel(x, y);
+                if (std::abs(qRed(c) - qRed(pen)) < 56 && std::abs(qGreen(c) - qGreen(pen)) < 100
+                    && std::abs(qBlue(c) - qBlue(pen)) < 56)
                     return true;
             }
         return false;
     };
-    auto bluish = [&image](QPoint p) {
-        for (int y = p.y() - 1; y <= p.y() + 1; ++y)
-            for (int x = p.x() - 1; x <= p.x() + 1; ++x) {
-                QColor const c = image.pixelColor(x, y);
-                if (c.blue() > 200 && c.green() < 100 && c.red() < 100)
-                    return true;
-            }
-        return false;
-    };
+    auto reddish = [&pen_near](QPoint p) { return pen_near(p, qRgb(255, 0, 0)); };
+    auto bluish = [&pen_near](QPoint p) { return pen_near(p, qRgb(0, 0, 255)); };
     EXPECT_EQ(image.pixelColor(10, 65), RED);
     EXPECT_EQ(image.pixelColor(10 + 3, 10 + 3), QColor(0, 255, 255));
     EXPECT_TRUE(reddish(QPoint(10 + cw, 10 + ch)));
