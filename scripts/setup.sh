@@ -9,7 +9,7 @@ packages=(
   qttranslations5-l10n
   libboost-dev libboost-filesystem-dev libboost-regex-dev libboost-date-time-dev libboost-iostreams-dev
   libquazip5-dev libgtest-dev libgmock-dev
-  locales xauth xvfb fonts-noto-mono
+  locales xauth xvfb fonts-noto-mono fonts-dejavu-core
 )
 
 missing=()

@@ -173,4 +173,11 @@ PAUSE: %s</source><translation>ПРОСМОТР: %s
 EDIT: %s</source><translation>ПРОСМОТР: %s 
 ИЗМЕНЕНИЕ: %s</translation></message>
 </context>
+<context>
+    <name>msch_canvas</name>
+    <message><source>Stage</source><translation>Этап</translation></message>
+    <message><source>Work</source><translation>Работа</translation></message>
+    <message><source>Pause</source><translation>Пауза</translation></message>
+    <message><source>Length</source><translation>Длительность</translation></message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/msch_paint.hpp"
 #include "orven47/editors/page_operation.hpp"
 #include "orven47/editors/state_screen_group_delegate.hpp"
 #include "orven47/editors/state_screen_group_model.hpp"
@@ -144,11 +145,6 @@ QIcon swatch(QColor const& color)
     QPixmap pixmap(13, 13);
     pixmap.fill(color);
     return QIcon(pixmap);
-}
-
-QColor to_qcolor(msch_color c)
-{
-    return QColor(c.red(), c.green(), c.blue());
 }
 
 // The pen palette; a colour outside it is offered as one more entry, so showing it keeps it.

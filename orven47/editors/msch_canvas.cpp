@@ -1,4 +1,5 @@
 #include "orven47/editors/msch_canvas.hpp"
+#include "orven47/editors/msch_paint.hpp"
 #include "orven47/editors/module_resources.hpp"
 
 #include "orven47/editors/msch_props_link.hpp"
@@ -53,11 +54,6 @@ bool draws_no_grips(msch_element const& e)
     return has_fixed_shape(e) || is_kind(e, {k::control, k::command});
 }
 
-QColor to_qcolor(msch_color c)
-{
-    return QColor(c.red(), c.green(), c.blue(), 255);
-}
-
 void grow_to_picture(unsigned& w, unsigned& h, msch_image_data const& picture, unsigned extra)
 {
     if (picture.buf.empty())
@@ -105,7 +101,7 @@ msch_canvas::msch_canvas(orven47& device, QWidget* parent, msch_props_link* prop
     , button_picture(canvas_picture("msch_button_icn.png"))
     , drag_picture(canvas_picture("msch_hhh_drag.png"))
     , cross_picture(canvas_picture("msch_hhh_cross.png"))
-    , band(0, 0, -1, -1)
+    , band(QPoint(0, 0), QPoint(-1, -1))
 {
     setFixedSize(msch::CANVAS_WIDTH, msch::CANVAS_HEIGHT);
     setFocusPolicy(Qt::ClickFocus);
@@ -700,7 +696,7 @@ void msch_canvas::mouseReleaseEvent(QMouseEvent*)
             show_scheme_props();
             emit element_changed(nullptr);
         }
-        band = QRect(0, 0, -1, -1);
+        band = QRect(QPoint(0, 0), QPoint(-1, -1));
         update();
     }
     mode = MODE_NONE;
@@ -825,6 +821,17 @@ void msch_canvas::paint_element(msch_element& e, QPainter& painter)
     case k::cvalue: paint_cvalue(e, painter); break;
     case k::radio: paint_radio(e, painter); break;
     case k::time: paint_time(e, painter); break;
+    case k::icon: paint_icon(e, painter); break;
+    case k::banner: paint_banner(e, painter); break;
+    case k::bar: paint_bar(e, painter); break;
+    case k::gauge: paint_gauge(e, painter); break;
+    case k::stream: paint_stream(e, painter); break;
+    case k::trend: paint_trend(e, painter); break;
+    case k::button: paint_button(e, painter); break;
+    case k::cbar: paint_cbar(e, painter); break;
+    case k::image: paint_image(e, painter); break;
+    case k::cyclo: paint_cyclo(e, painter); break;
+    case k::command: paint_command(e, painter); break;
     default: break;
     }
     if (e.edit && is_kind(e, {k::value, k::control, k::cvalue})) {
@@ -884,14 +891,17 @@ void msch_canvas::paintEvent(QPaintEvent*)
     }
     for (std::size_t i = 0; i < scheme->element_count(); ++i)
         paint_element(scheme->element(i), painter);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 255, 59));
-    painter.drawRect(band);
-    painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
-    painter.setBrush(Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_Difference);
-    painter.drawRect(band);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // An empty band (right = left - 1, bottom = top - 1) would still leave a pixel behind.
+    if (band.right() != band.left() - 1 || band.bottom() != band.top() - 1) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 255, 59));
+        painter.drawRect(band);
+        painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        painter.setBrush(Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.drawRect(band);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (!selection.empty()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(SELECTION_PEN), 1, Qt::SolidLine));

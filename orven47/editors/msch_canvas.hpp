@@ -115,6 +115,25 @@ public:
 
     // Painters of the graphic elements (icon, banner, bar, gauge, stream, trend, button, cbar, image,
     // cyclogram stage, command).
+    void paint_icon(msch_element const& e, QPainter& painter);
+    void paint_pump(msch_element const& e, QPainter& painter);
+    void paint_sensor(msch_element const& e, QPainter& painter);
+    // A regulator's valve has a square drive, an output's a round one.
+    void paint_valve(msch_element const& e, QPainter& painter, bool square_drive);
+    void paint_fan(msch_element const& e, QPainter& painter);
+    void paint_banner(msch_element const& e, QPainter& painter);
+    void paint_bar(msch_element const& e, QPainter& painter);
+    void paint_gauge(msch_element const& e, QPainter& painter);
+    void paint_stream(msch_element const& e, QPainter& painter);
+    void paint_trend(msch_element const& e, QPainter& painter);
+    void paint_button(msch_element const& e, QPainter& painter);
+    void paint_cbar(msch_element const& e, QPainter& painter);
+    void paint_image(msch_element const& e, QPainter& painter);
+    void paint_cyclo(msch_element const& e, QPainter& painter);
+    void paint_command(msch_element const& e, QPainter& painter);
+    // The low and high ends of the scale of the channel's scaled input (an analog input not read as
+    // discrete, or a calculated channel); none for any other channel.
+    static std::optional<std::pair<double, double>> channel_scale(msch_element const& e, orven47 const& dev);
 
 signals:
     void element_changed(const msch_element* el);

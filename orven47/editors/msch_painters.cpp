@@ -1,6 +1,7 @@
 // The painters of the scheme elements that show a value or a text, and the rules all painters share.
 
 #include "orven47/editors/msch_canvas.hpp"
+#include "orven47/editors/msch_paint.hpp"
 
 #include "orven47/model/analog_input.hpp"
 #include "orven47/model/calc_input.hpp"
@@ -275,20 +276,6 @@ unsigned table_font_size(msch_element const& e)
     return std::min<unsigned>(e.cur_font_size(), LAST_FONT_SIZE);
 }
 
-QColor to_qcolor(msch_color c)
-{
-    return QColor(c.red(), c.green(), c.blue(), 255);
-}
-
-QFont scheme_font(int pixel_size, int weight = QFont::Normal)
-{
-    QFont font(QStringLiteral("Noto Sans Mono"));
-    font.setWeight(weight);
-    // A zero size (an element of no height) would only draw a warning.
-    font.setPixelSize(std::max(pixel_size, 1));
-    return font;
-}
-
 // The look a value or complex value takes from its channel.
 enum class value_form { outline, contact, output, analog, nothing };
 
@@ -439,16 +426,6 @@ output_look look_of(msch_element const& e, orven47 const& dev)
     default:
         return output_look::blank;
     }
-}
-
-void draw_tinted(QPainter& painter, QPoint at, QImage const& picture, QColor const& color)
-{
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(at, msch_canvas::tint_picture(picture, color));
-    painter.restore();
 }
 
 void draw_start_symbol(QPainter& painter, QRect const& r)
