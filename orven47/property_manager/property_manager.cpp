@@ -85,24 +85,24 @@ QString property_manager::imagepath_value(QtProperty const* property) const
     return imagepaths_.value(property);
 }
 
-void property_manager::set_filepath_value(QtProperty* property, QString const& value)
+void property_manager::set_path(QHash<QtProperty const*, QString>& paths, QtProperty* property, QString const& value)
 {
-    auto it = filepaths_.find(property);
-    if (it == filepaths_.end())
+    auto it = paths.find(property);
+    if (it == paths.end())
         return;
     *it = value;
     emit valueChanged(property, QVariant(value));
     emit propertyChanged(property);
 }
 
+void property_manager::set_filepath_value(QtProperty* property, QString const& value)
+{
+    set_path(filepaths_, property, value);
+}
+
 void property_manager::set_imagepath_value(QtProperty* property, QString const& value)
 {
-    auto it = imagepaths_.find(property);
-    if (it == imagepaths_.end())
-        return;
-    *it = value;
-    emit valueChanged(property, QVariant(value));
-    emit propertyChanged(property);
+    set_path(imagepaths_, property, value);
 }
 
 msch_color property_manager::color_value(QtProperty const* property) const

@@ -80,6 +80,8 @@ protected:
     void uninitializeProperty(QtProperty* property) override;
 
 private:
+    void set_path(QHash<QtProperty const*, QString>& paths, QtProperty* property, QString const& value);
+
     QHash<QtProperty const*, unsigned> channels_;
     QHash<QtProperty const*, QString> filepaths_;
     QHash<QtProperty const*, QString> imagepaths_;

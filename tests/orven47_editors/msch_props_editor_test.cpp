@@ -252,6 +252,116 @@ TEST_F(msch_props_editor_test, each_kind_shows_exactly_its_properties)
     }
 }
 
+TEST_F(msch_props_editor_test, the_background_path_is_kept_whatever_the_import_gives)
+{
+    QStringList imported;
+    editor->set_background_importer([&imported](QString const& path) { imported << path; });
+    int changed = 0;
+    QObject::connect(editor, &msch_props_editor::canvas_image_changed, [&changed] { ++changed; });
+    auto* path = open<filepath>({"Путь"});
+    ASSERT_NE(path, nullptr);
+    // As the file dialog hands in what the user picked.
+    path->set_path_text("/nowhere/missing.png");
+    EXPECT_EQ(imported, QStringList{"/nowhere/missing.png"});
+    EXPECT_EQ(scheme->bg_image_name(), L"/nowhere/missing.png");
+    EXPECT_EQ(changed, 1);
+    QTest::mouseClick(path->findChild<QToolButton*>("clear"), Qt::LeftButton);
+    EXPECT_EQ(scheme->bg_image_name(), L"");
+    EXPECT_EQ(changed, 2);
+}
+
+struct state_case
+{
+    char const* what;
+    kind::value_type k;
+    int channel;
+    QStringList path;
+    bool enabled;
+};
+
+TEST_F(msch_props_editor_test, enabled_states_follow_kind_and_channel)
+{
+    std::vector<state_case> const cases{
+        {"digits of a value on a discrete input", kind::value, 104, {"Количество символов"}, false},
+        {"digits of a value on a calculated channel", kind::value, 296, {"Количество символов"}, true},
+        {"font of a value on a current input working as a discrete one", kind::value, 3, {"Размер шрифта"}, false},
+        {"list type of a value on an input", kind::value, 0, {"Тип списка"}, false},
+        {"list type of a value on a free hand input", kind::value, 321, {"Тип списка"}, true},
+        {"list type of a value on a hand input from a list", kind::value, 320, {"Тип списка"}, false},
+        {"editing a value on a calculated channel set by a formula", kind::value, 296, {"Редактировать"}, false},
+        {"direction of a bar", kind::bar, 0, {"Направление"}, true},
+        {"direction of an icon on an output", kind::icon, 448, {"Направление"}, true},
+        {"width of a regulator", kind::control, 728, {"Геометрия", "Ширина"}, false},
+        {"break on an external channel", kind::banner, 600, {"I приоритет", "Формула", "Обрыв"}, false},
+        {"limits on an external channel", kind::banner, 600, {"I приоритет", "Формула", "LL"}, false},
+        {"limits on an analog input", kind::banner, 0, {"I приоритет", "Формула", "HH"}, true},
+        {"third image state on a discrete input", kind::image, 104, {"Состояние 3"}, false},
+        {"first image value on a discrete input", kind::image, 104, {"Состояние 1", "Значение"}, false},
+        {"third image state on an analog input", kind::image, 0, {"Состояние 3"}, true},
+        {"gauge legend below 200 wide", kind::gauge, 0, {"Показывать легенду"}, false},
+    };
+    for (state_case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(c.k, [&c](msch_element& e) { e.channel = c.channel; });
+        ASSERT_NE(row(c.path), nullptr);
+        EXPECT_EQ(enabled(c.path), c.enabled);
+    }
+}
+
+TEST_F(msch_props_editor_test, limits_follow_kind)
+{
+    select(kind::value, [](msch_element& e) { e.channel = 296; });
+    auto* font = open<QSpinBox>({"Размер шрифта"});
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->maximum(), 7);
+    auto* digits = open<QSpinBox>({"Количество символов"});
+    ASSERT_NE(digits, nullptr);
+    EXPECT_EQ(digits->minimum(), 3);
+    EXPECT_EQ(digits->maximum(), 8);
+
+    select(kind::icon, [](msch_element& e) { e.channel = 104; });
+    font = open<QSpinBox>({"Размер шрифта"});
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->maximum(), 2);
+    auto* symbol = open<QLineEdit>({"Символ"});
+    ASSERT_NE(symbol, nullptr);
+    QTest::keyClicks(symbol, "AB");
+    EXPECT_EQ(scheme->element(1).banner_text, L"A");
+
+    // A window button's position keeps the whole window on the panel.
+    dev->msch_faces()[0].set_face_size_x(400);
+    dev->msch_faces()[0].set_face_size_y(300);
+    select(kind::button, [](msch_element& e) {
+        e.channel = 448;
+        e.mnemo_button = true;
+        e.butt_mnemo_num = 0;
+    });
+    auto* x = open<QSpinBox>({"Всплывающее окно", "X"});
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->maximum(), 624);
+    auto* y = open<QSpinBox>({"Всплывающее окно", "Y"});
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->maximum(), 418);
+}
+
+TEST_F(msch_props_editor_test, channels_with_a_none_entry_show_the_bare_designation)
+{
+    select(kind::value, [](msch_element& e) {
+        e.channel = 296;
+        e.hide_elems = channel(440);
+    });
+    EXPECT_EQ(row({"Элемент"})->text(1), "AO03.01 - Клапан");
+    EXPECT_EQ(row({"Скрывать"})->text(1), "DO01.01");
+    auto* hide = open<channel_editor>({"Скрывать"});
+    ASSERT_NE(hide, nullptr);
+    EXPECT_EQ(hide->itemText(0), "Нет");
+    EXPECT_EQ(hide->itemData(0).toInt(), -1);
+    auto* chan = open<channel_editor>({"Элемент"});
+    ASSERT_NE(chan, nullptr);
+    EXPECT_EQ(chan->currentData().toInt(), 296);
+    EXPECT_LT(chan->findData(-1), 0);
+}
+
 TEST_F(msch_props_editor_test, a_regulator_turns_an_icon_into_a_valve_and_the_edit_leaves_a_snapshot)
 {
     msch_element& e = select(kind::icon, [](msch_element& el) { el.channel = 104; });
