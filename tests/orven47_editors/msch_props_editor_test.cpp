@@ -451,6 +451,24 @@ TEST_F(msch_props_editor_test, a_jump_or_a_window_button_is_always_editable)
     EXPECT_FALSE(e.move_button);
 }
 
+TEST_F(msch_props_editor_test, no_lock_channel_means_no_locked_look)
+{
+    msch_element& e = select(kind::button, [](msch_element& el) {
+        el.channel = 448;
+        el.edit = true;
+        el.edit_chan = channel(104);
+        el.button_states().blocked_type = msch_block_type_definition::select;
+    });
+    QStringList const lock{"Редактировать", "Поведение при блокировке"};
+    EXPECT_TRUE(enabled(lock + QStringList{"Отключенное состояние"}));
+    key({"Редактировать", "Блокировка редактирования"}, Qt::Key_Home);
+    EXPECT_FALSE(e.edit_chan.is_valid());
+    EXPECT_EQ(e.button_states().blocked_type, msch_block_type_definition::none);
+    EXPECT_EQ(row(lock)->text(1), "Нет");
+    EXPECT_FALSE(enabled(lock));
+    EXPECT_FALSE(enabled(lock + QStringList{"Отключенное состояние"}));
+}
+
 TEST_F(msch_props_editor_test, a_typed_number_sorts_the_numbers_in_use)
 {
     msch_element& e = select(kind::value, [](msch_element& el) {
