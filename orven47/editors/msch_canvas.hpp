@@ -140,7 +140,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Whether the group can take added more elements; shows the limit message when it cannot.
+    // Whether the group has room for added more elements; shows the limit message when it has not.
     bool can_add(std::size_t added) const;
     msch_element& append_element(msch_element const& e);
     void set_preview_state(unsigned state);
