@@ -4,32 +4,7 @@
 
 #include "kavro5/crashrpt/report_details_dlg.hpp"
 
-#include <utility>
-
 namespace crashrpt {
-
-namespace {
-
-dialog_hook& current_hook()
-{
-    static dialog_hook h;
-    return h;
-}
-
-} // namespace
-
-dialog_hook set_dialog_hook(dialog_hook h)
-{
-    return std::exchange(current_hook(), std::move(h));
-}
-
-int exec_dialog(QDialog& dialog)
-{
-    // A copy: the hook may replace itself while it runs.
-    if (dialog_hook const h = current_hook())
-        return h(dialog);
-    return dialog.exec();
-}
 
 report_dlg::report_dlg(report_data const& data)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -2,9 +2,10 @@
 
 #include "kavro5/crashrpt/report_data.hpp"
 
+#include "uishared/dialog_hook.hpp"
+
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -13,15 +14,11 @@ class report_dlg;
 
 namespace crashrpt {
 
-// Runs in place of exec() for the report prompt and its contents dialog while set, so that tests
-// answer them without a modal loop; the answer is taken as exec()'s result.
-using dialog_hook = std::function<int(QDialog&)>;
-
-// Installs h (empty: exec() as usual) and returns the hook it replaces.
-dialog_hook set_dialog_hook(dialog_hook h);
-
-// exec(), or the hook's answer.
-int exec_dialog(QDialog& dialog);
+// The report prompt and its contents dialog run through the dialog hook of the GUI library, so that
+// tests answer them without a modal loop.
+using ::dialog_hook;
+using ::exec_dialog;
+using ::set_dialog_hook;
 
 // The report prompt: what happened, and the choice to look at the report, send it or not. Accepted
 // means "send". It shows the report data and changes nothing in it.

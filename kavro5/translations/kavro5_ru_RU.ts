@@ -153,6 +153,49 @@
     <message><source>images</source><translation>картинки</translation></message>
 </context>
 <context>
+    <name>msch_canvas</name>
+    <message><source>Mnemo max elements count %d exceeded.</source><translation>Превышено максимальное количество элементов мнемосхем: %d.</translation></message>
+    <message><source>Message</source><translation>Сообщение</translation></message>
+    <message><source>Can&apos;t load image</source><translation>Не удалось загрузить изображение</translation></message>
+    <message><source>Image opening</source><translation>Открытие изображения</translation></message>
+    <message><source>The upload image sizes %1 %2x%3 pixels.</source><translation>Размеры загружаемого изображения %1 %2x%3 пикселей.</translation></message>
+    <message><source>exceeds</source><translation>превышают</translation></message>
+    <message><source>less than</source><translation>меньше</translation></message>
+    <message><source>Choose action:</source><translation>Выберите действие:</translation></message>
+    <message><source>Centre image on the canvas of mnemonic scheme%1</source><translation>Разместить изображение по центру мнемосхемы%1</translation></message>
+    <message><source> and crop it</source><translation> и обрезать его</translation></message>
+    <message><source>%1 image size and keep aspect ratio</source><translation>%1 изображение с сохранением пропорций</translation></message>
+    <message><source>Reduce</source><translation>Уменьшить</translation></message>
+    <message><source>Stretch</source><translation>Растянуть</translation></message>
+    <message><source>Context menu</source><translation>Контекстное меню</translation></message>
+    <message><source>State1</source><translation>Состояние 1</translation></message>
+    <message><source>State2</source><translation>Состояние 2</translation></message>
+    <message><source>State3</source><translation>Состояние 3</translation></message>
+    <message><source>State4</source><translation>Состояние 4</translation></message>
+    <message><source>State5</source><translation>Состояние 5</translation></message>
+    <message><source>State6</source><translation>Состояние 6</translation></message>
+    <message><source>State7</source><translation>Состояние 7</translation></message>
+    <message><source>State8</source><translation>Состояние 8</translation></message>
+</context>
+<context>
+    <name>library_dlg</name>
+    <message><source>Library</source><translation>Библиотека</translation></message>
+    <message><source>Images</source><translation>Изображения</translation></message>
+    <message><source>Add image...</source><translation>Добавить изображение...</translation></message>
+    <message><source>Remov</source><translation>Удалить</translation></message>
+    <message><source>Remove all</source><translation>Удалить все</translation></message>
+    <message><source>Save all...</source><translation>Сохранить все...</translation></message>
+    <message><source>Open Images</source><translation>Открытие изображений</translation></message>
+    <message><source>Image Files (%1%)</source><translation>Файлы изображений (%1%)</translation></message>
+    <message><source>Images max elements count exceeded.</source><translation>Превышено максимальное количество изображений.</translation></message>
+    <message><source>Image %s size exceed %d.</source><translation>Размер изображения %s превышает %d.</translation></message>
+    <message><source>File %1 already in list.</source><translation>Файл %1 уже есть в списке.</translation></message>
+    <message><source>Image %s is used: %s -&gt; %s.</source><translation>Изображение %s используется: %s -&gt; %s.</translation></message>
+    <message><source>Open Directory</source><translation>Выбор папки</translation></message>
+    <message><source>Can&apos;t read image %1.</source><translation>Не удалось прочитать изображение %1.</translation></message>
+    <message><source>Images not saved: %1.</source><translation>Не сохранены изображения: %1.</translation></message>
+</context>
+<context>
     <name>rig</name>
     <message><source>View: %s</source><translation>Просмотр: %s</translation></message>
     <message><source>View: %s 
