@@ -112,6 +112,7 @@ msch_canvas::msch_canvas(orven47& device, QWidget* parent, msch_props_link* prop
     setAutoFillBackground(true);
     setMouseTracking(true);
     setAcceptDrops(true);
+    install_shortcut_filter();
     if (props)
         props->on_value_changed([this] {
             if (current && mode != MODE_DRAG)
@@ -500,8 +501,11 @@ void msch_canvas::mousePressEvent(QMouseEvent* event)
     if (!scheme)
         return;
     QPoint const p = event->pos();
-    if (event->button() == Qt::RightButton)
-        return; // the preview-state menu joins with the editing commands
+    if (event->button() == Qt::RightButton) {
+        if (current)
+            show_state_menu(p);
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     if (msch_element* e = grip_hit(p)) {
@@ -717,6 +721,16 @@ void msch_canvas::keyPressEvent(QKeyEvent* event)
         emit element_changed(nullptr);
         refresh();
     }
+    if (key == Qt::Key_Delete && (current || !selection.empty())) {
+        delete_selected();
+        event->accept();
+        return;
+    }
+    if (ctrl && key == Qt::Key_D && !selection.empty()) {
+        duplicate();
+        event->accept();
+        return;
+    }
     if (!selection.empty() && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
         int const step = ctrl ? 5 : alt ? 10 : 1;
         for (auto* e : selection) {
@@ -742,9 +756,18 @@ void msch_canvas::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (ctrl && key == Qt::Key_V) {
-        // The paste itself runs on the shortcut override; its key press must not reach the page,
-        // which would paste a second time.
+    if (ctrl && (key == Qt::Key_Z || key == Qt::Key_Y)) {
+        if (key == Qt::Key_Z)
+            undo();
+        else
+            redo();
+        event->accept();
+        return;
+    }
+    if (((ctrl || event->modifiers() == Qt::ShiftModifier) && key == Qt::Key_Insert)
+        || (ctrl && (key == Qt::Key_C || key == Qt::Key_V))) {
+        // Copy and paste run on the shortcut override; their key press must not reach the page,
+        // which would do it a second time.
         event->accept();
         return;
     }

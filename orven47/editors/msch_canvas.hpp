@@ -93,6 +93,59 @@ public:
     // Painters of the graphic elements (icon, banner, bar, gauge, stream, trend, button, cbar, image,
     // cyclogram stage, command).
 
+    // Editing commands: what changes the shown scheme's elements or background. The keys above, the
+    // page's actions and the property editor call them; without a shown scheme they do nothing.
+
+    // The elements of the group the shown scheme belongs to: every scheme, or every pop-up window.
+    std::size_t elements_in_use() const;
+    // "Mnemo max elements count 800 exceeded.": a group holds at most that many elements.
+    static void show_limit_message();
+    // With nothing selected and no current element, from the page (the canvas without the keyboard
+    // focus): the whole scheme, its colour and background too. Otherwise the selected elements.
+    void copy();
+    // The copied elements, each one duplicate offset further than the last time; a whole scheme pasted
+    // into an empty scheme keeps its positions, and brings its colour and background along.
+    void paste();
+    void duplicate();
+    void delete_selected();
+    void undo();
+    void redo();
+    // The elements and selection of the history's snapshot index; the current element stays when it
+    // is selected there, else it becomes the last one selected, else none.
+    void restore_snapshot(int index);
+    // The states an element can preview, checked at the one shown.
+    void show_state_menu(QPoint at);
+    // The picture the bytes hold as the canvas background; false (and a warning) when they hold none.
+    bool load_background(std::vector<unsigned char> const& bytes);
+    // The picture file converted to the canvas size, asking how unless it has that size already; an
+    // empty path clears the background. False when cancelled or unreadable.
+    bool import_background(QString const& path);
+
+public slots:
+    // The value comes from the data of the action that sent the signal.
+    void on_z_order();
+    void on_rel_align();
+    void on_abs_align();
+    void on_menu_state1();
+    void on_menu_state2();
+    void on_menu_state3();
+    void on_menu_state4();
+    void on_menu_state5();
+    void on_menu_state6();
+    void on_menu_state7();
+    void on_menu_state8();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Whether the group can take added more elements; shows the limit message when it cannot.
+    bool can_add(std::size_t added) const;
+    msch_element& append_element(msch_element const& e);
+    void set_preview_state(unsigned state);
+    void install_shortcut_filter();
+
 signals:
     void element_changed(const msch_element* el);
     void reset_tool();

@@ -11,8 +11,13 @@
 #include <stdexcept>
 #include <utility>
 
+msch_color msch::default_color()
+{
+    return msch_color(255, 255, 255);
+}
+
 msch::msch()
-    : m_color(255, 255, 255)
+    : m_color(default_color())
 {
     number_slots();
 }

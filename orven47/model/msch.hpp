@@ -38,6 +38,9 @@ public:
     // Tenths of a pixel.
     static constexpr unsigned GRID_WIDTH = 5;
 
+    // The colour of a new scheme or window; a scheme of another colour has something on it.
+    static msch_color default_color();
+
     msch();
     // Everything but the unit number: a copy is unnumbered, its slots numbered 0 to 799.
     msch(msch const& other);

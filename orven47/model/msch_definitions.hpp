@@ -302,3 +302,44 @@ struct msch_value_prec_definition
         {d4, {L"4", L"4"}},
         {max, {L"max", L"Максимально"}})
 };
+
+// The scheme editor's z-order commands: the value an action carries moves the current element to the
+// bottom, one down, one up or to the top of the drawing order.
+struct msch_z_order_definition
+{
+    enum value_type : std::int32_t { z_bottom = 0, z_down = 1, z_up = 2, z_top = 3 };
+    TAGGED_ENUM_DEFINITION(msch_z_order_definition, default_tag_type)
+    TAGGED_ENUM_TABLE(all,
+        {z_bottom, {L"z_bottom", L"Вниз"}},
+        {z_down, {L"z_down", L"Ниже"}},
+        {z_up, {L"z_up", L"Выше"}},
+        {z_top, {L"z_top", L"Вверх"}})
+};
+
+// The scheme editor's alignment of the selected elements to the lowest of them in the drawing order.
+struct msch_rel_align_definition
+{
+    enum value_type : std::int32_t { bottom = 0, left = 1, right = 2, top = 3, vcenter = 4, hcenter = 5 };
+    TAGGED_ENUM_DEFINITION(msch_rel_align_definition, default_tag_type)
+    TAGGED_ENUM_TABLE(all,
+        {bottom, {L"bottom", L"Выровнять по нижним границам"}},
+        {top, {L"top", L"Выровнять по верхним границам"}},
+        {left, {L"left", L"Выровнять по левым границам"}},
+        {right, {L"right", L"Выровнять по правым границам"}},
+        {vcenter, {L"vcenter", L"Выровнять по вертикали"}},
+        {hcenter, {L"hcenter", L"Выровнять по горизонтали"}})
+};
+
+// The scheme editor's alignment of the selected elements to the edges and middle of the canvas.
+struct msch_abs_align_definition
+{
+    enum value_type : std::int32_t { bottom = 0, left = 1, right = 2, top = 3, vcenter = 4, hcenter = 5 };
+    TAGGED_ENUM_DEFINITION(msch_abs_align_definition, default_tag_type)
+    TAGGED_ENUM_TABLE(all,
+        {bottom, {L"bottom", L"Выровнять по нижней границе"}},
+        {top, {L"top", L"Выровнять по верхней границе"}},
+        {left, {L"left", L"Выровнять по левой границе"}},
+        {right, {L"right", L"Выровнять по правой границе"}},
+        {vcenter, {L"vcenter", L"Выровнять по вертикали"}},
+        {hcenter, {L"hcenter", L"Выровнять по горизонтали"}})
+};

@@ -2,7 +2,7 @@
 // and resizing with the mouse and the keys, on a scheme and on a pop-up window.
 
 #include "orven47/editors/msch_canvas.hpp"
-#include "orven47/editors/msch_props_link.hpp"
+#include "fake_msch_props.hpp"
 #include "orven47/model/msch.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -20,19 +20,6 @@
 namespace {
 
 using kind = msch_element_definition;
-
-// Stands in for the property editor: records what the canvas shows in it.
-class fake_props : public msch_props_link
-{
-public:
-    void set_object(unit* obj) override { objects.push_back(obj); }
-    void update_geometry(msch_element const& e) override { geometries.push_back(&e); }
-    void on_value_changed(std::function<void()> handler) override { value_changed = std::move(handler); }
-
-    std::vector<unit*> objects;
-    std::vector<msch_element const*> geometries;
-    std::function<void()> value_changed;
-};
 
 class msch_canvas_test : public ::testing::Test
 {
@@ -74,7 +61,7 @@ protected:
     }
 
     std::unique_ptr<orven47> dev = std::make_unique<orven47>();
-    fake_props props;
+    fake_msch_props props;
     msch_canvas canvas{*dev, nullptr, &props};
     std::unique_ptr<msch> scheme;
 };

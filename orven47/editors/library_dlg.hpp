@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class msch_list;
+class QGridLayout;
+class QLabel;
+class QRadioButton;
+
+namespace Ui {
+class library_dlg;
+}
+
+// Watches the presses on the tiles: a press on a tile's picture checks the tile (check_at answers
+// whether one was there) and reports it.
+class mouse_flt : public QObject
+{
+    Q_OBJECT
+public:
+    mouse_flt(QObject* parent, std::function<bool(QPoint)> check_at);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void updated();
+
+private:
+    std::function<bool(QPoint)> check_at;
+};
+
+// The picture library of the device's schemes as a grid of tiles: adds pictures from files (scaled
+// down to the controller's size and converted to PNG), removes those no banner uses, saves them all to
+// a folder, and picks one. Additions and removals change the library at once; Cancel keeps them.
+class library_dlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // What the controller's picture table holds.
+    static constexpr std::size_t MAX_IMAGES = 200;
+    static constexpr unsigned MAX_SIDE = 200;
+    static constexpr std::size_t MAX_BYTES = 65535;
+
+    // The tile of the picture named current starts checked.
+    library_dlg(QWidget* parent, QString const& current, msch_list& schemes);
+    ~library_dlg() override;
+
+    // After an accepted exec(): the name of the checked picture, or empty when none was checked.
+    QString const& chosen_name() const { return chosen; }
+
+public slots:
+    void on_add();
+    void on_ok();
+    void on_rem_all();
+    void on_rem();
+    void on_save_all();
+    void on_help();
+    void update_ctrls();
+
+private:
+    void build_tiles();
+    bool check_at(QPoint p);
+    // A message box of its own, without a title.
+    static void tell(QString const& text);
+    void clear_tiles();
+    // The library index of the first checked tile, -1 when none is.
+    int checked_index() const;
+    // Whether a banner of a scheme shows the picture; the first such banner is named in a message.
+    bool is_used(std::wstring const& name) const;
+
+    std::unique_ptr<Ui::library_dlg> ui;
+    QGridLayout* grid;
+    mouse_flt* filter;
+    QList<QLabel*> pictures;
+    QList<QLabel*> names;
+    QList<QRadioButton*> radios;
+    std::vector<std::size_t> indices;
+    QString chosen;
+    msch_list& schemes;
+};

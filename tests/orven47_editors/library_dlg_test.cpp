@@ -1,0 +1,304 @@
+// The image library dialog on a device's scheme list: adding scaled pictures and the refusals, removing
+// what no banner uses, saving all pictures to a folder, and picking one.
+
+#include "orven47/editors/library_dlg.hpp"
+#include "orven47/model/msch.hpp"
+#include "orven47/model/msch_list.hpp"
+#include "orven47/model/orven47.hpp"
+
+#include "uishared/dialog_hook.hpp"
+
+#include "page_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class library_dlg_test : public ::testing::Test
+{
+protected:
+    library_dlg_test() { dev->mschs().resize(2); }
+
+    QString picture_file(char const* name, int w, int h, QColor color = Qt::blue)
+    {
+        QImage picture(w, h, QImage::Format_RGB32);
+        picture.fill(color);
+        QString const path = dir.filePath(QString::fromLatin1(name));
+        picture.save(path);
+        return path;
+    }
+    // Pixels that no PNG packs small.
+    QString noise_file(char const* name, int side)
+    {
+        QImage picture(side, side, QImage::Format_RGB32);
+        std::uint32_t seed = 12345;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                picture.setPixel(x, y, seed >> 8);
+            }
+        QString const path = dir.filePath(QString::fromLatin1(name));
+        picture.save(path);
+        return path;
+    }
+    void add_picture(std::wstring const& name, QColor color = Qt::red)
+    {
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(color);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        msch_list::img_type image;
+        image.name = name;
+        image.picture.buf.assign(png.begin(), png.end());
+        image.picture.x = 20;
+        image.picture.y = 10;
+        images().push_back(image);
+    }
+    std::vector<std::wstring> names() const
+    {
+        std::vector<std::wstring> out;
+        for (auto const& i : dev->mschs().images())
+            out.push_back(i.name);
+        return out;
+    }
+    msch_list::images_type& images() { return dev->mschs().images(); }
+
+    // The dialog, shown, its file dialogs answered with files (or the folder as the only entry).
+    std::unique_ptr<library_dlg> open(QString const& current = QString())
+    {
+        auto dlg = std::make_unique<library_dlg>(nullptr, current, dev->mschs());
+        dlg->show();
+        return dlg;
+    }
+    static QPushButton* button(library_dlg& dlg, char const* name)
+    {
+        return dlg.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    void add_files(library_dlg& dlg, QStringList const& files)
+    {
+        answer = files;
+        QTest::mouseClick(button(dlg, "add"), Qt::LeftButton);
+    }
+    // The picture labels of the tiles, in tile order (the name labels carry text).
+    static QList<QLabel*> tile_pictures(library_dlg& dlg)
+    {
+        QList<QLabel*> out;
+        for (QLabel* label : dlg.findChild<QWidget*>(QStringLiteral("icons"))->findChildren<QLabel*>())
+            if (label->text().isEmpty())
+                out << label;
+        return out;
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (auto const& b : boxes.boxes)
+            out << b.text;
+        return out;
+    }
+
+    std::unique_ptr<orven47> dev = std::make_unique<orven47>();
+    QTemporaryDir dir;
+    box_recorder boxes;
+    std::vector<file_request> requests;
+    QStringList answer;
+    scoped_dialog_hooks hooks{{}, [this](file_request const& r) {
+                                  requests.push_back(r);
+                                  return answer;
+                              }};
+};
+
+TEST_F(library_dlg_test, adds_pictures_scaled_to_at_most_200_pixels)
+{
+    auto dlg = open();
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Library"));
+    EXPECT_FALSE(button(*dlg, "save")->isEnabled()) << "nothing to save";
+    add_files(*dlg, {picture_file("wide.png", 400, 100), picture_file("tall.png", 100, 400),
+                     picture_file("small.png", 150, 150), picture_file("square.bmp", 300, 300),
+                     picture_file("flat.png", 300, 200)});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].mode, file_request::kind::open_files);
+    EXPECT_EQ(requests[0].caption, QStringLiteral("Open Images"));
+    EXPECT_TRUE(requests[0].filter.startsWith(QStringLiteral("Image Files (*."))) << requests[0].filter.toStdString();
+    EXPECT_TRUE(requests[0].filter.contains(QStringLiteral("*.png")));
+
+    struct
+    {
+        std::wstring name;
+        unsigned x, y;
+    } const expected[] = {
+        {L"wide.png", 200, 50}, {L"tall.png", 50, 200}, {L"small.png", 150, 150}, {L"square.bmp", 200, 200}, {L"flat.png", 200, 133},
+    };
+    ASSERT_EQ(images().size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        auto const& image = images()[i];
+        EXPECT_EQ(image.name, expected[i].name);
+        EXPECT_EQ(image.picture.x, expected[i].x);
+        EXPECT_EQ(image.picture.y, expected[i].y);
+        QImage stored;
+        ASSERT_TRUE(stored.loadFromData(image.picture.buf.data(), int(image.picture.buf.size())));
+        EXPECT_EQ(stored.size(), QSize(int(expected[i].x), int(expected[i].y)));
+        EXPECT_EQ(QColor(stored.pixel(stored.width() / 2, stored.height() / 2)), QColor(Qt::blue));
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(button(*dlg, "save")->isEnabled());
+    EXPECT_FALSE(button(*dlg, "rem")->isEnabled()) << "no tile checked";
+
+    // A tile shows its picture at most 132 wide, a tall one at its full height.
+    QList<QLabel*> const pictures = tile_pictures(*dlg);
+    ASSERT_EQ(pictures.size(), 5);
+    EXPECT_EQ(pictures[0]->pixmap(Qt::ReturnByValue).size(), QSize(132, 33));
+    EXPECT_EQ(pictures[1]->pixmap(Qt::ReturnByValue).size(), QSize(50, 200));
+    EXPECT_EQ(pictures[2]->pixmap(Qt::ReturnByValue).size(), QSize(132, 132));
+}
+
+TEST_F(library_dlg_test, refusals_name_the_file_and_the_other_files_go_on)
+{
+    auto dlg = open();
+    QString const wide = picture_file("wide.png", 400, 100);
+    QFile broken(dir.filePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    add_files(*dlg, {wide, noise_file("noise.png", 200), broken.fileName(), wide, picture_file("b.png", 10, 10)});
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"wide.png", L"b.png"}));
+    EXPECT_EQ(texts(), (QStringList{"Image noise.png size exceed 65535.", "Can't read image broken.png.",
+                                    "File wide.png already in list."}));
+    for (auto const& b : boxes.boxes) {
+        EXPECT_EQ(b.title, QString());
+        EXPECT_EQ(b.icon, QMessageBox::NoIcon);
+    }
+}
+
+TEST_F(library_dlg_test, the_200th_picture_is_the_last)
+{
+    for (int i = 0; i < 199; ++i)
+        add_picture(L"p" + std::to_wstring(i));
+    auto dlg = open();
+    add_files(*dlg, {picture_file("a.png", 10, 10), picture_file("b.png", 10, 10), picture_file("c.png", 10, 10)});
+    EXPECT_EQ(images().size(), 200u);
+    EXPECT_EQ(images().back().name, L"a.png");
+    EXPECT_EQ(texts(), QStringList{"Images max elements count exceeded."});
+}
+
+TEST_F(library_dlg_test, pictures_a_banner_shows_stay_and_say_where)
+{
+    add_picture(L"banner.png");
+    add_picture(L"button.png");
+    add_picture(L"free.png");
+    msch& s = dev->mschs()[1];
+    s.add_element(msch_element_definition::bar);
+    msch_element& banner = s.add_element(msch_element_definition::banner);
+    banner.banner_items()[2].ipath = L"banner.png";
+    msch_element& pressed = s.add_element(msch_element_definition::button);
+    pressed.button_states().items[0].ipath = L"button.png";
+    pressed.banner_items()[0].ipath = L"button.png"; // a button's banner items are not shown
+    dev->msch_faces().resize(1);
+    dev->msch_faces()[0].add_element(msch_element_definition::banner).banner_items()[0].ipath = L"free.png";
+
+    auto dlg = open(QStringLiteral("banner.png"));
+    EXPECT_TRUE(button(*dlg, "rem")->isEnabled()) << "the current picture starts checked";
+    QTest::mouseClick(button(*dlg, "rem"), Qt::LeftButton);
+    QString const used = QString::fromStdWString(L"Image banner.png is used: " + s.full_name() + L" -> Транспарант [2].");
+    EXPECT_EQ(texts(), QStringList{used});
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"banner.png", L"button.png", L"free.png"}));
+
+    dlg->findChildren<QRadioButton*>()[1]->click();
+    QTest::mouseClick(button(*dlg, "rem"), Qt::LeftButton);
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"banner.png", L"free.png"}));
+
+    add_picture(L"other.png");
+    QTest::mouseClick(button(*dlg, "rem_all"), Qt::LeftButton);
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"banner.png"});
+    EXPECT_EQ(texts(), (QStringList{used, used}));
+}
+
+TEST_F(library_dlg_test, save_all_writes_each_base_name_once_and_names_what_failed)
+{
+    add_picture(L"a.png", Qt::red);
+    add_picture(L"a.bmp", Qt::green);
+    add_picture(L"c.x.png", Qt::blue);
+    images().push_back(msch_list::img_type()); // no bytes: nothing to save, no tile
+    auto dlg = open();
+    EXPECT_EQ(dlg->findChildren<QRadioButton*>().size(), 3);
+
+    QTemporaryDir folder;
+    answer = QStringList{folder.path()};
+    QTest::mouseClick(button(*dlg, "save"), Qt::LeftButton);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].mode, file_request::kind::folder);
+    EXPECT_EQ(requests[0].caption, QStringLiteral("Open Directory"));
+    EXPECT_EQ(requests[0].dir, QStringLiteral("/home"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"a.png", "a_dubl_1.png", "c.png"}));
+    EXPECT_EQ(QColor(QImage(folder.filePath(QStringLiteral("a_dubl_1.png"))).pixel(0, 0)), QColor(Qt::green));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    answer = QStringList{folder.filePath(QStringLiteral("missing"))};
+    QTest::mouseClick(button(*dlg, "save"), Qt::LeftButton);
+    EXPECT_EQ(texts(), QStringList{"Images not saved: a.png, a_dubl_1.png, c.png."});
+
+    answer.clear(); // cancelled
+    QTest::mouseClick(button(*dlg, "save"), Qt::LeftButton);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(library_dlg_test, ok_returns_the_name_of_the_checked_picture)
+{
+    add_picture(L"a.png");
+    add_picture(L"b.png");
+    {
+        auto dlg = open();
+        dlg->findChild<QDialogButtonBox*>(QStringLiteral("box"))->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        EXPECT_EQ(dlg->chosen_name(), QString()) << "none checked";
+    }
+    auto dlg = open(QStringLiteral("a.png"));
+    // A press on a tile's picture checks it.
+    QList<QLabel*> const pictures = tile_pictures(*dlg);
+    ASSERT_EQ(pictures.size(), 2);
+    QTest::mouseClick(pictures[1], Qt::LeftButton);
+    EXPECT_TRUE(dlg->findChildren<QRadioButton*>()[1]->isChecked());
+    EXPECT_TRUE(button(*dlg, "rem")->isEnabled());
+    dlg->findChild<QDialogButtonBox*>(QStringLiteral("box"))->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dlg->chosen_name(), QStringLiteral("b.png"));
+}
+
+TEST_F(library_dlg_test, an_undecodable_library_picture_gets_an_empty_tile)
+{
+    add_picture(L"a.png");
+    msch_list::img_type broken;
+    broken.name = L"broken.png";
+    broken.picture.buf = {1, 2, 3};
+    images().push_back(broken);
+    auto dlg = open();
+    QList<QLabel*> const pictures = tile_pictures(*dlg);
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0]->pixmap(Qt::ReturnByValue).size(), QSize(20, 10));
+    EXPECT_TRUE(pictures[1]->pixmap(Qt::ReturnByValue).isNull());
+    dlg->findChildren<QRadioButton*>()[1]->click();
+    QTest::mouseClick(button(*dlg, "rem"), Qt::LeftButton);
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"a.png"}) << "and can be removed";
+}
+
+} // namespace
