@@ -109,6 +109,10 @@ QtTreePropertyBrowser::~QtTreePropertyBrowser()
         manager->remove_browser(this);
         disconnect(manager, nullptr, this, nullptr);
     }
+    // So are the factories: the scheme editor's is a child of its browser too.
+    for (auto const& factory : factories_)
+        if (factory)
+            disconnect(factory, nullptr, this, nullptr);
 }
 
 void QtTreePropertyBrowser::setFactoryForManager(QtVariantPropertyManager* manager, QtVariantEditorFactory* factory)

@@ -1,0 +1,465 @@
+// The scheme property editor over a real canvas: what a scheme, a window and each element kind show,
+// and edits made through the browser's editors, which reach the model at once with the changes they
+// bring, and leave an undo snapshot.
+
+#include "orven47/editors/msch_canvas.hpp"
+#include "orven47/editors/msch_props_editor.hpp"
+#include "orven47/model/msch.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/property_manager/property_manager.hpp"
+
+#include "config_file.hpp"
+#include "page_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+using kind = msch_element_definition;
+
+class msch_props_editor_test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dev->mschs().resize(1);
+        dev->msch_faces().resize(1);
+        scheme = &dev->mschs()[0];
+        browser.create_factory();
+        editor->set_canvas(&canvas);
+        editor->set_current_msch([this] { return scheme; });
+        browser.resize(500, 900);
+        browser.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+        QApplication::setActiveWindow(&browser);
+        show_scheme(scheme);
+    }
+
+    void show_scheme(msch* s)
+    {
+        scheme = s;
+        canvas.show_scheme(s);
+        editor->set_object(s);
+    }
+
+    // A new element of the kind on the shown scheme, made current on the canvas.
+    msch_element& select(kind::value_type k, std::function<void(msch_element&)> const& setup = {})
+    {
+        msch_element& e = scheme->add_element(k);
+        if (setup)
+            setup(e);
+        canvas.set_current(&e);
+        return e;
+    }
+
+    QTreeWidget* tree() const { return browser.findChild<QTreeWidget*>(); }
+
+    QStringList top_rows() const
+    {
+        QStringList names;
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            names << tree()->topLevelItem(i)->text(0);
+        return names;
+    }
+
+    // The row reached by the names, from the top level down; null when there is none.
+    QTreeWidgetItem* row(QStringList const& path) const
+    {
+        QTreeWidgetItem* found = nullptr;
+        for (QString const& name : path) {
+            int const count = found ? found->childCount() : tree()->topLevelItemCount();
+            QTreeWidgetItem* next = nullptr;
+            for (int i = 0; i < count && !next; ++i) {
+                QTreeWidgetItem* item = found ? found->child(i) : tree()->topLevelItem(i);
+                if (item->text(0) == name)
+                    next = item;
+            }
+            if (!next)
+                return nullptr;
+            found = next;
+        }
+        return found;
+    }
+
+    QStringList children(QStringList const& path) const
+    {
+        QStringList names;
+        if (QTreeWidgetItem* r = row(path))
+            for (int i = 0; i < r->childCount(); ++i)
+                names << r->child(i)->text(0);
+        return names;
+    }
+
+    // Clicks into the row's value, as the user opens its editor.
+    template <class W>
+    W* open(QStringList const& path)
+    {
+        QTreeWidgetItem* r = row(path);
+        if (!r) {
+            ADD_FAILURE() << "no row " << path.join('/').toStdString();
+            return nullptr;
+        }
+        tree()->scrollToItem(r);
+        QPoint const at(tree()->header()->sectionViewportPosition(1) + 10, tree()->visualItemRect(r).center().y());
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
+        auto* w = qobject_cast<W*>(tree()->itemWidget(r, 1));
+        EXPECT_NE(w, nullptr) << path.join('/').toStdString();
+        return w;
+    }
+
+    void click_box(QStringList const& path)
+    {
+        if (auto* box = open<QCheckBox>(path))
+            QTest::keyClick(box, Qt::Key_Space);
+    }
+
+    void key(QStringList const& path, Qt::Key k)
+    {
+        if (auto* combo = open<QComboBox>(path))
+            QTest::keyClick(combo, k);
+    }
+
+    void type_number(QStringList const& path, QString const& text)
+    {
+        if (auto* spin = open<QSpinBox>(path))
+            retype(spin, text);
+    }
+
+    bool enabled(QStringList const& path) const
+    {
+        QTreeWidgetItem* r = row(path);
+        return r && !r->isDisabled();
+    }
+
+    // What a row shows of its value: a check box row has its picture only.
+    QImage look(QStringList const& path) const
+    {
+        QTreeWidgetItem* r = row(path);
+        return r ? r->icon(1).pixmap(16).toImage() : QImage();
+    }
+
+    std::size_t snapshots() const { return scheme->history().snapshots().size(); }
+
+    std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
+    object_props browser{nullptr, 480, 256};
+    msch_props_editor* editor = new msch_props_editor(*dev, &browser);
+    msch_canvas canvas{*dev, nullptr, editor};
+    msch* scheme = nullptr;
+};
+
+TEST_F(msch_props_editor_test, a_scheme_and_a_window_show_their_own_properties)
+{
+    EXPECT_EQ(top_rows(), (QStringList{"Цвет фона", "Отображать границы элементов", "Путь", "Смещение при дублировании по Х:",
+                                       "Смещение при дублировании по Y:", "Сетка"}));
+    EXPECT_EQ(children({"Сетка"}), (QStringList{"Привязать", "Шаг по х:", "Шаг по y:", "Толщина:", "Цвет", "Стиль"}));
+    EXPECT_FALSE(enabled({"Сетка", "Шаг по х:"}));
+    click_box({"Сетка"});
+    EXPECT_TRUE(scheme->is_grid());
+    EXPECT_TRUE(enabled({"Сетка", "Шаг по х:"}));
+    key({"Сетка", "Стиль"}, Qt::Key_Down);
+    EXPECT_EQ(scheme->grid_style(), msch_grid_style_definition::dish);
+    type_number({"Сетка", "Толщина:"}, "8");
+    EXPECT_EQ(row({"Сетка", "Толщина:"})->text(1), "5");
+
+    show_scheme(&dev->msch_faces()[0]);
+    EXPECT_EQ(top_rows(), (QStringList{"Цвет фона", "Отображать границы элементов", "Смещение при дублировании по Х:",
+                                       "Смещение при дублировании по Y:", "Сетка", "Ширина", "Высота"}));
+    EXPECT_EQ(row({"Ширина"})->text(1), "512");
+}
+
+TEST_F(msch_props_editor_test, a_window_is_never_made_smaller_than_its_elements)
+{
+    show_scheme(&dev->msch_faces()[0]);
+    msch_element& e = scheme->add_element(kind::bar);
+    e.left = 10;
+    e.width = 290;
+    editor->set_object(scheme);
+    type_number({"Ширина"}, "250");
+    EXPECT_EQ(scheme->face_size_x(), 512u);
+    EXPECT_EQ(row({"Ширина"})->text(1), "512");
+    type_number({"Ширина"}, "300");
+    EXPECT_EQ(scheme->face_size_x(), 300u);
+
+    // Elements of a window keep clear of its title bar.
+    canvas.set_current(&e);
+    auto* y = open<QSpinBox>({"Геометрия", "Y"});
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->minimum(), 40);
+}
+
+struct kind_case
+{
+    kind::value_type k;
+    int channel;
+    QStringList rows;
+};
+
+TEST_F(msch_props_editor_test, each_kind_shows_exactly_its_properties)
+{
+    QStringList const look{"Геометрия", "Цвет", "Прозрачность фона", "Цвет фона"};
+    std::vector<kind_case> const cases{
+        {kind::value, 296,
+         QStringList{"Тип", "Элемент", "Геометрия", "Размер шрифта", "Количество символов", "Цвет", "Прозрачность фона",
+                     "Цвет фона", "Скрывать", "Редактировать", "Тип списка"}},
+        {kind::icon, 104, {"Тип", "Элемент", "Вид", "Геометрия", "Размер шрифта", "Цвет", "Прозрачность фона", "Цвет фона", "Символ"}},
+        {kind::banner, 0, {"Тип", "Канал", "Геометрия", "I приоритет", "II приоритет", "III приоритет", "IV приоритет"}},
+        {kind::bar, 0, QStringList{"Тип", "Элемент"} + look + QStringList{"Направление", "Показать срабатывание уставок цветом"}},
+        {kind::gauge, 0,
+         QStringList{"Тип", "Канал"} + look + QStringList{"Показывать легенду", "Цвет нормальной зоны", "Показывать значение"}},
+        {kind::stream, 104, QStringList{"Тип", "Канал"} + look + QStringList{"Направление", "Анимировать", "Скрывать в статике"}},
+        {kind::trend, 0,
+         QStringList{"Тип"} + look + QStringList{"Дискретность", "Показывать легенду", "Тренды увеличенной толщины", "Тренды"}},
+        {kind::control, 728, {"Тип", "Контур", "Геометрия", "Размер шрифта", "Прозрачность фона", "Цвет фона", "Редактировать"}},
+        {kind::button, 448, {"Тип", "Канал", "Вид", "Геометрия", "Кнопка перехода", "Всплывающее окно", "Редактировать"}},
+        {kind::cbar, 0,
+         QStringList{"Тип", "Канал"} + look
+             + QStringList{"Цвет легенды", "Направление", "Показать срабатывание уставок цветом", "Ширина вертикального барграфа",
+                           "Показывать легенду", "Положение легенды", "Редактировать", "Тип списка"}},
+        {kind::param, 0, QStringList{"Тип", "Канал", "Геометрия", "Размер шрифта", "Цвет", "Прозрачность фона", "Цвет фона", "Тип параметра"}},
+        {kind::cvalue, 0,
+         {"Тип", "Канал", "Геометрия", "Цвет", "Цвет легенды", "Прозрачность фона", "Цвет фона", "Размер", "Редактировать",
+          "Тип списка"}},
+        {kind::radio, 320,
+         {"Тип", "Канал", "Геометрия", "Размер шрифта", "Цвет", "Прозрачность фона", "Цвет фона", "Редактировать",
+          "Именованный список"}},
+        {kind::time, 0,
+         {"Тип", "Канал", "Геометрия", "Размер шрифта", "Цвет", "Прозрачность фона", "Цвет фона", "Формат", "Тип", "Скрывать"}},
+        {kind::image, 0,
+         {"Тип", "Канал", "Геометрия", "Состояние 1", "Состояние 2", "Состояние 3", "Состояние 4", "Состояние 5", "Состояние 6",
+          "Состояние 7", "Состояние 8"}},
+        {kind::cyclo, 1134, QStringList{"Тип", "Стадия"} + look + QStringList{"Редактировать"}},
+        {kind::command, 1174,
+         {"Тип", "Команда", "Геометрия", "Размер", "Прозрачность фона", "Разрешить управление", "Обычное состояние",
+          "Идет обратный отсчет", "Неактивна"}},
+    };
+    for (kind_case const& c : cases) {
+        SCOPED_TRACE(int(c.k));
+        select(c.k, [&c](msch_element& e) { e.channel = c.channel; });
+        EXPECT_EQ(top_rows(), c.rows);
+        EXPECT_FALSE(enabled({"Тип"}));
+        EXPECT_EQ(row({"Тип"})->text(1), QString::fromStdWString(msch_element::kind_type(c.k).caption()));
+    }
+}
+
+TEST_F(msch_props_editor_test, a_regulator_turns_an_icon_into_a_valve_and_the_edit_leaves_a_snapshot)
+{
+    msch_element& e = select(kind::icon, [](msch_element& el) { el.channel = 104; });
+    std::size_t const before = snapshots();
+    // The regulators come last among what an icon may show.
+    key({"Элемент"}, Qt::Key_End);
+    EXPECT_EQ(e.channel, 734);
+    EXPECT_EQ(e.icon, msch_icon_definition::value_type::valve);
+    EXPECT_EQ(e.bgcolor, msch_color::from_index(0));
+    EXPECT_EQ(top_rows(), (QStringList{"Тип", "Элемент", "Вид", "Направление", "Геометрия", "Размер шрифта", "Цвет",
+                                       "Цвет знака Клапан", "Символ"}));
+    EXPECT_EQ(children({"Вид"}), (QStringList{"Отображать", "Тип клапана"}));
+    EXPECT_FALSE(enabled({"Символ"}));
+    EXPECT_GT(snapshots(), before);
+}
+
+TEST_F(msch_props_editor_test, a_discrete_input_makes_a_button_a_plain_one)
+{
+    msch_element& e = select(kind::button, [](msch_element& el) {
+        el.channel = 104;
+        el.butt_mode = msch_button_mode_definition::checkbox;
+    });
+    key({"Канал"}, Qt::Key_Down);
+    EXPECT_EQ(e.channel, 105);
+    EXPECT_EQ(e.butt_mode, msch_button_mode_definition::button);
+}
+
+TEST_F(msch_props_editor_test, a_gauge_keeps_its_proportions)
+{
+    msch_element& e = select(kind::gauge, [](msch_element& el) {
+        el.width = 150;
+        el.height = 150;
+    });
+    EXPECT_FALSE(enabled({"Геометрия", "Ширина"}));
+    EXPECT_FALSE(enabled({"Показывать легенду"}));
+    type_number({"Геометрия", "Высота"}, "180");
+    EXPECT_EQ(e.height, 180u);
+    EXPECT_EQ(e.width, 180u);
+    EXPECT_EQ(row({"Геометрия", "Ширина"})->text(1), "180");
+}
+
+TEST_F(msch_props_editor_test, a_horizontal_complex_bar_drops_its_list_and_turns_its_legend_names)
+{
+    msch_element& e = select(kind::cbar, [](msch_element& el) {
+        el.channel = 321;
+        el.dir = msch_dir_definition::up;
+        el.value_items().type = msch_list_type_definition::number;
+    });
+    EXPECT_EQ(row({"Положение легенды"})->text(1), "Вниз");
+    EXPECT_TRUE(enabled({"Тип списка"}));
+    key({"Направление"}, Qt::Key_Down);
+    EXPECT_EQ(e.dir, msch_dir_definition::right);
+    EXPECT_EQ(e.value_items().type, msch_list_type_definition::none);
+    EXPECT_EQ(row({"Положение легенды"})->text(1), "Влево");
+    EXPECT_FALSE(enabled({"Тип списка"}));
+    EXPECT_TRUE(enabled({"Геометрия", "Ширина"}));
+    EXPECT_FALSE(enabled({"Геометрия", "Высота"}));
+}
+
+TEST_F(msch_props_editor_test, a_jump_or_a_window_button_is_always_editable)
+{
+    msch_element& e = select(kind::button, [](msch_element& el) { el.channel = 448; });
+    ASSERT_FALSE(e.edit);
+    ASSERT_TRUE(enabled({"Кнопка перехода"}));
+    EXPECT_FALSE(enabled({"Кнопка перехода", "Режим перехода"}));
+    click_box({"Кнопка перехода"});
+    EXPECT_TRUE(e.move_button);
+    EXPECT_TRUE(e.edit);
+    EXPECT_EQ(look({"Редактировать"}), look({"Кнопка перехода"}));
+    EXPECT_TRUE(enabled({"Кнопка перехода", "Режим перехода"}));
+    EXPECT_FALSE(enabled({"Канал"}));
+    EXPECT_FALSE(enabled({"Всплывающее окно"}));
+    EXPECT_FALSE(enabled({"Вид", "Включенное состояние"}));
+
+    // A jump to the current events has one group only: the number comes down to it.
+    type_number({"Кнопка перехода", "Номер группы для перехода"}, "6");
+    EXPECT_EQ(e.butt_move_num, 5u);
+    key({"Кнопка перехода", "Режим перехода"}, Qt::Key_End);
+    key({"Кнопка перехода", "Режим перехода"}, Qt::Key_Up);
+    EXPECT_EQ(e.butt_move_mode, msch_button_move_mode_definition::warn);
+    EXPECT_EQ(e.butt_move_num, 0u);
+    EXPECT_FALSE(enabled({"Кнопка перехода", "Номер группы для перехода"}));
+
+    // A check box never jumps.
+    key({"Вид"}, Qt::Key_Down);
+    EXPECT_EQ(e.butt_mode, msch_button_mode_definition::checkbox);
+    EXPECT_FALSE(e.move_button);
+}
+
+TEST_F(msch_props_editor_test, a_typed_number_sorts_the_numbers_in_use)
+{
+    msch_element& e = select(kind::value, [](msch_element& el) {
+        el.channel = 321;
+        el.value_items().type = msch_list_type_definition::number;
+        el.value_items().count = 3;
+        el.value_items().numbers[0] = L"5";
+        el.value_items().numbers[1] = L"9";
+        el.value_items().numbers[2] = L"1";
+        el.value_items().numbers[3] = L"0";
+    });
+    EXPECT_TRUE(enabled({"Тип списка", "Числовые значения", "Значение 3"}));
+    EXPECT_FALSE(enabled({"Тип списка", "Числовые значения", "Значение 4"}));
+    if (auto* edit = open<QLineEdit>({"Тип списка", "Числовые значения", "Значение 3"}))
+        retype(edit, "10");
+    EXPECT_EQ(e.value_items().numbers[0], L"5");
+    EXPECT_EQ(e.value_items().numbers[1], L"9");
+    EXPECT_EQ(e.value_items().numbers[2], L"10");
+    EXPECT_EQ(e.value_items().numbers[3], L"0");
+}
+
+TEST_F(msch_props_editor_test, names_allow_fewer_entries_than_numbers)
+{
+    msch_element& e = select(kind::value, [](msch_element& el) {
+        el.channel = 321;
+        el.value_items().type = msch_list_type_definition::number;
+        el.value_items().count = 20;
+    });
+    EXPECT_EQ(row({"Тип списка", "Количество элементов в списке"})->text(1), "20");
+    key({"Тип списка"}, Qt::Key_Down);
+    EXPECT_EQ(e.value_items().type, msch_list_type_definition::names);
+    EXPECT_EQ(e.value_items().count, 8u);
+    EXPECT_EQ(row({"Тип списка", "Количество элементов в списке"})->text(1), "8");
+    EXPECT_TRUE(enabled({"Тип списка", "Именованные значения"}));
+    EXPECT_FALSE(enabled({"Тип списка", "Числовые значения"}));
+}
+
+TEST_F(msch_props_editor_test, the_break_and_the_limit_v_minus_share_one_bit_and_move_together)
+{
+    msch_element& e = select(kind::banner, [](msch_element& el) {
+        el.channel = 0;
+        el.banner_items()[0].lims = 0x41;
+    });
+    QStringList const formula{"I приоритет", "Формула"};
+    EXPECT_EQ(children(formula), (QStringList{"LL", "L", "LT", "HT", "H", "HH", "V-", "V+", "Обрыв"}));
+    auto shown = [this, &formula](QString const& name) { return look(formula + QStringList{name}); };
+    QImage const on = shown("LL");
+    QImage const off = shown("L");
+    ASSERT_NE(on, off);
+    EXPECT_EQ(shown("V-"), on);
+    EXPECT_EQ(shown("Обрыв"), on);
+
+    click_box(formula + QStringList{"Обрыв"});
+    EXPECT_EQ(e.banner_items()[0].lims, 0x01);
+    EXPECT_EQ(shown("V-"), off);
+    click_box(formula + QStringList{"V-"});
+    EXPECT_EQ(e.banner_items()[0].lims, 0x41);
+    EXPECT_EQ(shown("Обрыв"), on);
+    click_box(formula + QStringList{"LL"});
+    EXPECT_EQ(e.banner_items()[0].lims, 0x40);
+
+    // A discrete input has two set points and its own captions.
+    select(kind::banner, [](msch_element& el) { el.channel = 104; });
+    EXPECT_EQ(children(formula).mid(0, 3), (QStringList{"Сработала уставка", "Не сработала уставка", ""}));
+    EXPECT_FALSE(enabled(formula + QStringList{"LT"}));
+    EXPECT_TRUE(enabled(formula + QStringList{"Обрыв"}));
+}
+
+TEST_F(msch_props_editor_test, a_picture_comes_from_the_library_by_name)
+{
+    msch_list::img_type pic;
+    pic.name = L"pic";
+    pic.picture.buf = {1, 2, 3};
+    pic.picture.x = 5;
+    pic.picture.y = 6;
+    dev->mschs().images().push_back(pic);
+    msch_element& e = select(kind::button, [](msch_element& el) { el.channel = 448; });
+    QString answer = "pic";
+    imagepath::chooser() = [&answer](QWidget*, orven47&, QString& name) {
+        name = answer;
+        return true;
+    };
+    QStringList const path{"Вид", "Отключенное состояние", "Изображение"};
+    auto browse = [&] {
+        if (auto* w = open<imagepath>(path))
+            QTest::mouseClick(w->findChild<QToolButton*>("browse"), Qt::LeftButton);
+    };
+    browse();
+    msch_button_state const& state = e.button_states().items[0];
+    EXPECT_EQ(state.ipath, L"pic");
+    EXPECT_EQ(state.image.buf, (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_EQ(state.image.x, 5u);
+
+    answer = "missing";
+    browse();
+    EXPECT_EQ(state.ipath, L"missing");
+    EXPECT_EQ(state.image.buf, (std::vector<unsigned char>{1, 2, 3}));
+
+    if (auto* w = open<imagepath>(path))
+        QTest::mouseClick(w->findChild<QToolButton*>("clear"), Qt::LeftButton);
+    EXPECT_EQ(state.ipath, L"");
+    EXPECT_TRUE(state.image.buf.empty());
+    imagepath::chooser() = nullptr;
+}
+
+TEST_F(msch_props_editor_test, update_geometry_shows_where_the_canvas_put_the_element)
+{
+    msch_element& e = select(kind::bar);
+    e.left = 100;
+    e.top = 120;
+    editor->update_geometry(e);
+    EXPECT_EQ(row({"Геометрия", "X"})->text(1), "100");
+    EXPECT_EQ(row({"Геометрия", "Y"})->text(1), "120");
+    EXPECT_EQ(e.left, 100);
+
+    // Choosing the scheme again shows only the scheme.
+    canvas.set_current(nullptr);
+    EXPECT_EQ(top_rows().first(), "Цвет фона");
+    EXPECT_EQ(editor->current_element(), nullptr);
+}
+
+} // namespace
