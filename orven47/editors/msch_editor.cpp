@@ -1,12 +1,15 @@
 #include "orven47/editors/msch_editor.hpp"
 
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/library_dlg.hpp"
 #include "orven47/editors/module_resources.hpp"
 #include "orven47/editors/msch_canvas.hpp"
-#include "orven47/editors/msch_props_link.hpp"
+#include "orven47/editors/msch_props_editor.hpp"
 #include "orven47/editors/page_operation.hpp"
 #include "orven47/editors/units_toolbar.hpp"
 #include "orven47/model/channel.hpp"
+#include "orven47/model/commands.hpp"
+#include "orven47/model/cyclogram.hpp"
 #include "orven47/model/msch.hpp"
 #include "orven47/model/msch_definitions.hpp"
 #include "orven47/model/msch_face_list.hpp"
@@ -15,8 +18,10 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/regulator_list.hpp"
 #include "orven47/model/rig_list.hpp"
+#include "orven47/property_manager/property_manager.hpp"
 
 #include "uishared/conversions.hpp"
+#include "uishared/dialog_hook.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/status_bar.hpp"
 
@@ -90,7 +95,7 @@ std::size_t max_of(int group)
 // Elements, a colour of its own or a background picture: what Clear asks about and what may be pasted.
 bool shows_content(msch const& s)
 {
-    return s.element_count() != 0 || s.color() != msch().color() || !s.bg_image().empty();
+    return s.element_count() != 0 || s.color() != msch::default_color() || !s.bg_image().empty();
 }
 
 bool has_enabled_regulator(orven47 const& dev)
@@ -143,6 +148,14 @@ msch_editor::msch_editor(orven47& device, QWidget*)
 {
     init_module_resources();
     build_form();
+    // The picture items of the property browser pick from the library dialog.
+    imagepath::chooser() = [](QWidget* parent, orven47& device, QString& picked) {
+        library_dlg dlg(parent, picked, device.mschs());
+        if (exec_dialog(dlg) != QDialog::Accepted)
+            return false;
+        picked = dlg.chosen_name();
+        return true;
+    };
     // The tree's change handling ends every change of the current item here: the add, remove and move
     // actions follow the item, also a group item, which loads nothing.
     connect(this, &tree_editor::item_changed, this, &msch_editor::update_ctrls);
@@ -302,6 +315,13 @@ QSplitter* msch_editor::build_canvas_splitter()
     auto* scroll = new QScrollArea(canvas_splitter);
     scroll->setObjectName(QStringLiteral("canvas_area"));
     scroll->setWidgetResizable(true);
+
+    // The property editor comes first: the canvas reports to it from its construction on.
+    browser = new object_props(canvas_splitter, 480, 256);
+    browser->setObjectName(QStringLiteral("props"));
+    browser->create_factory();
+    props = new msch_props_editor(dev, browser);
+
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     canvas_ = new msch_canvas(dev, holder, props);
@@ -314,9 +334,14 @@ QSplitter* msch_editor::build_canvas_splitter()
     layout->addStretch(1);
     scroll->setWidget(holder);
 
-    // The property browser (object_props, served by an msch_props_editor made with the device, the
-    // browser and this page, which then gets the canvas) joins the splitter here, right of the canvas,
-    // 480 wide with a name column of 256; it becomes props above, before the canvas is made.
+    props->set_canvas(canvas_);
+    props->set_current_msch([this] { return current_msch(); });
+    props->set_background_importer([this](QString const& path) {
+        if (canvas_)
+            canvas_->import_background(path);
+    });
+    connect(props, &msch_props_editor::canvas_image_changed, this, &msch_editor::update_ctrls);
+
     canvas_splitter->setStretchFactor(0, 5);
     canvas_splitter->setStretchFactor(1, 2);
 
@@ -355,8 +380,44 @@ void msch_editor::build_palette()
     }
     connect(group, &QActionGroup::triggered, this, &msch_editor::set_type);
 
+    // Z-order, from the top down; the canvas moves the element, then the list follows it.
     palette->addSeparator();
-    // The z-order and alignment actions join here.
+    auto const orders = msch_z_order_definition::all();
+    for (auto const* order = orders.second; order != orders.first;) {
+        --order;
+        auto* act = new QAction(QIcon(picture(QStringLiteral(":/images/msch_%1.png"), order->tag.key)),
+                                QString::fromWCharArray(order->tag.caption), palette_items);
+        act->setData(static_cast<int>(order->value));
+        palette->addAction(act);
+        connect(act, &QAction::triggered, canvas_, &msch_canvas::on_z_order);
+        connect(act, &QAction::triggered, this, &msch_editor::on_z_order);
+    }
+
+    palette->addSeparator();
+    align_menu = std::make_unique<QMenu>();
+    QMenu* relative = align_menu->addMenu(tr("Relative to elements"));
+    auto const rel = msch_rel_align_definition::all();
+    for (auto const* a = rel.first; a != rel.second; ++a) {
+        QAction* act = relative->addAction(QIcon(picture(QStringLiteral(":/images/msch_align_%1.png"), a->tag.key)),
+                                           QString::fromWCharArray(a->tag.caption));
+        act->setData(static_cast<int>(a->value));
+        connect(act, &QAction::triggered, canvas_, &msch_canvas::on_rel_align);
+    }
+    QMenu* absolute = align_menu->addMenu(tr("Absolute to canvas"));
+    auto const abs = msch_abs_align_definition::all();
+    for (auto const* a = abs.first; a != abs.second; ++a) {
+        QAction* act = absolute->addAction(
+            QIcon(picture(QStringLiteral(":/images/msch_align_%1_canvas.png"), a->tag.key)),
+            QString::fromWCharArray(a->tag.caption));
+        act->setData(static_cast<int>(a->value));
+        connect(act, &QAction::triggered, canvas_, &msch_canvas::on_abs_align);
+    }
+    auto* align = new QPushButton(QIcon(QStringLiteral(":/images/msch_align.png")), QString());
+    align->setObjectName(QStringLiteral("align"));
+    align->setFlat(true);
+    align->setToolTip(tr("Alignment"));
+    align->setMenu(align_menu.get());
+    align_action = palette->addWidget(align);
 
     palette->addSeparator();
     lock = new QPushButton(QIcon(QStringLiteral(":/images/lock.png")), QString());
@@ -430,7 +491,7 @@ bool msch_editor::apply_item(int id)
                                           : &dev.mschs()[static_cast<std::size_t>(index_of(id))];
         if (!canvas_ || !canvas_->current_element())
             s->set_caption(unit::orvstr(get_wstring(name)));
-        // The property browser is emptied here once it joins the page.
+        browser->set_editor(nullptr);
     });
 }
 
@@ -447,7 +508,7 @@ bool msch_editor::load_item(int id)
                 canvas_->show_scheme(&s);
             fill_element_list();
             select_in_element_list(nullptr);
-            show_in_props(&s);
+            props->set_object(&s);
         });
         if (!loaded)
             return false;
@@ -509,6 +570,8 @@ std::unique_ptr<unit> msch_editor::copy()
     msch const* s = current_msch();
     if (!s)
         return nullptr;
+    if (canvas_)
+        canvas_->copy();
     // A window stays a window: pasting it elsewhere keeps what it is.
     if (auto const* face = dynamic_cast<msch_face const*>(s))
         return std::make_unique<msch_face>(*face);
@@ -524,8 +587,9 @@ bool msch_editor::can_paste(unit const* u)
 
 void msch_editor::paste(unit const*)
 {
-    if (!current_msch() || !canvas_)
-        return;
+    // The canvas pastes what it copied itself.
+    if (current_msch() && canvas_)
+        canvas_->paste();
 }
 
 bool msch_editor::navigate(validator::record const& record)
@@ -548,6 +612,7 @@ bool msch_editor::navigate(validator::record const& record)
 void msch_editor::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_V && current_msch() && canvas_) {
+        canvas_->paste();
         event->accept();
         return;
     }
@@ -556,12 +621,6 @@ void msch_editor::keyPressEvent(QKeyEvent* event)
 
 // ---------------------------------------------------------------------------------------------------
 // The edit area.
-
-void msch_editor::show_in_props(unit* obj)
-{
-    if (props)
-        props->set_object(obj);
-}
 
 void msch_editor::fill_element_list()
 {
@@ -666,6 +725,8 @@ void msch_editor::on_mnemo_image_save()
 
 void msch_editor::on_image_lib()
 {
+    library_dlg dlg(this, QString(), dev.mschs());
+    exec_dialog(dlg);
 }
 
 void msch_editor::on_id_changed(QString const& text)
@@ -698,7 +759,7 @@ void msch_editor::lock_toggled(bool)
             // Quietly: the element list keeps its item until the refresh below.
             QSignalBlocker block(canvas_);
             canvas_->set_current(nullptr);
-            show_in_props(s);
+            props->set_object(s);
         }
         canvas_->select({});
         canvas_->refresh();
@@ -746,15 +807,24 @@ void msch_editor::update_ctrls()
     element_list->setEnabled(any);
 
     bool const regulators = has_enabled_regulator(dev);
+    bool const stages = has_enabled_stage(dev);
+    bool const commands = has_enabled_command(dev);
     for (QAction* act : kind_actions) {
-        bool const off = act->data().toInt() == msch_element_definition::control && !regulators;
+        int const kind = act->data().toInt();
+        bool const off = (kind == msch_element_definition::control && !regulators)
+                         || (kind == msch_element_definition::cyclo && !stages)
+                         || (kind == msch_element_definition::command && !commands);
         for (QWidget* w : act->associatedWidgets())
             if (w != palette)
                 w->setEnabled(!off);
     }
 
-    if (align_action)
+    if (align_action) {
         align_action->setEnabled(!s->locked());
+        // The action passes only changes on to its button, which a rebuild made anew.
+        if (QWidget* align = palette->widgetForAction(align_action))
+            align->setEnabled(!s->locked());
+    }
 
     set_text(rights, rig_list::rights_tooltip(dev, 0, static_cast<int>(s->num())));
     show_status();

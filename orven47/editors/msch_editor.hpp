@@ -20,7 +20,8 @@ class QToolBar;
 class msch;
 class msch_canvas;
 class msch_element;
-class msch_props_link;
+class msch_props_editor;
+class object_props;
 class orven47;
 class units_toolbar;
 
@@ -95,7 +96,6 @@ private:
     void fill_element_list();
     // The element list's current item: that of el, or "Нет" for none.
     void select_in_element_list(msch_element const* el);
-    void show_in_props(unit* obj);
     // Exchanges the current scheme or window with its neighbour at id target in the same group.
     void move_to(int target);
     void show_status();
@@ -103,8 +103,8 @@ private:
     QFrame* editor_frame = nullptr;
     units_toolbar* toolbar = nullptr;
     orven47& dev;
-    // The property editor beside the canvas; null until the property browser joins the page.
-    msch_props_link* props = nullptr;
+    // The property editor of the browser beside the canvas (the browser owns it).
+    msch_props_editor* props = nullptr;
     QPointer<msch_canvas> canvas_;
     QLabel* rights = nullptr;
     QLabel* title = nullptr;
@@ -117,6 +117,7 @@ private:
     QSplitter* canvas_splitter = nullptr;
     QPushButton* lock = nullptr;
     QAction* align_action = nullptr;
+    object_props* browser = nullptr;
 
     // What one palette build owns (its actions, their group and the drag filters), and its
     // alignment menu and lock tool-bar action: a new build disposes of the previous one.

@@ -13,13 +13,16 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
+#include "orven47/editors/library_dlg.hpp"
 #include "orven47/editors/msch_canvas.hpp"
 #include "orven47/editors/msch_editor.hpp"
+#include "orven47/editors/msch_props_editor.hpp"
 #include "orven47/editors/units_toolbar.hpp"
 #include "orven47/model/msch.hpp"
 
 #include "common/storage.hpp"
 #include "common/xml.hpp"
+#include "uishared/dialog_hook.hpp"
 #include "uishared/status_bar.hpp"
 
 #include <gtest/gtest.h>
@@ -33,6 +36,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -42,6 +46,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -459,15 +464,130 @@ TEST_F(msch_editor_test, the_palette_offers_every_kind_and_a_press_drags_its_num
     EXPECT_FALSE(button->isChecked());
 }
 
-TEST_F(msch_editor_test, regulator_face_plates_need_an_enabled_regulator)
+TEST_F(msch_editor_test, face_plates_of_regulators_stages_and_commands_need_one_enabled)
+{
+    struct {
+        int kind;
+        std::function<void(orven47&)> disable_all;
+    } const cases[] = {
+        {8, [](orven47& d) { for (unsigned i = 0; i < d.regs().size(); ++i) d.regs()[i].set_enabled(false); }},
+        {16, [](orven47& d) { for (unsigned i = 0; i < d.cycle().size(); ++i) d.cycle()[i].set_enabled(false); }},
+        {17, [](orven47& d) { for (unsigned i = 0; i < d.cmds().size(); ++i) d.cmds()[i].set_enabled(false); }},
+    };
+    for (auto const& c : cases) {
+        std::unique_ptr<orven47> const saved = reopen(dev());
+        select(1001);
+        EXPECT_TRUE(palette_button(c.kind)->isEnabled()) << c.kind;
+        c.disable_all(dev());
+        select(1003);
+        EXPECT_FALSE(palette_button(c.kind)->isEnabled()) << c.kind;
+        for (int other : {1, 8, 16, 17})
+            if (other != c.kind)
+                EXPECT_TRUE(palette_button(other)->isEnabled()) << c.kind << " " << other;
+        // Everything enabled again for the next kind.
+        dev().regs() = saved->regs();
+        dev().cycle() = saved->cycle();
+        dev().cmds() = saved->cmds();
+    }
+}
+
+TEST_F(msch_editor_test, z_order_actions_move_the_current_element_and_the_list_follows)
 {
     select(1001);
-    EXPECT_TRUE(palette_button(8)->isEnabled());
-    for (unsigned i = 0; i < dev().regs().size(); ++i)
-        dev().regs()[i].set_enabled(false);
+    auto* palette = w<QToolBar>("palette");
+    std::vector<QAction*> orders;
+    for (QAction* act : palette->actions())
+        if (!act->isCheckable() && !act->isSeparator() && !act->text().isEmpty())
+            orders.push_back(act);
+    ASSERT_EQ(orders.size(), 4u);
+    EXPECT_EQ(orders[0]->text(), QStringLiteral("Вверх"));
+    EXPECT_EQ(orders[1]->text(), QStringLiteral("Выше"));
+    EXPECT_EQ(orders[2]->text(), QStringLiteral("Ниже"));
+    EXPECT_EQ(orders[3]->text(), QStringLiteral("Вниз"));
+
+    msch& s = dev().mschs()[0];
+    pick(w<QComboBox>("element_list"), 1);
+    QTest::mouseClick(palette->widgetForAction(orders[0]), Qt::LeftButton);
+    EXPECT_EQ(s.element(3).type.value(), msch_element_definition::value);
+    EXPECT_EQ(page->canvas()->current_element(), &s.element(3));
+    EXPECT_EQ(w<QComboBox>("element_list")->currentData().toInt(), 4);
+    EXPECT_EQ(w<QComboBox>("element_list")->currentText(), QStringLiteral("Значение [4]: AI01.01 - Котёл 1 Давление"));
+}
+
+TEST_F(msch_editor_test, alignment_offers_both_menus_and_waits_while_the_scheme_is_locked)
+{
+    select(1001);
+    auto* align = w<QPushButton>("align");
+    ASSERT_NE(align->menu(), nullptr);
+    QList<QAction*> const menus = align->menu()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->menu()->actions().size(), 6);
+    EXPECT_EQ(menus[1]->menu()->actions().size(), 6);
+    EXPECT_EQ(menus[1]->menu()->actions()[1]->text(), QStringLiteral("Выровнять по верхней границе"));
+    EXPECT_TRUE(align->isEnabled());
+
+    // Left-align the first element and the bar graph: the bar comes to the value's left edge.
+    msch& s = dev().mschs()[0];
+    page->canvas()->select({&s.element(0), &s.element(3)});
+    menus[0]->menu()->actions()[2]->trigger();
+    EXPECT_EQ(s.element(3).left, s.element(0).left);
+
+    QTest::mouseClick(w<QPushButton>("lock"), Qt::LeftButton);
+    EXPECT_FALSE(w<QPushButton>("align")->isEnabled());
     select(1003);
-    EXPECT_FALSE(palette_button(8)->isEnabled());
-    EXPECT_TRUE(palette_button(1)->isEnabled());
+    select(1001);
+    EXPECT_FALSE(w<QPushButton>("align")->isEnabled()) << "a new palette keeps the lock's state";
+}
+
+TEST_F(msch_editor_test, the_host_copies_a_whole_scheme_and_pastes_it_only_into_a_current_one)
+{
+    select(1001);
+    std::unique_ptr<unit> const copied = page->copy();
+    ASSERT_NE(dynamic_cast<msch const*>(copied.get()), nullptr);
+    EXPECT_TRUE(page->can_paste(copied.get()));
+
+    select(1002);
+    msch const empty = dev().mschs()[1];
+    EXPECT_FALSE(page->can_paste(&empty)) << "nothing on it";
+    page->paste(copied.get());
+    EXPECT_EQ(dev().mschs()[1].element_count(), 4u);
+    EXPECT_EQ(dev().mschs()[1].element(3).left, 400) << "into an empty scheme at the same places";
+    EXPECT_EQ(w<QComboBox>("element_list")->count(), 5);
+
+    // With the group current the canvas still holds scheme 2; nothing may land there.
+    select(1000);
+    EXPECT_FALSE(page->can_paste(copied.get()));
+    page->paste(copied.get());
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dev().mschs()[1].element_count(), 4u);
+
+    // Ctrl+V on the page while a scheme is current; with another modifier it is not the page's.
+    select(1003);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dev().mschs()[2].element_count(), 6u);
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dev().mschs()[2].element_count(), 10u);
+}
+
+TEST_F(msch_editor_test, the_property_browser_shows_the_scheme_shown_and_the_library_opens_from_the_page)
+{
+    select(1003);
+    auto* props = page->findChild<msch_props_editor*>();
+    ASSERT_NE(props, nullptr);
+    EXPECT_EQ(props->current_scheme(), &dev().mschs()[2]);
+    EXPECT_EQ(page->findChild<object_props*>(QStringLiteral("props"))->editor(), props);
+    pick(w<QComboBox>("element_list"), 2);
+    EXPECT_EQ(props->current_element(), &dev().mschs()[2].element(1));
+
+    int shown = 0;
+    scoped_dialog_hooks hooks([&shown](QDialog& dialog) {
+        shown += dynamic_cast<library_dlg*>(&dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w<QPushButton>("image_lib"), Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
 }
 
 // ---------------------------------------------------------------------------------------------------
