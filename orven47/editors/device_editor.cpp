@@ -6,6 +6,7 @@
 #include "orven47/editors/general_editor.hpp"
 #include "orven47/editors/hards_editor.hpp"
 #include "orven47/editors/ifaces_editor.hpp"
+#include "orven47/editors/msch_editor.hpp"
 #include "orven47/editors/net_params_editor.hpp"
 #include "orven47/editors/network_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
@@ -67,7 +68,7 @@ device_editor::page_roster const& device_editor::roster()
         {L"Тренды", add_plain<trends_editor>},
         {L"Хозучет", add_plain<stat_editor>},
         {L"Интерфейсные группы", add_plain<ifaces_editor>},
-        {L"Мнемосхемы", nullptr},           // msch_editor
+        {L"Мнемосхемы", add_plain<msch_editor>},
         {L"Настройки связи", add_plain<network_editor>},
         {L"Общие", add_plain<general_editor>},
         {L"Регуляторы", add_plain<regulators_editor>},

@@ -1,0 +1,953 @@
+#include "orven47/editors/msch_editor.hpp"
+
+#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/library_dlg.hpp"
+#include "orven47/editors/module_resources.hpp"
+#include "orven47/editors/msch_canvas.hpp"
+#include "orven47/editors/msch_props_editor.hpp"
+#include "orven47/editors/page_operation.hpp"
+#include "orven47/editors/units_toolbar.hpp"
+#include "orven47/model/channel.hpp"
+#include "orven47/model/commands.hpp"
+#include "orven47/model/cyclogram.hpp"
+#include "orven47/model/msch.hpp"
+#include "orven47/model/msch_definitions.hpp"
+#include "orven47/model/msch_face_list.hpp"
+#include "orven47/model/msch_list.hpp"
+#include "orven47/model/name_lines.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/model/regulator_list.hpp"
+#include "orven47/model/rig_list.hpp"
+#include "orven47/property_manager/property_manager.hpp"
+
+#include "uishared/conversions.hpp"
+#include "uishared/dialog_hook.hpp"
+#include "uishared/message_box.hpp"
+#include "uishared/status_bar.hpp"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QDrag>
+#include <QFileDialog>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr int GROUP_STEP = 1000;
+constexpr int SCHEMES = 1;
+constexpr int WINDOWS = 2;
+
+// The element total the status bar measures against, and where it turns red.
+constexpr std::size_t ELEMENT_LIMIT = 800;
+constexpr std::size_t ELEMENT_WARNING = 750;
+
+// Widths of the name row.
+constexpr int NAME_MIN_WIDTH = 220;
+constexpr int NAME_MAX_WIDTH = 250;
+constexpr int ELEMENT_LIST_MIN_WIDTH = 150;
+
+int group_of(int id)
+{
+    return id < 0 ? -1 : id / GROUP_STEP;
+}
+
+// -1 for a group item.
+int index_of(int id)
+{
+    return id % GROUP_STEP - 1;
+}
+
+std::size_t count_of(orven47 const& dev, int group)
+{
+    return group == WINDOWS ? dev.msch_faces().size() : dev.mschs().size();
+}
+
+std::size_t max_of(int group)
+{
+    return group == WINDOWS ? msch_face_list::MAX_SCREENS : msch_list::MAX_COUNT;
+}
+
+// Elements, a colour of its own or a background picture: what Clear asks about and what may be pasted.
+bool shows_content(msch const& s)
+{
+    return s.element_count() != 0 || s.color() != msch::default_color() || !s.bg_image().empty();
+}
+
+bool has_enabled_regulator(orven47 const& dev)
+{
+    regulator_list const& regs = dev.regs();
+    for (unsigned i = 0; i < regs.size(); ++i)
+        if (regs[i].is_enabled())
+            return true;
+    return false;
+}
+
+// The channel as the element list names it: its designation, and the caption of what it refers to.
+std::wstring channel_text(orven47 const& dev, int number)
+{
+    channel const ch(number);
+    std::wstring text = ch.global_name();
+    std::wstring const caption = ch.caption(dev);
+    if (!caption.empty())
+        text += L" - " + name_lines_to_text(caption);
+    return text;
+}
+
+std::wstring element_list_text(orven47 const& dev, msch_element const& e)
+{
+    if (e.type.value() == msch_element_definition::trend || e.is_mnemo_button())
+        return e.caption();
+    return e.caption() + L": " + channel_text(dev, e.channel);
+}
+
+QString picture(QString const& pattern, wchar_t const* key)
+{
+    return pattern.arg(QString::fromWCharArray(key));
+}
+
+void set_bold(QLabel* label)
+{
+    QFont font = label->font();
+    font.setWeight(QFont::Bold);
+    label->setFont(font);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Construction.
+
+msch_editor::msch_editor(orven47& device, QWidget*)
+    : tree_editor(nullptr)
+    , dev(device)
+{
+    init_module_resources();
+    build_form();
+    // The picture items of the property browser pick from the library dialog.
+    imagepath::chooser() = [](QWidget* parent, orven47& device, QString& picked) {
+        library_dlg dlg(parent, picked, device.mschs());
+        if (exec_dialog(dlg) != QDialog::Accepted)
+            return false;
+        picked = dlg.chosen_name();
+        return true;
+    };
+    // The tree's change handling ends every change of the current item here: the add, remove and move
+    // actions follow the item, also a group item, which loads nothing.
+    connect(this, &tree_editor::item_changed, this, &msch_editor::update_ctrls);
+}
+
+msch_editor::~msch_editor()
+{
+    // The canvas goes with its Qt parent; its signals must not reach a page half destroyed.
+    if (canvas_)
+        disconnect(canvas_, nullptr, this, nullptr);
+    canvas_ = nullptr;
+}
+
+void msch_editor::build_form()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("data_editor"));
+    resize(743, 633);
+    setWindowTitle(QStringLiteral("Form"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout_2"));
+    outer->setSpacing(7);
+    outer->setContentsMargins(7, 7, 7, 7);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("expl"));
+    splitter->setFrameShape(QFrame::NoFrame);
+    splitter->setHandleWidth(7);
+    splitter->setChildrenCollapsible(false);
+
+    auto* tree = new QTreeWidget(splitter);
+    tree->setObjectName(QStringLiteral("list"));
+    tree->headerItem()->setText(0, QStringLiteral("1"));
+    tree->header()->setVisible(false);
+    tree->setMaximumSize(16777215, 16777215);
+
+    editor_frame = new QFrame(splitter);
+    editor_frame->setObjectName(QStringLiteral("editor"));
+    editor_frame->setFrameShape(QFrame::Box);
+    auto* inner = new QVBoxLayout(editor_frame);
+    inner->setObjectName(QStringLiteral("verticalLayout"));
+    inner->setSpacing(7);
+    inner->setContentsMargins(7, 7, 7, 7);
+
+    auto* view = new QLabel(QStringLiteral("TextLabel"), this);
+    view->setObjectName(QStringLiteral("view"));
+
+    outer->addWidget(splitter);
+    outer->addWidget(view);
+    outer->setStretchFactor(splitter, 1);
+
+    init(view, splitter, tree);
+    list_->setColumnCount(1);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->resize(250, list_->height());
+    list_->header()->setStretchLastSection(true);
+    list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    expl->setCollapsible(0, false);
+    expl->setSizes({250, 700});
+
+    toolbar = new units_toolbar(this, true);
+
+    title = new QLabel(QStringLiteral("(rename)"), editor_frame);
+    title->setObjectName(QStringLiteral("title"));
+    set_bold(title);
+    inner->addWidget(title);
+    inner->addWidget(build_name_row());
+
+    // Without a parent of its own: the layout places it in the edit area.
+    palette = new QToolBar;
+    palette->setObjectName(QStringLiteral("palette"));
+    inner->addWidget(palette);
+
+    inner->addWidget(build_canvas_splitter());
+    inner->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Minimum));
+
+    // Select all, window-wide: also while the keyboard focus is in the tree or the name.
+    auto* select_all = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_A), this);
+    connect(select_all, &QShortcut::activated, this, [this] {
+        msch* s = current_msch();
+        if (!s || !canvas_)
+            return;
+        std::vector<msch_element*> all;
+        for (std::size_t i = 0; i < s->element_count(); ++i)
+            all.push_back(&s->element(i));
+        canvas_->select(std::move(all));
+        canvas_->refresh();
+    });
+}
+
+QWidget* msch_editor::build_name_row()
+{
+    auto* row = new QWidget(editor_frame);
+    row->setObjectName(QStringLiteral("name_row"));
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    layout->addWidget(new QLabel(QStringLiteral("Наименование"), row));
+
+    name = new QLineEdit(row);
+    name->setObjectName(QStringLiteral("name"));
+    name->setMaxLength(19);
+    name->setMinimumWidth(NAME_MIN_WIDTH);
+    name->setMaximumWidth(NAME_MAX_WIDTH);
+    layout->addWidget(name);
+
+    save_image = new QPushButton(QIcon(QStringLiteral(":/images/save.png")), QString(), row);
+    save_image->setObjectName(QStringLiteral("save_image"));
+    save_image->setToolTip(tr("Save mnemo image"));
+    layout->addWidget(save_image);
+
+    image_lib = new QPushButton(QIcon(QStringLiteral(":/images/image_library.png")), QString(), row);
+    image_lib->setObjectName(QStringLiteral("image_lib"));
+    image_lib->setToolTip(QStringLiteral("Библиотека изображений"));
+    layout->addWidget(image_lib);
+
+    layout->addItem(new QSpacerItem(90, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    layout->addWidget(new QLabel(QStringLiteral("Текущий элемент"), row));
+
+    element_list = new QComboBox(row);
+    element_list->setObjectName(QStringLiteral("element_list"));
+    element_list->setMinimumWidth(ELEMENT_LIST_MIN_WIDTH);
+    element_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    layout->addWidget(element_list);
+
+    clear = new QPushButton(tr("Clear"), row);
+    clear->setObjectName(QStringLiteral("clear"));
+    clear->setToolTip(tr("Clear all elements"));
+    layout->addWidget(clear);
+    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+    connect(clear, &QPushButton::clicked, this, &msch_editor::on_clear);
+    connect(element_list, qOverload<int>(&QComboBox::activated), this, &msch_editor::on_list_index_changed);
+    connect(save_image, &QPushButton::clicked, this, &msch_editor::on_mnemo_image_save);
+    connect(image_lib, &QPushButton::clicked, this, &msch_editor::on_image_lib);
+    connect(name, &QLineEdit::textEdited, this, &msch_editor::on_id_changed);
+    // After the caption is stored: the title and the window frame show the new name.
+    connect(name, &QLineEdit::textEdited, this, [this] {
+        if (msch* s = current_msch())
+            set_text(title, s->name());
+        if (canvas_)
+            canvas_->refresh();
+        update_ctrls();
+    });
+    return row;
+}
+
+QSplitter* msch_editor::build_canvas_splitter()
+{
+    canvas_splitter = new QSplitter(Qt::Horizontal, editor_frame);
+    canvas_splitter->setObjectName(QStringLiteral("canvas_splitter"));
+    canvas_splitter->setChildrenCollapsible(false);
+    canvas_splitter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+
+    auto* scroll = new QScrollArea(canvas_splitter);
+    scroll->setObjectName(QStringLiteral("canvas_area"));
+    scroll->setWidgetResizable(true);
+
+    // The property editor comes first: the canvas reports to it from its construction on.
+    browser = new object_props(canvas_splitter, 480, 256);
+    browser->setObjectName(QStringLiteral("props"));
+    browser->create_factory();
+    props = new msch_props_editor(dev, browser);
+
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    canvas_ = new msch_canvas(dev, holder, props);
+    canvas_->setObjectName(QStringLiteral("canvas"));
+    layout->addWidget(canvas_, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(new QLabel(holder));
+    rights = new QLabel(holder);
+    rights->setObjectName(QStringLiteral("rights"));
+    layout->addWidget(rights);
+    layout->addStretch(1);
+    scroll->setWidget(holder);
+
+    props->set_canvas(canvas_);
+    props->set_current_msch([this] { return current_msch(); });
+    props->set_background_importer([this](QString const& path) {
+        if (canvas_)
+            canvas_->import_background(path);
+    });
+    connect(props, &msch_props_editor::canvas_image_changed, this, &msch_editor::update_ctrls);
+
+    canvas_splitter->setStretchFactor(0, 5);
+    canvas_splitter->setStretchFactor(1, 2);
+
+    connect(canvas_, &msch_canvas::element_changed, this, &msch_editor::on_element_changed);
+    connect(canvas_, &msch_canvas::reset_tool, this, &msch_editor::on_reset_tool);
+    return canvas_splitter;
+}
+
+void msch_editor::build_palette()
+{
+    // The previous build: its buttons go with their actions, the tool buttons with the tool bar.
+    delete align_action;
+    align_action = nullptr;
+    delete lock_action;
+    lock_action = nullptr;
+    lock = nullptr;
+    palette->clear();
+    align_menu.reset();
+    delete palette_items;
+    kind_actions.clear();
+    palette_items = new QObject(this);
+
+    auto* group = new QActionGroup(palette_items);
+    group->setExclusive(true);
+    auto const kinds = msch_element_definition::types();
+    for (auto const* kind = kinds.first; kind != kinds.second; ++kind) {
+        auto* act = new QAction(QIcon(picture(QStringLiteral(":/images/msch_%1.png"), kind->tag.key)),
+                                QString::fromWCharArray(kind->tag.caption), palette_items);
+        act->setCheckable(true);
+        act->setData(static_cast<int>(kind->value));
+        group->addAction(act);
+        palette->addAction(act);
+        kind_actions.push_back(act);
+        if (QWidget* button = palette->widgetForAction(act))
+            button->installEventFilter(new Eater(palette_items, canvas_));
+    }
+    connect(group, &QActionGroup::triggered, this, &msch_editor::set_type);
+
+    // Z-order, from the top down; the canvas moves the element, then the list follows it.
+    palette->addSeparator();
+    auto const orders = msch_z_order_definition::all();
+    for (auto const* order = orders.second; order != orders.first;) {
+        --order;
+        auto* act = new QAction(QIcon(picture(QStringLiteral(":/images/msch_%1.png"), order->tag.key)),
+                                QString::fromWCharArray(order->tag.caption), palette_items);
+        act->setData(static_cast<int>(order->value));
+        palette->addAction(act);
+        connect(act, &QAction::triggered, canvas_, &msch_canvas::on_z_order);
+        connect(act, &QAction::triggered, this, &msch_editor::on_z_order);
+    }
+
+    palette->addSeparator();
+    align_menu = std::make_unique<QMenu>();
+    QMenu* relative = align_menu->addMenu(tr("Relative to elements"));
+    auto const rel = msch_rel_align_definition::all();
+    for (auto const* a = rel.first; a != rel.second; ++a) {
+        QAction* act = relative->addAction(QIcon(picture(QStringLiteral(":/images/msch_align_%1.png"), a->tag.key)),
+                                           QString::fromWCharArray(a->tag.caption));
+        act->setData(static_cast<int>(a->value));
+        connect(act, &QAction::triggered, canvas_, &msch_canvas::on_rel_align);
+    }
+    QMenu* absolute = align_menu->addMenu(tr("Absolute to canvas"));
+    auto const abs = msch_abs_align_definition::all();
+    for (auto const* a = abs.first; a != abs.second; ++a) {
+        QAction* act = absolute->addAction(
+            QIcon(picture(QStringLiteral(":/images/msch_align_%1_canvas.png"), a->tag.key)),
+            QString::fromWCharArray(a->tag.caption));
+        act->setData(static_cast<int>(a->value));
+        connect(act, &QAction::triggered, canvas_, &msch_canvas::on_abs_align);
+    }
+    auto* align = new QPushButton(QIcon(QStringLiteral(":/images/msch_align.png")), QString());
+    align->setObjectName(QStringLiteral("align"));
+    align->setFlat(true);
+    align->setToolTip(tr("Alignment"));
+    align->setMenu(align_menu.get());
+    align_action = palette->addWidget(align);
+
+    palette->addSeparator();
+    lock = new QPushButton(QIcon(QStringLiteral(":/images/lock.png")), QString());
+    lock->setObjectName(QStringLiteral("lock"));
+    lock->setFlat(true);
+    lock->setToolTip(tr("Lock/Unlock moving/resize by mouse"));
+    lock_action = palette->addWidget(lock);
+    connect(lock, &QPushButton::clicked, this, &msch_editor::lock_toggled);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The tree.
+
+msch* msch_editor::current_msch() const
+{
+    int const id = current_id();
+    if (!is_valid(id))
+        return nullptr;
+    auto const i = static_cast<std::size_t>(index_of(id));
+    if (group_of(id) == WINDOWS)
+        return &dev.msch_faces()[i];
+    return &dev.mschs()[i];
+}
+
+msch_canvas* msch_editor::canvas() const
+{
+    return canvas_;
+}
+
+void msch_editor::show_readonly()
+{
+    show_html_view(view_, dev, &dev.mschs());
+}
+
+void msch_editor::fill_list()
+{
+    {
+        QSignalBlocker block(list_);
+        list_->clear();
+        auto add_group = [this](std::wstring const& text, int group, auto const& schemes) {
+            auto const base = static_cast<unsigned>(group * GROUP_STEP);
+            QTreeWidgetItem* top = make_tree_item(0, text + L"  ", base, false);
+            list_->addTopLevelItem(top);
+            for (std::size_t i = 0; i < schemes.size(); ++i)
+                top->addChild(make_tree_item(1, schemes[i].name(), base + static_cast<unsigned>(i) + 1,
+                                             shows_content(schemes[i])));
+            top->setExpanded(true);
+        };
+        add_group(msch_list::text(), SCHEMES, dev.mschs());
+        add_group(msch_face_list::text(), WINDOWS, dev.msch_faces());
+    }
+    // No item current and none remembered: a refresh of the page ends on the schemes group.
+    select_id(-1, true);
+}
+
+bool msch_editor::is_valid(int id) const
+{
+    int const group = group_of(id);
+    if (group != SCHEMES && group != WINDOWS)
+        return false;
+    int const index = index_of(id);
+    return index >= 0 && static_cast<std::size_t>(index) < count_of(dev, group);
+}
+
+bool msch_editor::apply_item(int id)
+{
+    if (!is_valid(id))
+        return true;
+    return run_showing_error(this, [&] {
+        msch* s = group_of(id) == WINDOWS ? &dev.msch_faces()[static_cast<std::size_t>(index_of(id))]
+                                          : &dev.mschs()[static_cast<std::size_t>(index_of(id))];
+        if (!canvas_ || !canvas_->current_element())
+            s->set_caption(unit::orvstr(get_wstring(name)));
+        browser->set_editor(nullptr);
+    });
+}
+
+bool msch_editor::load_item(int id)
+{
+    if (is_valid(id)) {
+        bool const loaded = run_showing_error(this, [&] {
+            msch& s = group_of(id) == WINDOWS ? dev.msch_faces()[static_cast<std::size_t>(index_of(id))]
+                                              : dev.mschs()[static_cast<std::size_t>(index_of(id))];
+            set_text(title, s.name());
+            build_palette();
+            set_text(name, s.caption());
+            if (canvas_)
+                canvas_->show_scheme(&s);
+            fill_element_list();
+            select_in_element_list(nullptr);
+            props->set_object(&s);
+        });
+        if (!loaded)
+            return false;
+    }
+    update_ctrls();
+    return true;
+}
+
+void msch_editor::update_item(int)
+{
+}
+
+int msch_editor::find(validator::record const& record)
+{
+    unit const* source = record.source();
+    if (auto const* s = dynamic_cast<msch const*>(source)) {
+        int const group = s->is_face() ? WINDOWS : SCHEMES;
+        return group * GROUP_STEP + static_cast<int>(s->num()) + 1;
+    }
+    return -1;
+}
+
+QWidget* msch_editor::widget_for(validator::record const&)
+{
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The editor operations.
+
+QObject* msch_editor::aux_object()
+{
+    return nullptr;
+}
+
+bool msch_editor::is_modified()
+{
+    return false;
+}
+
+void msch_editor::update()
+{
+    tree_editor::update();
+    toolbar->setVisible(expl->isVisibleTo(this));
+}
+
+bool msch_editor::has_content() const
+{
+    return true;
+}
+
+bool msch_editor::can_copy()
+{
+    return current_msch() != nullptr;
+}
+
+std::unique_ptr<unit> msch_editor::copy()
+{
+    msch const* s = current_msch();
+    if (!s)
+        return nullptr;
+    if (canvas_)
+        canvas_->copy();
+    // A window stays a window: pasting it elsewhere keeps what it is.
+    if (auto const* face = dynamic_cast<msch_face const*>(s))
+        return std::make_unique<msch_face>(*face);
+    return std::make_unique<msch>(*s);
+}
+
+bool msch_editor::can_paste(unit const* u)
+{
+    auto const* s = dynamic_cast<msch const*>(u);
+    // Pasting goes to the scheme shown: without one it has nowhere to go.
+    return s && shows_content(*s) && current_msch();
+}
+
+void msch_editor::paste(unit const*)
+{
+    // The canvas pastes what it copied itself.
+    if (current_msch() && canvas_)
+        canvas_->paste();
+}
+
+bool msch_editor::navigate(validator::record const& record)
+{
+    int const id = find(record);
+    if (!is_valid(id))
+        return false;
+    select_id(id, true);
+    msch* s = current_msch();
+    auto const cause = static_cast<unsigned>(record.cause());
+    // A record can be older than the scheme's last edit: an element no longer there is not selected.
+    if (s && canvas_ && cause < s->element_count()) {
+        msch_element* e = &s->element(cause);
+        canvas_->set_current(e);
+        canvas_->select({e});
+    }
+    return true;
+}
+
+void msch_editor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_V && current_msch() && canvas_) {
+        canvas_->paste();
+        event->accept();
+        return;
+    }
+    tree_editor::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The edit area.
+
+void msch_editor::fill_element_list()
+{
+    msch const* s = current_msch();
+    if (!s)
+        return;
+    {
+        QSignalBlocker block(element_list);
+        element_list->setUpdatesEnabled(false);
+        element_list->clear();
+        element_list->addItem(QStringLiteral("Нет"), 0);
+        for (std::size_t i = 0; i < s->element_count(); ++i)
+            element_list->addItem(editor_to_qstr(element_list_text(dev, s->element(i))), static_cast<int>(i) + 1);
+        element_list->setUpdatesEnabled(true);
+    }
+    element_list->adjustSize();
+}
+
+void msch_editor::select_in_element_list(msch_element const* el)
+{
+    msch const* s = current_msch();
+    int row = 0;
+    if (el && s) {
+        int const index = s->element_index(el);
+        row = std::max(element_list->findData(index + 1), 0);
+    }
+    QSignalBlocker block(element_list);
+    element_list->setCurrentIndex(row);
+}
+
+void msch_editor::set_type(QAction*)
+{
+    // The canvas places the kind dropped, so the kind chosen here is only the tool's state.
+}
+
+void msch_editor::on_clear()
+{
+    msch* s = current_msch();
+    if (!s)
+        return;
+    if (shows_content(*s)) {
+        QMessageBox box(QMessageBox::Question, clear->text(), QStringLiteral("Удалить все элементы?"),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        box.setDefaultButton(QMessageBox::No);
+        if (exec_message_box(box) == QMessageBox::No)
+            return;
+    }
+    if (canvas_)
+        canvas_->set_current(nullptr);
+    s->set_element_count(0);
+    if (canvas_)
+        canvas_->refresh();
+    fill_element_list();
+    select_in_element_list(nullptr);
+    update_ctrls();
+}
+
+void msch_editor::on_element_changed(const msch_element* el)
+{
+    fill_element_list();
+    select_in_element_list(el);
+    update_ctrls();
+}
+
+void msch_editor::on_list_index_changed(int index)
+{
+    msch* s = current_msch();
+    if (!s || !canvas_)
+        return;
+    canvas_->set_current(nullptr);
+    int const data = element_list->itemData(index).toInt();
+    if (data != 0 && static_cast<std::size_t>(data) <= s->element_count()) {
+        canvas_->set_current(&s->element(static_cast<std::size_t>(data - 1)));
+        element_list->adjustSize();
+    }
+    canvas_->refresh();
+    canvas_->setFocus();
+}
+
+void msch_editor::on_mnemo_image_save()
+{
+    msch const* s = current_msch();
+    if (!s || s->bg_image().empty())
+        return;
+    QString proposed = name->text();
+    if (proposed.isEmpty())
+        proposed = editor_to_qstr(s->name());
+    QString const filter = QStringLiteral("PNG - переносимая сетевая графика (*%1)").arg(QStringLiteral(".png"));
+    QString const path = QDir::toNativeSeparators(
+        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить подложку"), proposed, filter));
+    if (path.isEmpty())
+        return;
+    QImage picture;
+    bool const saved = picture.loadFromData(s->bg_image().data(), static_cast<int>(s->bg_image().size()))
+                       && picture.save(path);
+    if (!saved)
+        notify(this, L"Не удалось сохранить подложку в файл " + editor_from_qstr(path),
+               L"Сохранить подложку", QMessageBox::Warning);
+}
+
+void msch_editor::on_image_lib()
+{
+    library_dlg dlg(this, QString(), dev.mschs());
+    exec_dialog(dlg);
+}
+
+void msch_editor::on_id_changed(QString const& text)
+{
+    if (msch* s = current_msch())
+        s->set_caption(unit::orvstr(editor_from_qstr(text)));
+}
+
+void msch_editor::on_reset_tool()
+{
+    if (!kind_actions.empty())
+        kind_actions.front()->trigger();
+    update_ctrls();
+}
+
+void msch_editor::on_z_order()
+{
+    fill_element_list();
+    select_in_element_list(canvas_ ? canvas_->current_element() : nullptr);
+}
+
+void msch_editor::lock_toggled(bool)
+{
+    msch* s = current_msch();
+    if (!s)
+        return;
+    s->set_locked(!s->locked());
+    if (canvas_) {
+        if (canvas_->current_element()) {
+            // Quietly: the element list keeps its item until the refresh below.
+            QSignalBlocker block(canvas_);
+            canvas_->set_current(nullptr);
+            props->set_object(s);
+        }
+        canvas_->select({});
+        canvas_->refresh();
+    }
+    update_ctrls();
+}
+
+void msch_editor::update_ctrls()
+{
+    int const id = current_id();
+    int const group = group_of(id);
+    if (group == SCHEMES || group == WINDOWS) {
+        std::size_t const count = count_of(dev, group);
+        toolbar->add->setEnabled(count < max_of(group));
+        bool const item = count != 0 && index_of(id) >= 0;
+        toolbar->remove->setEnabled(item);
+        toolbar->move_up->setEnabled(item);
+        toolbar->move_down->setEnabled(item);
+    }
+
+    auto mark = [this](int group, auto const& schemes) {
+        for (std::size_t i = 0; i < schemes.size(); ++i) {
+            QTreeWidgetItem* item = item_by_id(group * GROUP_STEP + static_cast<int>(i) + 1);
+            if (!item)
+                continue;
+            QFont font = item->font(0);
+            font.setWeight(shows_content(schemes[i]) ? QFont::Bold : QFont::Normal);
+            item->setFont(0, font);
+            item->setText(0, editor_to_qstr(schemes[i].name()));
+        }
+    };
+    mark(SCHEMES, dev.mschs());
+    mark(WINDOWS, dev.msch_faces());
+
+    msch const* s = current_msch();
+    editor_frame->setVisible(s != nullptr);
+    if (!s)
+        return;
+
+    if (lock)
+        lock->setIcon(QIcon(s->locked() ? QStringLiteral(":images/lock.png") : QStringLiteral(":images/lock_open.png")));
+    save_image->setEnabled(!s->bg_image().empty());
+    bool const any = s->element_count() != 0;
+    clear->setEnabled(any);
+    element_list->setEnabled(any);
+
+    bool const regulators = has_enabled_regulator(dev);
+    bool const stages = has_enabled_stage(dev);
+    bool const commands = has_enabled_command(dev);
+    for (QAction* act : kind_actions) {
+        int const kind = act->data().toInt();
+        bool const off = (kind == msch_element_definition::control && !regulators)
+                         || (kind == msch_element_definition::cyclo && !stages)
+                         || (kind == msch_element_definition::command && !commands);
+        for (QWidget* w : act->associatedWidgets())
+            if (w != palette)
+                w->setEnabled(!off);
+    }
+
+    if (align_action) {
+        align_action->setEnabled(!s->locked());
+        // The action passes only changes on to its button, which a rebuild made anew.
+        if (QWidget* align = palette->widgetForAction(align_action))
+            align->setEnabled(!s->locked());
+    }
+
+    set_text(rights, rig_list::rights_tooltip(dev, 0, static_cast<int>(s->num())));
+    show_status();
+}
+
+void msch_editor::show_status()
+{
+    std::size_t const used = dev.mschs().total_elems() + dev.msch_faces().total_elems();
+    status_bar& fields = get_status_bar();
+    // The main window registers both fields; a host without them shows neither.
+    if (QLabel* label = fields.find("el_limit"))
+        label->setText(QStringLiteral("<span style='color: ") + QLatin1String(used >= ELEMENT_WARNING ? "red" : "black")
+                       + QStringLiteral(";'>") + QStringLiteral("Использовано элементов: ") + QString::number(used)
+                       + QStringLiteral(" из ") + QString::number(ELEMENT_LIMIT) + QStringLiteral("</span>"));
+    if (QLabel* label = fields.find("msch_size"))
+        label->setText(QStringLiteral("Память подложек %1 из %2 Кбайт")
+                           .arg(QString::number(dev.msch_images_size_curr() / 1024.0, 'g', 3))
+                           .arg(dev.msch_images_size_max() / 1024));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Adding, removing and moving schemes and windows.
+
+void msch_editor::insert_unit_clicked()
+{
+    int const id = current_id();
+    int const group = group_of(id) == WINDOWS ? WINDOWS : SCHEMES;
+    std::size_t const count = count_of(dev, group);
+    std::size_t const grown = std::min(count + 1, max_of(group));
+    if (grown == count) {
+        update_ctrls();
+        return;
+    }
+    if (group == WINDOWS)
+        dev.msch_faces().resize(grown);
+    else
+        dev.mschs().resize(grown);
+    apply_item(id);
+    fill_list();
+    select_id(group * GROUP_STEP + static_cast<int>(grown), true);
+    update_ctrls();
+}
+
+void msch_editor::remove_unit_clicked()
+{
+    int const id = current_id();
+    int const group = group_of(id);
+    if (!is_valid(id))
+        return;
+    std::size_t const count = count_of(dev, group);
+    wchar_t const* question = group == WINDOWS ? L"Удалить фэйсплэйт?" : L"Удалить мнемосхему?";
+    if (confirm(this, question, L"Подтверждение", true) != confirm_yes) {
+        update_ctrls();
+        return;
+    }
+    auto const index = static_cast<std::size_t>(index_of(id));
+    if (group == WINDOWS)
+        dev.msch_faces().erase(index);
+    else
+        dev.mschs().erase(index);
+    fill_list();
+    if (count == 1) {
+        update_ctrls();
+        return;
+    }
+    std::size_t const shown = index < count - 1 ? index : index - 1;
+    select_id(group * GROUP_STEP + static_cast<int>(shown) + 1, true);
+    update_ctrls();
+}
+
+void msch_editor::move_up_unit_clicked()
+{
+    move_to(current_id() - 1);
+}
+
+void msch_editor::move_down_unit_clicked()
+{
+    move_to(current_id() + 1);
+}
+
+void msch_editor::move_to(int target)
+{
+    int const id = current_id();
+    int const group = group_of(id);
+    if (!is_valid(id) || !is_valid(target) || group_of(target) != group)
+        return;
+    auto const from = static_cast<std::size_t>(index_of(id));
+    auto const to = static_cast<std::size_t>(index_of(target));
+    if (group == WINDOWS)
+        dev.msch_faces().swap_by_id(from, to);
+    else
+        dev.mschs().swap_by_id(from, to);
+    fill_list();
+    select_id(target, true);
+    update_ctrls();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The palette's drags.
+
+Eater::Eater(QObject* parent, msch_canvas* canvas)
+    : QObject(parent)
+    , canvas(canvas)
+{
+}
+
+Eater::~Eater() = default;
+
+bool Eater::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double click presses too: it must not toggle the button either.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return QObject::eventFilter(watched, event);
+    auto const* mouse = static_cast<QMouseEvent*>(event);
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && button && canvas
+        && button->defaultAction()) {
+        auto* drag = new QDrag(canvas);
+        auto* mime = new QMimeData;
+        mime->setText(QString::number(button->defaultAction()->data().toInt()));
+        drag->setMimeData(mime);
+        drag->setPixmap(button->icon().pixmap(20, 20).scaled(40, 40, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        drag->exec(Qt::CopyAction);
+    }
+    return true;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "orven47/editors/tree_editor.hpp"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QToolBar;
+class msch;
+class msch_canvas;
+class msch_element;
+class msch_props_editor;
+class object_props;
+class orven47;
+class units_toolbar;
+
+// The page "Мнемосхемы": the device's schemes (at most 8) and pop-up windows (at most 80) in a tree of
+// two groups, and for the one current in the tree its name, element list, element palette and canvas.
+//
+// Tree ids: the schemes group 1000, scheme i 1001 + i, the windows group 2000, window i 2001 + i. The
+// page edits the device's lists in place: adding, removing and moving schemes, the caption typed, and
+// everything done on the canvas are in the model at once, so the page is never modified.
+class msch_editor : public tree_editor
+{
+    Q_OBJECT
+
+public:
+    // parent is unused: the device editor puts the page into its tab.
+    msch_editor(orven47& device, QWidget* parent);
+    ~msch_editor() override;
+
+    // The scheme or window of the current tree item; null for a group item or none.
+    msch* current_msch() const;
+    msch_canvas* canvas() const;
+
+    // The tree page operations.
+    void show_readonly() override;
+    void fill_list() override;
+    bool is_valid(int id) const override;
+    bool apply_item(int id) override;
+    bool load_item(int id) override;
+    void update_item(int id) override;
+    int find(validator::record const& record) override;
+    QWidget* widget_for(validator::record const& record) override;
+
+    // The editor operations.
+    QObject* aux_object() override;
+    bool is_modified() override;
+    bool has_content() const override;
+    bool can_copy() override;
+    std::unique_ptr<unit> copy() override;
+    bool can_paste(unit const* u) override;
+    void paste(unit const* u) override;
+    bool navigate(validator::record const& record) override;
+
+public slots:
+    void update() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private slots:
+    void set_type(QAction* act);
+    void on_clear();
+    void on_element_changed(const msch_element* el);
+    void on_list_index_changed(int index);
+    void on_mnemo_image_save();
+    void on_image_lib();
+    void on_id_changed(QString const& text);
+    void on_reset_tool();
+    void on_z_order();
+    void update_ctrls();
+    void lock_toggled(bool);
+    void insert_unit_clicked();
+    void remove_unit_clicked();
+    void move_up_unit_clicked();
+    void move_down_unit_clicked();
+
+private:
+    void build_form();
+    QWidget* build_name_row();
+    QSplitter* build_canvas_splitter();
+    // The element kinds, z-order, alignment and lock, built again for every scheme shown.
+    void build_palette();
+    void fill_element_list();
+    // The element list's current item: that of el, or "Нет" for none.
+    void select_in_element_list(msch_element const* el);
+    // Exchanges the current scheme or window with its neighbour at id target in the same group.
+    void move_to(int target);
+    void show_status();
+
+    QFrame* editor_frame = nullptr;
+    units_toolbar* toolbar = nullptr;
+    orven47& dev;
+    // The property editor of the browser beside the canvas (the browser owns it).
+    msch_props_editor* props = nullptr;
+    QPointer<msch_canvas> canvas_;
+    QLabel* rights = nullptr;
+    QLabel* title = nullptr;
+    QToolBar* palette = nullptr;
+    QPushButton* clear = nullptr;
+    QPushButton* save_image = nullptr;
+    QPushButton* image_lib = nullptr;
+    QLineEdit* name = nullptr;
+    QComboBox* element_list = nullptr;
+    QSplitter* canvas_splitter = nullptr;
+    QPushButton* lock = nullptr;
+    QAction* align_action = nullptr;
+    object_props* browser = nullptr;
+
+    // What one palette build owns (its actions, their group and the drag filters), and its
+    // alignment menu and lock tool-bar action: a new build disposes of the previous one.
+    QObject* palette_items = nullptr;
+    std::unique_ptr<QMenu> align_menu;
+    QAction* lock_action = nullptr;
+    std::vector<QAction*> kind_actions;
+};
+
+// Starts the drag of a new element from a palette button: a press on the button it watches never
+// clicks it; the left button drags the button's kind number (as text) with the canvas as the source.
+class Eater : public QObject
+{
+    Q_OBJECT
+
+public:
+    Eater(QObject* parent, msch_canvas* canvas);
+    ~Eater() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<msch_canvas> canvas;
+};

@@ -1,0 +1,709 @@
+// The page "Мнемосхемы" over a device opened from data/schemes.kvr5, driven through its widgets: the
+// tree of schemes and windows and what adding, removing and moving do to the device, the element list,
+// Clear, the lock, navigation, the palette's drags, the status-bar texts, and the file round trip.
+//
+// data/schemes.kvr5: the channels of data/pickers.kvr5 (regulators 1, 2, 4 and 7, stages 1 and 3 and
+// commands 1 and 3 enabled), and
+//   scheme 1  "Котёл": value on AI01.01, trend, button opening window 1, bar graph on AI01.02
+//   scheme 2  no caption, no elements, default colour
+//   scheme 3  "Цех": six value elements
+//   window 1  "Насос", 300 x 200: one value element on AI01.01
+
+#include "config_file.hpp"
+#include "device_pages.hpp"
+#include "page_test_support.hpp"
+
+#include "orven47/editors/library_dlg.hpp"
+#include "orven47/editors/msch_canvas.hpp"
+#include "orven47/editors/msch_editor.hpp"
+#include "orven47/editors/msch_props_editor.hpp"
+#include "orven47/editors/units_toolbar.hpp"
+#include "orven47/model/msch.hpp"
+
+#include "common/storage.hpp"
+#include "common/xml.hpp"
+#include "uishared/dialog_hook.hpp"
+#include "uishared/status_bar.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDrag>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString const SCHEMES = QStringLiteral("Мнемосхемы");
+
+class msch_editor_test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pages = std::make_unique<device_pages>("schemes.kvr5");
+        // The canvas and its tool bars want a wide screen.
+        pages->tabs.resize(1700, 1000);
+        // As the main window registers them.
+        get_status_bar().add("el_limit");
+        get_status_bar().add("msch_size");
+        pages->enter(SCHEMES);
+        page = pages->page<msch_editor>(SCHEMES);
+        ASSERT_NE(page, nullptr);
+        tree = page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+        ASSERT_NE(tree, nullptr);
+        bar = page->findChild<units_toolbar*>();
+        ASSERT_NE(bar, nullptr);
+    }
+
+    template <class W>
+    W* w(char const* name)
+    {
+        auto* found = page->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    orven47& dev() { return pages->dev(); }
+
+    void select(int id)
+    {
+        QTreeWidgetItem* item = page->item_by_id(id);
+        ASSERT_NE(item, nullptr) << id;
+        tree->scrollToItem(item);
+        QRect const r = tree->visualItemRect(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 4, r.center().y()));
+        ASSERT_EQ(page->current_id(), id);
+    }
+
+    // A click on the units tool bar's button of the action; a disabled button takes none.
+    void press(QAction* act) { QTest::mouseClick(bar->widgetForAction(act), Qt::LeftButton); }
+
+    QStringList tree_texts(int group) const
+    {
+        QStringList texts;
+        QTreeWidgetItem const* top = page->item_by_id(group);
+        for (int i = 0; top && i < top->childCount(); ++i)
+            texts << top->child(i)->text(0);
+        return texts;
+    }
+
+    bool edit_area_shown() { return w<QFrame>("editor")->isVisible(); }
+    QString status(char const* name) { return get_status_bar().get(name)->text(); }
+
+    QToolButton* palette_button(int kind)
+    {
+        auto* palette = w<QToolBar>("palette");
+        for (QAction* act : palette->actions())
+            if (act->data().toInt() == kind && act->isCheckable())
+                return qobject_cast<QToolButton*>(palette->widgetForAction(act));
+        ADD_FAILURE() << "no palette button " << kind;
+        return nullptr;
+    }
+
+    std::unique_ptr<device_pages> pages;
+    msch_editor* page = nullptr;
+    QTreeWidget* tree = nullptr;
+    units_toolbar* bar = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// The tree.
+
+TEST_F(msch_editor_test, the_tree_holds_both_groups_with_ids_names_and_bold_content_and_starts_on_the_schemes_group)
+{
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Мнемосхемы  "));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Всплывающие окна  "));
+    EXPECT_EQ(tree_texts(1000), (QStringList{QStringLiteral("Мнемосхема 1 - Котёл"), QStringLiteral("Мнемосхема 2"),
+                                             QStringLiteral("Мнемосхема 3 - Цех")}));
+    EXPECT_EQ(tree_texts(2000), QStringList{QStringLiteral("Всплывающее окно 1 - Насос")});
+    for (int id : {1001, 1002, 1003, 2001})
+        ASSERT_NE(page->item_by_id(id), nullptr) << id;
+    // Bold: elements, a colour of its own or a background.
+    EXPECT_TRUE(page->item_by_id(1001)->font(0).bold());
+    EXPECT_FALSE(page->item_by_id(1002)->font(0).bold());
+    dev().mschs()[1].set_color(msch_color(0x1234));
+    select(1001);
+    EXPECT_TRUE(page->item_by_id(1002)->font(0).bold());
+
+    // A refresh (the tab entered again) ends on the schemes group, with nothing to edit.
+    pages->leave();
+    pages->enter(SCHEMES);
+    EXPECT_EQ(page->current_id(), 1000);
+    EXPECT_EQ(page->current_msch(), nullptr);
+    EXPECT_FALSE(edit_area_shown());
+    EXPECT_TRUE(bar->add->isEnabled());
+    EXPECT_FALSE(bar->remove->isEnabled());
+    EXPECT_FALSE(bar->move_up->isEnabled());
+    EXPECT_FALSE(bar->move_down->isEnabled());
+    EXPECT_FALSE(page->is_modified());
+}
+
+TEST_F(msch_editor_test, a_scheme_shows_its_name_elements_and_rights_on_the_canvas_and_a_window_at_its_size)
+{
+    select(1001);
+    EXPECT_TRUE(edit_area_shown());
+    EXPECT_EQ(page->current_msch(), &dev().mschs()[0]);
+    EXPECT_EQ(w<QLabel>("title")->text(), QStringLiteral("Мнемосхема 1 - Котёл"));
+    EXPECT_EQ(w<QLineEdit>("name")->text(), QStringLiteral("Котёл"));
+    EXPECT_EQ(w<QLineEdit>("name")->maxLength(), 19);
+    EXPECT_EQ(page->canvas()->shown_scheme(), &dev().mschs()[0]);
+    EXPECT_FALSE(w<QLabel>("rights")->text().isEmpty());
+    EXPECT_TRUE(bar->remove->isEnabled());
+
+    // Trends and window buttons go by their caption alone; the others add their channel.
+    auto* elements = w<QComboBox>("element_list");
+    EXPECT_EQ(entries(elements),
+              (QStringList{QStringLiteral("Нет"), QStringLiteral("Значение [1]: AI01.01 - Котёл 1 Давление"),
+                           QStringLiteral("Тренд [2]"), QStringLiteral("Кнопка [3]"),
+                           QStringLiteral("Барграф [4]: AI01.02")}));
+    EXPECT_EQ(values(*elements), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(elements->currentIndex(), 0);
+    EXPECT_TRUE(elements->isEnabled());
+    EXPECT_TRUE(w<QPushButton>("clear")->isEnabled());
+    EXPECT_FALSE(w<QPushButton>("save_image")->isEnabled()) << "no background";
+
+    select(2001);
+    EXPECT_EQ(page->current_msch(), &dev().msch_faces()[0]);
+    EXPECT_EQ(page->canvas()->size(), QSize(300, 200));
+
+    select(1002);
+    EXPECT_EQ(entries(w<QComboBox>("element_list")), QStringList{QStringLiteral("Нет")});
+    EXPECT_FALSE(w<QComboBox>("element_list")->isEnabled());
+    EXPECT_FALSE(w<QPushButton>("clear")->isEnabled());
+}
+
+TEST_F(msch_editor_test, the_name_typed_is_the_caption_at_once_in_the_title_and_the_tree)
+{
+    select(1002);
+    auto* name = w<QLineEdit>("name");
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Pump station number 12"));
+    EXPECT_EQ(dev().mschs()[1].caption(), L"Pump station number");
+    EXPECT_EQ(w<QLabel>("title")->text(), QStringLiteral("Мнемосхема 2 - Pump station number"));
+    EXPECT_EQ(page->item_by_id(1002)->text(0), QStringLiteral("Мнемосхема 2 - Pump station number"));
+}
+
+TEST_F(msch_editor_test, the_element_list_and_the_canvas_follow_each_other)
+{
+    select(1001);
+    auto* elements = w<QComboBox>("element_list");
+    pick(elements, 2);
+    msch& s = dev().mschs()[0];
+    EXPECT_EQ(page->canvas()->current_element(), &s.element(1));
+    pick(elements, 0);
+    EXPECT_EQ(page->canvas()->current_element(), nullptr);
+
+    // A click on the canvas makes its element current in the list.
+    QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, QPoint(420, 150));
+    EXPECT_EQ(page->canvas()->current_element(), &s.element(3));
+    EXPECT_EQ(elements->currentData().toInt(), 4);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Adding, removing and moving.
+
+TEST_F(msch_editor_test, add_appends_to_the_group_of_the_current_item_up_to_its_limit)
+{
+    // On the schemes group: a fourth scheme, current and remembered.
+    press(bar->add);
+    EXPECT_EQ(dev().mschs().size(), 4u);
+    EXPECT_EQ(page->current_id(), 1004);
+    EXPECT_EQ(page->remembered_id(), 1004);
+    EXPECT_EQ(page->current_msch(), &dev().mschs()[3]);
+    EXPECT_TRUE(edit_area_shown());
+    EXPECT_EQ(page->item_by_id(1004)->text(0), QStringLiteral("Мнемосхема 4"));
+
+    // On a window: another window.
+    select(2001);
+    press(bar->add);
+    EXPECT_EQ(dev().msch_faces().size(), 2u);
+    EXPECT_EQ(page->current_id(), 2002);
+    EXPECT_EQ(tree_texts(2000).last(), QStringLiteral("Всплывающее окно 2"));
+
+    // Full lists take no more.
+    dev().mschs().resize(8);
+    dev().msch_faces().resize(80);
+    pages->editor().update();
+    EXPECT_FALSE(bar->add->isEnabled());
+    select(2080);
+    EXPECT_FALSE(bar->add->isEnabled());
+    press(bar->add);
+    EXPECT_EQ(dev().msch_faces().size(), 80u);
+}
+
+TEST_F(msch_editor_test, with_no_schemes_and_no_windows_add_on_the_windows_group_makes_the_first_window)
+{
+    dev().mschs().resize(0);
+    dev().msch_faces().resize(0);
+    pages->editor().update();
+    EXPECT_TRUE(tree_texts(1000).isEmpty());
+    EXPECT_TRUE(tree_texts(2000).isEmpty());
+    select(2000);
+    EXPECT_FALSE(bar->remove->isEnabled());
+    EXPECT_FALSE(bar->move_up->isEnabled());
+    EXPECT_FALSE(bar->move_down->isEnabled());
+    press(bar->add);
+    EXPECT_EQ(dev().msch_faces().size(), 1u);
+    EXPECT_EQ(page->current_id(), 2001);
+    EXPECT_EQ(tree_texts(2000), QStringList{QStringLiteral("Всплывающее окно 1")});
+}
+
+TEST_F(msch_editor_test, remove_asks_first_and_shows_the_neighbour)
+{
+    select(1003);
+    {
+        box_recorder boxes;
+        boxes.answer = [](QMessageBox const&) { return QMessageBox::No; };
+        press(bar->remove);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Подтверждение"));
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Удалить мнемосхему?"));
+        EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(dev().mschs().size(), 3u);
+    }
+
+    box_recorder yes;
+    yes.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+    // The last of three: the second is shown.
+    press(bar->remove);
+    EXPECT_EQ(dev().mschs().size(), 2u);
+    EXPECT_EQ(page->current_id(), 1002);
+    EXPECT_EQ(page->current_msch(), &dev().mschs()[1]);
+
+    // The first: the former second, now first, is shown.
+    select(1001);
+    press(bar->remove);
+    EXPECT_EQ(dev().mschs().size(), 1u);
+    EXPECT_EQ(page->current_id(), 1001);
+    EXPECT_EQ(dev().mschs()[0].caption(), L"");
+    EXPECT_EQ(w<QLineEdit>("name")->text(), QString());
+
+    // The only window: nothing is current afterwards.
+    select(2001);
+    press(bar->remove);
+    EXPECT_EQ(yes.boxes.back().text, QStringLiteral("Удалить фэйсплэйт?"));
+    EXPECT_TRUE(dev().msch_faces().empty());
+    EXPECT_EQ(page->current_msch(), nullptr);
+    EXPECT_FALSE(edit_area_shown());
+}
+
+TEST_F(msch_editor_test, move_swaps_with_the_neighbour_inside_the_group_only)
+{
+    select(1001);
+    press(bar->move_up);
+    EXPECT_EQ(page->current_id(), 1001);
+    EXPECT_EQ(dev().mschs()[0].caption(), L"Котёл");
+
+    select(1003);
+    press(bar->move_down);
+    EXPECT_EQ(page->current_id(), 1003);
+    EXPECT_EQ(dev().mschs()[2].caption(), L"Цех");
+
+    select(1002);
+    press(bar->move_up);
+    EXPECT_EQ(page->current_id(), 1001);
+    EXPECT_EQ(dev().mschs()[0].caption(), L"");
+    EXPECT_EQ(dev().mschs()[1].caption(), L"Котёл");
+    EXPECT_EQ(dev().mschs()[1].num(), 1u) << "numbers stay with the slots";
+    EXPECT_EQ(page->current_msch(), &dev().mschs()[0]);
+    EXPECT_EQ(tree_texts(1000).at(1), QStringLiteral("Мнемосхема 2 - Котёл"));
+
+    // The only window has no neighbour.
+    select(2001);
+    press(bar->move_down);
+    EXPECT_EQ(page->current_id(), 2001);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Clear and the lock.
+
+TEST_F(msch_editor_test, clear_asks_before_emptying_a_scheme_and_keeps_its_colour)
+{
+    select(1001);
+    msch& s = dev().mschs()[0];
+    s.set_color(msch_color(0x00F0));
+    pick(w<QComboBox>("element_list"), 1);
+    {
+        box_recorder no;
+        no.answer = [](QMessageBox const&) { return QMessageBox::No; };
+        QTest::mouseClick(w<QPushButton>("clear"), Qt::LeftButton);
+        ASSERT_EQ(no.boxes.size(), 1u);
+        EXPECT_EQ(no.boxes[0].title, QStringLiteral("Clear"));
+        EXPECT_EQ(no.boxes[0].text, QStringLiteral("Удалить все элементы?"));
+        EXPECT_EQ(no.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(s.element_count(), 4u);
+    }
+    box_recorder yes;
+    yes.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+    QTest::mouseClick(w<QPushButton>("clear"), Qt::LeftButton);
+    EXPECT_EQ(s.element_count(), 0u);
+    EXPECT_EQ(s.color(), msch_color(0x00F0));
+    EXPECT_EQ(page->canvas()->current_element(), nullptr);
+    EXPECT_EQ(entries(w<QComboBox>("element_list")), QStringList{QStringLiteral("Нет")});
+    EXPECT_FALSE(w<QComboBox>("element_list")->isEnabled());
+    EXPECT_FALSE(w<QPushButton>("clear")->isEnabled());
+}
+
+TEST_F(msch_editor_test, the_lock_flips_the_scheme_flag_and_drops_the_current_element)
+{
+    select(1001);
+    msch& s = dev().mschs()[0];
+    pick(w<QComboBox>("element_list"), 2);
+    ASSERT_NE(page->canvas()->current_element(), nullptr);
+    auto* lock = w<QPushButton>("lock");
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_TRUE(s.locked());
+    EXPECT_EQ(page->canvas()->current_element(), nullptr);
+    EXPECT_TRUE(page->canvas()->selected().empty());
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_FALSE(s.locked());
+    // Each scheme keeps its own flag.
+    QTest::mouseClick(lock, Qt::LeftButton);
+    select(1003);
+    EXPECT_FALSE(dev().mschs()[2].locked());
+    EXPECT_TRUE(s.locked());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Navigation and the keys.
+
+TEST_F(msch_editor_test, navigate_selects_the_scheme_and_an_element_it_still_holds)
+{
+    msch& s = dev().mschs()[2];
+    EXPECT_TRUE(page->navigate(validator::record(validator::record::error, L"e", &s, 5)));
+    EXPECT_EQ(page->current_id(), 1003);
+    EXPECT_EQ(page->canvas()->current_element(), &s.element(5));
+    EXPECT_EQ(page->canvas()->selected(), std::vector<msch_element*>{&s.element(5)});
+
+    // Beyond the elements (a record older than the last edit), or no element at all: only the scheme.
+    for (int cause : {6, 800, -1}) {
+        select(1001);
+        EXPECT_TRUE(page->navigate(validator::record(validator::record::error, L"e", &s, cause))) << cause;
+        EXPECT_EQ(page->current_id(), 1003);
+        EXPECT_EQ(page->canvas()->current_element(), nullptr) << cause;
+        EXPECT_TRUE(page->canvas()->selected().empty()) << cause;
+    }
+
+    EXPECT_TRUE(page->navigate(validator::record(validator::record::error, L"e", &dev().msch_faces()[0], 0)));
+    EXPECT_EQ(page->current_id(), 2001);
+    // A scheme slot not in use, and a record of another unit, are not this page's.
+    EXPECT_FALSE(page->navigate(validator::record(validator::record::error, L"e", &dev().mschs()[5], 0)));
+    EXPECT_FALSE(page->navigate(validator::record(validator::record::error, L"e", &dev().mschs(), 0)));
+}
+
+TEST_F(msch_editor_test, control_a_selects_every_element_only_while_a_scheme_is_current)
+{
+    // A shortcut of the window: the window must be the active one.
+    pages->tabs.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pages->tabs));
+    select(1003);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(page->canvas()->selected().size(), 6u);
+
+    page->canvas()->select({});
+    select(1000);
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(page->canvas()->selected().empty()) << "the canvas still holds the scheme left";
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The palette.
+
+TEST_F(msch_editor_test, the_palette_offers_every_kind_and_a_press_drags_its_number_without_toggling)
+{
+    select(1001);
+    auto* palette = w<QToolBar>("palette");
+    QStringList captions;
+    std::vector<int> kinds;
+    for (QAction* act : palette->actions())
+        if (act->isCheckable()) {
+            captions << act->text();
+            kinds.push_back(act->data().toInt());
+        }
+    EXPECT_EQ(kinds, range(1, 17));
+    EXPECT_EQ(captions.first(), QStringLiteral("Значение"));
+    EXPECT_EQ(captions.last(), QStringLiteral("Команда"));
+    for (int kind : kinds)
+        EXPECT_FALSE(palette_button(kind)->icon().isNull()) << kind;
+
+    QToolButton* button = palette_button(9);
+    QTest::mouseClick(button, Qt::RightButton);
+    EXPECT_EQ(page->canvas()->findChild<QDrag*>(), nullptr);
+    EXPECT_FALSE(button->isChecked());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* drag = page->canvas()->findChild<QDrag*>();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->source(), page->canvas());
+    EXPECT_TRUE(drag->mimeData()->hasFormat(QStringLiteral("text/plain")));
+    EXPECT_EQ(drag->mimeData()->text(), QStringLiteral("9"));
+    EXPECT_EQ(drag->pixmap().size(), QSize(40, 40));
+    EXPECT_FALSE(button->isChecked());
+    QTest::mouseDClick(button, Qt::LeftButton);
+    EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(msch_editor_test, face_plates_of_regulators_stages_and_commands_need_one_enabled)
+{
+    struct {
+        int kind;
+        std::function<void(orven47&)> disable_all;
+    } const cases[] = {
+        {8, [](orven47& d) { for (unsigned i = 0; i < d.regs().size(); ++i) d.regs()[i].set_enabled(false); }},
+        {16, [](orven47& d) { for (unsigned i = 0; i < d.cycle().size(); ++i) d.cycle()[i].set_enabled(false); }},
+        {17, [](orven47& d) { for (unsigned i = 0; i < d.cmds().size(); ++i) d.cmds()[i].set_enabled(false); }},
+    };
+    for (auto const& c : cases) {
+        std::unique_ptr<orven47> const saved = reopen(dev());
+        select(1001);
+        EXPECT_TRUE(palette_button(c.kind)->isEnabled()) << c.kind;
+        c.disable_all(dev());
+        select(1003);
+        EXPECT_FALSE(palette_button(c.kind)->isEnabled()) << c.kind;
+        for (int other : {1, 8, 16, 17})
+            if (other != c.kind)
+                EXPECT_TRUE(palette_button(other)->isEnabled()) << c.kind << " " << other;
+        // Everything enabled again for the next kind.
+        dev().regs() = saved->regs();
+        dev().cycle() = saved->cycle();
+        dev().cmds() = saved->cmds();
+    }
+}
+
+TEST_F(msch_editor_test, z_order_actions_move_the_current_element_and_the_list_follows)
+{
+    select(1001);
+    auto* palette = w<QToolBar>("palette");
+    std::vector<QAction*> orders;
+    for (QAction* act : palette->actions())
+        if (!act->isCheckable() && !act->isSeparator() && !act->text().isEmpty())
+            orders.push_back(act);
+    ASSERT_EQ(orders.size(), 4u);
+    EXPECT_EQ(orders[0]->text(), QStringLiteral("Вверх"));
+    EXPECT_EQ(orders[1]->text(), QStringLiteral("Выше"));
+    EXPECT_EQ(orders[2]->text(), QStringLiteral("Ниже"));
+    EXPECT_EQ(orders[3]->text(), QStringLiteral("Вниз"));
+
+    msch& s = dev().mschs()[0];
+    pick(w<QComboBox>("element_list"), 1);
+    QTest::mouseClick(palette->widgetForAction(orders[0]), Qt::LeftButton);
+    EXPECT_EQ(s.element(3).type.value(), msch_element_definition::value);
+    EXPECT_EQ(page->canvas()->current_element(), &s.element(3));
+    EXPECT_EQ(w<QComboBox>("element_list")->currentData().toInt(), 4);
+    EXPECT_EQ(w<QComboBox>("element_list")->currentText(), QStringLiteral("Значение [4]: AI01.01 - Котёл 1 Давление"));
+}
+
+TEST_F(msch_editor_test, alignment_offers_both_menus_and_waits_while_the_scheme_is_locked)
+{
+    select(1001);
+    auto* align = w<QPushButton>("align");
+    ASSERT_NE(align->menu(), nullptr);
+    QList<QAction*> const menus = align->menu()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->menu()->actions().size(), 6);
+    EXPECT_EQ(menus[1]->menu()->actions().size(), 6);
+    EXPECT_EQ(menus[1]->menu()->actions()[1]->text(), QStringLiteral("Выровнять по верхней границе"));
+    EXPECT_TRUE(align->isEnabled());
+
+    // Left-align the first element and the bar graph: the bar comes to the value's left edge.
+    msch& s = dev().mschs()[0];
+    page->canvas()->select({&s.element(0), &s.element(3)});
+    menus[0]->menu()->actions()[2]->trigger();
+    EXPECT_EQ(s.element(3).left, s.element(0).left);
+
+    QTest::mouseClick(w<QPushButton>("lock"), Qt::LeftButton);
+    EXPECT_FALSE(w<QPushButton>("align")->isEnabled());
+    select(1003);
+    select(1001);
+    EXPECT_FALSE(w<QPushButton>("align")->isEnabled()) << "a new palette keeps the lock's state";
+}
+
+TEST_F(msch_editor_test, the_host_copies_a_whole_scheme_and_pastes_it_only_into_a_current_one)
+{
+    select(1001);
+    std::unique_ptr<unit> const copied = page->copy();
+    ASSERT_NE(dynamic_cast<msch const*>(copied.get()), nullptr);
+    EXPECT_TRUE(page->can_paste(copied.get()));
+
+    select(1002);
+    msch const empty = dev().mschs()[1];
+    EXPECT_FALSE(page->can_paste(&empty)) << "nothing on it";
+    page->paste(copied.get());
+    EXPECT_EQ(dev().mschs()[1].element_count(), 4u);
+    EXPECT_EQ(dev().mschs()[1].element(3).left, 400) << "into an empty scheme at the same places";
+    EXPECT_EQ(w<QComboBox>("element_list")->count(), 5);
+
+    // With the group current the canvas still holds scheme 2; nothing may land there.
+    select(1000);
+    EXPECT_FALSE(page->can_paste(copied.get()));
+    page->paste(copied.get());
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dev().mschs()[1].element_count(), 4u);
+
+    // Ctrl+V on the page while a scheme is current; with another modifier it is not the page's.
+    select(1003);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dev().mschs()[2].element_count(), 6u);
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dev().mschs()[2].element_count(), 10u);
+}
+
+TEST_F(msch_editor_test, the_property_browser_shows_the_scheme_shown_and_the_library_opens_from_the_page)
+{
+    select(1003);
+    auto* props = page->findChild<msch_props_editor*>();
+    ASSERT_NE(props, nullptr);
+    EXPECT_EQ(props->current_scheme(), &dev().mschs()[2]);
+    EXPECT_EQ(page->findChild<object_props*>(QStringLiteral("props"))->editor(), props);
+    pick(w<QComboBox>("element_list"), 2);
+    EXPECT_EQ(props->current_element(), &dev().mschs()[2].element(1));
+
+    int shown = 0;
+    scoped_dialog_hooks hooks([&shown](QDialog& dialog) {
+        shown += dynamic_cast<library_dlg*>(&dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w<QPushButton>("image_lib"), Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The status bar and the background.
+
+TEST_F(msch_editor_test, the_status_bar_counts_elements_of_schemes_and_windows_and_picture_memory)
+{
+    select(1001);
+    EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: black;'>Использовано элементов: 11 из 800</span>"));
+    EXPECT_EQ(status("msch_size"), QStringLiteral("Память подложек 0 из 2048 Кбайт"));
+
+    struct {
+        std::size_t elements;
+        std::size_t picture;
+        char const* colour;
+        char const* memory;
+    } const cases[] = {
+        {749, 1536, "black", "1.5"},
+        {750, 1048576, "red", "1.02e+03"},
+    };
+    for (auto const& c : cases) {
+        // Scheme 3 makes up the total beside the other five elements.
+        dev().mschs()[2].set_element_count(c.elements - 5);
+        dev().mschs().images().assign(1, msch_list::img_type());
+        dev().mschs().images()[0].picture.buf.assign(c.picture, 0);
+        select(2001);
+        EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: %1;'>Использовано элементов: %2 из 800</span>")
+                                          .arg(QLatin1String(c.colour))
+                                          .arg(c.elements));
+        EXPECT_EQ(status("msch_size"), QStringLiteral("Память подложек %1 из 2048 Кбайт").arg(QLatin1String(c.memory)));
+        select(1001);
+    }
+}
+
+class msch_background_test : public msch_editor_test
+{
+protected:
+    void SetUp() override
+    {
+        msch_editor_test::SetUp();
+        QImage picture(64, 32, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        dev().mschs()[0].set_bg_image(msch::bytes(buffer.data().begin(), buffer.data().end()));
+        select(1001);
+    }
+
+    // The save dialog answered with path.
+    void save_as(QString const& path)
+    {
+        QTimer::singleShot(0, [path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Сохранить подложку"));
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::mouseClick(w<QPushButton>("save_image"), Qt::LeftButton);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(msch_background_test, the_background_saves_as_a_picture_and_a_failed_save_is_told)
+{
+    ASSERT_TRUE(w<QPushButton>("save_image")->isEnabled());
+    {
+        box_recorder boxes;
+        save_as(dir.filePath(QStringLiteral("boiler.png")));
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_EQ(QImage(dir.filePath(QStringLiteral("boiler.png"))).size(), QSize(64, 32));
+    }
+    box_recorder boxes;
+    save_as(dir.filePath(QStringLiteral("missing/boiler.png")));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("missing"))) << boxes.boxes[0].text.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The file.
+
+QByteArray file_text(orven47 const& dev)
+{
+    s11n::storage tree;
+    dev.save(tree);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    s11n::xml::write(out, tree);
+    return out.data();
+}
+
+TEST_F(msch_editor_test, schemes_edited_through_the_page_come_back_equal_from_the_file)
+{
+    box_recorder yes;
+    yes.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+    press(bar->add);
+    QTest::keyClicks(w<QLineEdit>("name"), QStringLiteral("New"));
+    select(1001);
+    QTest::mouseClick(w<QPushButton>("lock"), Qt::LeftButton);
+    select(1003);
+    QTest::mouseClick(w<QPushButton>("clear"), Qt::LeftButton);
+    press(bar->move_up);
+    select(2001);
+    press(bar->add);
+    pages->leave();
+
+    std::unique_ptr<orven47> const back = reopen(dev());
+    EXPECT_EQ(back->mschs().size(), 4u);
+    EXPECT_EQ(back->mschs()[3].caption(), L"New");
+    EXPECT_TRUE(back->mschs()[0].locked());
+    EXPECT_EQ(back->mschs()[1].element_count(), 0u);
+    EXPECT_EQ(back->msch_faces().size(), 2u);
+    EXPECT_EQ(file_text(*back), file_text(dev()));
+}
+
+} // namespace
