@@ -133,11 +133,14 @@ void load_baseline(benchmark::State& state)
         std::size_t seen = 0;
         while (!r.atEnd()) {
             switch (r.readNext()) {
-            case QXmlStreamReader::StartElement:
+            case QXmlStreamReader::StartElement: {
                 seen += r.name().size();
-                for (QXmlStreamAttribute const& a : r.attributes())
+                // Through a const copy: iterating a mutable one would copy the reader's attributes.
+                QXmlStreamAttributes const attributes = r.attributes();
+                for (QXmlStreamAttribute const& a : attributes)
                     seen += a.value().size();
                 break;
+            }
             case QXmlStreamReader::Characters: seen += r.text().size(); break;
             default: break;
             }

@@ -215,10 +215,10 @@ public:
         std::wstring const& value = node.value();
         bool const base64 = node.is_binary() && is_bytes(value);
         if (base64) {
-            QByteArray bytes;
-            bytes.reserve(static_cast<int>(value.size()));
-            for (wchar_t c : value)
-                bytes.append(static_cast<char>(static_cast<unsigned char>(c)));
+            QByteArray bytes(static_cast<int>(value.size()), Qt::Uninitialized);
+            char* const to = bytes.data();
+            for (std::size_t i = 0; i < value.size(); ++i)
+                to[i] = static_cast<char>(static_cast<unsigned char>(value[i]));
             text_ = QString::fromLatin1(bytes.toBase64());
             w_.writeAttribute(ATTR_BINARY, BINARY_BASE64);
         } else {
@@ -317,6 +317,10 @@ struct open_element {
     std::wstring value_attr;
     // The element's own text until its first child; the blanks between children are not kept.
     std::wstring text;
+    // A base64 text goes straight into its alphabet, without its blanks; a character beyond ASCII
+    // spoils it.
+    QByteArray base64_text;
+    bool base64_bad = false;
 };
 
 class document_reader
@@ -388,8 +392,21 @@ private:
         if (!e.nonblank && !text.trimmed().isEmpty())
             e.nonblank = true;
         // Indentation between children would only be thrown away at the end.
-        if (!e.has_children)
+        if (e.has_children)
+            return;
+        if (!e.base64) {
             append_wide(e.text, text);
+            return;
+        }
+        // Line breaks a hand edit may have put in are allowed.
+        e.base64_text.reserve(e.base64_text.size() + text.size());
+        for (QChar const c : text) {
+            ushort const u = c.unicode();
+            if (u > 0x7F)
+                e.base64_bad = true;
+            else if (u != ' ' && u != '\t' && u != '\n' && u != '\r')
+                e.base64_text.append(static_cast<char>(u));
+        }
     }
 
     void start_element(storage& root)
@@ -401,6 +418,8 @@ private:
             open_element& parent = stack_.back();
             parent.has_children = true;
             parent.text.clear();
+            parent.base64_text.clear();
+            parent.base64_bad = false;
             node = &parent.node->put_child(std::wstring());
         }
         open_element e;
@@ -449,21 +468,27 @@ private:
         if (e.base64) {
             // Line breaks a hand edit may have put in are allowed; anything else outside the alphabet is not.
             QByteArray ascii;
-            ascii.reserve(static_cast<int>(raw.size()));
-            for (wchar_t c : raw) {
-                if (static_cast<std::uint32_t>(c) > 0x7F)
+            if (e.has_value_attr) {
+                ascii.reserve(static_cast<int>(raw.size()));
+                for (wchar_t c : raw) {
+                    if (static_cast<std::uint32_t>(c) > 0x7F)
+                        fail(L"неверные данные base64");
+                    if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r')
+                        ascii.append(static_cast<char>(c));
+                }
+            } else {
+                if (e.base64_bad)
                     fail(L"неверные данные base64");
-                if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r')
-                    ascii.append(static_cast<char>(c));
+                ascii.swap(e.base64_text);
             }
             auto const decoded = QByteArray::fromBase64Encoding(
                 ascii, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 fail(L"неверные данные base64");
-            std::wstring value;
-            value.reserve(static_cast<std::size_t>(decoded.decoded.size()));
-            for (char c : decoded.decoded)
-                value.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+            std::wstring value(static_cast<std::size_t>(decoded.decoded.size()), L'\0');
+            auto const* const in = reinterpret_cast<unsigned char const*>(decoded.decoded.constData());
+            for (std::size_t i = 0; i < value.size(); ++i)
+                value[i] = static_cast<wchar_t>(in[i]);
             e.node->set_value(std::move(value));
         } else if (e.esc) {
             std::wstring value;
@@ -517,6 +542,14 @@ void read(QIODevice& in, storage& root)
 {
     if (!in.isReadable())
         throw exception(L"Не удалось прочитать конфигурацию");
+    // A whole buffer in memory is read where it lies rather than copied out (a text-mode buffer
+    // would have its line ends changed on the way, so it is read as any device is).
+    if (auto* const buffer = qobject_cast<QBuffer*>(&in); buffer && buffer->pos() == 0 && !(in.openMode() & QIODevice::Text)) {
+        QByteArray const data = buffer->data();
+        buffer->seek(data.size());
+        read_document(data, root);
+        return;
+    }
     read_document(in.readAll(), root);
 }
 
