@@ -75,21 +75,28 @@ QByteArray const& file_text()
 
 // ---- files
 
+// The file text read into a tree, as the program opens a file.
+s11n::storage read_tree(QByteArray const& text)
+{
+    QBuffer in;
+    in.setData(text);
+    in.open(QIODevice::ReadOnly);
+    s11n::storage root;
+    s11n::xml::read(in, root);
+    return root;
+}
+
 void load(benchmark::State& state)
 {
     // The text is made once, outside the timing: its first use builds and saves the configuration.
     QByteArray const& text = file_text();
     for (auto _ : state) {
-        QBuffer in;
-        in.setData(text);
-        in.open(QIODevice::ReadOnly);
-        s11n::storage root;
-        s11n::xml::read(in, root);
+        s11n::storage const root = read_tree(text);
         orven47 dev;
         dev.load(root);
         benchmark::DoNotOptimize(dev);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
 }
 
 // The two halves of load: the file text into a tree, and the tree into a new device.
@@ -97,26 +104,15 @@ void load_tree(benchmark::State& state)
 {
     QByteArray const& text = file_text();
     for (auto _ : state) {
-        QBuffer in;
-        in.setData(text);
-        in.open(QIODevice::ReadOnly);
-        s11n::storage root;
-        s11n::xml::read(in, root);
+        s11n::storage const root = read_tree(text);
         benchmark::DoNotOptimize(root);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
 }
 
 void load_units(benchmark::State& state)
 {
-    static s11n::storage const root = [] {
-        QBuffer in;
-        in.setData(file_text());
-        in.open(QIODevice::ReadOnly);
-        s11n::storage tree;
-        s11n::xml::read(in, tree);
-        return tree;
-    }();
+    s11n::storage const root = read_tree(file_text());
     for (auto _ : state) {
         orven47 dev;
         dev.load(root);
