@@ -75,34 +75,68 @@ QByteArray const& file_text()
 
 // ---- files
 
+// The file text read into a tree, as the program opens a file.
+s11n::storage read_tree(QByteArray const& text)
+{
+    QBuffer in;
+    in.setData(text);
+    in.open(QIODevice::ReadOnly);
+    s11n::storage root;
+    s11n::xml::read(in, root);
+    return root;
+}
+
 void load(benchmark::State& state)
 {
+    // The text is made once, outside the timing: its first use builds and saves the configuration.
+    QByteArray const& text = file_text();
     for (auto _ : state) {
-        QBuffer in;
-        in.setData(file_text());
-        in.open(QIODevice::ReadOnly);
-        s11n::storage root;
-        s11n::xml::read(in, root);
+        s11n::storage const root = read_tree(text);
         orven47 dev;
         dev.load(root);
         benchmark::DoNotOptimize(dev);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+}
+
+// The two halves of load: the file text into a tree, and the tree into a new device.
+void load_tree(benchmark::State& state)
+{
+    QByteArray const& text = file_text();
+    for (auto _ : state) {
+        s11n::storage const root = read_tree(text);
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+}
+
+void load_units(benchmark::State& state)
+{
+    s11n::storage const root = read_tree(file_text());
+    for (auto _ : state) {
+        orven47 dev;
+        dev.load(root);
+        benchmark::DoNotOptimize(dev);
+    }
 }
 
 // Every element with its name, attributes and text taken, as any reader must.
 void load_baseline(benchmark::State& state)
 {
+    QByteArray const& text = file_text();
     for (auto _ : state) {
-        QXmlStreamReader r(file_text());
+        QXmlStreamReader r(text);
         std::size_t seen = 0;
         while (!r.atEnd()) {
             switch (r.readNext()) {
-            case QXmlStreamReader::StartElement:
+            case QXmlStreamReader::StartElement: {
                 seen += r.name().size();
-                for (QXmlStreamAttribute const& a : r.attributes())
+                // Through a const copy: iterating a mutable one would copy the reader's attributes.
+                QXmlStreamAttributes const attributes = r.attributes();
+                for (QXmlStreamAttribute const& a : attributes)
                     seen += a.value().size();
                 break;
+            }
             case QXmlStreamReader::Characters: seen += r.text().size(); break;
             default: break;
             }
@@ -116,8 +150,9 @@ void load_baseline(benchmark::State& state)
 
 void save(benchmark::State& state)
 {
+    orven47 const& dev = config();
     for (auto _ : state) {
-        QByteArray const data = saved(config());
+        QByteArray const data = saved(dev);
         benchmark::DoNotOptimize(data);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
@@ -190,9 +225,10 @@ void make_device(benchmark::State& state)
 
 void validate(benchmark::State& state)
 {
+    orven47 const& dev = config();
     for (auto _ : state) {
-        validator v(config());
-        config().validate(v);
+        validator v(dev);
+        dev.validate(v);
         benchmark::DoNotOptimize(v.errors());
     }
 }
@@ -429,6 +465,8 @@ void sim_read_baseline(benchmark::State& state)
 
 BENCHMARK(load)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(load_tree)->Unit(benchmark::kMillisecond);
+BENCHMARK(load_units)->Unit(benchmark::kMillisecond);
 BENCHMARK(save)->Unit(benchmark::kMillisecond);
 BENCHMARK(save_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(make_device)->Unit(benchmark::kMillisecond);

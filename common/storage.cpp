@@ -296,44 +296,97 @@ void storage::put(std::wstring const& name, double value)
     put_text(name, float_text(value, 17));
 }
 
-storage::iterator storage::find(std::wstring const& name)
+namespace {
+
+// Keys are short and most differ in their length or first letter: compared in line, a look-up among
+// the hundreds of children of a scheme costs no library call per child.
+bool same_name(std::wstring const& a, std::wstring_view b)
+{
+    std::size_t const n = a.size();
+    if (n != b.size())
+        return false;
+    wchar_t const* const p = a.data();
+    wchar_t const* const q = b.data();
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
+}
+
+std::wstring_view key_of(wchar_t const* name)
+{
+    return name ? std::wstring_view(name) : std::wstring_view();
+}
+
+} // namespace
+
+storage::iterator storage::find_first(std::wstring_view name)
 {
     for (auto it = children_.begin(); it != children_.end(); ++it)
-        if (it->name_ == name)
+        if (same_name(it->name_, name))
             return it;
     return children_.end();
+}
+
+storage::const_iterator storage::find_first(std::wstring_view name) const
+{
+    for (auto it = children_.begin(); it != children_.end(); ++it)
+        if (same_name(it->name_, name))
+            return it;
+    return children_.end();
+}
+
+storage::iterator storage::find(std::wstring const& name)
+{
+    return find_first(name);
 }
 
 storage::const_iterator storage::find(std::wstring const& name) const
 {
-    for (auto it = children_.begin(); it != children_.end(); ++it)
-        if (it->name_ == name)
-            return it;
-    return children_.end();
+    return find_first(name);
+}
+
+storage::iterator storage::find(wchar_t const* name)
+{
+    return find_first(key_of(name));
+}
+
+storage::const_iterator storage::find(wchar_t const* name) const
+{
+    return find_first(key_of(name));
+}
+
+template <class Self, class It>
+bool storage::find_required(Self& self, std::wstring_view name, bool required, It& it)
+{
+    auto const found = self.find_first(name);
+    if (found == self.children_.end()) {
+        if (required)
+            throw no_child(self, std::wstring(name));
+        return false;
+    }
+    it = found;
+    return true;
 }
 
 bool storage::find(std::wstring const& name, bool required, iterator& it)
 {
-    iterator const found = find(name);
-    if (found == children_.end()) {
-        if (required)
-            throw no_child(*this, name);
-        return false;
-    }
-    it = found;
-    return true;
+    return find_required(*this, name, required, it);
 }
 
 bool storage::find(std::wstring const& name, bool required, const_iterator& it) const
 {
-    const_iterator const found = find(name);
-    if (found == children_.end()) {
-        if (required)
-            throw no_child(*this, name);
-        return false;
-    }
-    it = found;
-    return true;
+    return find_required(*this, name, required, it);
+}
+
+bool storage::find(wchar_t const* name, bool required, iterator& it)
+{
+    return find_required(*this, key_of(name), required, it);
+}
+
+bool storage::find(wchar_t const* name, bool required, const_iterator& it) const
+{
+    return find_required(*this, key_of(name), required, it);
 }
 
 storage& storage::get_child(std::wstring const& name)
@@ -344,6 +397,20 @@ storage& storage::get_child(std::wstring const& name)
 }
 
 storage const& storage::get_child(std::wstring const& name) const
+{
+    const_iterator it;
+    find(name, true, it);
+    return *it;
+}
+
+storage& storage::get_child(wchar_t const* name)
+{
+    iterator it;
+    find(name, true, it);
+    return *it;
+}
+
+storage const& storage::get_child(wchar_t const* name) const
 {
     const_iterator it;
     find(name, true, it);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -91,9 +92,11 @@ public:
     storage* parent() const { return parent_; }
     std::wstring const& name() const { return name_; }
     void set_name(std::wstring const& name) { name_ = name; }
+    void set_name(std::wstring&& name) { name_ = std::move(name); }
     std::wstring const& value() const { return value_; }
     // The binary flag stays as it is.
     void set_value(std::wstring const& value) { value_ = value; }
+    void set_value(std::wstring&& value) { value_ = std::move(value); }
     bool is_binary() const { return binary_; }
     // Marks the value as raw bytes, one character per byte (the XML reader restores the mark with it).
     void set_binary(bool binary) { binary_ = binary; }
@@ -145,23 +148,39 @@ public:
         value.save(put_child(name));
     }
 
-    // The first child with exactly this name, or end().
+    // The first child with exactly this name, or end(). Each look-up has a form for a key written
+    // as a literal, which then needs no string of its own.
     iterator find(std::wstring const& name);
     const_iterator find(std::wstring const& name) const;
+    iterator find(wchar_t const* name);
+    const_iterator find(wchar_t const* name) const;
     // Sets it to the first child with this name and returns true; when there is none, throws
     // no_child if required, else returns false and leaves it unchanged.
     bool find(std::wstring const& name, bool required, iterator& it);
     bool find(std::wstring const& name, bool required, const_iterator& it) const;
+    bool find(wchar_t const* name, bool required, iterator& it);
+    bool find(wchar_t const* name, bool required, const_iterator& it) const;
 
     // The first child with this name; throws no_child when there is none.
     storage& get_child(std::wstring const& name);
     storage const& get_child(std::wstring const& name) const;
+    storage& get_child(wchar_t const* name);
+    storage const& get_child(wchar_t const* name) const;
 
     // Reads the first child with this name into out and returns true. A missing child throws no_child
     // when required, else returns false with out unchanged. A text that does not convert throws
     // cast_error, out unchanged.
     template <class T>
     bool get(std::wstring const& name, T& out, bool required) const
+    {
+        const_iterator it;
+        if (!find(name, required, it))
+            return false;
+        get(it, out);
+        return true;
+    }
+    template <class T>
+    bool get(wchar_t const* name, T& out, bool required) const
     {
         const_iterator it;
         if (!find(name, required, it))
@@ -206,6 +225,10 @@ public:
 
 private:
     void put_text(std::wstring const& name, std::wstring const& text);
+    iterator find_first(std::wstring_view name);
+    const_iterator find_first(std::wstring_view name) const;
+    template <class Self, class It>
+    static bool find_required(Self& self, std::wstring_view name, bool required, It& it);
     void adopt_children();
 
     storage* parent_ = nullptr;

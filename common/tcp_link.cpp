@@ -53,7 +53,9 @@ void tcp_link::open(process_hook* hook, unsigned timeout_ms)
         fail(L"не задан адрес");
 
     m_socket = std::make_unique<QTcpSocket>();
-    m_socket->connectToHost(QHostAddress(m_host.to_uint()), m_port);
+    // Unbuffered: a request goes to the socket as it is written and an answer is read as it is
+    // asked for, without Qt's buffers and the event-loop wake-ups that filling them posts.
+    m_socket->connectToHost(QHostAddress(m_host.to_uint()), m_port, QIODevice::ReadWrite | QIODevice::Unbuffered);
     QElapsedTimer clock;
     clock.start();
     while (m_socket->state() != QAbstractSocket::ConnectedState) {
@@ -90,6 +92,8 @@ void tcp_link::send(std::vector<unsigned char> const& data, process_hook* hook, 
     if (m_socket->write(reinterpret_cast<char const*>(data.data()), static_cast<qint64>(data.size()))
         != static_cast<qint64>(data.size()))
         throw broken(reason(*m_socket));
+    // A request is small: it nearly always goes out whole at once, with no wait for the socket.
+    m_socket->flush();
     QElapsedTimer clock;
     clock.start();
     while (m_socket->bytesToWrite() > 0) {
@@ -110,7 +114,8 @@ void tcp_link::receive(std::vector<unsigned char>& out, int wait_ms)
         throw broken(L"соединение закрыто");
     if (m_socket->bytesAvailable() == 0)
         m_socket->waitForReadyRead(wait_ms);
-    QByteArray const got = m_socket->readAll();
+    // What has come, in one read: reading all would try once more and find nothing.
+    QByteArray const got = m_socket->read(m_socket->bytesAvailable());
     out.insert(out.end(), got.begin(), got.end());
     if (got.isEmpty() && m_socket->state() != QAbstractSocket::ConnectedState)
         throw broken(reason(*m_socket));

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace s11n {
@@ -178,46 +179,92 @@ std::size_t depth_of(storage const& root)
     return deepest;
 }
 
-void write_node(QXmlStreamWriter& w, storage const& node)
+// Widens code points into UTF-16 in a buffer kept from call to call; a text beyond the BMP or outside
+// Unicode takes Qt's own conversion.
+void assign_utf16(QString& out, std::wstring const& text)
 {
-    std::wstring const& name = node.name();
-    bool const plain_name = is_element_name(name);
-    w.writeStartElement(plain_name ? to_qstring(name) : FALLBACK_ELEMENT);
-    if (!plain_name)
-        w.writeAttribute(ATTR_NAME, to_qstring(escape(name)));
-
-    std::wstring const& value = node.value();
-    QString text;
-    bool const base64 = node.is_binary() && is_bytes(value);
-    if (base64) {
-        QByteArray bytes;
-        bytes.reserve(static_cast<int>(value.size()));
-        for (wchar_t c : value)
-            bytes.append(static_cast<char>(static_cast<unsigned char>(c)));
-        text = QString::fromLatin1(bytes.toBase64());
-        w.writeAttribute(ATTR_BINARY, BINARY_BASE64);
-    } else {
-        if (node.is_binary())
-            w.writeAttribute(ATTR_BINARY, BINARY_TEXT);
-        if (needs_escape(value)) {
-            w.writeAttribute(ATTR_ESC, ESC_ON);
-            text = to_qstring(escape(value));
-        } else {
-            text = to_qstring(value);
+    out.resize(static_cast<int>(text.size()));
+    QChar* const to = out.data();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const u = static_cast<std::uint32_t>(text[i]);
+        if (u >= 0xD800) {
+            out = to_qstring(text);
+            return;
         }
+        to[i] = QChar(static_cast<ushort>(u));
+    }
+}
+
+// Walks the tree into the writer. The few dozen names of a configuration come back hundreds of
+// thousands of times: each is checked and converted once.
+class tree_writer
+{
+public:
+    explicit tree_writer(QXmlStreamWriter& w)
+        : w_(w)
+    {
     }
 
-    if (node.empty()) {
-        if (!text.isEmpty())
-            w.writeCharacters(text);
-    } else {
-        if (!text.isEmpty())
-            w.writeAttribute(ATTR_VALUE, text);
-        for (storage const& child : node)
-            write_node(w, child);
+    void write(storage const& node)
+    {
+        element_name const& name = name_of(node.name());
+        w_.writeStartElement(name.plain ? name.text : FALLBACK_ELEMENT);
+        if (!name.plain)
+            w_.writeAttribute(ATTR_NAME, to_qstring(escape(node.name())));
+
+        std::wstring const& value = node.value();
+        bool const base64 = node.is_binary() && is_bytes(value);
+        if (base64) {
+            QByteArray bytes(static_cast<int>(value.size()), Qt::Uninitialized);
+            char* const to = bytes.data();
+            for (std::size_t i = 0; i < value.size(); ++i)
+                to[i] = static_cast<char>(static_cast<unsigned char>(value[i]));
+            text_ = QString::fromLatin1(bytes.toBase64());
+            w_.writeAttribute(ATTR_BINARY, BINARY_BASE64);
+        } else {
+            if (node.is_binary())
+                w_.writeAttribute(ATTR_BINARY, BINARY_TEXT);
+            if (needs_escape(value)) {
+                w_.writeAttribute(ATTR_ESC, ESC_ON);
+                text_ = to_qstring(escape(value));
+            } else {
+                assign_utf16(text_, value);
+            }
+        }
+
+        if (node.empty()) {
+            if (!text_.isEmpty())
+                w_.writeCharacters(text_);
+        } else {
+            if (!text_.isEmpty())
+                w_.writeAttribute(ATTR_VALUE, text_);
+            for (storage const& child : node)
+                write(child);
+        }
+        w_.writeEndElement();
     }
-    w.writeEndElement();
-}
+
+private:
+    struct element_name
+    {
+        bool plain;
+        QString text;
+    };
+
+    element_name const& name_of(std::wstring const& name)
+    {
+        auto it = names_.find(name);
+        if (it == names_.end()) {
+            bool const plain = is_element_name(name);
+            it = names_.emplace(name, element_name{plain, plain ? to_qstring(name) : QString()}).first;
+        }
+        return it->second;
+    }
+
+    QXmlStreamWriter& w_;
+    std::unordered_map<std::wstring, element_name> names_;
+    QString text_;
+};
 
 void write_document(QIODevice& out, storage const& root)
 {
@@ -227,10 +274,35 @@ void write_document(QIODevice& out, storage const& root)
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
-    write_node(w, root);
+    tree_writer(w).write(root);
     w.writeEndDocument();
     if (w.hasError())
         throw exception(L"Не удалось записать конфигурацию");
+}
+
+// Appends UTF-16 text as code points. Most texts hold no surrogate and are widened character by
+// character; a text with one takes Qt's conversion, so pairs and strays come out as they always have.
+void append_wide(std::wstring& out, QStringRef const& text)
+{
+    std::size_t const old = out.size();
+    auto const n = static_cast<std::size_t>(text.size());
+    QChar const* const in = text.unicode();
+    out.resize(old + n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (in[i].isSurrogate()) {
+            out.resize(old);
+            out += text.toString().toStdWString();
+            return;
+        }
+        out[old + i] = static_cast<wchar_t>(in[i].unicode());
+    }
+}
+
+std::wstring to_wide(QStringRef const& text)
+{
+    std::wstring out;
+    append_wide(out, text);
+    return out;
 }
 
 // One element being read.
@@ -240,8 +312,15 @@ struct open_element {
     bool has_value_attr = false;
     bool esc = false;
     bool base64 = false;
-    QString value_attr;
-    QString text;
+    // Text that is not blank has been seen: wrong beside children or a value attribute.
+    bool nonblank = false;
+    std::wstring value_attr;
+    // The element's own text until its first child; the blanks between children are not kept.
+    std::wstring text;
+    // A base64 text goes straight into its alphabet, without its blanks; a character beyond ASCII
+    // spoils it.
+    QByteArray base64_text;
+    bool base64_bad = false;
 };
 
 class document_reader
@@ -272,7 +351,7 @@ public:
                 break;
             case QXmlStreamReader::Characters:
                 if (!stack_.empty())
-                    stack_.back().text += r_.text();
+                    characters(stack_.back());
                 break;
             case QXmlStreamReader::EndElement:
                 end_element();
@@ -307,45 +386,74 @@ private:
         fail(L"неверный XML (" + r_.errorString().toStdWString() + L")");
     }
 
+    void characters(open_element& e)
+    {
+        QStringRef const text = r_.text();
+        if (!e.nonblank && !text.trimmed().isEmpty())
+            e.nonblank = true;
+        // Indentation between children would only be thrown away at the end.
+        if (e.has_children)
+            return;
+        if (!e.base64) {
+            append_wide(e.text, text);
+            return;
+        }
+        // Line breaks a hand edit may have put in are allowed.
+        e.base64_text.reserve(e.base64_text.size() + text.size());
+        for (QChar const c : text) {
+            ushort const u = c.unicode();
+            if (u > 0x7F)
+                e.base64_bad = true;
+            else if (u != ' ' && u != '\t' && u != '\n' && u != '\r')
+                e.base64_text.append(static_cast<char>(u));
+        }
+    }
+
     void start_element(storage& root)
     {
         if (stack_.size() >= static_cast<std::size_t>(MAX_DEPTH))
             fail((boost::wformat(L"вложенность элементов глубже %d уровней") % MAX_DEPTH).str());
         storage* node = &root;
         if (!stack_.empty()) {
-            stack_.back().has_children = true;
-            node = &stack_.back().node->put_child(std::wstring());
+            open_element& parent = stack_.back();
+            parent.has_children = true;
+            parent.text.clear();
+            parent.base64_text.clear();
+            parent.base64_bad = false;
+            node = &parent.node->put_child(std::wstring());
         }
         open_element e;
         e.node = node;
 
-        QString const element = r_.qualifiedName().toString();
+        QStringRef const element = r_.qualifiedName();
         bool named = false;
         bool binary = false;
-        for (QXmlStreamAttribute const& a : r_.attributes()) {
-            QString const attr = a.qualifiedName().toString();
-            QString const value = a.value().toString();
+        // A const copy: iterating the reader's own would detach it, an allocation per element.
+        QXmlStreamAttributes const attributes = r_.attributes();
+        for (QXmlStreamAttribute const& a : attributes) {
+            QStringRef const attr = a.qualifiedName();
+            QStringRef const value = a.value();
             if (attr == ATTR_NAME && element == FALLBACK_ELEMENT) {
                 std::wstring name;
-                if (!unescape(value.toStdWString(), name))
+                if (!unescape(to_wide(value), name))
                     fail(L"неверная escape-последовательность в имени");
-                node->set_name(name);
+                node->set_name(std::move(name));
                 named = true;
             } else if (attr == ATTR_VALUE) {
                 e.has_value_attr = true;
-                e.value_attr = value;
+                e.value_attr = to_wide(value);
             } else if (attr == ATTR_ESC && value == ESC_ON) {
                 e.esc = true;
             } else if (attr == ATTR_BINARY && (value == BINARY_BASE64 || value == BINARY_TEXT)) {
                 binary = true;
                 e.base64 = value == BINARY_BASE64;
             } else {
-                fail(L"неизвестный атрибут \"" + attr.toStdWString() + L"\" со значением \"" + value.toStdWString()
-                     + L"\"");
+                fail(L"неизвестный атрибут \"" + attr.toString().toStdWString() + L"\" со значением \""
+                     + value.toString().toStdWString() + L"\"");
             }
         }
         if (!named)
-            node->set_name(element.toStdWString());
+            node->set_name(to_wide(element));
         node->set_binary(binary);
         stack_.push_back(std::move(e));
     }
@@ -353,40 +461,43 @@ private:
     void end_element()
     {
         open_element& e = stack_.back();
-        QString raw;
-        if (e.has_value_attr || e.has_children) {
-            if (!e.text.trimmed().isEmpty())
-                fail(L"текст рядом с вложенными элементами или атрибутом value");
-            raw = e.value_attr;
-        } else {
-            raw = e.text;
-        }
+        if ((e.has_value_attr || e.has_children) && e.nonblank)
+            fail(L"текст рядом с вложенными элементами или атрибутом value");
+        std::wstring& raw = e.has_value_attr ? e.value_attr : e.text;
 
-        std::wstring value;
         if (e.base64) {
             // Line breaks a hand edit may have put in are allowed; anything else outside the alphabet is not.
             QByteArray ascii;
-            ascii.reserve(raw.size());
-            for (QChar c : raw) {
-                if (c.unicode() > 0x7F)
+            if (e.has_value_attr) {
+                ascii.reserve(static_cast<int>(raw.size()));
+                for (wchar_t c : raw) {
+                    if (static_cast<std::uint32_t>(c) > 0x7F)
+                        fail(L"неверные данные base64");
+                    if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r')
+                        ascii.append(static_cast<char>(c));
+                }
+            } else {
+                if (e.base64_bad)
                     fail(L"неверные данные base64");
-                if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-                    ascii.append(static_cast<char>(c.unicode()));
+                ascii.swap(e.base64_text);
             }
             auto const decoded = QByteArray::fromBase64Encoding(
                 ascii, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 fail(L"неверные данные base64");
-            value.reserve(static_cast<std::size_t>(decoded.decoded.size()));
-            for (char c : decoded.decoded)
-                value.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+            std::wstring value(static_cast<std::size_t>(decoded.decoded.size()), L'\0');
+            auto const* const in = reinterpret_cast<unsigned char const*>(decoded.decoded.constData());
+            for (std::size_t i = 0; i < value.size(); ++i)
+                value[i] = static_cast<wchar_t>(in[i]);
+            e.node->set_value(std::move(value));
         } else if (e.esc) {
-            if (!unescape(raw.toStdWString(), value))
+            std::wstring value;
+            if (!unescape(raw, value))
                 fail(L"неверная escape-последовательность в значении");
+            e.node->set_value(std::move(value));
         } else {
-            value = raw.toStdWString();
+            e.node->set_value(std::move(raw));
         }
-        e.node->set_value(value);
         stack_.pop_back();
     }
 
@@ -431,6 +542,14 @@ void read(QIODevice& in, storage& root)
 {
     if (!in.isReadable())
         throw exception(L"Не удалось прочитать конфигурацию");
+    // A whole buffer in memory is read where it lies rather than copied out (a text-mode buffer
+    // would have its line ends changed on the way, so it is read as any device is).
+    if (auto* const buffer = qobject_cast<QBuffer*>(&in); buffer && buffer->pos() == 0 && !(in.openMode() & QIODevice::Text)) {
+        QByteArray const data = buffer->data();
+        buffer->seek(data.size());
+        read_document(data, root);
+        return;
+    }
     read_document(in.readAll(), root);
 }
 

@@ -213,34 +213,68 @@ void msch::do_save(s11n::storage& node) const
     node.put(L"face_size_y", m_face_size_y);
 }
 
+msch::parsed msch::parse(s11n::storage const& node) const
+{
+    parsed c{m_caption, m_color, {}, {}, {}, m_off_x, m_off_y, m_is_grid, m_is_magnete, m_step_x, m_step_y,
+             m_grid_color, m_grid_style, m_show_borders, m_locked, m_face_size_x, m_face_size_y};
+    node.get(L"caption", c.caption, false);
+    node.get(L"color", c.color, false);
+    node.get(L"bg_image", c.bg_image, false);
+    node.get(L"bg_image_name", c.bg_image_name, false);
+    std::size_t count = 0;
+    for (s11n::storage const& child : node)
+        if (child.name() == L"element" && count < MAX_ELEMENTS)
+            ++count;
+    c.elements.reserve(count);
+    for (s11n::storage const& child : node) {
+        if (c.elements.size() == count)
+            break;
+        if (child.name() == L"element") {
+            c.elements.push_back(m_elements[c.elements.size()]);
+            c.elements.back().load(child);
+        }
+    }
+    node.get(L"off_x", c.off_x, false);
+    node.get(L"off_y", c.off_y, false);
+    node.get(L"is_grid", c.is_grid, false);
+    node.get(L"is_magnete", c.is_magnete, false);
+    node.get(L"step_x", c.step_x, false);
+    node.get(L"step_y", c.step_y, false);
+    node.get(L"grid_color", c.grid_color, false);
+    node.get(L"grid_style", c.grid_style, false);
+    node.get(L"show_borders", c.show_borders, false);
+    node.get(L"locked", c.locked, false);
+    node.get(L"face_size_x", c.face_size_x, false);
+    node.get(L"face_size_y", c.face_size_y, false);
+    return c;
+}
+
+void msch::adopt(parsed&& c) noexcept
+{
+    // A move keeps the number of the slot it lands in.
+    for (std::size_t i = 0; i < c.elements.size(); ++i)
+        m_elements[i] = std::move(c.elements[i]);
+    m_element_count = c.elements.size();
+    m_caption.swap(c.caption);
+    m_color = c.color;
+    m_bg_image.swap(c.bg_image);
+    m_bg_image_name.swap(c.bg_image_name);
+    m_off_x = c.off_x;
+    m_off_y = c.off_y;
+    m_is_grid = c.is_grid;
+    m_is_magnete = c.is_magnete;
+    m_step_x = c.step_x;
+    m_step_y = c.step_y;
+    m_grid_color = c.grid_color;
+    m_grid_style = c.grid_style;
+    m_show_borders = c.show_borders;
+    m_locked = c.locked;
+    m_face_size_x = c.face_size_x;
+    m_face_size_y = c.face_size_y;
+}
+
 void msch::do_load(s11n::storage const& node)
 {
-    // Into a copy: a key that does not read leaves the scheme as it was.
-    msch loaded(*this);
-    loaded.m_element_count = 0;
-    node.get(L"caption", loaded.m_caption, false);
-    node.get(L"color", loaded.m_color, false);
-    loaded.m_bg_image.clear();
-    node.get(L"bg_image", loaded.m_bg_image, false);
-    loaded.m_bg_image_name.clear();
-    node.get(L"bg_image_name", loaded.m_bg_image_name, false);
-    for (s11n::storage const& child : node) {
-        if (loaded.m_element_count == MAX_ELEMENTS)
-            break;
-        if (child.name() == L"element")
-            loaded.m_elements[loaded.m_element_count++].load(child);
-    }
-    node.get(L"off_x", loaded.m_off_x, false);
-    node.get(L"off_y", loaded.m_off_y, false);
-    node.get(L"is_grid", loaded.m_is_grid, false);
-    node.get(L"is_magnete", loaded.m_is_magnete, false);
-    node.get(L"step_x", loaded.m_step_x, false);
-    node.get(L"step_y", loaded.m_step_y, false);
-    node.get(L"grid_color", loaded.m_grid_color, false);
-    node.get(L"grid_style", loaded.m_grid_style, false);
-    node.get(L"show_borders", loaded.m_show_borders, false);
-    node.get(L"locked", loaded.m_locked, false);
-    node.get(L"face_size_x", loaded.m_face_size_x, false);
-    node.get(L"face_size_y", loaded.m_face_size_y, false);
-    swap(loaded);
+    // Read apart first: a key that does not read leaves the scheme as it was.
+    adopt(parse(node));
 }

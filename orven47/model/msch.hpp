@@ -131,6 +131,35 @@ public:
     unsigned face_size_y() const { return m_face_size_y; }
     void set_face_size_y(unsigned y) { m_face_size_y = y; }
 
+    // What a node holds for this scheme, read apart from it: the keys the node lacks keep this
+    // scheme's values, and the elements start from the slots they will land in. A list loads all its
+    // schemes this way before it takes any, so that a failure anywhere leaves every one unchanged,
+    // without a copy of 800 element slots per scheme.
+    struct parsed
+    {
+        std::wstring caption;
+        msch_color color;
+        bytes bg_image;
+        std::wstring bg_image_name;
+        std::vector<msch_element> elements;
+        int off_x;
+        int off_y;
+        bool is_grid;
+        bool is_magnete;
+        unsigned step_x;
+        unsigned step_y;
+        grid_color_type grid_color;
+        grid_style_type grid_style;
+        bool show_borders;
+        bool locked;
+        unsigned face_size_x;
+        unsigned face_size_y;
+    };
+    // As do_load reads the node; throws what do_load throws.
+    parsed parse(s11n::storage const& node) const;
+    // Takes what parse read; cannot fail.
+    void adopt(parsed&& content) noexcept;
+
 protected:
     void do_read(protocol& p) override;
     void do_write(protocol& p) const override;

@@ -54,9 +54,7 @@ void msch_face_list::do_save(s11n::storage& node) const
 
 void msch_face_list::do_load(s11n::storage const& node)
 {
-    msch_face_list loaded(*this);
-    loaded.load_slots(node, L"msch_face");
-    swap(loaded);
+    load_slots(node, L"msch_face");
 }
 
 void msch_face_list::do_validate(validator& v) const

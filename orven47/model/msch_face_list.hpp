@@ -44,8 +44,8 @@ protected:
     void do_verify(protocol& p) const override;
     // One "msch_face" per window in use.
     void do_save(s11n::storage& node) const override;
-    // The windows of the node replace those in use (at most MAX_SCREENS). Into a copy: a node that
-    // fails leaves the list as it was.
+    // The windows of the node replace those in use (at most MAX_SCREENS). A node that fails
+    // leaves the list as it was.
     void do_load(s11n::storage const& node) override;
     void do_validate(validator& v) const override;
 

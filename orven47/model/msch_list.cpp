@@ -170,8 +170,8 @@ void msch_list::do_save(storage& node) const
 
 void msch_list::do_load(storage const& node)
 {
-    msch_list loaded(*this);
-    loaded.load_slots(node, L"msch");
+    // Everything is read apart before anything is taken: a node that fails leaves the list as it was.
+    auto schemes = parse_slots(node, L"msch");
 
     unsigned count = 0;
     node.get(L"images_count", count, false);
@@ -180,21 +180,22 @@ void msch_list::do_load(storage const& node)
     // file itself holds.
     auto const held = static_cast<std::size_t>(
         std::count_if(images.begin(), images.end(), [](storage const& child) { return child.name() == L"image"; }));
-    loaded.m_images.assign(std::min<std::size_t>(count, std::max(MAX_IMAGES, held)), img_type());
+    images_type library(std::min<std::size_t>(count, std::max(MAX_IMAGES, held)), img_type());
 
     std::size_t i = 0;
     for (storage const& child : images) {
-        if (i == loaded.m_images.size())
+        if (i == library.size())
             break;
         if (child.name() != L"image")
             continue;
-        img_type& img = loaded.m_images[i++];
+        img_type& img = library[i++];
         child.get(L"name", img.name, false);
         child.get(L"x", img.picture.x, false);
         child.get(L"y", img.picture.y, false);
         child.get(L"image", img.picture.buf, false);
     }
-    swap(loaded);
+    adopt_slots(std::move(schemes));
+    m_images.swap(library);
 }
 
 // Validation of the scheme set; each scheme checks itself after it.

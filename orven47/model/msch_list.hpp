@@ -108,8 +108,7 @@ protected:
     void do_save(s11n::storage& node) const override;
     // The schemes of the node replace those in use; the library is rebuilt from "images" (required,
     // s11n::storage::no_child), with "images_count" entries, never more than the larger of
-    // MAX_IMAGES and the pictures the node holds. Into a copy: a node that fails leaves the list as
-    // it was.
+    // MAX_IMAGES and the pictures the node holds. A node that fails leaves the list as it was.
     void do_load(s11n::storage const& node) override;
     void do_validate(validator& v) const override;
 

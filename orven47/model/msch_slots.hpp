@@ -112,16 +112,30 @@ public:
     }
 
     // The children named exactly key, in order, into slots 0, 1 ... (at most N); the count becomes
-    // the number loaded.
+    // the number loaded. A node that fails leaves every slot and the count as they were.
     void load_slots(s11n::storage const& node, wchar_t const* key)
     {
-        m_count = 0;
+        adopt_slots(parse_slots(node, key));
+    }
+
+    // The two halves of load_slots, for a list that reads more than its slots before it takes any.
+    std::vector<typename Scheme::parsed> parse_slots(s11n::storage const& node, wchar_t const* key) const
+    {
+        std::vector<typename Scheme::parsed> all;
         for (s11n::storage const& child : node) {
-            if (m_count == N)
+            if (all.size() == N)
                 break;
             if (child.name() == key)
-                m_slots[m_count++].load(child);
+                all.push_back(m_slots[all.size()].parse(child));
         }
+        return all;
+    }
+
+    void adopt_slots(std::vector<typename Scheme::parsed>&& all) noexcept
+    {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            m_slots[i].adopt(std::move(all[i]));
+        m_count = all.size();
     }
 
     void validate_slots(validator& v) const

@@ -346,3 +346,47 @@ TEST(msch_history, the_ring_holds_fifty_snapshots_and_never_steps_past_the_oldes
 }
 
 } // namespace
+
+// Both lists read every scheme before they take any: a bad element in the last scheme of the node
+// leaves the schemes loaded before it, and their elements, as they were.
+template <class List>
+void expect_failed_load_keeps(List& list, wchar_t const* key, bool library)
+{
+    list.resize(2);
+    list[0].set_caption(L"первая");
+    list[0].add_element(kind::value).left = 7;
+    list[1].set_caption(L"вторая");
+
+    storage node(nullptr, L"list");
+    storage& first = node.put_child(key);
+    first.put(L"caption", std::wstring(L"новая"), true);
+    first.put_child(L"element").put(L"left", 40);
+    first.put_child(L"element").put(L"left", 41);
+    storage& second = node.put_child(key);
+    second.put_child(L"element").put(L"left", std::wstring(L"zz"), true);
+    if (library)
+        node.put_child(L"images");
+
+    EXPECT_THROW(list.load(node), s11n::storage::cast_error);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].caption(), L"первая");
+    EXPECT_EQ(list[0].element_count(), 1u);
+    EXPECT_EQ(list[0].element(0).left, 7);
+    EXPECT_EQ(list[1].caption(), L"вторая");
+
+    // Without the bad key the same node loads whole.
+    second.get_child(L"element").get_child(L"left").set_value(L"42");
+    list.load(node);
+    EXPECT_EQ(list[0].caption(), L"новая");
+    ASSERT_EQ(list[0].element_count(), 2u);
+    EXPECT_EQ(list[0].element(1).left, 41);
+    EXPECT_EQ(list[1].element(0).left, 42);
+}
+
+TEST(msch_list, a_failed_load_leaves_every_scheme_as_it_was)
+{
+    msch_list schemes;
+    expect_failed_load_keeps(schemes, L"msch", true);
+    msch_face_list windows;
+    expect_failed_load_keeps(windows, L"msch_face", false);
+}
