@@ -138,6 +138,9 @@ public:
     // Editing commands: what changes the shown scheme's elements or background. The keys above, the
     // page's actions and the property editor call them; without a shown scheme they do nothing.
 
+    // The kind chosen in the page's palette; a number outside the kinds becomes the first kind.
+    void set_last_kind(int kind) { last_kind = tagged_enum<msch_element_definition>(kind); }
+    msch_element_definition::value_type kind_last_chosen() const { return last_kind.value(); }
     // The elements of the group the shown scheme belongs to: every scheme, or every pop-up window.
     std::size_t elements_in_use() const;
     // "Mnemo max elements count 800 exceeded.": a group holds at most that many elements.

@@ -80,15 +80,6 @@ kind::value_type carried_kind(QMimeData const* data)
     return ok ? msch_element::kind_type(std::int32_t(number)).value() : kind::none;
 }
 
-bool has_active_regulator(orven47 const& dev)
-{
-    regulator_list const& regs = dev.regs();
-    for (unsigned i = 0; i < regs.size(); ++i)
-        if (regs[i].is_enabled())
-            return true;
-    return false;
-}
-
 // Regulators, cyclograms and commands show something only when the device has one in use.
 bool can_place(kind::value_type k, orven47 const& dev)
 {
@@ -96,7 +87,7 @@ bool can_place(kind::value_type k, orven47 const& dev)
     case kind::none:
         return false;
     case kind::control:
-        return has_active_regulator(dev);
+        return has_enabled_regulator(dev);
     case kind::cyclo:
         return has_enabled_stage(dev);
     case kind::command:

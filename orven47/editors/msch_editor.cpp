@@ -98,15 +98,6 @@ bool shows_content(msch const& s)
     return s.element_count() != 0 || s.color() != msch::default_color() || !s.bg_image().empty();
 }
 
-bool has_enabled_regulator(orven47 const& dev)
-{
-    regulator_list const& regs = dev.regs();
-    for (unsigned i = 0; i < regs.size(); ++i)
-        if (regs[i].is_enabled())
-            return true;
-    return false;
-}
-
 // The channel as the element list names it: its designation, and the caption of what it refers to.
 std::wstring channel_text(orven47 const& dev, int number)
 {
@@ -651,9 +642,10 @@ void msch_editor::select_in_element_list(msch_element const* el)
     element_list->setCurrentIndex(row);
 }
 
-void msch_editor::set_type(QAction*)
+void msch_editor::set_type(QAction* act)
 {
-    // The canvas places the kind dropped, so the kind chosen here is only the tool's state.
+    if (canvas_)
+        canvas_->set_last_kind(act->data().toInt());
 }
 
 void msch_editor::on_clear()

@@ -1,6 +1,7 @@
 #include "orven47/model/regulator_list.hpp"
 
 #include "orven47/model/memory_map.hpp"
+#include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
 
 #include "common/protocol.hpp"
@@ -142,4 +143,13 @@ void regulator_list::do_validate(validator& v) const
 {
     for (regulator const& reg : m_regs)
         reg.validate(v);
+}
+
+bool has_enabled_regulator(orven47 const& dev)
+{
+    regulator_list const& regs = dev.regs();
+    for (unsigned i = 0; i < regs.size(); ++i)
+        if (regs[i].is_enabled())
+            return true;
+    return false;
 }

@@ -10,6 +10,8 @@
 // The eight regulators of the controller, numbered 0-7; never more, never fewer. One block of eight
 // 128-byte records in the controller (memory_map::REGULATORS); in configuration files one child
 // "regulator" per regulator.
+class orven47;
+
 class regulator_list : public unit
 {
 public:
@@ -48,3 +50,7 @@ private:
 
     std::array<regulator, MAX_REGULATORS> m_regs;
 };
+
+// At least one of the device's regulators is enabled: the scheme editor offers regulator elements only
+// then.
+bool has_enabled_regulator(orven47 const& dev);

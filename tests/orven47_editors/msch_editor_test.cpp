@@ -462,6 +462,12 @@ TEST_F(msch_editor_test, the_palette_offers_every_kind_and_a_press_drags_its_num
     EXPECT_FALSE(button->isChecked());
     QTest::mouseDClick(button, Qt::LeftButton);
     EXPECT_FALSE(button->isChecked());
+
+    // A kind chosen in the palette becomes the canvas's tool.
+    for (QAction* act : palette->actions())
+        if (act->isCheckable() && act->data().toInt() == 5)
+            act->trigger();
+    EXPECT_EQ(page->canvas()->kind_last_chosen(), msch_element_definition::gauge);
 }
 
 TEST_F(msch_editor_test, face_plates_of_regulators_stages_and_commands_need_one_enabled)

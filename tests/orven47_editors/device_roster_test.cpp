@@ -1,0 +1,169 @@
+// The complete device editor over the largest configuration: the eighteen pages in their order, each of
+// its class, the relay of item_changed, the network parameters tab and a validation record for each page.
+
+#include "host_status_bar.hpp"
+#include "host_window.hpp"
+
+#include "orven47/editors/device_editor.hpp"
+#include "orven47/editors/hards_editor.hpp"
+#include "orven47/model/network_settings.hpp"
+#include "orven47/model/orven47.hpp"
+#include "support/full_config.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMetaObject>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+struct tab_case
+{
+    char const* caption;
+    char const* page_class;
+    bool relays_item_changed;
+};
+
+// The roster as the user meets it.
+tab_case const tab_cases[] = {
+    {"Модификация", "params_editor", false},
+    {"Физические каналы", "hards_editor", true},
+    {"Логические каналы", "hards_editor", true},
+    {"Тренды", "trends_editor", true},
+    {"Хозучет", "stat_editor", false},
+    {"Интерфейсные группы", "ifaces_editor", true},
+    {"Мнемосхемы", "msch_editor", true},
+    {"Настройки связи", "network_editor", false},
+    {"Общие", "general_editor", false},
+    {"Регуляторы", "regulators_editor", true},
+    {"Команды", "commands_editor", true},
+    {"Циклограмма", "stage_editor", true},
+    {"Внешние устройства", "ext_devices_editor", true},
+    {"Внешние каналы", "extern_chans_editor", true},
+    {"Права доступа", "rigs_editor", true},
+    {"Таблицы", "tables_editor", true},
+    {"Сетевые параметры", "net_params_editor", false},
+    {"Отдача каналов", "up_params_editor", false},
+};
+
+class device_roster : public ::testing::Test
+{
+protected:
+    void open(orven47 configuration)
+    {
+        dev = std::make_unique<orven47>(std::move(configuration));
+        tabs.resize(1000, 750);
+        tabs.show();
+        made = device_editor::make(*dev, &host, &tabs);
+        ed = dynamic_cast<device_editor*>(made.get());
+        ASSERT_NE(ed, nullptr);
+    }
+
+    void TearDown() override
+    {
+        made.reset();
+    }
+
+    host_status_bar status;
+    host_window host;
+    QTabWidget tabs;
+    std::unique_ptr<orven47> dev;
+    std::unique_ptr<editor> made;
+    device_editor* ed = nullptr;
+};
+
+TEST_F(device_roster, the_eighteen_pages_stand_in_their_order_each_of_its_class)
+{
+    open(full_config());
+    ASSERT_EQ(tabs.count(), 18);
+    for (int i = 0; i < tabs.count(); ++i) {
+        tab_case const& c = tab_cases[i];
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(tabs.tabText(i), QString::fromUtf8(c.caption));
+        EXPECT_STREQ(tabs.widget(i)->metaObject()->className(), c.page_class);
+    }
+    EXPECT_TRUE(dynamic_cast<hards_editor*>(tabs.widget(1))->physical);
+    EXPECT_FALSE(dynamic_cast<hards_editor*>(tabs.widget(2))->physical);
+    EXPECT_EQ(ed->net_params_tab, 16);
+    EXPECT_TRUE(tabs.isTabEnabled(16));
+    // The first tab is current and shows the device.
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_EQ(ed->current_page(), dynamic_cast<::editor*>(tabs.widget(0)));
+    EXPECT_FALSE(tabs.widget(0)->findChild<QLabel*>(QStringLiteral("name"))->text().isEmpty());
+}
+
+TEST_F(device_roster, exactly_the_list_and_tree_pages_relay_item_changed)
+{
+    open(orven47());
+    int relayed = 0;
+    QObject::connect(ed, &device_editor::item_changed, [&relayed] { ++relayed; });
+    for (int i = 0; i < tabs.count(); ++i) {
+        tab_case const& c = tab_cases[i];
+        SCOPED_TRACE(c.caption);
+        QWidget* page = tabs.widget(i);
+        bool const has_signal = page->metaObject()->indexOfSignal("item_changed()") >= 0;
+        EXPECT_EQ(has_signal, c.relays_item_changed);
+        if (!has_signal)
+            continue;
+        int const before = relayed;
+        ASSERT_TRUE(QMetaObject::invokeMethod(page, "item_changed"));
+        EXPECT_EQ(relayed, before + 1);
+    }
+}
+
+TEST_F(device_roster, the_network_parameters_tab_is_off_while_the_bus_speaks_modbus)
+{
+    orven47 configuration;
+    network_settings net = configuration.net();
+    protocol::params bus = net.master();
+    bus.set_type(protocol_type_definition::modbus);
+    net.set_master(bus);
+    configuration.set_net(net);
+    open(std::move(configuration));
+    ASSERT_EQ(tabs.tabText(ed->net_params_tab), QStringLiteral("Сетевые параметры"));
+    EXPECT_FALSE(tabs.isTabEnabled(ed->net_params_tab));
+}
+
+TEST_F(device_roster, a_validation_record_of_each_page_reaches_its_tab)
+{
+    open(full_config());
+    orven47& d = *dev;
+    int const logical_calc = 280 + 7 * 8;
+    struct
+    {
+        int tab;
+        unit const* source;
+        int cause;
+    } const cases[] = {
+        {0, &d.mod(), 0},
+        {1, channel(0).inp(d), 0},
+        {2, channel(logical_calc).calc(d), 0},
+        {3, &d.trends()[0], 0},
+        {4, &d.stat(), 0},
+        {5, &d.ifaces().trends()[0], 0},
+        {6, &d.mschs()[0], 0},
+        {7, &d.net(), 1},
+        {8, &d.gen(), 0},
+        {9, &d.regs()[0], 0},
+        {10, &d.cmds()[0], 0},
+        {11, &d.cycle()[0], 0},
+        {12, &d.ext_devs()[0], 0},
+        {13, &d.exts()[0], 0},
+        {14, &d.rigs().rig[0], 0},
+        {15, &d.tables()[0], 0},
+        {16, &d.nets()[0], 1},
+        {17, &d.ups()[0], 1},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(tab_cases[c.tab].caption);
+        ASSERT_NE(c.source, nullptr);
+        tabs.setCurrentIndex(c.tab == 0 ? 1 : 0);
+        EXPECT_TRUE(ed->navigate(validator::record(validator::record::error, L"", c.source, c.cause)));
+        EXPECT_EQ(tabs.currentIndex(), c.tab);
+    }
+}
+
+} // namespace
