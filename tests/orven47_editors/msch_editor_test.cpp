@@ -446,6 +446,12 @@ TEST_F(msch_editor_test, the_palette_offers_every_kind_and_a_press_drags_its_num
     EXPECT_EQ(captions.last(), QStringLiteral("Команда"));
     for (int kind : kinds)
         EXPECT_FALSE(palette_button(kind)->icon().isNull()) << kind;
+    // Every action of the tool bar, z-order and alignment included, has its picture.
+    for (QAction* act : palette->actions())
+        if (!act->isSeparator() && act->text() != QString())
+            EXPECT_FALSE(act->icon().pixmap(24, 24).isNull()) << act->text().toStdString();
+    for (char const* key : {"button", "checkbox", "tumbler"})
+        EXPECT_FALSE(QImage(QStringLiteral(":/images/msch_%1.png").arg(QLatin1String(key))).isNull()) << key;
 
     QToolButton* button = palette_button(9);
     QTest::mouseClick(button, Qt::RightButton);
