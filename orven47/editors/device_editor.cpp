@@ -52,15 +52,9 @@ int add_channels(device_editor& ed, std::wstring const& caption)
 
 device_editor::page_roster const& device_editor::roster()
 {
-    // The pages in their fixed tab order. A page joins by giving its entry an adder, add_plain<Page> for
-    // most pages; the two channel pages share one class and set its physical flag right after it is
-    // added, before either is first updated:
-    //     {L"Физические каналы", [](device_editor& ed, std::wstring const& caption) {
-    //          auto const [page, index] = ed.add_page<hards_editor>(caption);
-    //          page->physical = true;
-    //          return index;
-    //      }},
-    // An entry without an adder makes no tab.
+    // The pages in their fixed tab order. The two channel pages share one class and have its physical
+    // flag set right after they are added, before either is first updated. An entry without an adder
+    // (a roster a test builds) makes no tab.
     static page_roster const pages = {
         {L"Модификация", add_plain<params_editor>},
         {L"Физические каналы", add_channels<true>},
