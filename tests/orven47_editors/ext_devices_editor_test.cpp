@@ -3,6 +3,7 @@
 // rules, the LAN times, copy and paste, navigation and the read-only view.
 
 #include "device_pages.hpp"
+#include "page_test_support.hpp"
 
 #include "orven47/editors/ext_devices_editor.hpp"
 #include "orven47/model/extern_device.hpp"
@@ -43,9 +44,7 @@ protected:
     template <class W>
     W* w(char const* name)
     {
-        auto* found = page->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return named<W>(page, name);
     }
 
     extern_device const& model(std::size_t i) { return pages->dev().ext_devs()[i]; }

@@ -2,7 +2,10 @@
 
 #include "uishared/scoped_message_box_hook.hpp"
 
+#include <gtest/gtest.h>
+
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -65,3 +68,12 @@ public:
 private:
     scoped_message_box_hook hook_;
 };
+
+// The child widget of this name and class; a missing one fails the test that asked.
+template <class W>
+W* named(QObject const* parent, char const* name)
+{
+    auto* found = parent->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}

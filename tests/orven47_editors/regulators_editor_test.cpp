@@ -73,9 +73,7 @@ protected:
     template <class W>
     W* w(char const* name)
     {
-        auto* found = page->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return named<W>(page, name);
     }
     QComboBox* combo(char const* name) { return w<QComboBox>(name); }
     QLineEdit* edit(char const* name) { return w<QLineEdit>(name); }

@@ -46,9 +46,7 @@ protected:
     template <class W>
     W* w(char const* name)
     {
-        auto* found = page->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return named<W>(page, name);
     }
 
     void select(int row)
