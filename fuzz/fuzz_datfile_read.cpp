@@ -52,6 +52,14 @@ std::string xml_text(device const& dev)
     return out.str();
 }
 
+// A device fresh from its constructor, made once: its 88 scheme and window slots of 800 elements each
+// take most of a run under AddressSanitizer when built anew, and a copy of a device is a new one.
+orven47 const& pristine()
+{
+    static orven47 const dev;
+    return dev;
+}
+
 // Writes the file of the structured form; false when the input has no identification.
 bool lay_out(std::uint8_t const* data, std::size_t size)
 {
@@ -99,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
 
     std::unique_ptr<comm::datfile> in;
-    orven47 back;
+    orven47 back(pristine());
     try {
         in = std::make_unique<comm::datfile>(path);
         in->set_dev(&back);
@@ -109,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
 
     std::string const first = xml_text(back);
-    orven47 again_read;
+    orven47 again_read(pristine());
     in->set_dev(&again_read);
     again_read.read(*in);
     if (xml_text(again_read) != first)
@@ -124,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::istringstream again(first);
     s11n::storage tree;
     s11n::xml::read(again, tree);
-    orven47 loaded;
+    orven47 loaded(pristine());
     loaded.load(tree);
     if (xml_text(loaded) != first)
         __builtin_trap();
