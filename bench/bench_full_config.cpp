@@ -273,8 +273,8 @@ std::size_t answer_payload(orven_sim::request const& r, std::size_t ident_size)
     }
 }
 
-constexpr std::size_t REQUEST_FRAME = 14 + 4;
-constexpr std::size_t ANSWER_FRAME = 10 + 4;
+constexpr std::size_t REQUEST_FRAME = 10 + 2;
+constexpr std::size_t ANSWER_FRAME = 6 + 2;
 
 struct sim_exchange
 {

@@ -21,14 +21,16 @@ namespace comm {
 
 namespace {
 
-// Frame layout (docs/wire_protocol.md). All numbers little-endian.
-constexpr unsigned char REQ_MAGIC_0 = 'O';
-constexpr unsigned char REQ_MAGIC_1 = 'Q';
-constexpr unsigned char ANS_MAGIC_0 = 'O';
-constexpr unsigned char ANS_MAGIC_1 = 'A';
-constexpr std::size_t REQ_HEADER = 14;
-constexpr std::size_t ANS_HEADER = 10;
-constexpr std::size_t CRC_SIZE = 4;
+// Frame layout (docs/wire_protocol.md). All numbers little-endian. A block of the default size
+// travels with 20 bytes of framing both ways together: the request's payload length is implied by its
+// count, and an answer carries a status only when it refuses.
+constexpr unsigned char REQ_MARK = 'Q';
+constexpr unsigned char ANS_MARK = 'A';
+constexpr std::size_t REQ_HEADER = 10;
+constexpr std::size_t ANS_HEADER = 6;
+constexpr std::size_t CRC_SIZE = 2;
+// Set in an answer's operation when the controller refuses the request; the payload is then the status.
+constexpr std::uint8_t REFUSED = 0x80;
 
 // Longest single wait for bytes between two calls of the hook.
 constexpr int SLICE_MS = 25;
@@ -58,9 +60,10 @@ std::uint32_t get32(unsigned char const* p)
         | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::uint32_t crc32(unsigned char const* data, std::size_t size)
+// CRC-16/CCITT (polynomial 0x1021, initial value 0xFFFF, not reflected).
+std::uint16_t crc16(unsigned char const* data, std::size_t size)
 {
-    boost::crc_32_type crc;
+    boost::crc_ccitt_type crc;
     crc.process_bytes(data, size);
     return crc.checksum();
 }
@@ -69,12 +72,6 @@ std::uint32_t crc32(unsigned char const* data, std::size_t size)
 struct attempt_failed
 {
     std::wstring text;
-};
-
-struct answer
-{
-    std::uint8_t status = 0;
-    protocol::bytes payload;
 };
 
 // "0x00ABCD": an address as messages show it, whatever the locale.
@@ -202,19 +199,18 @@ protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_
 
         // Every attempt gets its own number, so a late answer to an earlier attempt is never taken
         // for the answer to this one.
-        std::uint16_t const seq = ++m_seq;
+        std::uint8_t const seq = ++m_seq;
         bytes frame;
         frame.reserve(REQ_HEADER + payload.size() + CRC_SIZE);
-        frame.push_back(REQ_MAGIC_0);
-        frame.push_back(REQ_MAGIC_1);
+        frame.push_back(REQ_MARK);
         frame.push_back(op);
         frame.push_back(m_addr);
-        put16(frame, seq);
+        frame.push_back(seq);
         put32(frame, address);
         put16(frame, static_cast<std::uint16_t>(count));
-        put16(frame, static_cast<std::uint16_t>(payload.size()));
+        // No length of its own: the controller takes count bytes of payload, none for the two reads.
         frame.insert(frame.end(), payload.begin(), payload.end());
-        put32(frame, crc32(frame.data(), frame.size()));
+        put16(frame, crc16(frame.data(), frame.size()));
 
         try {
             m_link->send(frame, hook(), m_timeout);
@@ -225,37 +221,35 @@ protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_
             for (;;) {
                 // Take every complete frame in the buffer; stop at the answer to this request.
                 for (;;) {
-                    auto magic = rx.begin();
-                    while (magic != rx.end()
-                           && !(*magic == ANS_MAGIC_0 && (magic + 1 == rx.end() || *(magic + 1) == ANS_MAGIC_1)))
-                        ++magic;
-                    rx.erase(rx.begin(), magic); // line noise before a frame
+                    rx.erase(rx.begin(), std::find(rx.begin(), rx.end(), ANS_MARK)); // line noise before a frame
                     if (rx.size() < ANS_HEADER)
                         break;
-                    std::size_t const plen = get16(&rx[8]);
+                    std::size_t const plen = get16(&rx[4]);
                     if (plen > MAX_PAYLOAD)
                         throw attempt_failed{L"Неверный ответ контроллера (" + m_link->name() + L")"};
                     std::size_t const total = ANS_HEADER + plen + CRC_SIZE;
                     if (rx.size() < total)
                         break;
-                    if (crc32(rx.data(), ANS_HEADER + plen) != get32(&rx[ANS_HEADER + plen]))
+                    if (crc16(rx.data(), ANS_HEADER + plen) != get16(&rx[ANS_HEADER + plen]))
                         throw attempt_failed{L"Ошибка контрольной суммы ответа контроллера"};
-                    std::uint8_t const a_op = rx[2];
-                    std::uint8_t const a_addr = rx[3];
-                    std::uint16_t const a_seq = get16(&rx[4]);
-                    if (a_seq != seq || a_op != op || (m_addr != 0 && a_addr != m_addr)) {
+                    std::uint8_t const a_op = rx[1];
+                    std::uint8_t const a_addr = rx[2];
+                    std::uint8_t const a_seq = rx[3];
+                    if (a_seq != seq || (a_op & ~REFUSED) != op || (m_addr != 0 && a_addr != m_addr)) {
                         // An answer to an abandoned attempt, or another device's: not ours.
                         rx.erase(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(total));
                         continue;
                     }
-                    answer a;
-                    a.status = rx[6];
-                    a.payload.assign(rx.begin() + ANS_HEADER, rx.begin() + static_cast<std::ptrdiff_t>(ANS_HEADER + plen));
-                    if (a.status != ST_OK)
-                        return fail(status_text(a.status));
-                    if (!payload_fits(op, count, a.payload.size()))
+                    auto const payload_begin = rx.begin() + ANS_HEADER;
+                    if (a_op & REFUSED) {
+                        // A refusal carries its status alone, and the status is never "done".
+                        if (plen != 1 || *payload_begin == ST_OK)
+                            throw attempt_failed{L"Неверный ответ контроллера (" + m_link->name() + L")"};
+                        return fail(status_text(*payload_begin));
+                    }
+                    if (!payload_fits(op, count, plen))
                         throw attempt_failed{L"Неверный ответ контроллера (" + m_link->name() + L")"};
-                    return a.payload;
+                    return bytes(payload_begin, payload_begin + static_cast<std::ptrdiff_t>(plen));
                 }
 
                 qint64 const left = static_cast<qint64>(m_timeout) - clock.elapsed();

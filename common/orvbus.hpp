@@ -107,7 +107,7 @@ private:
     std::uint8_t m_addr;
     unsigned m_timeout;
     unsigned m_block_size = DEFAULT_BLOCK_SIZE;
-    std::uint16_t m_seq = 0;
+    std::uint8_t m_seq = 0;
 };
 
 } // namespace comm

@@ -4,8 +4,10 @@
 // frame checks it could not guess:
 //   bit 0  the piece starts an answer to the request just sent: its mark, operation, address and
 //          sequence number are put in front of it;
-//   bit 1  a status and a payload length that counts the piece follow the head;
-//   bit 2  the CRC-32 of the frame so far follows.
+//   bit 1  a payload length that counts the piece follows the head;
+//   bit 2  the CRC-16 of the frame so far follows;
+//   bits 4-7  when not 0, a status: the head's operation is marked refused and, with bit 1, the
+//          status goes in front of the piece as its first payload byte.
 // Every call to receive() takes the next piece. Once the script is spent, the request then waiting
 // gets no more (its attempt runs out of time), and the stream breaks for every later one, which ends
 // the exchange without waiting out each retry.
@@ -45,8 +47,8 @@ public:
     {
         if (m_at + 2 > m_size && m_sent_after_end++ > 0)
             throw broken(L"the script is spent");
-        if (frame.size() >= 6)
-            m_head.assign(frame.begin(), frame.begin() + 6);
+        if (frame.size() >= 4)
+            m_head.assign(frame.begin(), frame.begin() + 4);
     }
 
     void receive(bytes& out, int) override
@@ -59,24 +61,26 @@ public:
         m_at += 2 + length;
 
         std::size_t const start = out.size();
-        if ((control & 1) && m_head.size() == 6) {
-            out.push_back('O');
+        std::uint8_t const status = control >> 4; // mostly done, now and then one of the errors
+        if ((control & 1) && m_head.size() == 4) {
             out.push_back('A');
-            out.insert(out.end(), m_head.begin() + 2, m_head.begin() + 6);
+            out.push_back(static_cast<unsigned char>(status ? m_head[1] | 0x80 : m_head[1]));
+            out.insert(out.end(), m_head.begin() + 2, m_head.begin() + 4);
         }
         if (control & 2) {
-            out.push_back(control >> 4); // a status 0-15: mostly ok, now and then one of the errors
-            out.push_back(0);
-            out.push_back(static_cast<unsigned char>(length));
-            out.push_back(static_cast<unsigned char>(length >> 8));
+            std::size_t const counted = length + (status ? 1 : 0);
+            out.push_back(static_cast<unsigned char>(counted));
+            out.push_back(static_cast<unsigned char>(counted >> 8));
+            if (status)
+                out.push_back(status);
         }
         out.insert(out.end(), piece, piece + length);
         if (control & 4) {
-            boost::crc_32_type crc;
+            boost::crc_ccitt_type crc;
             crc.process_bytes(out.data() + start, out.size() - start);
-            std::uint32_t const sum = crc.checksum();
-            for (int i = 0; i < 4; ++i)
-                out.push_back(static_cast<unsigned char>(sum >> (8 * i)));
+            std::uint16_t const sum = crc.checksum();
+            out.push_back(static_cast<unsigned char>(sum));
+            out.push_back(static_cast<unsigned char>(sum >> 8));
         }
     }
 

@@ -445,30 +445,29 @@ private:
     bool m_open = false;
 };
 
-void add_crc(bytes& frame)
-{
-    boost::crc_32_type crc;
-    crc.process_bytes(frame.data(), frame.size());
-    std::uint32_t const v = crc.checksum();
-    for (int i = 0; i < 4; ++i)
-        frame.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
 bytes with_crc(bytes frame)
 {
-    add_crc(frame);
+    boost::crc_ccitt_type crc;
+    crc.process_bytes(frame.data(), frame.size());
+    std::uint16_t const v = crc.checksum();
+    frame.push_back(static_cast<unsigned char>(v));
+    frame.push_back(static_cast<unsigned char>(v >> 8));
     return frame;
 }
 
-TEST(orvbus_frames, the_wire_format_is_little_endian_with_a_crc32)
+TEST(orvbus_frames, the_wire_format_is_little_endian_with_a_crc16)
 {
+    // The check sum is CRC-16/CCITT: its check value over "123456789" is 0x29B1.
+    bytes const check = with_crc({'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    EXPECT_EQ(check[9] | (check[10] << 8), 0x29B1);
+
     std::vector<bytes> sent;
     // Line noise, an answer to an older request and another device's answer come first; only the
     // answer with this request's number and address counts.
     bytes answer = {0x00, 0x4F, 0x13};
-    for (bytes const& frame : {with_crc({'O', 'A', 0x02, 0x03, 0x00, 0x00, 0, 0, 2, 0, 9, 9}),
-                               with_crc({'O', 'A', 0x02, 0x04, 0x01, 0x00, 0, 0, 2, 0, 8, 8}),
-                               with_crc({'O', 'A', 0x02, 0x03, 0x01, 0x00, 0, 0, 2, 0, 0xAB, 0xCD})})
+    for (bytes const& frame : {with_crc({'A', 0x02, 0x03, 0x00, 2, 0, 9, 9}),
+                               with_crc({'A', 0x02, 0x04, 0x01, 2, 0, 8, 8}),
+                               with_crc({'A', 0x02, 0x03, 0x01, 2, 0, 0xAB, 0xCD})})
         answer.insert(answer.end(), frame.begin(), frame.end());
     comm::orvbus p(std::make_unique<script_link>(&sent, [&](bytes const&) { return answer; }), 3, 100);
 
@@ -477,33 +476,50 @@ TEST(orvbus_frames, the_wire_format_is_little_endian_with_a_crc32)
     EXPECT_EQ(buf[0], 0xAB);
     EXPECT_EQ(buf[1], 0xCD);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], with_crc({'O', 'Q', 0x02, 0x03, 0x01, 0x00, 0x56, 0x34, 0x12, 0x00, 0x02, 0x00, 0x00, 0x00}));
+    // A read carries no payload: its count is what it asks for.
+    EXPECT_EQ(sent[0], with_crc({'Q', 0x02, 0x03, 0x01, 0x56, 0x34, 0x12, 0x00, 0x02, 0x00}));
 
-    // A write carries its bytes as payload; the next request has the next number.
-    answer = with_crc({'O', 'A', 0x03, 0x03, 0x02, 0x00, 0, 0, 0, 0});
+    // A write carries its count of bytes as payload; the next request has the next number.
+    answer = with_crc({'A', 0x03, 0x03, 0x02, 0, 0});
     unsigned char const data[3] = {7, 8, 9};
     p.write(0x10, data, 3);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1], with_crc({'O', 'Q', 0x03, 0x03, 0x02, 0x00, 0x10, 0, 0, 0, 0x03, 0x00, 0x03, 0x00, 7, 8, 9}));
+    EXPECT_EQ(sent[1], with_crc({'Q', 0x03, 0x03, 0x02, 0x10, 0, 0, 0, 0x03, 0x00, 7, 8, 9}));
+
+    // A refusal marks the operation and carries the status alone; it ends the operation at once.
+    answer = with_crc({'A', 0x03 | 0x80, 0x03, 0x03, 1, 0, 2});
+    try {
+        p.write(0x20, data, 3);
+        ADD_FAILURE() << "refusal taken for success";
+    } catch (unit::write_error const& e) {
+        EXPECT_EQ(e.wide_what(), L"Ошибка записи памяти контроллера по адресу 0x000020: Адрес вне памяти контроллера");
+    }
+    EXPECT_EQ(sent.size(), 3u);
 }
 
 TEST(orvbus_frames, an_answer_of_the_wrong_size_is_refused)
 {
-    std::vector<bytes> sent;
-    // Two bytes where four were asked for, every time.
-    comm::orvbus p(std::make_unique<script_link>(&sent,
-                                                 [](bytes const& rq) {
-                                                     return with_crc({'O', 'A', 0x02, 0x00, rq[4], rq[5], 0, 0, 2, 0, 1, 2});
-                                                 }),
-                   0, 50);
-    unsigned char buf[4];
-    try {
-        p.read(0, buf, 4);
-        ADD_FAILURE() << "short answer taken";
-    } catch (unit::read_error const& e) {
-        EXPECT_NE(e.wide_what().find(L"Неверный ответ контроллера (script)"), std::wstring::npos) << e.what();
+    // Two bytes where four were asked for; a refusal without its status, with status "done", or
+    // with more than the status.
+    using make_answer = bytes (*)(bytes const&);
+    make_answer const cases[] = {
+        [](bytes const& rq) { return with_crc({'A', 0x02, 0x00, rq[3], 2, 0, 1, 2}); },
+        [](bytes const& rq) { return with_crc({'A', 0x82, 0x00, rq[3], 0, 0}); },
+        [](bytes const& rq) { return with_crc({'A', 0x82, 0x00, rq[3], 1, 0, 0}); },
+        [](bytes const& rq) { return with_crc({'A', 0x82, 0x00, rq[3], 2, 0, 2, 2}); },
+    };
+    for (make_answer const respond : cases) {
+        std::vector<bytes> sent;
+        comm::orvbus p(std::make_unique<script_link>(&sent, respond), 0, 50);
+        unsigned char buf[4];
+        try {
+            p.read(0, buf, 4);
+            ADD_FAILURE() << "malformed answer taken";
+        } catch (unit::read_error const& e) {
+            EXPECT_NE(e.wide_what().find(L"Неверный ответ контроллера (script)"), std::wstring::npos) << e.what();
+        }
+        EXPECT_EQ(sent.size(), comm::orvbus::RETRY_COUNT + 1);
     }
-    EXPECT_EQ(sent.size(), comm::orvbus::RETRY_COUNT + 1);
 }
 
 TEST(serial_ports, natural_order)

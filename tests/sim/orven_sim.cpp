@@ -22,8 +22,10 @@
 
 namespace {
 
-constexpr std::size_t REQ_HEADER = 14;
-constexpr std::size_t ANS_HEADER = 10;
+constexpr std::size_t REQ_HEADER = 10;
+constexpr unsigned char REQ_MARK = 'Q';
+constexpr unsigned char ANS_MARK = 'A';
+constexpr std::uint8_t REFUSED = 0x80;
 
 enum : std::uint8_t {
     OP_IDENTIFY = 0x01,
@@ -45,9 +47,9 @@ enum : std::uint8_t { ST_OK = 0, ST_UNKNOWN_OP = 1, ST_BAD_ADDRESS = 2, ST_BAD_L
 
 constexpr std::uint64_t UNIX_EPOCH_TICKS = 116444736000000000ull;
 
-std::uint32_t crc32(unsigned char const* data, std::size_t size)
+std::uint16_t crc16(unsigned char const* data, std::size_t size)
 {
-    boost::crc_32_type crc;
+    boost::crc_ccitt_type crc;
     crc.process_bytes(data, size);
     return crc.checksum();
 }
@@ -61,6 +63,12 @@ std::uint32_t le32(unsigned char const* p)
 {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
         | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void add16(orven_sim::bytes& out, std::uint16_t v)
+{
+    out.push_back(static_cast<unsigned char>(v));
+    out.push_back(static_cast<unsigned char>(v >> 8));
 }
 
 void add32(orven_sim::bytes& out, std::uint32_t v)
@@ -297,22 +305,21 @@ void orven_sim::serve(stream& s)
 {
     while (!m_stop) {
         // Line noise and the remains of broken frames are skipped up to the next request mark.
-        auto magic = s.rx.begin();
-        while (magic != s.rx.end() && !(*magic == 'O' && (magic + 1 == s.rx.end() || *(magic + 1) == 'Q')))
-            ++magic;
-        s.rx.erase(s.rx.begin(), magic);
+        s.rx.erase(s.rx.begin(), std::find(s.rx.begin(), s.rx.end(), REQ_MARK));
         if (s.rx.size() < REQ_HEADER)
             return;
-        std::size_t const plen = le16(&s.rx[12]);
+        // The two operations that ask for data carry none; every other one carries its count of bytes.
+        std::uint8_t const op = s.rx[1];
+        std::size_t const plen = op == OP_READ || op == OP_READ_CLOCK ? 0 : le16(&s.rx[8]);
         if (plen > MAX_PAYLOAD) {
             s.rx.erase(s.rx.begin());
             continue;
         }
-        std::size_t const total = REQ_HEADER + plen + 4;
+        std::size_t const total = REQ_HEADER + plen + 2;
         if (s.rx.size() < total)
             return;
         bytes const frame(s.rx.begin(), s.rx.begin() + static_cast<std::ptrdiff_t>(total));
-        if (crc32(frame.data(), total - 4) != le32(&frame[total - 4])) {
+        if (crc16(frame.data(), total - 2) != le16(&frame[total - 2])) {
             // A controller stays silent on a frame it cannot trust; resynchronise after its mark.
             s.rx.erase(s.rx.begin());
             continue;
@@ -327,7 +334,7 @@ void orven_sim::serve(stream& s)
         unsigned delay;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_fault != fault::none && (m_fault_op == 0 || m_fault_op == frame[2])) {
+            if (m_fault != fault::none && (m_fault_op == 0 || m_fault_op == frame[1])) {
                 if (m_fault_after > 0) {
                     --m_fault_after;
                 } else {
@@ -357,12 +364,12 @@ void orven_sim::serve(stream& s)
 bool orven_sim::handle(bytes const& f, bool tcp, bytes& answer)
 {
     request r;
-    r.op = f[2];
-    r.addr = f[3];
-    r.seq = le16(&f[4]);
-    r.address = le32(&f[6]);
-    r.count = le16(&f[10]);
-    r.payload.assign(f.begin() + REQ_HEADER, f.end() - 4);
+    r.op = f[1];
+    r.addr = f[2];
+    r.seq = f[3];
+    r.address = le32(&f[4]);
+    r.count = le16(&f[8]);
+    r.payload.assign(f.begin() + REQ_HEADER, f.end() - 2);
     r.via_tcp = tcp;
 
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -432,13 +439,13 @@ bool orven_sim::handle(bytes const& f, bool tcp, bytes& answer)
     default: status = ST_UNKNOWN_OP; break;
     }
     if (status != ST_OK)
-        out.clear();
+        out = {status};
     m_requests.push_back(std::move(r));
 
-    answer = {'O', 'A', f[2], f[3], f[4], f[5], status, 0,
-              static_cast<unsigned char>(out.size()), static_cast<unsigned char>(out.size() >> 8)};
+    answer = {ANS_MARK, static_cast<unsigned char>(status != ST_OK ? f[1] | REFUSED : f[1]), f[2], f[3]};
+    add16(answer, static_cast<std::uint16_t>(out.size()));
     answer.insert(answer.end(), out.begin(), out.end());
-    add32(answer, crc32(answer.data(), answer.size()));
+    add16(answer, crc16(answer.data(), answer.size()));
     return true;
 }
 

@@ -45,7 +45,7 @@ public:
     {
         std::uint8_t op = 0;
         std::uint8_t addr = 0;    // the network address it carried
-        std::uint16_t seq = 0;
+        std::uint8_t seq = 0;
         std::uint32_t address = 0;
         std::uint32_t count = 0;
         bytes payload;
