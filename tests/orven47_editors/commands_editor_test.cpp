@@ -76,16 +76,12 @@ protected:
 
     void select(int row)
     {
-        list->scrollToItem(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-        ASSERT_EQ(list->currentRow(), row);
+        click_row(list, row);
     }
 
     void select_action(int row)
     {
-        QTest::mouseClick(actions->viewport(), Qt::LeftButton, {},
-                          actions->visualItemRect(actions->item(row)).center());
-        ASSERT_EQ(actions->currentRow(), row);
+        click_row(actions, row);
     }
 
     bool bold(QListWidget* l, int row) { return l->item(row)->font().bold(); }

@@ -51,11 +51,7 @@ protected:
 
     void select(int row)
     {
-        QRect const r = list->visualItemRect(list->item(row));
-        if (!list->viewport()->rect().contains(r.center()))
-            list->scrollToItem(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-        ASSERT_EQ(list->currentRow(), row);
+        click_row(list, row);
     }
 
     bool bold(int row) { return list->item(row)->font().bold(); }

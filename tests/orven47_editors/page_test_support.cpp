@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -97,6 +98,14 @@ void pick(QComboBox* combo, int value)
     for (int i = 0; i < combo->count() && combo->currentData().toInt() != value; ++i)
         QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_EQ(combo->currentData().toInt(), value);
+}
+
+void click_row(QListWidget* list, int row)
+{
+    ASSERT_TRUE(list->item(row)) << "no row " << row << " in " << list->objectName().toStdString();
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    ASSERT_EQ(list->currentRow(), row);
 }
 
 box_recorder::box_recorder()

@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QListWidget;
 class QWidget;
 
 // Helpers of the page tests that drive a page as the user does.
@@ -44,6 +45,9 @@ void retype(QWidget* field, QString const& text);
 // The user picks the entry with the value from the keyboard, as a combo box offers it (activated()
 // is emitted). Fails the test when the combo has no such entry.
 void pick(QComboBox* combo, int value);
+// The user clicks the row of the list (scrolled into view first). Fails the test when the row does
+// not become current.
+void click_row(QListWidget* list, int row);
 
 // The message boxes shown while the object lives, each answered by answer (by default the box's
 // default button, or Ok).

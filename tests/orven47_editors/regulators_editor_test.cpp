@@ -85,9 +85,7 @@ protected:
 
     void select(int row)
     {
-        list->scrollToItem(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-        ASSERT_EQ(list->currentRow(), row);
+        click_row(list, row);
     }
 
     // The page shows the model again, as on entering its tab.

@@ -51,9 +51,7 @@ protected:
 
     void select(int row)
     {
-        list->scrollToItem(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-        ASSERT_EQ(list->currentRow(), row);
+        click_row(list, row);
     }
 
     QStringList column(int c)
