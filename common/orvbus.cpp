@@ -178,10 +178,11 @@ void orvbus::yield_hook()
         h->yield();
 }
 
-protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_t count, bytes const& payload,
-                                 failure_kind kind)
+std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::uint32_t address, std::uint32_t count,
+                                                             unsigned char const* payload, std::size_t payload_size,
+                                                             failure_kind kind)
 {
-    auto fail = [&](std::wstring const& why) -> bytes {
+    auto fail = [&](std::wstring const& why) -> std::pair<unsigned char const*, std::size_t> {
         if (kind == failure_kind::read)
             throw unit::read_error(read_failure(address, why));
         if (kind == failure_kind::write)
@@ -189,6 +190,8 @@ protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_
         throw exception(why);
     };
 
+    bytes& frame = m_frame;
+    bytes& rx = m_rx;
     std::wstring last_failure;
     for (unsigned attempt = 0; attempt <= RETRY_COUNT; ++attempt) {
         yield_hook();
@@ -200,8 +203,7 @@ protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_
         // Every attempt gets its own number, so a late answer to an earlier attempt is never taken
         // for the answer to this one.
         std::uint8_t const seq = ++m_seq;
-        bytes frame;
-        frame.reserve(REQ_HEADER + payload.size() + CRC_SIZE);
+        frame.clear();
         frame.push_back(REQ_MARK);
         frame.push_back(op);
         frame.push_back(m_addr);
@@ -209,13 +211,13 @@ protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_
         put32(frame, address);
         put16(frame, static_cast<std::uint16_t>(count));
         // No length of its own: the controller takes count bytes of payload, none for the two reads.
-        frame.insert(frame.end(), payload.begin(), payload.end());
+        frame.insert(frame.end(), payload, payload + payload_size);
         put16(frame, crc16(frame.data(), frame.size()));
 
         try {
             m_link->send(frame, hook(), m_timeout);
 
-            bytes rx;
+            rx.clear();
             QElapsedTimer clock;
             clock.start();
             for (;;) {
@@ -240,16 +242,16 @@ protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_
                         rx.erase(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(total));
                         continue;
                     }
-                    auto const payload_begin = rx.begin() + ANS_HEADER;
+                    unsigned char const* const answer = rx.data() + ANS_HEADER;
                     if (a_op & REFUSED) {
                         // A refusal carries its status alone, and the status is never "done".
-                        if (plen != 1 || *payload_begin == ST_OK)
+                        if (plen != 1 || *answer == ST_OK)
                             throw attempt_failed{L"Неверный ответ контроллера (" + m_link->name() + L")"};
-                        return fail(status_text(*payload_begin));
+                        return fail(status_text(*answer));
                     }
                     if (!payload_fits(op, count, plen))
                         throw attempt_failed{L"Неверный ответ контроллера (" + m_link->name() + L")"};
-                    return bytes(payload_begin, payload_begin + static_cast<std::ptrdiff_t>(plen));
+                    return {answer, plen};
                 }
 
                 qint64 const left = static_cast<qint64>(m_timeout) - clock.elapsed();
@@ -271,6 +273,13 @@ protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_
         }
     }
     return fail(last_failure);
+}
+
+protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_t count, bytes const& payload,
+                                 failure_kind kind)
+{
+    auto const answer = exchange(op, address, count, payload.data(), payload.size(), kind);
+    return bytes(answer.first, answer.first + answer.second);
 }
 
 protocol::bytes orvbus::identify()
@@ -301,8 +310,8 @@ void orvbus::read(std::uint32_t address, unsigned char* buffer, unsigned length)
         throw unit::read_error(read_failure(address, L"блок выходит за пределы адресов"));
     for (unsigned done = 0; done < length;) {
         unsigned const n = std::min(m_block_size, length - done);
-        bytes const chunk = transact(OP_READ, address + done, n, bytes(), failure_kind::read);
-        std::memcpy(buffer + done, chunk.data(), n);
+        auto const chunk = exchange(OP_READ, address + done, n, nullptr, 0, failure_kind::read);
+        std::memcpy(buffer + done, chunk.first, n);
         done += n;
     }
 }
@@ -313,8 +322,7 @@ void orvbus::write(std::uint32_t address, unsigned char const* buffer, unsigned 
         throw unit::write_error(write_failure(address, L"блок выходит за пределы адресов"));
     for (unsigned done = 0; done < length;) {
         unsigned const n = std::min(m_block_size, length - done);
-        bytes const chunk(buffer + done, buffer + done + n);
-        transact(OP_WRITE, address + done, n, chunk, failure_kind::write);
+        exchange(OP_WRITE, address + done, n, buffer + done, n, failure_kind::write);
         done += n;
     }
 }

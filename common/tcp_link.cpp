@@ -112,19 +112,32 @@ void tcp_link::receive(std::vector<unsigned char>& out, int wait_ms)
 {
     if (!m_socket)
         throw broken(L"соединение закрыто");
-    if (m_socket->bytesAvailable() == 0)
-        m_socket->waitForReadyRead(wait_ms);
-    // What has come, in one read: reading all would try once more and find nothing.
-    QByteArray const got = m_socket->read(m_socket->bytesAvailable());
-    out.insert(out.end(), got.begin(), got.end());
-    if (got.isEmpty() && m_socket->state() != QAbstractSocket::ConnectedState)
+    // Straight to the wait, which returns at once when bytes are there already: an answer is hardly
+    // ever in the moment its request has gone, so asking for the size first would only cost a call.
+    if (!m_socket->waitForReadyRead(wait_ms)) {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            throw broken(reason(*m_socket));
+        return;
+    }
+    // What has come, in one read into a buffer of the largest frame and then some; more than that
+    // waits for the next call.
+    char got[8192];
+    qint64 const n = m_socket->read(got, sizeof got);
+    if (n > 0)
+        out.insert(out.end(), got, got + n);
+    else if (m_socket->state() != QAbstractSocket::ConnectedState)
         throw broken(reason(*m_socket));
 }
 
 void tcp_link::discard_input()
 {
-    if (m_socket)
-        m_socket->readAll();
+    if (!m_socket)
+        return;
+    // Nearly always nothing is waiting: asking for the size is one call, where reading all at once
+    // would cost a call that fails and a buffer made for it.
+    char junk[8192];
+    while (m_socket->bytesAvailable() > 0 && m_socket->read(junk, sizeof junk) > 0) {
+    }
 }
 
 std::wstring tcp_link::name() const
