@@ -198,7 +198,12 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
         // Opening failures (no such port, connection refused) are not retried: they will not mend
         // themselves within the next second, and the text says what is wrong.
         m_link->open(hook(), m_timeout);
-        m_link->discard_input();
+        // A late answer to an abandoned attempt must not meet this one. Where the stream carries
+        // only answers and the last one came whole with nothing behind it, nothing can be waiting,
+        // and asking would cost a system call per block.
+        if (!m_settled || !m_link->answers_only())
+            m_link->discard_input();
+        m_settled = false;
 
         // Every attempt gets its own number, so a late answer to an earlier attempt is never taken
         // for the answer to this one.
@@ -247,10 +252,12 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
                         // A refusal carries its status alone, and the status is never "done".
                         if (plen != 1 || *answer == ST_OK)
                             throw attempt_failed{L"Неверный ответ контроллера (" + m_link->name() + L")"};
+                        m_settled = rx.size() == total;
                         return fail(status_text(*answer));
                     }
                     if (!payload_fits(op, count, plen))
                         throw attempt_failed{L"Неверный ответ контроллера (" + m_link->name() + L")"};
+                    m_settled = rx.size() == total;
                     return {answer, plen};
                 }
 

@@ -117,6 +117,8 @@ private:
     // Kept from request to request, so that a block costs no allocation.
     bytes m_frame;
     bytes m_rx;
+    // The last attempt ended with a whole answer and nothing behind it.
+    bool m_settled = false;
 };
 
 } // namespace comm

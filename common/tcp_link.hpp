@@ -25,6 +25,7 @@ public:
     void send(std::vector<unsigned char> const& data, process_hook* hook, unsigned timeout_ms) override;
     void receive(std::vector<unsigned char>& out, int wait_ms) override;
     void discard_input() override;
+    bool answers_only() const override { return true; }
     std::wstring name() const override;
 
     std::uint16_t port() const { return m_port; }
