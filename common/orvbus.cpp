@@ -10,9 +10,8 @@
 #include <QElapsedTimer>
 #include <QtGlobal>
 
-#include <boost/crc.hpp>
-
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -37,16 +36,22 @@ constexpr int SLICE_MS = 25;
 
 std::atomic<std::uint16_t> g_tcp_port_override{0};
 
-void put16(protocol::bytes& out, std::uint16_t v)
-{
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
 void put32(protocol::bytes& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+void store16(unsigned char* p, std::uint16_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void store32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 std::uint16_t get16(unsigned char const* p)
@@ -60,12 +65,39 @@ std::uint32_t get32(unsigned char const* p)
         | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// CRC-16/CCITT (polynomial 0x1021, initial value 0xFFFF, not reflected).
+// CRC-16/CCITT (polynomial 0x1021, initial value 0xFFFF, not reflected; boost::crc_ccitt_type gives
+// the same), eight bytes a step: every block goes through it once each way, and a byte at a time it
+// was a noticeable part of a round trip. Table k holds the remainder of a byte followed by k zero
+// bytes, so the eight bytes of a step are looked up independently.
+using crc_tables = std::array<std::array<std::uint16_t, 256>, 8>;
+
+constexpr crc_tables make_crc_tables()
+{
+    crc_tables t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned c = i << 8;
+        for (int bit = 0; bit < 8; ++bit)
+            c = (c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1;
+        t[0][i] = static_cast<std::uint16_t>(c);
+    }
+    for (std::size_t k = 1; k < t.size(); ++k)
+        for (unsigned i = 0; i < 256; ++i)
+            t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
+    return t;
+}
+
+constexpr crc_tables CRC_TABLES = make_crc_tables();
+
 std::uint16_t crc16(unsigned char const* data, std::size_t size)
 {
-    boost::crc_ccitt_type crc;
-    crc.process_bytes(data, size);
-    return crc.checksum();
+    auto const& t = CRC_TABLES;
+    unsigned crc = 0xFFFF;
+    for (; size >= 8; size -= 8, data += 8)
+        crc = t[7][data[0] ^ (crc >> 8)] ^ t[6][data[1] ^ (crc & 0xFF)] ^ t[5][data[2]] ^ t[4][data[3]]
+            ^ t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+    for (; size > 0; --size, ++data)
+        crc = ((crc << 8) ^ t[0][(crc >> 8) ^ *data]) & 0xFFFF;
+    return static_cast<std::uint16_t>(crc);
 }
 
 // A failed attempt: retried, and its text reported when the last attempt fails too.
@@ -208,16 +240,18 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
         // Every attempt gets its own number, so a late answer to an earlier attempt is never taken
         // for the answer to this one.
         std::uint8_t const seq = ++m_seq;
-        frame.clear();
-        frame.push_back(REQ_MARK);
-        frame.push_back(op);
-        frame.push_back(m_addr);
-        frame.push_back(seq);
-        put32(frame, address);
-        put16(frame, static_cast<std::uint16_t>(count));
+        frame.resize(REQ_HEADER + payload_size + CRC_SIZE);
+        unsigned char* const f = frame.data();
+        f[0] = REQ_MARK;
+        f[1] = op;
+        f[2] = m_addr;
+        f[3] = seq;
+        store32(f + 4, address);
+        store16(f + 8, static_cast<std::uint16_t>(count));
         // No length of its own: the controller takes count bytes of payload, none for the two reads.
-        frame.insert(frame.end(), payload, payload + payload_size);
-        put16(frame, crc16(frame.data(), frame.size()));
+        if (payload_size > 0)
+            std::memcpy(f + REQ_HEADER, payload, payload_size);
+        store16(f + REQ_HEADER + payload_size, crc16(f, REQ_HEADER + payload_size));
 
         try {
             m_link->send(frame, hook(), m_timeout);

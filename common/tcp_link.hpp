@@ -34,6 +34,7 @@ private:
     boost::asio::ip::address_v4 m_host;
     std::uint16_t m_port;
     std::unique_ptr<QTcpSocket> m_socket;
+    int m_receive_wait = 0; // the socket's receive time-out, ms
 };
 
 } // namespace comm
