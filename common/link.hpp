@@ -45,6 +45,10 @@ public:
     virtual void receive(std::vector<unsigned char>& out, int wait_ms) = 0;
     // Drops whatever arrived and was not taken yet: the late answers to an abandoned request.
     virtual void discard_input() = 0;
+    // Whether the stream carries nothing but the controller's answers, one to each request (a TCP
+    // connection; a serial line also picks up noise): after a whole answer with nothing behind it,
+    // nothing is left to drop before the next request.
+    virtual bool answers_only() const { return false; }
     // The channel as messages name it: "ttyS0", "192.168.0.10".
     virtual std::wstring name() const = 0;
 };

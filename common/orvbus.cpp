@@ -10,9 +10,8 @@
 #include <QElapsedTimer>
 #include <QtGlobal>
 
-#include <boost/crc.hpp>
-
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -37,16 +36,22 @@ constexpr int SLICE_MS = 25;
 
 std::atomic<std::uint16_t> g_tcp_port_override{0};
 
-void put16(protocol::bytes& out, std::uint16_t v)
-{
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
 void put32(protocol::bytes& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+void store16(unsigned char* p, std::uint16_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void store32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 std::uint16_t get16(unsigned char const* p)
@@ -60,12 +65,39 @@ std::uint32_t get32(unsigned char const* p)
         | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// CRC-16/CCITT (polynomial 0x1021, initial value 0xFFFF, not reflected).
+// CRC-16/CCITT (polynomial 0x1021, initial value 0xFFFF, not reflected; boost::crc_ccitt_type gives
+// the same), eight bytes a step: every block goes through it once each way, and a byte at a time it
+// was a noticeable part of a round trip. Table k holds the remainder of a byte followed by k zero
+// bytes, so the eight bytes of a step are looked up independently.
+using crc_tables = std::array<std::array<std::uint16_t, 256>, 8>;
+
+constexpr crc_tables make_crc_tables()
+{
+    crc_tables t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned c = i << 8;
+        for (int bit = 0; bit < 8; ++bit)
+            c = (c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1;
+        t[0][i] = static_cast<std::uint16_t>(c);
+    }
+    for (std::size_t k = 1; k < t.size(); ++k)
+        for (unsigned i = 0; i < 256; ++i)
+            t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
+    return t;
+}
+
+constexpr crc_tables CRC_TABLES = make_crc_tables();
+
 std::uint16_t crc16(unsigned char const* data, std::size_t size)
 {
-    boost::crc_ccitt_type crc;
-    crc.process_bytes(data, size);
-    return crc.checksum();
+    auto const& t = CRC_TABLES;
+    unsigned crc = 0xFFFF;
+    for (; size >= 8; size -= 8, data += 8)
+        crc = t[7][data[0] ^ (crc >> 8)] ^ t[6][data[1] ^ (crc & 0xFF)] ^ t[5][data[2]] ^ t[4][data[3]]
+            ^ t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+    for (; size > 0; --size, ++data)
+        crc = ((crc << 8) ^ t[0][(crc >> 8) ^ *data]) & 0xFFFF;
+    return static_cast<std::uint16_t>(crc);
 }
 
 // A failed attempt: retried, and its text reported when the last attempt fails too.
@@ -178,10 +210,11 @@ void orvbus::yield_hook()
         h->yield();
 }
 
-protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_t count, bytes const& payload,
-                                 failure_kind kind)
+std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::uint32_t address, std::uint32_t count,
+                                                             unsigned char const* payload, std::size_t payload_size,
+                                                             failure_kind kind)
 {
-    auto fail = [&](std::wstring const& why) -> bytes {
+    auto fail = [&](std::wstring const& why) -> std::pair<unsigned char const*, std::size_t> {
         if (kind == failure_kind::read)
             throw unit::read_error(read_failure(address, why));
         if (kind == failure_kind::write)
@@ -189,33 +222,41 @@ protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_
         throw exception(why);
     };
 
+    bytes& frame = m_frame;
+    bytes& rx = m_rx;
     std::wstring last_failure;
     for (unsigned attempt = 0; attempt <= RETRY_COUNT; ++attempt) {
         yield_hook();
         // Opening failures (no such port, connection refused) are not retried: they will not mend
         // themselves within the next second, and the text says what is wrong.
         m_link->open(hook(), m_timeout);
-        m_link->discard_input();
+        // A late answer to an abandoned attempt must not meet this one. Where the stream carries
+        // only answers and the last one came whole with nothing behind it, nothing can be waiting,
+        // and asking would cost a system call per block.
+        if (!m_settled || !m_link->answers_only())
+            m_link->discard_input();
+        m_settled = false;
 
         // Every attempt gets its own number, so a late answer to an earlier attempt is never taken
         // for the answer to this one.
         std::uint8_t const seq = ++m_seq;
-        bytes frame;
-        frame.reserve(REQ_HEADER + payload.size() + CRC_SIZE);
-        frame.push_back(REQ_MARK);
-        frame.push_back(op);
-        frame.push_back(m_addr);
-        frame.push_back(seq);
-        put32(frame, address);
-        put16(frame, static_cast<std::uint16_t>(count));
+        frame.resize(REQ_HEADER + payload_size + CRC_SIZE);
+        unsigned char* const f = frame.data();
+        f[0] = REQ_MARK;
+        f[1] = op;
+        f[2] = m_addr;
+        f[3] = seq;
+        store32(f + 4, address);
+        store16(f + 8, static_cast<std::uint16_t>(count));
         // No length of its own: the controller takes count bytes of payload, none for the two reads.
-        frame.insert(frame.end(), payload.begin(), payload.end());
-        put16(frame, crc16(frame.data(), frame.size()));
+        if (payload_size > 0)
+            std::memcpy(f + REQ_HEADER, payload, payload_size);
+        store16(f + REQ_HEADER + payload_size, crc16(f, REQ_HEADER + payload_size));
 
         try {
             m_link->send(frame, hook(), m_timeout);
 
-            bytes rx;
+            rx.clear();
             QElapsedTimer clock;
             clock.start();
             for (;;) {
@@ -240,16 +281,18 @@ protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_
                         rx.erase(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(total));
                         continue;
                     }
-                    auto const payload_begin = rx.begin() + ANS_HEADER;
+                    unsigned char const* const answer = rx.data() + ANS_HEADER;
                     if (a_op & REFUSED) {
                         // A refusal carries its status alone, and the status is never "done".
-                        if (plen != 1 || *payload_begin == ST_OK)
+                        if (plen != 1 || *answer == ST_OK)
                             throw attempt_failed{L"Неверный ответ контроллера (" + m_link->name() + L")"};
-                        return fail(status_text(*payload_begin));
+                        m_settled = rx.size() == total;
+                        return fail(status_text(*answer));
                     }
                     if (!payload_fits(op, count, plen))
                         throw attempt_failed{L"Неверный ответ контроллера (" + m_link->name() + L")"};
-                    return bytes(payload_begin, payload_begin + static_cast<std::ptrdiff_t>(plen));
+                    m_settled = rx.size() == total;
+                    return {answer, plen};
                 }
 
                 qint64 const left = static_cast<qint64>(m_timeout) - clock.elapsed();
@@ -271,6 +314,13 @@ protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_
         }
     }
     return fail(last_failure);
+}
+
+protocol::bytes orvbus::transact(op_code op, std::uint32_t address, std::uint32_t count, bytes const& payload,
+                                 failure_kind kind)
+{
+    auto const answer = exchange(op, address, count, payload.data(), payload.size(), kind);
+    return bytes(answer.first, answer.first + answer.second);
 }
 
 protocol::bytes orvbus::identify()
@@ -301,8 +351,8 @@ void orvbus::read(std::uint32_t address, unsigned char* buffer, unsigned length)
         throw unit::read_error(read_failure(address, L"блок выходит за пределы адресов"));
     for (unsigned done = 0; done < length;) {
         unsigned const n = std::min(m_block_size, length - done);
-        bytes const chunk = transact(OP_READ, address + done, n, bytes(), failure_kind::read);
-        std::memcpy(buffer + done, chunk.data(), n);
+        auto const chunk = exchange(OP_READ, address + done, n, nullptr, 0, failure_kind::read);
+        std::memcpy(buffer + done, chunk.first, n);
         done += n;
     }
 }
@@ -313,8 +363,7 @@ void orvbus::write(std::uint32_t address, unsigned char const* buffer, unsigned 
         throw unit::write_error(write_failure(address, L"блок выходит за пределы адресов"));
     for (unsigned done = 0; done < length;) {
         unsigned const n = std::min(m_block_size, length - done);
-        bytes const chunk(buffer + done, buffer + done + n);
-        transact(OP_WRITE, address + done, n, chunk, failure_kind::write);
+        exchange(OP_WRITE, address + done, n, buffer + done, n, failure_kind::write);
         done += n;
     }
 }

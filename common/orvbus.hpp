@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace comm {
@@ -98,7 +99,12 @@ public:
 private:
     enum class failure_kind { other, read, write };
 
-    // One request with its retries; the answer's payload.
+    // One request with its retries; the answer's payload, which stays in the receive buffer until
+    // the next request (a block is copied once, from there to where it goes).
+    std::pair<unsigned char const*, std::size_t> exchange(op_code op, std::uint32_t address, std::uint32_t count,
+                                                          unsigned char const* payload, std::size_t payload_size,
+                                                          failure_kind kind);
+    // The same, the payload of the answer copied.
     bytes transact(op_code op, std::uint32_t address, std::uint32_t count, bytes const& payload,
                    failure_kind kind);
     void yield_hook();
@@ -108,6 +114,11 @@ private:
     unsigned m_timeout;
     unsigned m_block_size = DEFAULT_BLOCK_SIZE;
     std::uint8_t m_seq = 0;
+    // Kept from request to request, so that a block costs no allocation.
+    bytes m_frame;
+    bytes m_rx;
+    // The last attempt ended with a whole answer and nothing behind it.
+    bool m_settled = false;
 };
 
 } // namespace comm

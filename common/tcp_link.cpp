@@ -4,9 +4,16 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QString>
 #include <QTcpSocket>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace comm {
 
@@ -14,6 +21,13 @@ namespace {
 
 // Longest single wait between two calls of the hook.
 constexpr int SLICE_MS = 25;
+
+// The longest a blocking send or receive of the socket waits.
+bool set_wait(int fd, int option, int ms)
+{
+    timeval const tv{ms / 1000, (ms % 1000) * 1000};
+    return ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv) == 0;
+}
 
 std::wstring reason(QTcpSocket const& socket)
 {
@@ -70,6 +84,16 @@ void tcp_link::open(process_hook* hook, unsigned timeout_ms)
             fail(reason(*m_socket));
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // Blocking, with every wait bounded by the socket's own time-outs: a receive then sleeps in the
+    // read itself until the answer comes, one system call, where Qt's wait for it polls first and
+    // reads after. Qt reads and writes the descriptor as it always does; to it a read that timed out
+    // found nothing, and a send that timed out wrote nothing and keeps the rest for later.
+    int const fd = static_cast<int>(m_socket->socketDescriptor());
+    int const flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !set_wait(fd, SO_SNDTIMEO, SLICE_MS)
+        || !set_wait(fd, SO_RCVTIMEO, SLICE_MS))
+        fail(QString::fromLocal8Bit(std::strerror(errno)).toStdWString());
+    m_receive_wait = SLICE_MS;
 }
 
 bool tcp_link::is_open() const
@@ -112,19 +136,33 @@ void tcp_link::receive(std::vector<unsigned char>& out, int wait_ms)
 {
     if (!m_socket)
         throw broken(L"соединение закрыто");
-    if (m_socket->bytesAvailable() == 0)
-        m_socket->waitForReadyRead(wait_ms);
-    // What has come, in one read: reading all would try once more and find nothing.
-    QByteArray const got = m_socket->read(m_socket->bytesAvailable());
-    out.insert(out.end(), got.begin(), got.end());
-    if (got.isEmpty() && m_socket->state() != QAbstractSocket::ConnectedState)
+    // The read waits for the first bytes as long as the socket's time-out says (0 would be for
+    // ever); it changes only for the last slice before an answer is given up.
+    wait_ms = std::max(wait_ms, 1);
+    if (wait_ms != m_receive_wait) {
+        if (!set_wait(static_cast<int>(m_socket->socketDescriptor()), SO_RCVTIMEO, wait_ms))
+            throw broken(QString::fromLocal8Bit(std::strerror(errno)).toStdWString());
+        m_receive_wait = wait_ms;
+    }
+    // What has come, in one read into a buffer of the largest frame and then some; more than that
+    // waits for the next call.
+    char got[8192];
+    qint64 const n = m_socket->read(got, sizeof got);
+    if (n > 0)
+        out.insert(out.end(), got, got + n);
+    else if (m_socket->state() != QAbstractSocket::ConnectedState)
         throw broken(reason(*m_socket));
 }
 
 void tcp_link::discard_input()
 {
-    if (m_socket)
-        m_socket->readAll();
+    if (!m_socket)
+        return;
+    // Nearly always nothing is waiting: asking for the size is one call, where reading all at once
+    // would cost a call that fails and a buffer made for it.
+    char junk[8192];
+    while (m_socket->bytesAvailable() > 0 && m_socket->read(junk, sizeof junk) > 0) {
+    }
 }
 
 std::wstring tcp_link::name() const

@@ -25,6 +25,7 @@ public:
     void send(std::vector<unsigned char> const& data, process_hook* hook, unsigned timeout_ms) override;
     void receive(std::vector<unsigned char>& out, int wait_ms) override;
     void discard_input() override;
+    bool answers_only() const override { return true; }
     std::wstring name() const override;
 
     std::uint16_t port() const { return m_port; }
@@ -33,6 +34,7 @@ private:
     boost::asio::ip::address_v4 m_host;
     std::uint16_t m_port;
     std::unique_ptr<QTcpSocket> m_socket;
+    int m_receive_wait = 0; // the socket's receive time-out, ms
 };
 
 } // namespace comm

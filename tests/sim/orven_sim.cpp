@@ -23,6 +23,7 @@
 namespace {
 
 constexpr std::size_t REQ_HEADER = 10;
+constexpr std::size_t ANS_HEADER = 6;
 constexpr unsigned char REQ_MARK = 'Q';
 constexpr unsigned char ANS_MARK = 'A';
 constexpr std::uint8_t REFUSED = 0x80;
@@ -205,14 +206,24 @@ std::string orven_sim::pty_name() const
 
 void orven_sim::stop()
 {
-    m_stop = true;
+    {
+        std::lock_guard<std::mutex> lock(m_pause_mutex);
+        m_stop = true;
+    }
+    m_pause_done.notify_all();
     wake();
     if (m_thread.joinable())
         m_thread.join();
-    for (stream& s : m_streams)
-        if (s.tcp)
-            close_fd(s.fd);
-    m_streams.clear();
+    // No client is added any more; shutting each one down ends its thread's receive or send.
+    {
+        std::lock_guard<std::mutex> lock(m_connection_mutex);
+        for (connection const& c : m_connections)
+            if (c.fd >= 0)
+                ::shutdown(c.fd, SHUT_RDWR);
+    }
+    for (connection& c : m_connections)
+        c.thread.join();
+    m_connections.clear();
     std::lock_guard<std::mutex> lock(m_mutex);
     close_fd(m_listen);
     close_fd(m_pty_master);
@@ -231,110 +242,126 @@ void orven_sim::wake()
 
 bool orven_sim::pause(unsigned ms)
 {
-    auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!m_stop) {
-        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return true;
-        pollfd p{m_wake[0], POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>(left.count()));
-        char buf[64];
-        while (::read(m_wake[0], buf, sizeof buf) > 0) {
-        }
-    }
-    return false;
+    std::unique_lock<std::mutex> lock(m_pause_mutex);
+    return !m_pause_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
 }
 
+void orven_sim::reap_connections()
+{
+    std::list<connection> gone;
+    {
+        std::lock_guard<std::mutex> lock(m_connection_mutex);
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            auto const next = std::next(it);
+            if (it->fd < 0)
+                gone.splice(gone.end(), m_connections, it);
+            it = next;
+        }
+    }
+    for (connection& c : gone)
+        c.thread.join();
+}
+
+// The service thread: accepts TCP clients (each then served by a thread of its own) and serves the
+// pseudo-terminal.
 void orven_sim::run()
 {
+    stream pty;
     while (!m_stop) {
         int listen_fd;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             listen_fd = m_listen;
-            if (m_pty_master >= 0
-                && std::none_of(m_streams.begin(), m_streams.end(), [this](stream const& s) { return s.fd == m_pty_master; }))
-                m_streams.push_back(stream{m_pty_master, false, {}});
+            if (pty.fd != m_pty_master)
+                pty = stream{m_pty_master, false, {}, {}};
         }
-        std::vector<pollfd> fds;
-        fds.push_back({m_wake[0], POLLIN, 0});
-        if (listen_fd >= 0)
-            fds.push_back({listen_fd, POLLIN, 0});
-        std::size_t const first_stream = fds.size();
-        for (stream const& s : m_streams)
-            fds.push_back({s.fd, POLLIN, 0});
-
-        if (::poll(fds.data(), fds.size(), 500) < 0 && errno != EINTR)
+        // poll skips the entries of channels not open (descriptor -1).
+        pollfd fds[] = {{m_wake[0], POLLIN, 0}, {listen_fd, POLLIN, 0}, {pty.fd, POLLIN, 0}};
+        if (::poll(fds, 3, 500) < 0 && errno != EINTR)
             break;
         if (fds[0].revents) {
             char buf[64];
             while (::read(m_wake[0], buf, sizeof buf) > 0) {
             }
         }
+        reap_connections();
         if (m_stop)
             break;
-        if (listen_fd >= 0 && fds[1].revents & POLLIN) {
-            int const c = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fds[1].revents & POLLIN) {
+            int const c = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (c >= 0) {
                 int one = 1;
                 ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                m_streams.push_back(stream{c, true, {}});
+                std::lock_guard<std::mutex> lock(m_connection_mutex);
+                connection& added = m_connections.emplace_back();
+                added.fd = c;
+                added.thread = std::thread([this, &added, c] { serve_connection(added, c); });
             }
         }
-        for (std::size_t i = first_stream; i < fds.size() && !m_stop; ++i) {
-            if (!fds[i].revents)
-                continue;
-            auto it = std::find_if(m_streams.begin(), m_streams.end(),
-                                   [&](stream const& s) { return s.fd == fds[i].fd; });
-            if (it == m_streams.end())
-                continue;
+        if (fds[2].revents & POLLIN) {
             unsigned char buf[4096];
-            ssize_t const n = ::read(it->fd, buf, sizeof buf);
+            ssize_t const n = ::read(pty.fd, buf, sizeof buf);
             if (n > 0) {
-                it->rx.insert(it->rx.end(), buf, buf + n);
-                serve(*it);
-            } else if (it->tcp && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
-                ::close(it->fd);
-                m_streams.erase(it);
+                pty.rx.insert(pty.rx.end(), buf, buf + n);
+                serve(pty);
             }
         }
     }
 }
 
+void orven_sim::serve_connection(connection& c, int fd)
+{
+    stream s{fd, true, {}, {}};
+    unsigned char buf[8192];
+    while (!m_stop) {
+        ssize_t const n = ::recv(fd, buf, sizeof buf, 0);
+        if (n > 0) {
+            s.rx.insert(s.rx.end(), buf, buf + n);
+            serve(s);
+        } else if (n == 0 || errno != EINTR) {
+            break; // the client went away, or stop() shut the connection down
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_connection_mutex);
+    ::close(fd);
+    c.fd = -1;
+}
+
 void orven_sim::serve(stream& s)
 {
+    std::size_t at = 0; // the first byte not taken
     while (!m_stop) {
         // Line noise and the remains of broken frames are skipped up to the next request mark.
-        s.rx.erase(s.rx.begin(), std::find(s.rx.begin(), s.rx.end(), REQ_MARK));
-        if (s.rx.size() < REQ_HEADER)
-            return;
+        at = static_cast<std::size_t>(std::find(s.rx.begin() + static_cast<std::ptrdiff_t>(at), s.rx.end(), REQ_MARK)
+                                      - s.rx.begin());
+        if (s.rx.size() - at < REQ_HEADER)
+            break;
+        unsigned char const* const frame = s.rx.data() + at;
         // The two operations that ask for data carry none; every other one carries its count of bytes.
-        std::uint8_t const op = s.rx[1];
-        std::size_t const plen = op == OP_READ || op == OP_READ_CLOCK ? 0 : le16(&s.rx[8]);
+        std::uint8_t const op = frame[1];
+        std::size_t const plen = op == OP_READ || op == OP_READ_CLOCK ? 0 : le16(&frame[8]);
         if (plen > MAX_PAYLOAD) {
-            s.rx.erase(s.rx.begin());
+            ++at;
             continue;
         }
         std::size_t const total = REQ_HEADER + plen + 2;
-        if (s.rx.size() < total)
-            return;
-        bytes const frame(s.rx.begin(), s.rx.begin() + static_cast<std::ptrdiff_t>(total));
-        if (crc16(frame.data(), total - 2) != le16(&frame[total - 2])) {
+        if (s.rx.size() - at < total)
+            break;
+        if (crc16(frame, total - 2) != le16(&frame[total - 2])) {
             // A controller stays silent on a frame it cannot trust; resynchronise after its mark.
-            s.rx.erase(s.rx.begin());
+            ++at;
             continue;
         }
-        s.rx.erase(s.rx.begin(), s.rx.begin() + static_cast<std::ptrdiff_t>(total));
-
-        bytes answer;
-        if (!handle(frame, s.tcp, answer))
+        bool const ours = handle(frame, total, s.tcp, s.answer);
+        at += total;
+        if (!ours)
             continue;
 
         fault kind = fault::none;
         unsigned delay;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_fault != fault::none && (m_fault_op == 0 || m_fault_op == frame[1])) {
+            if (m_fault != fault::none && (m_fault_op == 0 || m_fault_op == op)) {
                 if (m_fault_after > 0) {
                     --m_fault_after;
                 } else {
@@ -345,23 +372,25 @@ void orven_sim::serve(stream& s)
             }
             delay = m_fault_delay;
         }
+        bytes& answer = s.answer;
         switch (kind) {
-        case fault::none: send(s.fd, answer); break;
+        case fault::none: send(s, answer); break;
         case fault::drop: break;
         case fault::corrupt:
             answer.back() ^= 0x5A;
-            send(s.fd, answer);
+            send(s, answer);
             break;
-        case fault::truncate: answer.resize(answer.size() / 2); send(s.fd, answer); break;
+        case fault::truncate: answer.resize(answer.size() / 2); send(s, answer); break;
         case fault::delay:
             if (pause(delay))
-                send(s.fd, answer);
+                send(s, answer);
             break;
         }
     }
+    s.rx.erase(s.rx.begin(), s.rx.begin() + static_cast<std::ptrdiff_t>(std::min(at, s.rx.size())));
 }
 
-bool orven_sim::handle(bytes const& f, bool tcp, bytes& answer)
+bool orven_sim::handle(unsigned char const* f, std::size_t size, bool tcp, bytes& answer)
 {
     request r;
     r.op = f[1];
@@ -369,26 +398,27 @@ bool orven_sim::handle(bytes const& f, bool tcp, bytes& answer)
     r.seq = f[3];
     r.address = le32(&f[4]);
     r.count = le16(&f[8]);
-    r.payload.assign(f.begin() + REQ_HEADER, f.end() - 2);
+    r.payload.assign(f + REQ_HEADER, f + size - 2);
     r.via_tcp = tcp;
 
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_addr != 0 && r.addr != 0 && r.addr != m_addr)
         return false; // another device's request on the bus
 
+    // The header with room for the length; the payload goes in behind it.
+    answer.assign({ANS_MARK, f[1], f[2], f[3], 0, 0});
     std::uint8_t status = ST_OK;
-    bytes out;
     bytes const& p = r.payload;
     auto in_memory = [&](std::uint32_t n) { return static_cast<std::uint64_t>(r.address) + n <= MEMORY_SIZE; };
     switch (r.op) {
-    case OP_IDENTIFY: out = m_ident; break;
+    case OP_IDENTIFY: answer.insert(answer.end(), m_ident.begin(), m_ident.end()); break;
     case OP_READ:
         if (r.count > MAX_PAYLOAD)
             status = ST_BAD_LENGTH;
         else if (!in_memory(r.count))
             status = ST_BAD_ADDRESS;
         else
-            out.assign(m_memory.begin() + r.address, m_memory.begin() + r.address + r.count);
+            answer.insert(answer.end(), m_memory.begin() + r.address, m_memory.begin() + r.address + r.count);
         break;
     case OP_WRITE:
         if (p.size() != r.count)
@@ -400,8 +430,8 @@ bool orven_sim::handle(bytes const& f, bool tcp, bytes& answer)
         break;
     case OP_READ_CLOCK: {
         auto const now = static_cast<std::uint64_t>(local_now() + m_clock_offset);
-        add32(out, static_cast<std::uint32_t>(now));
-        add32(out, static_cast<std::uint32_t>(now >> 32));
+        add32(answer, static_cast<std::uint32_t>(now));
+        add32(answer, static_cast<std::uint32_t>(now >> 32));
         break;
     }
     case OP_WRITE_CLOCK:
@@ -428,36 +458,41 @@ bool orven_sim::handle(bytes const& f, bool tcp, bytes& answer)
         if (p.size() != 4)
             status = ST_BAD_LENGTH;
         break;
-    case OP_READ_STATES: out = m_states; break;
+    case OP_READ_STATES: answer.insert(answer.end(), m_states.begin(), m_states.end()); break;
     case OP_READ_ANALOGS:
         for (float v : m_analogs) {
             std::uint32_t bits;
             std::memcpy(&bits, &v, sizeof bits);
-            add32(out, bits);
+            add32(answer, bits);
         }
         break;
     default: status = ST_UNKNOWN_OP; break;
     }
-    if (status != ST_OK)
-        out = {status};
-    m_requests.push_back(std::move(r));
-
-    answer = {ANS_MARK, static_cast<unsigned char>(status != ST_OK ? f[1] | REFUSED : f[1]), f[2], f[3]};
-    add16(answer, static_cast<std::uint16_t>(out.size()));
-    answer.insert(answer.end(), out.begin(), out.end());
+    if (status != ST_OK) {
+        // A refusal marks its operation and carries the status alone.
+        answer.resize(ANS_HEADER);
+        answer[1] |= REFUSED;
+        answer.push_back(status);
+    }
+    std::size_t const plen = answer.size() - ANS_HEADER;
+    answer[4] = static_cast<unsigned char>(plen);
+    answer[5] = static_cast<unsigned char>(plen >> 8);
     add16(answer, crc16(answer.data(), answer.size()));
+    m_requests.push_back(std::move(r));
     return true;
 }
 
-void orven_sim::send(int fd, bytes const& data)
+void orven_sim::send(stream const& s, bytes const& data)
 {
     std::size_t done = 0;
     while (done < data.size() && !m_stop) {
-        ssize_t const n = ::write(fd, data.data() + done, data.size() - done);
+        // A client gone meanwhile must not end the process with SIGPIPE.
+        ssize_t const n = s.tcp ? ::send(s.fd, data.data() + done, data.size() - done, MSG_NOSIGNAL)
+                                : ::write(s.fd, data.data() + done, data.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{fd, POLLOUT, 0};
+            pollfd p{s.fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
             return;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -101,21 +103,34 @@ public:
     void clear_requests();
 
 private:
+    // A channel's bytes not taken yet, and the answer being built (kept to spare an allocation per
+    // request).
     struct stream
     {
         int fd = -1;
         bool tcp = false;
         bytes rx;
+        bytes answer;
+    };
+    // A TCP client, served by a thread of its own with plain blocking calls, so that a round trip
+    // costs the simulator one receive and one send.
+    struct connection
+    {
+        int fd = -1; // -1 once its thread has closed it
+        std::thread thread;
     };
 
     void run();
+    void serve_connection(connection& c, int fd);
     void serve(stream& s);
-    // Handles one frame; false when it is not for this controller or not a request at all.
-    bool handle(bytes const& frame, bool tcp, bytes& answer);
-    void send(int fd, bytes const& data);
+    // Handles one well-framed request; false when it is not for this controller.
+    bool handle(unsigned char const* frame, std::size_t size, bool tcp, bytes& answer);
+    void send(stream const& s, bytes const& data);
     bool pause(unsigned ms); // false when stopped meanwhile
     void wake();
     void ensure_thread();
+    // Joins the threads of the clients that went away.
+    void reap_connections();
 
     mutable std::mutex m_mutex;
     std::thread m_thread;
@@ -126,7 +141,10 @@ private:
     int m_pty_master = -1;
     int m_pty_slave = -1;
     std::string m_pty_name;
-    std::vector<stream> m_streams; // touched by the service thread only, after start
+    std::mutex m_connection_mutex; // guards the descriptors of m_connections
+    std::list<connection> m_connections; // added to by the service thread only; stable for their threads
+    std::mutex m_pause_mutex;
+    std::condition_variable m_pause_done; // a pause ends early when the simulator stops
 
     bytes m_ident;
     std::uint8_t m_addr = 0;
