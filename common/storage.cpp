@@ -5,6 +5,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <memory>
+#include <new>
+#include <unordered_map>
 #include <limits>
 #include <system_error>
 
@@ -125,30 +129,129 @@ storage::cast_error::cast_error(std::wstring const& text)
 
 storage::cast_error::~cast_error() = default;
 
-storage::storage() = default;
+namespace {
 
-storage::storage(storage* parent, std::wstring const& name, std::wstring const& value)
+// The name of every unnamed node, so that an empty name needs no arena.
+std::wstring const NO_NAME;
+
+} // namespace
+
+// The blocks the nodes of one tree live in, and the one copy of each name they share. Nodes taken out
+// of the tree are kept for the next ones put in; everything is freed at once with the tree's root.
+class storage_arena
+{
+public:
+    storage_arena() = default;
+    storage_arena(storage_arena const&) = delete;
+    storage_arena& operator=(storage_arena const&) = delete;
+
+    void* allocate()
+    {
+        if (free_) {
+            free_slot* const slot = free_;
+            free_ = slot->next;
+            return slot;
+        }
+        if (left_ == 0)
+            grow();
+        void* const slot = next_;
+        next_ += sizeof(storage);
+        --left_;
+        return slot;
+    }
+
+    void release(storage* node)
+    {
+        node->~storage();
+        auto* const slot = reinterpret_cast<free_slot*>(node);
+        slot->next = free_;
+        free_ = slot;
+    }
+
+    std::wstring const* intern(std::wstring_view name)
+    {
+        if (name.empty())
+            return &NO_NAME;
+        auto const it = names_.find(name);
+        if (it != names_.end())
+            return it->second;
+        std::wstring const& kept = kept_.emplace_back(name);
+        names_.emplace(std::wstring_view(kept), &kept);
+        return &kept;
+    }
+
+private:
+    struct free_slot {
+        free_slot* next;
+    };
+    // Blocks grow from a few nodes for a small tree to a size the allocator still takes from its heap.
+    static constexpr std::size_t FIRST_BLOCK = 8;
+    static constexpr std::size_t LARGEST_BLOCK = 1024;
+
+    void grow()
+    {
+        blocks_.emplace_back(new unsigned char[block_ * sizeof(storage)]);
+        next_ = blocks_.back().get();
+        left_ = block_;
+        if (block_ < LARGEST_BLOCK)
+            block_ *= 2;
+    }
+
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    unsigned char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t block_ = FIRST_BLOCK;
+    free_slot* free_ = nullptr;
+    std::deque<std::wstring> kept_;
+    std::unordered_map<std::wstring_view, std::wstring const*> names_;
+};
+
+storage::storage()
+    : name_(&NO_NAME)
+{
+}
+
+storage::storage(storage* parent, std::wstring_view name, std::wstring const& value)
     : parent_(parent)
-    , name_(name)
+    , name_(&NO_NAME)
     , value_(value)
+{
+    set_name(name);
+}
+
+storage::storage(storage* parent, storage_arena* arena, std::wstring const* name)
+    : parent_(parent)
+    , arena_(arena)
+    , owns_arena_(false)
+    , name_(name)
 {
 }
 
 storage::storage(storage const& other)
-    : name_(other.name_)
+    : binary_(other.binary_)
+    , name_(&NO_NAME)
     , value_(other.value_)
-    , binary_(other.binary_)
-    , children_(other.children_)
 {
-    adopt_children();
+    set_name(other.name());
+    copy_children(other);
 }
 
+// A root's blocks are taken whole; a node of a tree is copied, as its blocks stay with that tree.
 storage::storage(storage&& other) noexcept
-    : name_(std::move(other.name_))
+    : binary_(other.binary_)
+    , name_(&NO_NAME)
     , value_(std::move(other.value_))
-    , binary_(other.binary_)
-    , children_(std::move(other.children_))
 {
+    if (!other.owns_arena_) {
+        set_name(other.name());
+        copy_children(other);
+        return;
+    }
+    arena_ = std::exchange(other.arena_, nullptr);
+    name_ = std::exchange(other.name_, &NO_NAME);
+    first_ = std::exchange(other.first_, nullptr);
+    last_ = std::exchange(other.last_, nullptr);
+    size_ = std::exchange(other.size_, 0);
     adopt_children();
 }
 
@@ -163,45 +266,123 @@ storage& storage::operator=(storage&& other) noexcept
 {
     if (this == &other)
         return *this;
-    // other may be one of our own descendants, destroyed when our children are replaced: take
-    // everything out of it before that happens.
-    std::wstring name = std::move(other.name_);
-    std::wstring value = std::move(other.value_);
-    bool const binary = other.binary_;
-    children_type children = std::move(other.children_);
-    name_ = std::move(name);
-    value_ = std::move(value);
-    binary_ = binary;
-    children_ = std::move(children);
+    if (owns_arena_ && other.owns_arena_) {
+        // Two roots: ours go with our blocks, theirs come with their blocks.
+        destroy_children();
+        delete arena_;
+        arena_ = std::exchange(other.arena_, nullptr);
+        name_ = std::exchange(other.name_, &NO_NAME);
+        first_ = std::exchange(other.first_, nullptr);
+        last_ = std::exchange(other.last_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    } else if (arena_ && other.arena_ == arena_) {
+        // other is in this tree and may be one of our own descendants, destroyed when our children
+        // go: take everything out of it before that happens.
+        std::wstring const* const name = other.name_;
+        storage* const first = std::exchange(other.first_, nullptr);
+        storage* const last = std::exchange(other.last_, nullptr);
+        std::size_t const size = std::exchange(other.size_, 0);
+        std::wstring value = std::move(other.value_);
+        destroy_children();
+        name_ = name;
+        value_ = std::move(value);
+        first_ = first;
+        last_ = last;
+        size_ = size;
+    } else {
+        // other is in another tree, which keeps its blocks: copied into ours.
+        destroy_children();
+        set_name(other.name());
+        value_ = std::move(other.value_);
+        copy_children(other);
+    }
+    binary_ = other.binary_;
     adopt_children();
     return *this;
 }
 
-storage::~storage() = default;
+storage::~storage()
+{
+    destroy_children();
+    if (owns_arena_)
+        delete arena_;
+}
+
+storage_arena& storage::arena()
+{
+    if (!arena_)
+        arena_ = new storage_arena;
+    return *arena_;
+}
+
+void storage::set_name(std::wstring_view name)
+{
+    name_ = name.empty() ? &NO_NAME : arena().intern(name);
+}
+
+void storage::clear()
+{
+    destroy_children();
+}
+
+void storage::destroy_children()
+{
+    storage* node = first_;
+    first_ = nullptr;
+    last_ = nullptr;
+    size_ = 0;
+    while (node) {
+        storage* const next = node->next_;
+        arena_->release(node);
+        node = next;
+    }
+}
+
+void storage::copy_children(storage const& from)
+{
+    for (storage const& child : from) {
+        storage& copy = put_child(child.name());
+        copy.value_ = child.value_;
+        copy.binary_ = child.binary_;
+        copy.copy_children(child);
+    }
+}
 
 void storage::adopt_children()
 {
-    for (storage& child : children_)
-        child.parent_ = this;
+    for (storage* child = first_; child; child = child->next_)
+        child->parent_ = this;
 }
 
 std::wstring storage::full_name() const
 {
-    std::wstring result = name_;
+    std::wstring result = *name_;
     for (storage const* node = parent_; node; node = node->parent_)
-        result = node->name_ + PATH_DELIM + result;
+        result = *node->name_ + PATH_DELIM + result;
     return result;
 }
 
-storage& storage::put_child(std::wstring const& name)
+storage& storage::append_child(std::wstring const* name)
 {
-    children_.emplace_back(this, name);
-    return children_.back();
+    storage_arena& a = arena();
+    auto* const child = new (a.allocate()) storage(this, &a, name);
+    if (last_)
+        last_->next_ = child;
+    else
+        first_ = child;
+    last_ = child;
+    ++size_;
+    return *child;
+}
+
+storage& storage::put_child(std::wstring_view name)
+{
+    return append_child(arena().intern(name));
 }
 
 void storage::put_text(std::wstring const& name, std::wstring const& text)
 {
-    children_.emplace_back(this, name, text);
+    put_child(name).value_ = text;
 }
 
 void storage::put(std::wstring const& name, std::wstring const& value, bool force)
@@ -322,18 +503,18 @@ std::wstring_view key_of(wchar_t const* name)
 
 storage::iterator storage::find_first(std::wstring_view name)
 {
-    for (auto it = children_.begin(); it != children_.end(); ++it)
-        if (same_name(it->name_, name))
-            return it;
-    return children_.end();
+    for (storage* child = first_; child; child = child->next_)
+        if (same_name(*child->name_, name))
+            return iterator(child);
+    return end();
 }
 
 storage::const_iterator storage::find_first(std::wstring_view name) const
 {
-    for (auto it = children_.begin(); it != children_.end(); ++it)
-        if (same_name(it->name_, name))
-            return it;
-    return children_.end();
+    for (storage const* child = first_; child; child = child->next_)
+        if (same_name(*child->name_, name))
+            return const_iterator(child);
+    return end();
 }
 
 storage::iterator storage::find(std::wstring const& name)
@@ -360,7 +541,7 @@ template <class Self, class It>
 bool storage::find_required(Self& self, std::wstring_view name, bool required, It& it)
 {
     auto const found = self.find_first(name);
-    if (found == self.children_.end()) {
+    if (found == self.end()) {
         if (required)
             throw no_child(self, std::wstring(name));
         return false;
