@@ -8,7 +8,6 @@
 #include <deque>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <limits>
 #include <system_error>
 
@@ -172,12 +171,21 @@ public:
     {
         if (name.empty())
             return &NO_NAME;
-        auto const it = names_.find(name);
-        if (it != names_.end())
-            return it->second;
-        std::wstring const& kept = kept_.emplace_back(name);
-        names_.emplace(std::wstring_view(kept), &kept);
-        return &kept;
+        // Open addressing over a table at most half full: a name is found in a probe or two.
+        std::size_t const hash = hash_of(name);
+        std::size_t const mask = table_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            name_slot& slot = table_[i];
+            if (!slot.name)
+                break;
+            if (slot.hash == hash && *slot.name == name)
+                return slot.name;
+        }
+        std::wstring const* const kept = &kept_.emplace_back(name);
+        if (2 * (kept_.size() + 1) > table_.size())
+            rehash(2 * table_.size());
+        place({hash, kept});
+        return kept;
     }
 
 private:
@@ -202,8 +210,42 @@ private:
     std::size_t left_ = 0;
     std::size_t block_ = FIRST_BLOCK;
     free_slot* free_ = nullptr;
+    struct name_slot {
+        std::size_t hash;
+        std::wstring const* name;
+    };
+
+    // FNV-1a over the characters: names are short.
+    static std::size_t hash_of(std::wstring_view name)
+    {
+        std::uint64_t h = 14695981039346656037ULL;
+        for (wchar_t const c : name) {
+            h ^= static_cast<std::uint32_t>(c);
+            h *= 1099511628211ULL;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+
+    void place(name_slot const& entry)
+    {
+        std::size_t const mask = table_.size() - 1;
+        std::size_t i = entry.hash & mask;
+        while (table_[i].name)
+            i = (i + 1) & mask;
+        table_[i] = entry;
+    }
+
+    void rehash(std::size_t size)
+    {
+        std::vector<name_slot> old(size, name_slot{0, nullptr});
+        old.swap(table_);
+        for (name_slot const& entry : old)
+            if (entry.name)
+                place(entry);
+    }
+
     std::deque<std::wstring> kept_;
-    std::unordered_map<std::wstring_view, std::wstring const*> names_;
+    std::vector<name_slot> table_ = std::vector<name_slot>(64, name_slot{0, nullptr});
 };
 
 storage::storage()

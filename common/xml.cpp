@@ -389,8 +389,12 @@ private:
     void characters(open_element& e)
     {
         QStringRef const text = r_.text();
-        if (!e.nonblank && !text.trimmed().isEmpty())
-            e.nonblank = true;
+        if (!e.nonblank && !text.isEmpty()) {
+            // A visible ASCII character first settles it without a scan; Qt's own test of blanks
+            // decides the rest.
+            ushort const first = text.at(0).unicode();
+            e.nonblank = (first > 0x20 && first < 0x7F) || !text.trimmed().isEmpty();
+        }
         // Indentation between children would only be thrown away at the end.
         if (e.has_children)
             return;
