@@ -133,6 +133,9 @@ namespace {
 // The name of every unnamed node, so that an empty name needs no arena.
 std::wstring const NO_NAME;
 
+// Up to this many children a look-up compares names rather than finding the key among the tree's names.
+constexpr std::size_t FEW_CHILDREN = 8;
+
 } // namespace
 
 // The blocks the nodes of one tree live in, and the one copy of each name they share. Nodes taken out
@@ -167,20 +170,16 @@ public:
         free_ = slot;
     }
 
+    // The tree's copy of a name, or null when no node of the tree bears it.
+    std::wstring const* find(std::wstring_view name) const { return find(name, hash_of(name)); }
+
     std::wstring const* intern(std::wstring_view name)
     {
         if (name.empty())
             return &NO_NAME;
-        // Open addressing over a table at most half full: a name is found in a probe or two.
         std::size_t const hash = hash_of(name);
-        std::size_t const mask = table_.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            name_slot& slot = table_[i];
-            if (!slot.name)
-                break;
-            if (slot.hash == hash && *slot.name == name)
-                return slot.name;
-        }
+        if (std::wstring const* const found = find(name, hash))
+            return found;
         std::wstring const* const kept = &kept_.emplace_back(name);
         if (2 * (kept_.size() + 1) > table_.size())
             rehash(2 * table_.size());
@@ -215,15 +214,31 @@ private:
         std::wstring const* name;
     };
 
-    // FNV-1a over the characters: names are short.
+    // The length and three characters: the few hundred names of a configuration differ in these
+    // often enough, and the table compares the names themselves anyway.
     static std::size_t hash_of(std::wstring_view name)
     {
-        std::uint64_t h = 14695981039346656037ULL;
-        for (wchar_t const c : name) {
-            h ^= static_cast<std::uint32_t>(c);
-            h *= 1099511628211ULL;
+        std::uint64_t const n = name.size();
+        std::uint64_t h = n * 0x9E3779B97F4A7C15ULL;
+        if (n != 0) {
+            h ^= static_cast<std::uint32_t>(name[0]) * 0xC2B2AE3D27D4EB4FULL;
+            h ^= static_cast<std::uint32_t>(name[n / 2]) * 0x165667B19E3779F9ULL;
+            h ^= static_cast<std::uint32_t>(name[n - 1]) * 0x27D4EB2F165667C5ULL;
         }
-        return static_cast<std::size_t>(h ^ (h >> 32));
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+    // Open addressing over a table at most half full: a name is found in a probe or two.
+    std::wstring const* find(std::wstring_view name, std::size_t hash) const
+    {
+        std::size_t const mask = table_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            name_slot const& slot = table_[i];
+            if (!slot.name)
+                return nullptr;
+            if (slot.hash == hash && *slot.name == name)
+                return slot.name;
+        }
     }
 
     void place(name_slot const& entry)
@@ -543,20 +558,28 @@ std::wstring_view key_of(wchar_t const* name)
 
 } // namespace
 
-storage::iterator storage::find_first(std::wstring_view name)
+// A node of a few children is searched by comparing names; among more, the key is first found among the
+// tree's names (a key no node of the tree bears is missing at once) and the children are compared by
+// their shared copy alone.
+storage::const_iterator storage::find_first(std::wstring_view name) const
 {
-    for (storage* child = first_; child; child = child->next_)
-        if (same_name(*child->name_, name))
-            return iterator(child);
+    if (size_ <= FEW_CHILDREN) {
+        for (storage const* child = first_; child; child = child->next_)
+            if (same_name(*child->name_, name))
+                return const_iterator(child);
+        return end();
+    }
+    std::wstring const* const key = name.empty() ? &NO_NAME : arena_->find(name);
+    if (key)
+        for (storage const* child = first_; child; child = child->next_)
+            if (child->name_ == key)
+                return const_iterator(child);
     return end();
 }
 
-storage::const_iterator storage::find_first(std::wstring_view name) const
+storage::iterator storage::find_first(std::wstring_view name)
 {
-    for (storage const* child = first_; child; child = child->next_)
-        if (same_name(*child->name_, name))
-            return const_iterator(child);
-    return end();
+    return iterator(const_cast<storage*>(std::as_const(*this).find_first(name).operator->()));
 }
 
 storage::iterator storage::find(std::wstring const& name)
