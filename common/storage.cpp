@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 #include <deque>
 #include <memory>
 #include <new>
@@ -132,6 +134,16 @@ namespace {
 
 // The name of every unnamed node, so that an empty name needs no arena.
 std::wstring const NO_NAME;
+
+// Widening packed bytes is the one change a const node makes to itself; nodes are many and widened
+// seldom, so they share one lock.
+std::mutex unpack_mutex;
+
+// How many bytes a packed value holds, its last character holding tail of them.
+std::size_t packed_size(std::wstring const& packed, std::uint8_t tail)
+{
+    return (packed.size() - 1) * sizeof(wchar_t) + tail;
+}
 
 // Up to this many children a look-up compares names rather than finding the key among the tree's names.
 constexpr std::size_t FEW_CHILDREN = 8;
@@ -284,10 +296,12 @@ storage::storage(storage* parent, storage_arena* arena, std::wstring const* name
 {
 }
 
+// A copy holds its value widened: a packed source is widened first (value() may be asked for in
+// another thread as well, and widening is the only change a const node sees).
 storage::storage(storage const& other)
     : binary_(other.binary_)
     , name_(&NO_NAME)
-    , value_(other.value_)
+    , value_(other.value())
 {
     set_name(other.name());
     copy_children(other);
@@ -296,6 +310,7 @@ storage::storage(storage const& other)
 // A root's blocks are taken whole; a node of a tree is copied, as its blocks stay with that tree.
 storage::storage(storage&& other) noexcept
     : binary_(other.binary_)
+    , packed_(other.packed_.exchange(0, std::memory_order_relaxed))
     , name_(&NO_NAME)
     , value_(std::move(other.value_))
 {
@@ -323,10 +338,12 @@ storage& storage::operator=(storage&& other) noexcept
 {
     if (this == &other)
         return *this;
+    std::uint8_t const packed = other.packed_.exchange(0, std::memory_order_relaxed);
     if (owns_arena_ && other.owns_arena_) {
         // Two roots: ours go with our blocks, theirs come with their blocks.
         destroy_children();
         delete arena_;
+        value_ = std::move(other.value_);
         arena_ = std::exchange(other.arena_, nullptr);
         name_ = std::exchange(other.name_, &NO_NAME);
         first_ = std::exchange(other.first_, nullptr);
@@ -354,6 +371,7 @@ storage& storage::operator=(storage&& other) noexcept
         copy_children(other);
     }
     binary_ = other.binary_;
+    packed_.store(packed, std::memory_order_relaxed);
     adopt_children();
     return *this;
 }
@@ -375,6 +393,30 @@ storage_arena& storage::arena()
 void storage::set_name(std::wstring_view name)
 {
     name_ = name.empty() ? &NO_NAME : arena().intern(name);
+}
+
+void storage::set_bytes(unsigned char const* data, std::size_t size)
+{
+    if (size == 0) {
+        set_value(std::wstring());
+        return;
+    }
+    std::size_t const units = (size + sizeof(wchar_t) - 1) / sizeof(wchar_t);
+    std::wstring packed(units, L'\0');
+    std::memcpy(packed.data(), data, size);
+    value_ = std::move(packed);
+    packed_.store(static_cast<std::uint8_t>(size - (units - 1) * sizeof(wchar_t)), std::memory_order_release);
+}
+
+void storage::unpack() const
+{
+    std::lock_guard<std::mutex> const lock(unpack_mutex);
+    std::uint8_t const tail = packed_.load(std::memory_order_relaxed);
+    if (tail == 0)
+        return; // another thread was first
+    auto const* const data = reinterpret_cast<unsigned char const*>(value_.data());
+    value_ = std::wstring(data, data + packed_size(value_, tail));
+    packed_.store(0, std::memory_order_release);
 }
 
 void storage::clear()
@@ -399,7 +441,7 @@ void storage::copy_children(storage const& from)
 {
     for (storage const& child : from) {
         storage& copy = put_child(child.name());
-        copy.value_ = child.value_;
+        copy.value_ = child.value();
         copy.binary_ = child.binary_;
         copy.copy_children(child);
     }
@@ -459,6 +501,7 @@ void storage::put(std::wstring const& name, bytes const& value, bool force)
         return;
     storage& child = put_child(name);
     child.value_.assign(value.begin(), value.end());
+    child.packed_.store(0, std::memory_order_relaxed);
     child.binary_ = true;
 }
 
@@ -665,12 +708,21 @@ storage const& storage::get_child(wchar_t const* name) const
 
 void storage::convert(storage const& node, std::wstring& out)
 {
-    out = node.value_;
+    out = node.value();
 }
 
 // Each byte takes the low eight bits of its character.
 void storage::convert(storage const& node, bytes& out)
 {
+    if (node.packed_.load(std::memory_order_acquire) != 0) {
+        std::lock_guard<std::mutex> const lock(unpack_mutex);
+        if (std::uint8_t const tail = node.packed_.load(std::memory_order_relaxed)) {
+            auto const* const data = reinterpret_cast<unsigned char const*>(node.value_.data());
+            bytes result(data, data + packed_size(node.value_, tail));
+            out.swap(result);
+            return;
+        }
+    }
     bytes result(node.value_.size());
     for (std::size_t i = 0; i < result.size(); ++i)
         result[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(node.value_[i]) & 0xFF);

@@ -3,6 +3,7 @@
 #include "common/common_export.hpp"
 #include "common/exception.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -141,10 +142,27 @@ public:
     storage* parent() const { return parent_; }
     std::wstring const& name() const { return *name_; }
     void set_name(std::wstring_view name);
-    std::wstring const& value() const { return value_; }
+    std::wstring const& value() const
+    {
+        if (packed_.load(std::memory_order_acquire) != 0)
+            unpack();
+        return value_;
+    }
     // The binary flag stays as it is.
-    void set_value(std::wstring const& value) { value_ = value; }
-    void set_value(std::wstring&& value) { value_ = std::move(value); }
+    void set_value(std::wstring const& value)
+    {
+        value_ = value;
+        packed_.store(0, std::memory_order_relaxed);
+    }
+    void set_value(std::wstring&& value)
+    {
+        value_ = std::move(value);
+        packed_.store(0, std::memory_order_relaxed);
+    }
+    // The value becomes the bytes, one character per byte, as put stores bytes; the binary flag stays
+    // as it is. The bytes are kept as they are and widened only when value() is asked for (the
+    // pictures of a file are read straight into their units, a quarter of the memory).
+    void set_bytes(unsigned char const* data, std::size_t size);
     bool is_binary() const { return binary_; }
     // Marks the value as raw bytes, one character per byte (the XML reader restores the mark with it).
     void set_binary(bool binary) { binary_ = binary; }
@@ -285,6 +303,7 @@ private:
     void copy_children(storage const& from);
     void destroy_children();
     void adopt_children();
+    void unpack() const;
 
     storage* parent_ = nullptr;
     // Where this node's name and children live. A node made by put_child lives there itself; any other
@@ -292,8 +311,11 @@ private:
     storage_arena* arena_ = nullptr;
     bool owns_arena_ = true;
     bool binary_ = false;
+    // Non-zero while value_ holds bytes packed side by side rather than one per character: how many
+    // bytes its last character holds.
+    mutable std::atomic<std::uint8_t> packed_{0};
     std::wstring const* name_;
-    std::wstring value_;
+    mutable std::wstring value_;
     storage* first_ = nullptr;
     storage* last_ = nullptr;
     storage* next_ = nullptr;

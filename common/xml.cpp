@@ -493,9 +493,8 @@ private:
                 ascii, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 fail(L"неверные данные base64");
-            // Widened in the one pass that fills the value.
-            auto const* const in = reinterpret_cast<unsigned char const*>(decoded.decoded.constData());
-            e.node->set_value(std::wstring(in, in + decoded.decoded.size()));
+            e.node->set_bytes(reinterpret_cast<unsigned char const*>(decoded.decoded.constData()),
+                              static_cast<std::size_t>(decoded.decoded.size()));
         } else if (e.esc) {
             std::wstring value;
             if (!unescape(raw, value))
