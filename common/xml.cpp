@@ -305,6 +305,23 @@ std::wstring to_wide(QStringRef const& text)
     return out;
 }
 
+// Whether the text is blank as Qt's trimming sees it. Indentation and most values are plain ASCII and
+// are settled here; anything else takes Qt's own test.
+bool is_blank(QStringRef const& text)
+{
+    QChar const* const p = text.unicode();
+    int const n = text.size();
+    for (int i = 0; i < n; ++i) {
+        ushort const u = p[i].unicode();
+        if (u == ' ' || u == '\n' || u == '\t' || u == '\r')
+            continue;
+        if (u > 0x20 && u < 0x7F)
+            return false;
+        return text.trimmed().isEmpty();
+    }
+    return true;
+}
+
 // One element being read.
 struct open_element {
     storage* node;
@@ -389,12 +406,8 @@ private:
     void characters(open_element& e)
     {
         QStringRef const text = r_.text();
-        if (!e.nonblank && !text.isEmpty()) {
-            // A visible ASCII character first settles it without a scan; Qt's own test of blanks
-            // decides the rest.
-            ushort const first = text.at(0).unicode();
-            e.nonblank = (first > 0x20 && first < 0x7F) || !text.trimmed().isEmpty();
-        }
+        if (!e.nonblank)
+            e.nonblank = !is_blank(text);
         // Indentation between children would only be thrown away at the end.
         if (e.has_children)
             return;
