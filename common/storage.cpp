@@ -5,6 +5,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <deque>
+#include <memory>
+#include <new>
 #include <limits>
 #include <system_error>
 
@@ -125,30 +130,200 @@ storage::cast_error::cast_error(std::wstring const& text)
 
 storage::cast_error::~cast_error() = default;
 
-storage::storage() = default;
+namespace {
 
-storage::storage(storage* parent, std::wstring const& name, std::wstring const& value)
+// The name of every unnamed node, so that an empty name needs no arena.
+std::wstring const NO_NAME;
+
+// Widening packed bytes is the one change a const node makes to itself; nodes are many and widened
+// seldom, so they share one lock.
+std::mutex unpack_mutex;
+
+// How many bytes a packed value holds, its last character holding tail of them.
+std::size_t packed_size(std::wstring const& packed, std::uint8_t tail)
+{
+    return (packed.size() - 1) * sizeof(wchar_t) + tail;
+}
+
+// Up to this many children a look-up compares names rather than finding the key among the tree's names.
+constexpr std::size_t FEW_CHILDREN = 8;
+
+} // namespace
+
+// The blocks the nodes of one tree live in, and the one copy of each name they share. Nodes taken out
+// of the tree are kept for the next ones put in; everything is freed at once with the tree's root.
+class storage_arena
+{
+public:
+    storage_arena() = default;
+    storage_arena(storage_arena const&) = delete;
+    storage_arena& operator=(storage_arena const&) = delete;
+
+    void* allocate()
+    {
+        if (free_) {
+            free_slot* const slot = free_;
+            free_ = slot->next;
+            return slot;
+        }
+        if (left_ == 0)
+            grow();
+        void* const slot = next_;
+        next_ += sizeof(storage);
+        --left_;
+        return slot;
+    }
+
+    void release(storage* node)
+    {
+        node->~storage();
+        auto* const slot = reinterpret_cast<free_slot*>(node);
+        slot->next = free_;
+        free_ = slot;
+    }
+
+    // The tree's copy of a name, or null when no node of the tree bears it.
+    std::wstring const* find(std::wstring_view name) const { return find(name, hash_of(name)); }
+
+    std::wstring const* intern(std::wstring_view name)
+    {
+        if (name.empty())
+            return &NO_NAME;
+        std::size_t const hash = hash_of(name);
+        if (std::wstring const* const found = find(name, hash))
+            return found;
+        std::wstring const* const kept = &kept_.emplace_back(name);
+        if (2 * (kept_.size() + 1) > table_.size())
+            rehash(2 * table_.size());
+        place({hash, kept});
+        return kept;
+    }
+
+private:
+    struct free_slot {
+        free_slot* next;
+    };
+    // Blocks grow from a few nodes for a small tree to a size the allocator still takes from its heap.
+    static constexpr std::size_t FIRST_BLOCK = 8;
+    static constexpr std::size_t LARGEST_BLOCK = 1024;
+
+    void grow()
+    {
+        blocks_.emplace_back(new unsigned char[block_ * sizeof(storage)]);
+        next_ = blocks_.back().get();
+        left_ = block_;
+        if (block_ < LARGEST_BLOCK)
+            block_ *= 2;
+    }
+
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    unsigned char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t block_ = FIRST_BLOCK;
+    free_slot* free_ = nullptr;
+    struct name_slot {
+        std::size_t hash;
+        std::wstring const* name;
+    };
+
+    // The length and three characters: the few hundred names of a configuration differ in these
+    // often enough, and the table compares the names themselves anyway.
+    static std::size_t hash_of(std::wstring_view name)
+    {
+        std::uint64_t const n = name.size();
+        std::uint64_t h = n * 0x9E3779B97F4A7C15ULL;
+        if (n != 0) {
+            h ^= static_cast<std::uint32_t>(name[0]) * 0xC2B2AE3D27D4EB4FULL;
+            h ^= static_cast<std::uint32_t>(name[n / 2]) * 0x165667B19E3779F9ULL;
+            h ^= static_cast<std::uint32_t>(name[n - 1]) * 0x27D4EB2F165667C5ULL;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+    // Open addressing over a table at most half full: a name is found in a probe or two.
+    std::wstring const* find(std::wstring_view name, std::size_t hash) const
+    {
+        std::size_t const mask = table_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            name_slot const& slot = table_[i];
+            if (!slot.name)
+                return nullptr;
+            if (slot.hash == hash && *slot.name == name)
+                return slot.name;
+        }
+    }
+
+    void place(name_slot const& entry)
+    {
+        std::size_t const mask = table_.size() - 1;
+        std::size_t i = entry.hash & mask;
+        while (table_[i].name)
+            i = (i + 1) & mask;
+        table_[i] = entry;
+    }
+
+    void rehash(std::size_t size)
+    {
+        std::vector<name_slot> old(size, name_slot{0, nullptr});
+        old.swap(table_);
+        for (name_slot const& entry : old)
+            if (entry.name)
+                place(entry);
+    }
+
+    std::deque<std::wstring> kept_;
+    std::vector<name_slot> table_ = std::vector<name_slot>(64, name_slot{0, nullptr});
+};
+
+storage::storage()
+    : name_(&NO_NAME)
+{
+}
+
+storage::storage(storage* parent, std::wstring_view name, std::wstring const& value)
     : parent_(parent)
-    , name_(name)
+    , name_(&NO_NAME)
     , value_(value)
 {
+    set_name(name);
 }
 
+storage::storage(storage* parent, storage_arena* arena, std::wstring const* name)
+    : parent_(parent)
+    , arena_(arena)
+    , owns_arena_(false)
+    , name_(name)
+{
+}
+
+// A copy holds its value widened: a packed source is widened first (value() may be asked for in
+// another thread as well, and widening is the only change a const node sees).
 storage::storage(storage const& other)
-    : name_(other.name_)
-    , value_(other.value_)
-    , binary_(other.binary_)
-    , children_(other.children_)
+    : binary_(other.binary_)
+    , name_(&NO_NAME)
+    , value_(other.value())
 {
-    adopt_children();
+    set_name(other.name());
+    copy_children(other);
 }
 
+// A root's blocks are taken whole; a node of a tree is copied, as its blocks stay with that tree.
 storage::storage(storage&& other) noexcept
-    : name_(std::move(other.name_))
+    : binary_(other.binary_)
+    , packed_(other.packed_.exchange(0, std::memory_order_relaxed))
+    , name_(&NO_NAME)
     , value_(std::move(other.value_))
-    , binary_(other.binary_)
-    , children_(std::move(other.children_))
 {
+    if (!other.owns_arena_) {
+        set_name(other.name());
+        copy_children(other);
+        return;
+    }
+    arena_ = std::exchange(other.arena_, nullptr);
+    name_ = std::exchange(other.name_, &NO_NAME);
+    first_ = std::exchange(other.first_, nullptr);
+    last_ = std::exchange(other.last_, nullptr);
+    size_ = std::exchange(other.size_, 0);
     adopt_children();
 }
 
@@ -163,45 +338,150 @@ storage& storage::operator=(storage&& other) noexcept
 {
     if (this == &other)
         return *this;
-    // other may be one of our own descendants, destroyed when our children are replaced: take
-    // everything out of it before that happens.
-    std::wstring name = std::move(other.name_);
-    std::wstring value = std::move(other.value_);
-    bool const binary = other.binary_;
-    children_type children = std::move(other.children_);
-    name_ = std::move(name);
-    value_ = std::move(value);
-    binary_ = binary;
-    children_ = std::move(children);
+    std::uint8_t const packed = other.packed_.exchange(0, std::memory_order_relaxed);
+    if (owns_arena_ && other.owns_arena_) {
+        // Two roots: ours go with our blocks, theirs come with their blocks.
+        destroy_children();
+        delete arena_;
+        value_ = std::move(other.value_);
+        arena_ = std::exchange(other.arena_, nullptr);
+        name_ = std::exchange(other.name_, &NO_NAME);
+        first_ = std::exchange(other.first_, nullptr);
+        last_ = std::exchange(other.last_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    } else if (arena_ && other.arena_ == arena_) {
+        // other is in this tree and may be one of our own descendants, destroyed when our children
+        // go: take everything out of it before that happens.
+        std::wstring const* const name = other.name_;
+        storage* const first = std::exchange(other.first_, nullptr);
+        storage* const last = std::exchange(other.last_, nullptr);
+        std::size_t const size = std::exchange(other.size_, 0);
+        std::wstring value = std::move(other.value_);
+        destroy_children();
+        name_ = name;
+        value_ = std::move(value);
+        first_ = first;
+        last_ = last;
+        size_ = size;
+    } else {
+        // other is in another tree, which keeps its blocks: copied into ours.
+        destroy_children();
+        set_name(other.name());
+        value_ = std::move(other.value_);
+        copy_children(other);
+    }
+    binary_ = other.binary_;
+    packed_.store(packed, std::memory_order_relaxed);
     adopt_children();
     return *this;
 }
 
-storage::~storage() = default;
+storage::~storage()
+{
+    destroy_children();
+    if (owns_arena_)
+        delete arena_;
+}
+
+storage_arena& storage::arena()
+{
+    if (!arena_)
+        arena_ = new storage_arena;
+    return *arena_;
+}
+
+void storage::set_name(std::wstring_view name)
+{
+    name_ = name.empty() ? &NO_NAME : arena().intern(name);
+}
+
+void storage::set_bytes(unsigned char const* data, std::size_t size)
+{
+    if (size == 0) {
+        set_value(std::wstring());
+        return;
+    }
+    std::size_t const units = (size + sizeof(wchar_t) - 1) / sizeof(wchar_t);
+    std::wstring packed(units, L'\0');
+    std::memcpy(packed.data(), data, size);
+    value_ = std::move(packed);
+    packed_.store(static_cast<std::uint8_t>(size - (units - 1) * sizeof(wchar_t)), std::memory_order_release);
+}
+
+void storage::unpack() const
+{
+    std::lock_guard<std::mutex> const lock(unpack_mutex);
+    std::uint8_t const tail = packed_.load(std::memory_order_relaxed);
+    if (tail == 0)
+        return; // another thread was first
+    auto const* const data = reinterpret_cast<unsigned char const*>(value_.data());
+    value_ = std::wstring(data, data + packed_size(value_, tail));
+    packed_.store(0, std::memory_order_release);
+}
+
+void storage::clear()
+{
+    destroy_children();
+}
+
+void storage::destroy_children()
+{
+    storage* node = first_;
+    first_ = nullptr;
+    last_ = nullptr;
+    size_ = 0;
+    while (node) {
+        storage* const next = node->next_;
+        arena_->release(node);
+        node = next;
+    }
+}
+
+void storage::copy_children(storage const& from)
+{
+    for (storage const& child : from) {
+        storage& copy = put_child(child.name());
+        copy.value_ = child.value();
+        copy.binary_ = child.binary_;
+        copy.copy_children(child);
+    }
+}
 
 void storage::adopt_children()
 {
-    for (storage& child : children_)
-        child.parent_ = this;
+    for (storage* child = first_; child; child = child->next_)
+        child->parent_ = this;
 }
 
 std::wstring storage::full_name() const
 {
-    std::wstring result = name_;
+    std::wstring result = *name_;
     for (storage const* node = parent_; node; node = node->parent_)
-        result = node->name_ + PATH_DELIM + result;
+        result = *node->name_ + PATH_DELIM + result;
     return result;
 }
 
-storage& storage::put_child(std::wstring const& name)
+storage& storage::append_child(std::wstring const* name)
 {
-    children_.emplace_back(this, name);
-    return children_.back();
+    storage_arena& a = arena();
+    auto* const child = new (a.allocate()) storage(this, &a, name);
+    if (last_)
+        last_->next_ = child;
+    else
+        first_ = child;
+    last_ = child;
+    ++size_;
+    return *child;
+}
+
+storage& storage::put_child(std::wstring_view name)
+{
+    return append_child(arena().intern(name));
 }
 
 void storage::put_text(std::wstring const& name, std::wstring const& text)
 {
-    children_.emplace_back(this, name, text);
+    put_child(name).value_ = text;
 }
 
 void storage::put(std::wstring const& name, std::wstring const& value, bool force)
@@ -221,6 +501,7 @@ void storage::put(std::wstring const& name, bytes const& value, bool force)
         return;
     storage& child = put_child(name);
     child.value_.assign(value.begin(), value.end());
+    child.packed_.store(0, std::memory_order_relaxed);
     child.binary_ = true;
 }
 
@@ -320,20 +601,28 @@ std::wstring_view key_of(wchar_t const* name)
 
 } // namespace
 
-storage::iterator storage::find_first(std::wstring_view name)
-{
-    for (auto it = children_.begin(); it != children_.end(); ++it)
-        if (same_name(it->name_, name))
-            return it;
-    return children_.end();
-}
-
+// A node of a few children is searched by comparing names; among more, the key is first found among the
+// tree's names (a key no node of the tree bears is missing at once) and the children are compared by
+// their shared copy alone.
 storage::const_iterator storage::find_first(std::wstring_view name) const
 {
-    for (auto it = children_.begin(); it != children_.end(); ++it)
-        if (same_name(it->name_, name))
-            return it;
-    return children_.end();
+    if (size_ <= FEW_CHILDREN) {
+        for (storage const* child = first_; child; child = child->next_)
+            if (same_name(*child->name_, name))
+                return const_iterator(child);
+        return end();
+    }
+    std::wstring const* const key = name.empty() ? &NO_NAME : arena_->find(name);
+    if (key)
+        for (storage const* child = first_; child; child = child->next_)
+            if (child->name_ == key)
+                return const_iterator(child);
+    return end();
+}
+
+storage::iterator storage::find_first(std::wstring_view name)
+{
+    return iterator(const_cast<storage*>(std::as_const(*this).find_first(name).operator->()));
 }
 
 storage::iterator storage::find(std::wstring const& name)
@@ -360,7 +649,7 @@ template <class Self, class It>
 bool storage::find_required(Self& self, std::wstring_view name, bool required, It& it)
 {
     auto const found = self.find_first(name);
-    if (found == self.children_.end()) {
+    if (found == self.end()) {
         if (required)
             throw no_child(self, std::wstring(name));
         return false;
@@ -419,12 +708,21 @@ storage const& storage::get_child(wchar_t const* name) const
 
 void storage::convert(storage const& node, std::wstring& out)
 {
-    out = node.value_;
+    out = node.value();
 }
 
 // Each byte takes the low eight bits of its character.
 void storage::convert(storage const& node, bytes& out)
 {
+    if (node.packed_.load(std::memory_order_acquire) != 0) {
+        std::lock_guard<std::mutex> const lock(unpack_mutex);
+        if (std::uint8_t const tail = node.packed_.load(std::memory_order_relaxed)) {
+            auto const* const data = reinterpret_cast<unsigned char const*>(node.value_.data());
+            bytes result(data, data + packed_size(node.value_, tail));
+            out.swap(result);
+            return;
+        }
+    }
     bytes result(node.value_.size());
     for (std::size_t i = 0; i < result.size(); ++i)
         result[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(node.value_[i]) & 0xFF);

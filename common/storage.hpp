@@ -3,8 +3,9 @@
 #include "common/common_export.hpp"
 #include "common/exception.hpp"
 
+#include <atomic>
 #include <cstdint>
-#include <list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,6 +36,8 @@ struct is_loadable<T, std::void_t<decltype(std::declval<T&>().load(std::declval<
 
 } // namespace detail
 
+class storage_arena;
+
 // One node of a configuration tree: a name, a text value and the children in the order they were added.
 // Units save themselves by adding children to the node they are given and load themselves by looking
 // their children up by name; the typed put/get convert values to and from texts that never depend on
@@ -43,12 +46,59 @@ struct is_loadable<T, std::void_t<decltype(std::declval<T&>().load(std::declval<
 // A node's parent pointer always names the node whose children hold it (null for a root or a
 // free-standing copy): copying or moving a tree re-points the children at their new holder, so asking
 // a copy for its full name never reaches into the tree it was copied from.
+//
+// A tree of a configuration file holds hundreds of thousands of nodes under a few dozen names: the
+// nodes of a tree live in blocks owned by its root object and share one copy of each name, so a node
+// costs no allocation of its own beyond a long value, and a whole tree goes with a few frees. A node
+// keeps its address for as long as it is in the tree.
 class COMMON_EXPORT storage
 {
+    // A forward iterator over the children of a node.
+    template <class Node>
+    class child_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = storage;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Node*;
+        using reference = Node&;
+
+        child_iterator() = default;
+        explicit child_iterator(Node* node)
+            : node_(node)
+        {
+        }
+        // A mutable iterator converts to a const one.
+        template <class Other, std::enable_if_t<std::is_const<Node>::value && !std::is_const<Other>::value, int> = 0>
+        child_iterator(child_iterator<Other> const& other)
+            : node_(other.operator->())
+        {
+        }
+
+        reference operator*() const { return *node_; }
+        pointer operator->() const { return node_; }
+        child_iterator& operator++()
+        {
+            node_ = node_->next_;
+            return *this;
+        }
+        child_iterator operator++(int)
+        {
+            child_iterator const old = *this;
+            node_ = node_->next_;
+            return old;
+        }
+        friend bool operator==(child_iterator a, child_iterator b) { return a.node_ == b.node_; }
+        friend bool operator!=(child_iterator a, child_iterator b) { return a.node_ != b.node_; }
+
+    private:
+        Node* node_ = nullptr;
+    };
+
 public:
-    using children_type = std::list<storage>; // a list, so references handed out by put_child stay valid
-    using iterator = children_type::iterator;
-    using const_iterator = children_type::const_iterator;
+    using iterator = child_iterator<storage>;
+    using const_iterator = child_iterator<storage const>;
     using bytes = std::vector<unsigned char>;
 
     static constexpr wchar_t PATH_DELIM = L'.';
@@ -80,7 +130,7 @@ public:
     };
 
     storage();
-    storage(storage* parent, std::wstring const& name, std::wstring const& value = std::wstring());
+    storage(storage* parent, std::wstring_view name, std::wstring const& value = std::wstring());
     // A copy- or move-constructed node is a free-standing root; its children point at it.
     storage(storage const& other);
     storage(storage&& other) noexcept;
@@ -90,13 +140,29 @@ public:
     ~storage();
 
     storage* parent() const { return parent_; }
-    std::wstring const& name() const { return name_; }
-    void set_name(std::wstring const& name) { name_ = name; }
-    void set_name(std::wstring&& name) { name_ = std::move(name); }
-    std::wstring const& value() const { return value_; }
+    std::wstring const& name() const { return *name_; }
+    void set_name(std::wstring_view name);
+    std::wstring const& value() const
+    {
+        if (packed_.load(std::memory_order_acquire) != 0)
+            unpack();
+        return value_;
+    }
     // The binary flag stays as it is.
-    void set_value(std::wstring const& value) { value_ = value; }
-    void set_value(std::wstring&& value) { value_ = std::move(value); }
+    void set_value(std::wstring const& value)
+    {
+        value_ = value;
+        packed_.store(0, std::memory_order_relaxed);
+    }
+    void set_value(std::wstring&& value)
+    {
+        value_ = std::move(value);
+        packed_.store(0, std::memory_order_relaxed);
+    }
+    // The value becomes the bytes, one character per byte, as put stores bytes; the binary flag stays
+    // as it is. The bytes are kept as they are and widened only when value() is asked for (the
+    // pictures of a file are read straight into their units, a quarter of the memory).
+    void set_bytes(unsigned char const* data, std::size_t size);
     bool is_binary() const { return binary_; }
     // Marks the value as raw bytes, one character per byte (the XML reader restores the mark with it).
     void set_binary(bool binary) { binary_ = binary; }
@@ -104,17 +170,17 @@ public:
     // The names from the root down to this node, joined by PATH_DELIM.
     std::wstring full_name() const;
 
-    iterator begin() { return children_.begin(); }
-    iterator end() { return children_.end(); }
-    const_iterator begin() const { return children_.begin(); }
-    const_iterator end() const { return children_.end(); }
-    std::size_t size() const { return children_.size(); }
-    bool empty() const { return children_.empty(); }
+    iterator begin() { return iterator(first_); }
+    iterator end() { return iterator(); }
+    const_iterator begin() const { return const_iterator(first_); }
+    const_iterator end() const { return const_iterator(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
     // Removes all children; name and value stay.
-    void clear() { children_.clear(); }
+    void clear();
 
     // Appends a child with an empty value.
-    storage& put_child(std::wstring const& name);
+    storage& put_child(std::wstring_view name);
 
     // Appends a child holding the text; an empty text is stored only when force is set.
     void put(std::wstring const& name, std::wstring const& value, bool force);
@@ -224,18 +290,36 @@ public:
     }
 
 private:
+    // A node made inside a tree's blocks.
+    storage(storage* parent, storage_arena* arena, std::wstring const* name);
+
     void put_text(std::wstring const& name, std::wstring const& text);
+    storage& append_child(std::wstring const* name);
     iterator find_first(std::wstring_view name);
     const_iterator find_first(std::wstring_view name) const;
     template <class Self, class It>
     static bool find_required(Self& self, std::wstring_view name, bool required, It& it);
+    storage_arena& arena();
+    void copy_children(storage const& from);
+    void destroy_children();
     void adopt_children();
+    void unpack() const;
 
     storage* parent_ = nullptr;
-    std::wstring name_;
-    std::wstring value_;
+    // Where this node's name and children live. A node made by put_child lives there itself; any other
+    // node (a root, a copy) owns it, and makes it once it first needs it.
+    storage_arena* arena_ = nullptr;
+    bool owns_arena_ = true;
     bool binary_ = false;
-    children_type children_;
+    // Non-zero while value_ holds bytes packed side by side rather than one per character: how many
+    // bytes its last character holds.
+    mutable std::atomic<std::uint8_t> packed_{0};
+    std::wstring const* name_;
+    mutable std::wstring value_;
+    storage* first_ = nullptr;
+    storage* last_ = nullptr;
+    storage* next_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 // Text to number conversions of the configuration files; each throws storage::cast_error naming the

@@ -305,6 +305,23 @@ std::wstring to_wide(QStringRef const& text)
     return out;
 }
 
+// Whether the text is blank as Qt's trimming sees it. Indentation and most values are plain ASCII and
+// are settled here; anything else takes Qt's own test.
+bool is_blank(QStringRef const& text)
+{
+    QChar const* const p = text.unicode();
+    int const n = text.size();
+    for (int i = 0; i < n; ++i) {
+        ushort const u = p[i].unicode();
+        if (u == ' ' || u == '\n' || u == '\t' || u == '\r')
+            continue;
+        if (u > 0x20 && u < 0x7F)
+            return false;
+        return text.trimmed().isEmpty();
+    }
+    return true;
+}
+
 // One element being read.
 struct open_element {
     storage* node;
@@ -389,8 +406,8 @@ private:
     void characters(open_element& e)
     {
         QStringRef const text = r_.text();
-        if (!e.nonblank && !text.trimmed().isEmpty())
-            e.nonblank = true;
+        if (!e.nonblank)
+            e.nonblank = !is_blank(text);
         // Indentation between children would only be thrown away at the end.
         if (e.has_children)
             return;
@@ -399,34 +416,41 @@ private:
             return;
         }
         // Line breaks a hand edit may have put in are allowed.
-        e.base64_text.reserve(e.base64_text.size() + text.size());
+        int const old = e.base64_text.size();
+        e.base64_text.resize(old + text.size());
+        char* const first = e.base64_text.data() + old;
+        char* to = first;
         for (QChar const c : text) {
             ushort const u = c.unicode();
             if (u > 0x7F)
                 e.base64_bad = true;
             else if (u != ' ' && u != '\t' && u != '\n' && u != '\r')
-                e.base64_text.append(static_cast<char>(u));
+                *to++ = static_cast<char>(u);
         }
+        e.base64_text.resize(old + static_cast<int>(to - first));
     }
 
     void start_element(storage& root)
     {
         if (stack_.size() >= static_cast<std::size_t>(MAX_DEPTH))
             fail((boost::wformat(L"вложенность элементов глубже %d уровней") % MAX_DEPTH).str());
+        QStringRef const element = r_.qualifiedName();
+        name_.clear();
+        append_wide(name_, element);
         storage* node = &root;
-        if (!stack_.empty()) {
+        if (stack_.empty()) {
+            root.set_name(name_);
+        } else {
             open_element& parent = stack_.back();
             parent.has_children = true;
             parent.text.clear();
             parent.base64_text.clear();
             parent.base64_bad = false;
-            node = &parent.node->put_child(std::wstring());
+            node = &parent.node->put_child(name_);
         }
         open_element e;
         e.node = node;
 
-        QStringRef const element = r_.qualifiedName();
-        bool named = false;
         bool binary = false;
         // A const copy: iterating the reader's own would detach it, an allocation per element.
         QXmlStreamAttributes const attributes = r_.attributes();
@@ -437,8 +461,7 @@ private:
                 std::wstring name;
                 if (!unescape(to_wide(value), name))
                     fail(L"неверная escape-последовательность в имени");
-                node->set_name(std::move(name));
-                named = true;
+                node->set_name(name);
             } else if (attr == ATTR_VALUE) {
                 e.has_value_attr = true;
                 e.value_attr = to_wide(value);
@@ -452,8 +475,6 @@ private:
                      + value.toString().toStdWString() + L"\"");
             }
         }
-        if (!named)
-            node->set_name(to_wide(element));
         node->set_binary(binary);
         stack_.push_back(std::move(e));
     }
@@ -485,11 +506,8 @@ private:
                 ascii, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 fail(L"неверные данные base64");
-            std::wstring value(static_cast<std::size_t>(decoded.decoded.size()), L'\0');
-            auto const* const in = reinterpret_cast<unsigned char const*>(decoded.decoded.constData());
-            for (std::size_t i = 0; i < value.size(); ++i)
-                value[i] = static_cast<wchar_t>(in[i]);
-            e.node->set_value(std::move(value));
+            e.node->set_bytes(reinterpret_cast<unsigned char const*>(decoded.decoded.constData()),
+                              static_cast<std::size_t>(decoded.decoded.size()));
         } else if (e.esc) {
             std::wstring value;
             if (!unescape(raw, value))
@@ -504,6 +522,8 @@ private:
     QByteArray const& data_;
     QXmlStreamReader r_;
     std::vector<open_element> stack_;
+    // The element name being read, kept from element to element.
+    std::wstring name_;
 };
 
 void read_document(QByteArray const& data, storage& root)

@@ -212,6 +212,35 @@ TEST(Xml, HandEditedFormsAreRead)
     EXPECT_EQ(tree.get_child(L"c").value(), L"<raw>");
 }
 
+// Pictures are kept as read until their text is asked for: every length reaches the unit whole,
+// through a copy and a move as well, and the root keeps its own value.
+TEST(Xml, BytesReadBackWhateverTheirLength)
+{
+    for (int n = 0; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        storage::bytes data;
+        for (int i = 0; i < n; ++i)
+            data.push_back(static_cast<unsigned char>(0xF8 + i));
+        storage tree(nullptr, L"kavro", L"root value");
+        tree.put(L"b", data, true);
+        std::string const text = to_xml(tree);
+        storage back = from_xml(text);
+        EXPECT_EQ(back.value(), L"root value");
+
+        storage const moved(std::move(back));
+        storage::bytes read;
+        moved.get(L"b", read, true);
+        EXPECT_EQ(read, data);
+        storage const copy(moved.get_child(L"b"));
+        EXPECT_EQ(copy.value(), std::wstring(data.begin(), data.end()));
+        EXPECT_EQ(moved.get_child(L"b").value(), std::wstring(data.begin(), data.end()));
+        read.clear();
+        storage::convert(moved.get_child(L"b"), read);
+        EXPECT_EQ(read, data);
+        EXPECT_EQ(to_xml(moved), text);
+    }
+}
+
 TEST(Xml, HostileOrBrokenDocumentsAreRefused)
 {
     struct doc {
