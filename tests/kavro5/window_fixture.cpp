@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -16,7 +17,24 @@
 #include <QSettings>
 #include <QTest>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+
+namespace {
+
+// The program loads its device modules once a run, these tests once a test. Qt keeps the metatypes a
+// module registers (the scheme property editor's types) with pointers to the module's code for the
+// rest of the process: a module loaded again at another address would leave Qt calling into the old
+// one. So the real modules, once loaded, stay for the whole test run, as they stay for a program run.
+void keep_loaded(QByteArray const& folder)
+{
+    QDir const dir(QString::fromLocal8Bit(folder));
+    for (QString const& name : dir.entryList({QStringLiteral("*.so")}, QDir::Files))
+        dlopen(QFile::encodeName(dir.filePath(name)).constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+} // namespace
 
 scoped_env::scoped_env(char const* name, QByteArray const& value)
     : name_(name)
@@ -45,6 +63,8 @@ void window_fixture::SetUp()
     module_dir_ = std::make_unique<scoped_env>("KAVRO5_MODULE_DIR", module_dir());
     keys_ = std::make_unique<scoped_env>("KAVRO5_TEST_MODULE_KEYS", module_keys());
     runtime_ = std::make_unique<device::factory_runtime>();
+    if (module_dir() == QByteArray(KAVRO5_DEVICES_DIR))
+        keep_loaded(module_dir());
 
     box_hook_ = std::make_unique<scoped_message_box_hook>([this](QMessageBox const& box) {
         boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.standardButtons(), box.parent() != nullptr});

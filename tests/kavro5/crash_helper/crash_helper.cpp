@@ -14,6 +14,8 @@
 #include "kavro5/crashrpt/report_dlg.hpp"
 #include "kavro5/file_dialog.hpp"
 
+#include "support/lsan_suppressions.hpp"
+
 #include <QByteArray>
 #include <QDialog>
 
@@ -30,6 +32,12 @@
 namespace {
 
 int* volatile nowhere = nullptr;
+
+// The sanitizer build would stop at the null write itself; the reporter's signal handler is what is tested.
+__attribute__((noinline, no_sanitize("null"))) void write_nowhere()
+{
+    *nowhere = 1;
+}
 volatile int depth_limit = INT_MAX;
 
 __attribute__((noinline)) int recurse(int depth)
@@ -73,7 +81,7 @@ int main(int argc, char** argv)
     crashrpt::install();
     std::string const how = argc > 1 ? argv[1] : "";
     if (how == "null-write")
-        *nowhere = 1;
+        write_nowhere();
     else if (how == "overflow")
         return recurse(0);
     else if (how == "abort")
