@@ -12,6 +12,7 @@
 #include "support/full_config.hpp"
 #include "support/memory_protocol.hpp"
 
+#include "common/datfile.hpp"
 #include "common/orvbus.hpp"
 #include "common/storage.hpp"
 #include "common/validator.hpp"
@@ -20,6 +21,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -272,6 +274,26 @@ void memory_read(benchmark::State& state)
     }
 }
 
+// ---- a data file, read as the program reads one from a USB stick
+
+void datfile_read(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    std::wstring const dir = folder.path().toStdWString();
+    {
+        comm::datfile out(dir, 1, controller_config().raw_mod());
+        controller_config().write(out);
+        out.flush();
+    }
+    std::wstring const path = comm::datfile::filename(dir, 1);
+    for (auto _ : state) {
+        comm::datfile in(path);
+        orven47 back;
+        back.read(in);
+        benchmark::DoNotOptimize(back);
+    }
+}
+
 // ---- the simulator over loopback TCP, and the raw socket baseline
 
 // One request and its answer, by their sizes on the wire.
@@ -492,6 +514,7 @@ BENCHMARK(save)->Unit(benchmark::kMillisecond);
 BENCHMARK(save_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(make_device)->Unit(benchmark::kMillisecond);
 BENCHMARK(validate)->Unit(benchmark::kMillisecond);
+BENCHMARK(datfile_read)->Unit(benchmark::kMillisecond);
 // The exchanges run untimed for a while first: the first reads into a new device take their memory
 // fresh from the system (see keep_freed_memory), and a run of the simulator's exchanges times only a
 // few iterations.

@@ -5,9 +5,15 @@
 //         3-byte address, a 2-byte length and that many bytes, which a data-file writer lays into a
 //         well-formed file, so that the device's unpacking of every area is reached.
 //
-// A refusal must come as our exception. A configuration that was read must read the same a second
-// time, must verify against the file it came from or say why not (a file can hold codes no setting
-// stands for, which a read replaces), and must save, load and save again to the same file text.
+// A refusal must come as our exception. A configuration that was read must verify against the file it
+// came from or say why not (a file can hold codes no setting stands for, which a read replaces).
+//
+// The checks through the configuration's XML cost far more than the read: the configuration of a new
+// device alone writes about 1.9 MB of it, a second or so under AddressSanitizer against milliseconds
+// for the read. They run for one input in XML_SHARE (picked by the input's bytes, so that a finding
+// reproduces from its file alone), or for every input with FUZZ_DATFILE_XML=all in the environment:
+// a read that fails must leave the configuration as it was, a configuration that was read must read
+// the same a second time, and it must save, load and save again to the same file text.
 #include "orven47/model/orven47.hpp"
 
 #include "common/datfile.hpp"
@@ -19,6 +25,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,12 +59,43 @@ std::string xml_text(device const& dev)
     return out.str();
 }
 
-// A device fresh from its constructor, made once: its 88 scheme and window slots of 800 elements each
-// take most of a run under AddressSanitizer when built anew, and a copy of a device is a new one.
+constexpr std::uint32_t XML_SHARE = 64;
+
+// A device fresh from its constructor, made once, and its configuration text.
 orven47 const& pristine()
 {
     static orven47 const dev;
     return dev;
+}
+
+std::string const& pristine_text()
+{
+    static std::string const text = xml_text(pristine());
+    return text;
+}
+
+// Devices kept from run to run and set back to the pristine one by assignment, which reuses their
+// memory: a new device each run costs its megabytes of fixed tables in fresh pages.
+orven47& scratch(std::size_t i)
+{
+    static std::unique_ptr<orven47> devs[3];
+    if (!devs[i])
+        devs[i] = std::make_unique<orven47>(pristine());
+    else
+        *devs[i] = pristine();
+    return *devs[i];
+}
+
+bool xml_checks(std::uint8_t const* data, std::size_t size)
+{
+    static bool const all = [] {
+        char const* mode = std::getenv("FUZZ_DATFILE_XML");
+        return mode && std::string(mode) == "all";
+    }();
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return all || hash % XML_SHARE == 0;
 }
 
 // Writes the file of the structured form; false when the input has no identification.
@@ -107,32 +145,42 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
 
     std::unique_ptr<comm::datfile> in;
-    orven47 back(pristine());
     try {
         in = std::make_unique<comm::datfile>(path);
-        in->set_dev(&back);
-        back.read(*in);
     } catch (exception const&) {
         return 0;
     }
 
-    std::string const first = xml_text(back);
-    orven47 again_read(pristine());
-    in->set_dev(&again_read);
-    again_read.read(*in);
-    if (xml_text(again_read) != first)
-        __builtin_trap();
+    bool const xml = xml_checks(data, size);
+    orven47& back = scratch(0);
+    try {
+        in->set_dev(&back);
+        back.read(*in);
+    } catch (exception const&) {
+        if (xml && xml_text(back) != pristine_text())
+            __builtin_trap();
+        return 0;
+    }
 
+    std::string const first = xml ? xml_text(back) : std::string();
     try {
         in->set_dev(&back);
         back.verify(*in);
     } catch (exception const&) {
     }
+    if (!xml)
+        return 0;
+
+    orven47& again_read = scratch(1);
+    in->set_dev(&again_read);
+    again_read.read(*in);
+    if (xml_text(again_read) != first)
+        __builtin_trap();
 
     std::istringstream again(first);
     s11n::storage tree;
     s11n::xml::read(again, tree);
-    orven47 loaded(pristine());
+    orven47& loaded = scratch(2);
     loaded.load(tree);
     if (xml_text(loaded) != first)
         __builtin_trap();

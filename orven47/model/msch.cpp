@@ -62,15 +62,49 @@ msch_face::~msch_face() = default;
 
 void msch::number_slots()
 {
-    for (std::size_t i = 0; i < MAX_ELEMENTS; ++i)
+    for (std::size_t i = 0; i < m_elements.size(); ++i)
         m_elements[i].set_num(static_cast<unsigned>(i));
+}
+
+void msch::reach(std::size_t n)
+{
+    while (m_elements.size() < n) {
+        m_elements.emplace_back();
+        m_elements.back().set_num(static_cast<unsigned>(m_elements.size() - 1));
+    }
+}
+
+msch_element& msch::element(std::size_t i)
+{
+    if (i >= MAX_ELEMENTS)
+        throw std::out_of_range("msch::element: no such slot");
+    reach(i + 1);
+    return m_elements[i];
+}
+
+msch_element const& msch::element(std::size_t i) const
+{
+    // What every slot not reached yet holds.
+    static std::vector<msch_element> const untouched = [] {
+        std::vector<msch_element> slots(MAX_ELEMENTS);
+        for (std::size_t j = 0; j < MAX_ELEMENTS; ++j)
+            slots[j].set_num(static_cast<unsigned>(j));
+        return slots;
+    }();
+    if (i >= MAX_ELEMENTS)
+        throw std::out_of_range("msch::element: no such slot");
+    return i < m_elements.size() ? m_elements[i] : untouched[i];
 }
 
 void msch::swap(msch& other)
 {
     using std::swap;
-    // Element by element: an element's move keeps the number of the slot it lands in.
-    for (std::size_t i = 0; i < MAX_ELEMENTS; ++i)
+    // Element by element, so that every slot stays where it is: an element's move keeps the number
+    // of the slot it lands in.
+    std::size_t const reached = std::max(m_elements.size(), other.m_elements.size());
+    reach(reached);
+    other.reach(reached);
+    for (std::size_t i = 0; i < reached; ++i)
         swap(m_elements[i], other.m_elements[i]);
     swap(m_element_count, other.m_element_count);
     swap(m_caption, other.m_caption);
@@ -121,6 +155,7 @@ void msch::insert_element_front(msch_element const& e)
     // e may sit in a slot about to move.
     msch_element const front(e);
     m_element_count = std::min(m_element_count + 1, MAX_ELEMENTS);
+    reach(m_element_count);
     for (std::size_t i = m_element_count - 1; i > 0; --i)
         m_elements[i] = std::move(m_elements[i - 1]);
     m_elements[0] = front;
@@ -137,14 +172,14 @@ int msch::element_index(msch_element const* e) const
 void msch::swap_elements(std::size_t i, std::size_t j)
 {
     using std::swap;
-    swap(m_elements.at(i), m_elements.at(j));
+    swap(element(i), element(j));
 }
 
 msch_element& msch::add_element(msch_element::kind_type kind)
 {
     if (m_element_count >= MAX_ELEMENTS)
         throw std::length_error("msch::add_element: the scheme is full");
-    msch_element& slot = m_elements[m_element_count];
+    msch_element& slot = element(m_element_count);
     slot = msch_element(kind);
     ++m_element_count;
     return slot;
@@ -154,6 +189,7 @@ void msch::set_element_count(std::size_t count)
 {
     if (count > MAX_ELEMENTS)
         throw std::length_error("msch::set_element_count: more elements than slots");
+    reach(count);
     m_element_count = count;
 }
 
@@ -230,7 +266,7 @@ msch::parsed msch::parse(s11n::storage const& node) const
         if (c.elements.size() == count)
             break;
         if (child.name() == L"element") {
-            c.elements.push_back(m_elements[c.elements.size()]);
+            c.elements.push_back(element(c.elements.size()));
             c.elements.back().load(child);
         }
     }
@@ -276,5 +312,7 @@ void msch::adopt(parsed&& c) noexcept
 void msch::do_load(s11n::storage const& node)
 {
     // Read apart first: a key that does not read leaves the scheme as it was.
-    adopt(parse(node));
+    parsed content = parse(node);
+    make_room(content);
+    adopt(std::move(content));
 }

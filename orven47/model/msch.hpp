@@ -10,8 +10,8 @@
 
 #include <boost/operators.hpp>
 
-#include <array>
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,8 +20,11 @@
 // of the scheme editor (grid, snapping, offsets of duplicated elements, lock).
 //
 // The elements in use are slots 0 to element_count() - 1, in drawing order: slot 0 is drawn first,
-// the last one on top. All slots exist from construction and slot i is always unit number i; the
-// slots past the count keep whatever was in them.
+// the last one on top. Every slot exists from construction as a default element and slot i is always
+// unit number i; the slots past the count keep whatever was in them. Only the slots that were ever
+// reached for change take memory of their own (a scheme, a device and every copy of them would
+// otherwise carry 800 elements per scheme and window); the rest read as one shared set of defaults.
+// A slot, once reached, stays where it is for the life of the scheme.
 //
 // A scheme reaches a controller only through its list, which also numbers it (unit number = its
 // place); its own read, write and verify do nothing.
@@ -65,8 +68,8 @@ public:
     // The elements in use.
     std::size_t element_count() const { return m_element_count; }
     // Slot i, in use or not; i below MAX_ELEMENTS (std::out_of_range otherwise).
-    msch_element& element(std::size_t i) { return m_elements.at(i); }
-    msch_element const& element(std::size_t i) const { return m_elements.at(i); }
+    msch_element& element(std::size_t i);
+    msch_element const& element(std::size_t i) const;
 
     // Puts e at the bottom of the drawing order: the elements in use move up one slot, and on a full
     // scheme the topmost one is lost. e may be one of this scheme's own elements.
@@ -157,7 +160,9 @@ public:
     };
     // As do_load reads the node; throws what do_load throws.
     parsed parse(s11n::storage const& node) const;
-    // Takes what parse read; cannot fail.
+    // Gives the slots content lands in memory of their own; nothing visible changes.
+    void make_room(parsed const& content) { reach(content.elements.size()); }
+    // Takes what parse read; cannot fail once make_room has made room for it.
     void adopt(parsed&& content) noexcept;
 
 protected:
@@ -176,6 +181,8 @@ protected:
 
 private:
     void number_slots();
+    // Gives slots 0 to n - 1 memory of their own (n at most MAX_ELEMENTS).
+    void reach(std::size_t n);
 
     std::wstring m_caption;
     msch_color m_color;
@@ -194,7 +201,8 @@ private:
     bool m_locked = false;
     unsigned m_face_size_x = 512;
     unsigned m_face_size_y = 359;
-    std::array<msch_element, MAX_ELEMENTS> m_elements;
+    // The slots reached so far, from slot 0; a deque, so that reaching more moves none of them.
+    std::deque<msch_element> m_elements;
     std::size_t m_element_count = 0;
 };
 

@@ -13,8 +13,7 @@
 // the list, slot i always unit number i, the first size() in use. Slots coming into use, and the slot
 // freed at the end by erase, start again as default schemes; slots leaving use keep their contents.
 //
-// The slots are allocated once, on the heap: with their element slots they take megabytes, more
-// than a device held on the stack may.
+// The slots are allocated once, on the heap, and stay where they are while the list lives.
 template <class Scheme, std::size_t N>
 class msch_slots
 {
@@ -131,8 +130,11 @@ public:
         return all;
     }
 
-    void adopt_slots(std::vector<typename Scheme::parsed>&& all) noexcept
+    // Fails (out of memory) only before any slot changes.
+    void adopt_slots(std::vector<typename Scheme::parsed>&& all)
     {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            m_slots[i].make_room(all[i]);
         for (std::size_t i = 0; i < all.size(); ++i)
             m_slots[i].adopt(std::move(all[i]));
         m_count = all.size();

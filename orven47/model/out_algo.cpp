@@ -31,6 +31,35 @@ constexpr unsigned KIND_BITS = 3;
 constexpr unsigned IN1_NEGATED_BIT = 6;
 constexpr unsigned IN2_NEGATED_BIT = 7;
 
+// Whether the text can name the operand's signal. A code the controller holds for anything else
+// (a stage, a table, no signal at all) would print as nothing or as a name the text refuses, and a
+// configuration saved with it would not open again.
+bool names_signal(std::uint32_t code)
+{
+    channel const ch(static_cast<int>(code) - 1);
+    return ch.is_channel() || ch.is_ext() || ch.is_net() || ch.is_alg();
+}
+
+// Set points only on the signals the text gives them to: analog inputs, calculated and external
+// channels.
+bool takes_limits(channel const& ch)
+{
+    return ch.is_ai() || ch.is_ao() || ch.is_ext();
+}
+
+// What the text can show of an operand read from a controller: a code no signal stands for reads as
+// no signal, set points on a signal without them as none.
+out_algo::operand known(out_algo::operand op)
+{
+    if (op.code == 0)
+        return op;
+    if (!names_signal(op.code))
+        return out_algo::operand();
+    if (!takes_limits(channel(static_cast<int>(op.code) - 1)))
+        op.limits = 0;
+    return op;
+}
+
 std::wstring operand_text(out_algo::operand const& op, unsigned size)
 {
     if (op.code == 0)
@@ -47,7 +76,7 @@ std::wstring operand_text(out_algo::operand const& op, unsigned size)
     if (name.empty())
         return {};
     std::wstring limits;
-    if (!ch.is_do() && op.limits != 0) {
+    if (takes_limits(ch) && op.limits != 0) {
         auto const& kinds = limit_definition::all();
         for (auto const* kind = kinds.first; kind != kinds.second; ++kind) {
             if ((op.limits & (1u << kind->value)) == 0)
@@ -300,6 +329,8 @@ void out_algo::unpack(void const* data, unsigned length)
         b.in1.limits = rec.get_u8(3);
         b.in2.code = from_controller(rec.get_u16(4));
         b.in2.limits = rec.get_u8(6);
+        b.in1 = known(b.in1);
+        b.in2 = known(b.in2);
     }
     m_blocks = fresh;
 }

@@ -94,7 +94,9 @@ public:
     // The blocks in use, size() x 7 bytes from data, into a buffer of length bytes; one too short
     // throws the record's exception before anything past it is touched.
     void pack(void* data, unsigned length) const;
-    // Reads size() blocks; the blocks from size() on become default blocks.
+    // Reads size() blocks; the blocks from size() on become default blocks. What the text could not
+    // show is not kept: a code that stands for no signal reads as no signal, set points on a signal
+    // other than an analog input, a calculated or an external channel as none.
     void unpack(void const* data, unsigned length);
 
     // "Алг 1(AI01.02 [LL H] или не Алг РЕЗ); Алг 2(...)": every block of the 240 with an operand.

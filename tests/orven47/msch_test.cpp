@@ -194,6 +194,47 @@ TEST(msch, copy_assignment_and_swap_keep_numbers)
     EXPECT_EQ(a.element(0).left, 10);
 }
 
+// Slots take memory only once reached, which must show nowhere: a slot past the count keeps what was
+// in it (copies and swaps included), and a slot stays where it is while later ones are reached, so
+// that an editor holding an element keeps holding it.
+TEST(msch, slots_past_the_count_and_slot_addresses)
+{
+    msch scheme;
+    msch_element* const first = &scheme.add_element(kind::gauge);
+    msch_element const* const third = &scheme.element(2);
+    for (std::size_t i = 1; i < 700; ++i)
+        scheme.add_element(kind::bar).left = static_cast<int>(i);
+    EXPECT_EQ(&scheme.element(0), first);
+    EXPECT_EQ(&scheme.element(2), third);
+    EXPECT_EQ(first->type, kind::gauge);
+
+    scheme.set_element_count(1);
+    msch copy(scheme);
+    copy.set_element_count(700);
+    EXPECT_EQ(copy.element(699).left, 699);
+    EXPECT_EQ(copy.element(699).type, kind::bar);
+    EXPECT_EQ(copy.element(700).type, kind::none);
+
+    // A swap with a scheme that reached fewer slots exchanges contents and keeps every address.
+    msch fresh;
+    fresh.add_element(kind::time);
+    scheme.swap(fresh);
+    EXPECT_EQ(&scheme.element(0), first);
+    EXPECT_EQ(first->type, kind::time);
+    EXPECT_EQ(scheme.element(699).type, kind::none);
+    fresh.set_element_count(700);
+    EXPECT_EQ(fresh.element(699).left, 699);
+    EXPECT_TRUE(slots_numbered(scheme));
+    EXPECT_TRUE(slots_numbered(fresh));
+
+    // A scheme loaded over one holding elements past the node's count keeps those.
+    msch loaded = copy;
+    loaded.load(saved(filled_scheme()));
+    loaded.set_element_count(700);
+    EXPECT_EQ(loaded.element(2).type, kind::trend);
+    EXPECT_EQ(loaded.element(3).left, 3);
+}
+
 TEST(msch, storage)
 {
     msch const empty;

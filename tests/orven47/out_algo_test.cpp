@@ -296,6 +296,36 @@ TEST(OutAlgo, UnpackShiftsOnlyTheControllersHigherNumbers)
     EXPECT_EQ(a[0].kind, kind::or_);
 }
 
+// A controller's record can hold what the text has no form for: codes no signal stands for, set
+// points on a discrete signal. A configuration read with them would save a text that does not read
+// back, and its file would not open.
+TEST(OutAlgo, UnpackKeepsOnlyWhatTheTextCanShow)
+{
+    struct
+    {
+        unsigned stored;
+        op in2;
+    } const cases[] = {
+        {5, {5, 0x03, false}},  // AI01.05 keeps its set points
+        {81, {81, 0, false}},   // DI01.01 has none
+        {1135, op()},           // a stage
+        {2000, op()},           // past every signal
+        {0xFFFF, op()},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.stored);
+        bytes const buf = {0x01 | 0x80, 0x05, 0x00, 0x03, static_cast<unsigned char>(c.stored & 0xFF),
+                           static_cast<unsigned char>(c.stored >> 8), 0x03};
+        out_algo a = sized(1);
+        a.unpack(buf.data(), 7);
+        EXPECT_EQ(a[0].in1, (op{5, 0x03, false}));
+        EXPECT_EQ(a[0].in2.code, c.in2.code);
+        EXPECT_EQ(a[0].in2.limits, c.in2.limits);
+        EXPECT_EQ(a[0].kind, kind::and_);
+        EXPECT_EQ(parsed(a.str(), 1), a);
+    }
+}
+
 TEST(OutAlgo, ComparesTheSizeAndTheBlocksInUse)
 {
     out_algo a = sized(2);
