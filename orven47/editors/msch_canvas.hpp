@@ -190,6 +190,8 @@ private:
     msch_element& append_element(msch_element const& e);
     void set_preview_state(unsigned state);
     void install_shortcut_filter();
+    // One step of undo or redo: the scheme follows the snapshot the history moved to.
+    void step_history(void (msch_history::*step)());
 
 signals:
     void element_changed(const msch_element* el);

@@ -8,6 +8,7 @@
 #include "orven47/model/cyclogram.hpp"
 #include "orven47/model/msch.hpp"
 #include "orven47/model/msch_face_list.hpp"
+#include "orven47/model/msch_history.hpp"
 #include "orven47/model/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -365,21 +366,20 @@ void msch_canvas::on_abs_align()
 
 void msch_canvas::undo()
 {
-    if (!scheme || !history)
-        return;
-    int const before = history->current();
-    history->undo();
-    if (history->current() != before)
-        restore_snapshot(history->current());
-    refresh();
+    step_history(&msch_history::undo);
 }
 
 void msch_canvas::redo()
 {
+    step_history(&msch_history::redo);
+}
+
+void msch_canvas::step_history(void (msch_history::*step)())
+{
     if (!scheme || !history)
         return;
     int const before = history->current();
-    history->redo();
+    (history->*step)();
     if (history->current() != before)
         restore_snapshot(history->current());
     refresh();
