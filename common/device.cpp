@@ -178,7 +178,10 @@ device::auto_mode_switch::auto_mode_switch(protocol& p, bool flag)
     : m_protocol(&p)
     , m_flag(flag)
     , m_active(false)
+    , m_finishing(false)
 {
+    p.set_partly_written(false);
+    p.set_run_mode_unconfirmed(false);
     try {
         p.set_prog_mode(true, flag);
     } catch (...) {
@@ -192,19 +195,31 @@ device::auto_mode_switch::auto_mode_switch(protocol& p, bool flag)
 
 device::auto_mode_switch::~auto_mode_switch()
 {
-    if (m_active)
+    if (m_active) {
+        // Ended before done(): the blocks written so far are in the controller, the rest is not.
+        if (!m_finishing)
+            m_protocol->set_partly_written(true);
         switch_back_quietly();
+    }
 }
 
 void device::auto_mode_switch::switch_back_quietly() noexcept
 {
     process_hook* const hook = m_protocol->hook();
     m_protocol->set_hook(nullptr);
+    // The controller may be the reason the write failed: one try with a short wait, so that a silent
+    // one does not hold the program for its full time-outs with no way out. The request is sent all
+    // the same; a controller that was only held up takes it when it goes on.
+    m_protocol->set_short_wait(RESTORE_WAIT_MS);
     try {
         m_protocol->set_prog_mode(false, m_flag);
+        m_protocol->set_run_mode_unconfirmed(false);
     } catch (...) {
-        // Nothing can be reported from here; the failure that unwound the exchange is the one shown.
+        // Nothing can be reported from here; the failure that unwound the exchange is the one shown,
+        // and the command that shows it tells of this too.
+        m_protocol->set_run_mode_unconfirmed(true);
     }
+    m_protocol->set_short_wait(0);
     m_protocol->set_hook(hook);
 }
 
@@ -212,6 +227,7 @@ void device::auto_mode_switch::done()
 {
     if (!m_active)
         return;
+    m_finishing = true;
     m_protocol->set_prog_mode(false, m_flag);
     m_active = false;
 }

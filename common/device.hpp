@@ -159,11 +159,16 @@ public:
 // reports failures. Leaving the scope while program mode may still be on (done() not called, or
 // failed) brings it back quietly, and so does a failed switch into program mode, whose request may
 // have reached the controller although no answer came back: the protocol's hook is detached for that
-// call, so an interruption the user already asked for is not raised again, and every failure is
-// swallowed, since a destructor that throws while an exchange error unwinds would end the program.
+// call, so an interruption the user already asked for is not raised again, the request is tried once
+// with a wait of RESTORE_WAIT_MS at most (the controller may be the one that stopped answering), and
+// every failure is swallowed, since a destructor that throws while an exchange error unwinds would end
+// the program. What was left behind is told through the protocol: partly_written() when the scope was
+// left before done(), run_mode_unconfirmed() when the quiet switch back got no answer.
 class COMMON_EXPORT device::auto_mode_switch
 {
 public:
+    static constexpr unsigned RESTORE_WAIT_MS = 250;
+
     auto_mode_switch(protocol& p, bool flag);
     auto_mode_switch(auto_mode_switch const&) = delete;
     auto_mode_switch& operator=(auto_mode_switch const&) = delete;
@@ -176,7 +181,8 @@ private:
 
     protocol* m_protocol;
     bool m_flag;
-    bool m_active; // program mode is on and not yet switched back
+    bool m_active;    // program mode is on and not yet switched back
+    bool m_finishing; // every block is written; done() switches back
 };
 
 // Every device module exports this entry; the factory runtime calls it after loading the module.

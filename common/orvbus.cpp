@@ -225,11 +225,13 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
     bytes& frame = m_frame;
     bytes& rx = m_rx;
     std::wstring last_failure;
-    for (unsigned attempt = 0; attempt <= RETRY_COUNT; ++attempt) {
+    unsigned const retries = m_short_wait ? 0 : RETRY_COUNT;
+    unsigned const timeout = m_short_wait ? std::min(m_short_wait, m_timeout) : m_timeout;
+    for (unsigned attempt = 0; attempt <= retries; ++attempt) {
         yield_hook();
         // Opening failures (no such port, connection refused) are not retried: they will not mend
         // themselves within the next second, and the text says what is wrong.
-        m_link->open(hook(), m_timeout);
+        m_link->open(hook(), timeout);
         // A late answer to an abandoned attempt must not meet this one. Where the stream carries
         // only answers and the last one came whole with nothing behind it, nothing can be waiting,
         // and asking would cost a system call per block.
@@ -254,11 +256,12 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
         store16(f + REQ_HEADER + payload_size, crc16(f, REQ_HEADER + payload_size));
 
         try {
-            m_link->send(frame, hook(), m_timeout);
+            m_link->send(frame, hook(), timeout);
 
             rx.clear();
             QElapsedTimer clock;
             clock.start();
+            bool waited = false;
             for (;;) {
                 // Take every complete frame in the buffer; stop at the answer to this request.
                 for (;;) {
@@ -295,7 +298,12 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
                     return {answer, plen};
                 }
 
-                qint64 const left = static_cast<qint64>(m_timeout) - clock.elapsed();
+                // The hook is asked only after a slice that did not complete the answer: an answer
+                // that comes in time costs the one receive that brought it, and a silent controller
+                // is given up at the user's word within a slice.
+                if (waited)
+                    yield_hook();
+                qint64 const left = static_cast<qint64>(timeout) - clock.elapsed();
                 if (left <= 0) {
                     // Whole frames that were not ours are gone from the buffer by now; what is left
                     // is the start of an answer that never finished.
@@ -304,7 +312,7 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
                     throw attempt_failed{L"Неполный ответ контроллера (" + m_link->name() + L")"};
                 }
                 m_link->receive(rx, static_cast<int>(std::min<qint64>(left, SLICE_MS)));
-                yield_hook();
+                waited = true;
             }
         } catch (attempt_failed const& f) {
             last_failure = f.text;
@@ -407,6 +415,11 @@ void orvbus::set_prog_mode(bool on, bool flag)
 {
     bytes const payload{static_cast<unsigned char>(on ? 1 : 0), static_cast<unsigned char>(flag ? 1 : 0)};
     transact(OP_PROG_MODE, 0, 2, payload, failure_kind::other);
+}
+
+void orvbus::set_short_wait(unsigned ms)
+{
+    m_short_wait = ms;
 }
 
 std::vector<float> orvbus::read_analogs(bool flag)

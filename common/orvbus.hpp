@@ -95,6 +95,7 @@ public:
     void clear_stat(unsigned value) override;
     void set_prog_mode(bool on, bool flag) override;
     std::vector<float> read_analogs(bool flag) override;
+    void set_short_wait(unsigned ms) override;
 
 private:
     enum class failure_kind { other, read, write };
@@ -113,6 +114,7 @@ private:
     std::uint8_t m_addr;
     unsigned m_timeout;
     unsigned m_block_size = DEFAULT_BLOCK_SIZE;
+    unsigned m_short_wait = 0; // ms; 0: m_timeout and RETRY_COUNT
     std::uint8_t m_seq = 0;
     // Kept from request to request, so that a block costs no allocation.
     bytes m_frame;

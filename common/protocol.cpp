@@ -23,6 +23,10 @@ void protocol::set_orvbus()
 {
 }
 
+void protocol::set_short_wait(unsigned)
+{
+}
+
 protocol::bytes protocol::read_states()
 {
     return bytes();

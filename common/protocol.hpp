@@ -36,6 +36,21 @@ public:
     process_hook* hook() const { return m_hook; }
     void set_hook(process_hook* hook) { m_hook = hook; }
 
+    // While not 0, every request is tried once and its answer awaited at most ms (less when the
+    // channel's own time-out is shorter); 0 gives the channel's time-out and retries back. For a
+    // request that must be sent although the controller may have stopped answering: it must not hold
+    // the program for the full time-outs. Channels that answer at once ignore it.
+    virtual void set_short_wait(unsigned ms);
+
+    // What the last write held under device::auto_mode_switch left behind, for the command that
+    // reports its failure: it ended while the controller was in program mode, before it was whole
+    // (the controller may hold part of the configuration), and the controller did not confirm its
+    // return to run mode.
+    bool partly_written() const { return m_partly_written; }
+    void set_partly_written(bool on) { m_partly_written = on; }
+    bool run_mode_unconfirmed() const { return m_run_mode_unconfirmed; }
+    void set_run_mode_unconfirmed(bool on) { m_run_mode_unconfirmed = on; }
+
     // The controller's identification bytes (model byte first; the hardware modification follows).
     virtual bytes identify() = 0;
     // The controller's clock.
@@ -68,4 +83,6 @@ protected:
 private:
     device* m_dev = nullptr;
     process_hook* m_hook = nullptr;
+    bool m_partly_written = false;
+    bool m_run_mode_unconfirmed = false;
 };

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QString>
 #include <QTabWidget>
 
 #include <sstream>
@@ -53,6 +54,28 @@ constexpr unsigned NO_TITLE = 0xFFFFFFFFu;
 bool customer_edition()
 {
     return devices::is_kemo_only() || devices::is_dary_only() || devices::is_sulo_only() || devices::is_nimo_only();
+}
+
+// What a write that failed or was interrupted left in the controller, as the user is told it after the
+// failure; empty when it failed before a byte of the configuration went.
+std::wstring left_after_write(protocol const& p)
+{
+    std::wstring text;
+    if (p.partly_written())
+        text += L"Конфигурация записана в контроллер не полностью: контроллер может хранить лишь её часть. "
+                L"Запишите конфигурацию ещё раз.";
+    if (p.run_mode_unconfirmed()) {
+        if (!text.empty())
+            text += L"\n";
+        text += L"Контроллер не подтвердил возврат в рабочий режим и может оставаться в режиме программирования.";
+    }
+    return text;
+}
+
+// The failure's own text, then what the failed write left behind.
+std::wstring failure_text(std::wstring const& what, std::wstring const& left)
+{
+    return left.empty() ? what : what + L"\n\n" + left;
 }
 
 } // namespace
@@ -82,6 +105,8 @@ void main_window::on_device_comm()
     if ((!read && !write && !verify) || !device_ || !editor_)
         return;
 
+    // Filled when a write fails after it has begun to change the controller.
+    std::wstring left;
     try {
         if (write) {
             if (devices::is_sulo_only()) {
@@ -122,7 +147,12 @@ void main_window::on_device_comm()
             exchange_channel channel(this, *device_);
             if (device_->params().use_tcp() && !check_admin_password(this, channel.get(), *device_))
                 return;
-            device_->write(channel.get());
+            try {
+                device_->write(channel.get());
+            } catch (...) {
+                left = left_after_write(channel.get());
+                throw;
+            }
         } else {
             editor_->apply();
             {
@@ -136,10 +166,16 @@ void main_window::on_device_comm()
         // A unit that says nothing of the difference is named, so that the box is not empty.
         if (e.wide_what().empty() && !e.unit_name().empty())
             show_error(this, boost::wformat(L"%s не совпадает") % e.unit_name(), TITLE_VERIFY_FAILED, QMessageBox::Critical);
+        else if (!left.empty())
+            show_error(this, failure_text(e.wide_what(), left).c_str(), TITLE_VERIFY_FAILED, QMessageBox::Critical);
         else
             show_error(this, e, TITLE_VERIFY_FAILED, QMessageBox::Critical);
     } catch (std::exception const& e) {
-        show_error(this, e, TITLE_EXCHANGE_FAILED, QMessageBox::Critical);
+        if (!left.empty())
+            show_error(this, failure_text(QString::fromUtf8(e.what()).toStdWString(), left).c_str(),
+                       TITLE_EXCHANGE_FAILED, QMessageBox::Critical);
+        else
+            show_error(this, e, TITLE_EXCHANGE_FAILED, QMessageBox::Critical);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "common/edition.hpp"
 #include "common/orvbus.hpp"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <iostream>
 
 namespace {
 
@@ -240,4 +243,129 @@ TEST_F(orven47_exchange, an_interrupted_read_changes_nothing_and_the_program_goe
     EXPECT_NE(saved_copy(), before);
     EXPECT_EQ(run("verify").size(), 1u);
     EXPECT_EQ(boxes.back().icon, QMessageBox::Information);
+}
+
+namespace {
+
+QString const PARTLY_WRITTEN = QStringLiteral("Конфигурация записана в контроллер не полностью");
+QString const RUN_MODE_UNCONFIRMED = QStringLiteral("Контроллер не подтвердил возврат в рабочий режим");
+
+// Presses Interrupt in the progress dialog once ready() says so, from the exchange's own pumping of
+// events, and times the dialog from the press to its end.
+class interrupter
+{
+public:
+    interrupter(QWidget& window, std::function<bool()> ready)
+    {
+        QObject::connect(&watcher_, &QTimer::timeout, [this, &window, ready] {
+            auto* progress = window.findChild<progress_dlg*>();
+            if (pressed_ || !progress || !ready())
+                return;
+            pressed_ = true;
+            QObject::connect(progress, &QObject::destroyed, [this] { closed_after_ = clock_.elapsed(); });
+            clock_.start();
+            QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("interrupt")), Qt::LeftButton);
+        });
+        watcher_.start(0);
+    }
+
+    bool pressed() const { return pressed_; }
+    // Milliseconds from the press until the dialog was gone; -1 while it stands.
+    qint64 closed_after() const { return closed_after_; }
+
+private:
+    QTimer watcher_;
+    QElapsedTimer clock_;
+    bool pressed_ = false;
+    qint64 closed_after_ = -1;
+};
+
+// Waits up to two seconds for the condition, pumping events.
+bool eventually(std::function<bool()> const& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 2000)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_P(orven47_exchange_over, interrupting_a_write_to_a_controller_that_stopped_answering_ends_it_at_once)
+{
+    open_window();
+    connect_to_sim(GetParam());
+    // Mid-write the controller stops, as a stopped process does: the request it was sent waits unread.
+    sim.pause_after(60);
+    std::vector<shown_box> failure;
+    qint64 closed_after = -1;
+    {
+        interrupter press(*window, [this] { return sim.paused(); });
+        failure = run("write");
+        ASSERT_TRUE(press.pressed());
+        closed_after = press.closed_after();
+    }
+    std::cout << "progress dialog closed " << closed_after << " ms after Interrupt\n";
+    // Half a second is the aim; the bound leaves room for a loaded machine.
+    EXPECT_GE(closed_after, 0);
+    EXPECT_LT(closed_after, 1500);
+    EXPECT_EQ(window->findChild<progress_dlg*>(), nullptr);
+
+    ASSERT_EQ(failure.size(), 1u);
+    EXPECT_EQ(failure[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(failure[0].text.startsWith(QStringLiteral("Прерывание операции\n\n"))) << failure[0].text.toStdString();
+    EXPECT_TRUE(failure[0].text.contains(PARTLY_WRITTEN));
+    EXPECT_TRUE(failure[0].text.contains(RUN_MODE_UNCONFIRMED));
+
+    // The request back to run mode was sent; the controller takes it up when it goes on.
+    EXPECT_TRUE(sim.prog_mode());
+    sim.resume();
+    EXPECT_TRUE(eventually([this] { return !sim.prog_mode(); }));
+
+    // The next write goes through whole, past the late answers.
+    EXPECT_TRUE(run("write").empty());
+    EXPECT_FALSE(sim.prog_mode());
+}
+
+TEST_F(orven47_exchange, a_write_that_fails_or_is_interrupted_says_what_it_left_in_the_controller)
+{
+    open_window();
+    connect_to_sim(transport::tcp);
+    protocol::params params = window->current_device()->params();
+    params.set_ethernet_timeout(150); // a controller that stops answering is given up soon
+    window->current_device()->set_params(params);
+
+    // Interrupted while the controller answers: it is back in run mode before the box shows.
+    {
+        interrupter press(*window, [this] { return sim.request_count() > 60; });
+        std::vector<shown_box> const failure = run("write");
+        ASSERT_TRUE(press.pressed());
+        ASSERT_EQ(failure.size(), 1u);
+        EXPECT_EQ(failure[0].text, QStringLiteral("Прерывание операции\n\n") + PARTLY_WRITTEN
+                                       + QStringLiteral(": контроллер может хранить лишь её часть. Запишите конфигурацию ещё раз."));
+        EXPECT_FALSE(sim.prog_mode());
+    }
+
+    // The controller takes the requests but its answers are lost from the 60th on: the write fails on
+    // its own, and the switch back to run mode goes unanswered although the controller made it.
+    sim.inject(orven_sim::fault::drop, 0, 0, 0, 60);
+    std::vector<shown_box> failure = run("write");
+    sim.clear_faults();
+    ASSERT_EQ(failure.size(), 1u);
+    EXPECT_TRUE(failure[0].text.startsWith(QStringLiteral("Ошибка записи памяти контроллера"))) << failure[0].text.toStdString();
+    EXPECT_TRUE(failure[0].text.contains(PARTLY_WRITTEN));
+    EXPECT_TRUE(failure[0].text.contains(RUN_MODE_UNCONFIRMED));
+    EXPECT_FALSE(sim.prog_mode());
+
+    // A controller with other boards is refused before a byte is written: nothing more is said.
+    orven_sim::bytes ident = sim.ident();
+    ident[7] = 80;
+    sim.set_ident(ident);
+    failure = run("write");
+    ASSERT_EQ(failure.size(), 1u);
+    EXPECT_EQ(failure[0].text, QStringLiteral("Конфигурация собственных входных плат не совпадает"));
 }

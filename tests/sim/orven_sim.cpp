@@ -246,6 +246,46 @@ bool orven_sim::pause(unsigned ms)
     return !m_pause_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
 }
 
+bool orven_sim::wait_while_paused()
+{
+    std::unique_lock<std::mutex> lock(m_pause_mutex);
+    m_pause_done.wait(lock, [this] { return !m_paused || m_stop.load(); });
+    return !m_stop;
+}
+
+void orven_sim::count_towards_pause()
+{
+    std::lock_guard<std::mutex> lock(m_pause_mutex);
+    if (m_pause_armed && --m_pause_left == 0) {
+        m_pause_armed = false;
+        m_paused = true;
+    }
+}
+
+void orven_sim::pause_after(unsigned count)
+{
+    std::lock_guard<std::mutex> lock(m_pause_mutex);
+    m_pause_armed = count > 0;
+    m_pause_left = count;
+    m_paused = count == 0;
+}
+
+void orven_sim::resume()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_pause_mutex);
+        m_pause_armed = false;
+        m_paused = false;
+    }
+    m_pause_done.notify_all();
+}
+
+bool orven_sim::paused() const
+{
+    std::lock_guard<std::mutex> lock(m_pause_mutex);
+    return m_paused;
+}
+
 void orven_sim::reap_connections()
 {
     std::list<connection> gone;
@@ -330,7 +370,7 @@ void orven_sim::serve_connection(connection& c, int fd)
 void orven_sim::serve(stream& s)
 {
     std::size_t at = 0; // the first byte not taken
-    while (!m_stop) {
+    while (wait_while_paused()) {
         // Line noise and the remains of broken frames are skipped up to the next request mark.
         at = static_cast<std::size_t>(std::find(s.rx.begin() + static_cast<std::ptrdiff_t>(at), s.rx.end(), REQ_MARK)
                                       - s.rx.begin());
@@ -386,6 +426,7 @@ void orven_sim::serve(stream& s)
                 send(s, answer);
             break;
         }
+        count_towards_pause();
     }
     s.rx.erase(s.rx.begin(), s.rx.begin() + static_cast<std::ptrdiff_t>(std::min(at, s.rx.size())));
 }

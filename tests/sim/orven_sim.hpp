@@ -98,6 +98,13 @@ public:
     void inject(fault kind, unsigned count = 0, unsigned delay_ms = 0, std::uint8_t op = 0, unsigned after = 0);
     void clear_faults();
 
+    // Stops taking requests once it has served the next count (0: at once), as a controller whose
+    // program was stopped: what reaches it meanwhile waits in its channels, unread and unanswered, and
+    // resume() takes it up in order. paused() tells whether it has stopped.
+    void pause_after(unsigned count = 0);
+    void resume();
+    bool paused() const;
+
     std::vector<request> requests() const;
     std::size_t request_count() const;
     void clear_requests();
@@ -127,6 +134,10 @@ private:
     bool handle(unsigned char const* frame, std::size_t size, bool tcp, bytes& answer);
     void send(stream const& s, bytes const& data);
     bool pause(unsigned ms); // false when stopped meanwhile
+    // Waits while paused; false when stopped meanwhile.
+    bool wait_while_paused();
+    // Counts an answer sent towards a pause_after.
+    void count_towards_pause();
     void wake();
     void ensure_thread();
     // Joins the threads of the clients that went away.
@@ -143,8 +154,11 @@ private:
     std::string m_pty_name;
     std::mutex m_connection_mutex; // guards the descriptors of m_connections
     std::list<connection> m_connections; // added to by the service thread only; stable for their threads
-    std::mutex m_pause_mutex;
-    std::condition_variable m_pause_done; // a pause ends early when the simulator stops
+    mutable std::mutex m_pause_mutex;
+    std::condition_variable m_pause_done; // a pause ends early when the simulator stops, or is resumed
+    bool m_paused = false;                // guarded by m_pause_mutex, as are the two below
+    bool m_pause_armed = false;
+    unsigned m_pause_left = 0; // answers to send before pausing
 
     bytes m_ident;
     std::uint8_t m_addr = 0;
