@@ -355,6 +355,50 @@ TEST(auto_mode_switch, interrupted_write_switches_back_without_the_hook)
     EXPECT_EQ(p.log().back().kind, memory_protocol::op::prog_mode_off);
 }
 
+TEST(auto_mode_switch, tells_through_the_protocol_what_a_write_left_in_the_controller)
+{
+    struct left_case
+    {
+        char const* what;
+        bool call_done;
+        int failing_switches_back; // the switches back to run mode that get no answer
+        bool partly_written;
+        bool run_mode_unconfirmed;
+    };
+    for (left_case const& c : {left_case{"whole", true, 0, false, false},
+                               left_case{"cut short, controller answers", false, 0, true, false},
+                               left_case{"cut short, controller silent", false, 1, true, true},
+                               // Every block went; only the switch back failed, twice.
+                               left_case{"done() unanswered", true, 2, false, true}}) {
+        SCOPED_TRACE(c.what);
+        memory_protocol p;
+        // What an earlier write told does not linger.
+        p.set_partly_written(true);
+        p.set_run_mode_unconfirmed(true);
+        if (c.failing_switches_back > 0)
+            p.fail(memory_protocol::op::prog_mode_off, L"нет ответа", c.failing_switches_back);
+        {
+            device::auto_mode_switch guard(p, false);
+            if (c.call_done)
+                EXPECT_EQ(c.failing_switches_back == 0, [&] {
+                    try {
+                        guard.done();
+                        return true;
+                    } catch (exception const&) {
+                        return false;
+                    }
+                }());
+        }
+        EXPECT_EQ(p.partly_written(), c.partly_written);
+        EXPECT_EQ(p.run_mode_unconfirmed(), c.run_mode_unconfirmed);
+        // Only the quiet switch back waits briefly, and the channel's own waits come back after it.
+        if (c.call_done && c.failing_switches_back == 0)
+            EXPECT_TRUE(p.short_waits.empty());
+        else
+            EXPECT_EQ(p.short_waits, (std::vector<unsigned>{device::auto_mode_switch::RESTORE_WAIT_MS, 0}));
+    }
+}
+
 TEST(auto_mode_switch, destructor_swallows_a_failing_switch)
 {
     recording_hook hook;

@@ -246,6 +246,38 @@ TEST_P(exchange_test, an_interruption_takes_effect_while_waiting_for_an_answer)
     EXPECT_LT(clock_type::now() - start, std::chrono::milliseconds(1000));
 }
 
+TEST_P(exchange_test, a_short_wait_tries_once_and_a_stopped_controller_takes_the_request_later)
+{
+    auto p = channel(GetParam(), nullptr, 500);
+    p->set_prog_mode(true, false);
+    sim.pause_after(0);
+    p->set_short_wait(100);
+    auto const start = clock_type::now();
+    try {
+        p->set_prog_mode(false, false);
+        ADD_FAILURE() << "a stopped controller answered";
+    } catch (exception const& e) {
+        EXPECT_NE(e.wide_what().find(L"Контроллер не отвечает"), std::wstring::npos) << e.what();
+    }
+    // One attempt of 100 ms, where the channel's own wait would take four of 500 ms.
+    EXPECT_LT(clock_type::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(sim.prog_mode());
+
+    sim.resume();
+    for (int i = 0; i < 200 && sim.prog_mode(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(sim.prog_mode());
+    auto const requests = sim.requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](orven_sim::request const& r) { return r.op == comm::orvbus::OP_PROG_MODE; }),
+              2);
+
+    // Back to the channel's own wait: a lost answer is asked again.
+    p->set_short_wait(0);
+    sim.inject(orven_sim::fault::drop, 1);
+    EXPECT_EQ(p->identify(), orven_sim::default_ident());
+}
+
 TEST_P(exchange_test, the_network_address_travels_with_every_request)
 {
     sim.set_addr(7);

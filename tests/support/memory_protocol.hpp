@@ -60,6 +60,8 @@ public:
     bool prog_mode = false;
     // Every set_prog_mode call as (on, flag), in order.
     std::vector<std::pair<bool, bool>> prog_mode_calls;
+    // Every set_short_wait call, in order.
+    std::vector<unsigned> short_waits;
     // The last trend mask and statistics value sent.
     bytes trend_mask;
     unsigned stat_cleared = 0;
@@ -88,6 +90,7 @@ public:
     void clear_stat(unsigned value) override;
     void set_prog_mode(bool on, bool flag) override;
     std::vector<float> read_analogs(bool flag) override;
+    void set_short_wait(unsigned ms) override { short_waits.push_back(ms); }
 
 private:
     // Logs the operation, lets the hook interrupt, then fails it when the test asked for that.
