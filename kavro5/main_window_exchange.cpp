@@ -66,7 +66,7 @@ std::wstring left_after_write(protocol const& p)
                 L"Запишите конфигурацию ещё раз.";
     if (p.run_mode_unconfirmed()) {
         if (!text.empty())
-            text += L"\n";
+            text += L"\n\n";
         text += L"Контроллер не подтвердил возврат в рабочий режим и может оставаться в режиме программирования.";
     }
     return text;
