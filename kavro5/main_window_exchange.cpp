@@ -56,8 +56,9 @@ bool customer_edition()
     return devices::is_kemo_only() || devices::is_dary_only() || devices::is_sulo_only() || devices::is_nimo_only();
 }
 
-// What a write that failed or was interrupted left in the controller, as the user is told it after the
-// failure; empty when it failed before a byte of the configuration went.
+// What a write that failed or was interrupted may have left in the controller, as the user is told it
+// after the failure; empty when the controller was left as it was (the write was refused before
+// program mode, or failed after every block went and the controller confirmed run mode).
 std::wstring left_after_write(protocol const& p)
 {
     std::wstring text;
@@ -105,7 +106,7 @@ void main_window::on_device_comm()
     if ((!read && !write && !verify) || !device_ || !editor_)
         return;
 
-    // Filled when a write fails after it has begun to change the controller.
+    // Filled when a write fails once it has asked for program mode.
     std::wstring left;
     try {
         if (write) {
