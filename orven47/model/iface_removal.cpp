@@ -13,8 +13,8 @@ using display = display_type_definition;
 using screen = cmd_detail_scr_definition;
 using jump = msch_button_move_mode_definition;
 
-// How a kind of group is named elsewhere: by the screen a command action switches to, by the screen a
-// jump button opens, and by the rights array of a user.
+// How a kind of group is named by number elsewhere: by the screen a command action switches to and by
+// the screen a jump button opens (a user's rights array of the kind: follow_rights).
 struct naming
 {
     screen::value_type action;
