@@ -11,6 +11,7 @@
 #include "orven47/editors/units_toolbar.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/iface_definitions.hpp"
+#include "orven47/model/iface_removal.hpp"
 #include "orven47/model/name_lines.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/output_definitions.hpp"
@@ -768,27 +769,20 @@ void ifaces_editor::insert_unit_clicked()
 void ifaces_editor::remove_unit_clicked()
 {
     int const id = current_id();
-    if (!is_valid(id)) {
+    int const index = index_of(id);
+    if (!is_valid(id) || index < 0) {
         update_ctrls();
         return;
     }
     int const kind = kind_of(id);
-    unsigned const count = count_of(dev.ifaces(), kind);
-    if (count == 0 || confirm(this, remove_question(kind), L"Подтверждение", true) != confirm_yes) {
+    if (static_cast<unsigned>(index) >= count_of(dev.ifaces(), kind)
+        || confirm(this, remove_question(kind), L"Подтверждение", true) != confirm_yes) {
         update_ctrls();
         return;
     }
-    // The panel's values go in first: the tree below is rebuilt from the device.
-    apply_item(id);
-    // The last group goes, whichever is selected; its slot holds a new group titled as a new list titles
-    // it.
-    with_list(dev.ifaces(), kind, [count](auto& list) {
-        using group_type = typename std::decay_t<decltype(list)>::group;
-        auto& last = list[count - 1];
-        last = group_type();
-        last.set_pos(last.name());
-        list.resize(count - 1);
-    });
+    // The selected group goes with what the panel shows of it; the device moves the later groups up and
+    // takes the commands, scheme buttons and rights naming them along.
+    remove_iface_group(dev, static_cast<display_type_definition::value_type>(kind), static_cast<unsigned>(index));
     rebuild(kind * KIND_STEP);
 }
 

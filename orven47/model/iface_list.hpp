@@ -60,6 +60,20 @@ public:
     // At most MAX groups in use.
     void resize(unsigned n) { m_count = std::min(n, MAX); }
     bool empty() const { return m_count == 0; }
+    // Takes group i out: the groups in use after it move up one place (each slot keeps its number) and
+    // the slot freed at the end holds a new group titled with its display name, as in a new list.
+    // Nothing for i at or past size().
+    void erase(unsigned i)
+    {
+        if (i >= m_count)
+            return;
+        for (unsigned j = i; j + 1 < m_count; ++j)
+            m_groups[j] = m_groups[j + 1];
+        --m_count;
+        Group& freed = m_groups[m_count];
+        freed = Group();
+        freed.set_pos(freed.name());
+    }
     // Any group below MAX_GROUPS, in use or not.
     Group& operator[](unsigned i) { return m_groups[i]; }
     Group const& operator[](unsigned i) const { return m_groups[i]; }

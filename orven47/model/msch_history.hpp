@@ -35,6 +35,16 @@ public:
     // 0, or minus the undo steps taken since the newest snapshot.
     int depth() const { return m_depth; }
 
+    // Calls f on every element of every snapshot: a change of what elements refer to must reach the
+    // elements an undo brings back too.
+    template <class F>
+    void for_each_element(F&& f)
+    {
+        for (elements& snapshot : m_snapshots)
+            for (msch_element& e : snapshot)
+                f(e);
+    }
+
 private:
     // Cuts the snapshots undone since the newest one, keeping the current one last.
     void drop_undone();

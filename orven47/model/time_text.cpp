@@ -52,9 +52,7 @@ std::wstring time_text(timestamp::time const& t)
 
 timestamp::time time_from_text(std::wstring const& text)
 {
-    // An empty text is no time at all.
-    if (text.empty())
-        refuse();
+    // Every part of an empty text is missing, so it reads as 00:00:00.
     timestamp::time t;
     std::size_t pos = 0;
     t.hour = read_part(text, pos);

@@ -9,7 +9,7 @@
 std::wstring time_text(timestamp::time const& t);
 
 // Reads hours, one character, minutes, one character, seconds; a part the text has ended before reads
-// as 0. Both characters must be ':', unless the text ends before the second one ("12:30" and "12" are
-// 12:30:00 and 12:00:00). Parts are not range-checked. Anything else, and anything left over, throws
-// boost::bad_lexical_cast ("12:30-45", "12:3x", "").
+// as 0. Both characters must be ':', unless the text ends before the second one ("12:30", "12" and ""
+// are 12:30:00, 12:00:00 and 00:00:00). Parts are not range-checked. Anything else, and anything left
+// over, throws boost::bad_lexical_cast ("12:30-45", "12:3x", ":30").
 timestamp::time time_from_text(std::wstring const& text);

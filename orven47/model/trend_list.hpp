@@ -11,8 +11,8 @@
 
 // The 72 trends of the controller, numbered 0-71, and the trend count (24, 48 or 72) the controller
 // runs. The active count (size()) is how many trends take part in reading, in the memory figure and
-// in validation: the count (at most 72), except right after loading a file, which makes active as
-// many trends as the file holds.
+// in validation: the count (at most 72), or after loading a file that holds fewer trends than its
+// count, as many as the file holds.
 //
 // In the controller one block of 72 records of 32 bytes (memory_map::TRENDS), read in one piece and
 // written one trend at a time; the count lives in the general block, which sets it on reading. In

@@ -184,12 +184,13 @@ TEST(time_text, written_zero_filled_and_read_leniently)
     read_case const good[] = {
         {L"00:05:00", {0, 5, 0}}, {L"0:5:0", {0, 5, 0}}, {L"00:05", {0, 5, 0}}, {L"12:30", {12, 30, 0}},
         {L"12", {12, 0, 0}},      {L"12-30", {12, 30, 0}}, {L"99:99:99", {99, 99, 99}}, {L"12:", {12, 0, 0}},
+        {L"", {0, 0, 0}},
     };
     for (read_case const& c : good) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
         EXPECT_EQ(time_from_text(c.text), c.time);
     }
-    for (wchar_t const* text : {L"12:30-45", L"12-30:45", L"12:30:45x", L"12:3x", L"x", L"", L":30", L"12:30:45:00",
+    for (wchar_t const* text : {L"12:30-45", L"12-30:45", L"12:30:45x", L"12:3x", L"x", L":30", L"12:30:45:00",
                                 L"99999999999:00:00"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
         EXPECT_THROW(time_from_text(text), boost::bad_lexical_cast);

@@ -3,6 +3,7 @@
 // refers to commands and stages through a channel.
 
 #include "orven47/model/analog_input.hpp"
+#include "orven47/model/calc_input.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "sim_fixture.hpp"
@@ -11,6 +12,7 @@
 #include "support/verify_failure.hpp"
 
 #include "common/storage.hpp"
+#include "common/xml.hpp"
 #include "common/validator.hpp"
 
 #include <QString>
@@ -19,7 +21,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,6 +147,50 @@ TEST(device_commands, a_filled_device_validates_and_goes_through_a_file_and_back
     EXPECT_EQ(w[1].descr(), L"Действие 1: Стадия 46 не существует");
     EXPECT_EQ(w[2].descr(), L"Переход на следующую стадию: Стадия 2 неактивна");
     EXPECT_EQ(w[2].source(), &dev.cycle()[0]);
+}
+
+// A time text left empty in a file is a time whose every part is missing: 00:00:00, and the whole
+// configuration loads.
+TEST(device_commands, empty_time_texts_in_a_file_read_as_midnight)
+{
+    orven47 dev;
+    fill(dev);
+    calc_input& program = dev.calcs()[19][7];
+    program.set_enabled(true);
+    program.set_type(calc_type_definition::task);
+    calc_task t;
+    t.resize(2);
+    t[1] = {{2, 30, 0}, 75.0f};
+    program.set_task(t);
+
+    s11n::storage root(nullptr, L"kavro");
+    dev.save(root);
+    std::string text = xml_of(root);
+    // Emptied in both forms a file may hold: an element with no text and an empty element.
+    std::regex const times("<(start|duration|time)>[0-9]+:[0-9]+:[0-9]+</(start|duration|time)>");
+    std::string const emptied = std::regex_replace(text, times, "<$1></$2>");
+    ASSERT_NE(emptied, text);
+    text = std::regex_replace(emptied, std::regex("<duration></duration>"), "<duration/>");
+    ASSERT_EQ(text.find("00:30:00"), std::string::npos);
+    ASSERT_EQ(text.find("06:00:00"), std::string::npos);
+
+    std::istringstream in(text);
+    s11n::storage back;
+    s11n::xml::read(in, back);
+    orven47 loaded;
+    try {
+        loaded.load(back);
+    } catch (std::exception const& e) {
+        FAIL() << e.what();
+    }
+    timestamp::time const midnight{0, 0, 0};
+    EXPECT_EQ(loaded.cmds()[0].start(), midnight);
+    EXPECT_EQ(loaded.cmds()[0].days(), dev.cmds()[0].days());
+    EXPECT_EQ(loaded.cycle()[0].duration(), midnight);
+    EXPECT_EQ(loaded.cycle()[0][0].time, midnight);
+    EXPECT_EQ(loaded.cycle()[0][0].command_num, 2u);
+    EXPECT_EQ(loaded.calcs()[19][7].task()[1].time, midnight);
+    EXPECT_EQ(loaded.calcs()[19][7].task()[1].value, 75.0f);
 }
 
 // The block operations of the commands and stages, with their neighbours in the memory map as landmarks.

@@ -2,6 +2,7 @@
 // configuration keys, their exchange and verification, and their validation.
 
 #include "orven47/model/iface_groups.hpp"
+#include "orven47/model/iface_removal.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/memory_protocol.hpp"
@@ -15,6 +16,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -554,3 +556,174 @@ TEST_F(iface_validation, state_groups_refuse_pwm_outputs_and_hand_input_channels
 }
 
 } // namespace
+
+// Removing a group: the groups after it move up, and every number naming a group of the kind follows.
+namespace {
+
+using display = display_type_definition;
+using level = attribute_type_definition::value_type;
+
+// One kind, with what names its groups elsewhere.
+struct removal_kind
+{
+    display::value_type kind;
+    cmd_detail_scr_definition::value_type action;
+    msch_button_move_mode_definition::value_type jump;
+    // The rights array of the kind, as right of group i of a user.
+    rig::right& (*right)(rig& user, unsigned i);
+};
+
+removal_kind const REMOVAL_KINDS[] = {
+    {display::trends, cmd_detail_scr_definition::totrend, msch_button_move_mode_definition::trend,
+     [](rig& u, unsigned i) -> rig::right& { return u.trends[i]; }},
+    {display::nimo, cmd_detail_scr_definition::tobar, msch_button_move_mode_definition::bar,
+     [](rig& u, unsigned i) -> rig::right& { return u.nimo[i]; }},
+    {display::values, cmd_detail_scr_definition::toanalog, msch_button_move_mode_definition::info,
+     [](rig& u, unsigned i) -> rig::right& { return u.infos[i]; }},
+    {display::states, cmd_detail_scr_definition::tostate, msch_button_move_mode_definition::state,
+     [](rig& u, unsigned i) -> rig::right& { return u.states[i]; }},
+};
+
+// f called with the device's list of the kind.
+template <class F>
+void with_kind(orven47& dev, display::value_type kind, F&& f)
+{
+    switch (kind) {
+    case display::trends:
+        return f(dev.ifaces().trends());
+    case display::nimo:
+        return f(dev.ifaces().bars());
+    case display::values:
+        return f(dev.ifaces().analogs());
+    default:
+        return f(dev.ifaces().states());
+    }
+}
+
+msch_element jump_button(msch_button_move_mode_definition::value_type mode, unsigned num)
+{
+    msch_element e(msch_element_definition::button);
+    e.move_button = true;
+    e.butt_move_mode = mode;
+    e.butt_move_num = num;
+    return e;
+}
+
+// Three groups "A", "B", "C" of the kind (A with its first entry set); numbers 0, 1, 2 and 3 (past
+// the groups in use) named by the first four actions of command 1, by four jump buttons of scheme 1
+// and by its undo history, and by a jump button of window 1; user 1 holds view, edit, full on the
+// three. Beside them, of another kind: the fifth action switches to scheme 3 and a button jumps to
+// scheme 3.
+orven47 referring_device(removal_kind const& k)
+{
+    orven47 dev;
+    with_kind(dev, k.kind, [](auto& list) {
+        list.resize(3);
+        list[0].set_pos(L"A");
+        list[0][0] = 1;
+        list[1].set_pos(L"B");
+        list[2].set_pos(L"C");
+    });
+    command& cmd = dev.cmds()[0];
+    for (unsigned n = 0; n < 5; ++n) {
+        command::action& a = cmd.acts()[n];
+        a.event_type = cmd_event_type_definition::screen;
+        a.scr_type = n < 4 ? k.action : cmd_detail_scr_definition::tomnemo;
+        a.ev_num = n < 4 ? n : 2;
+    }
+    dev.mschs().resize(1);
+    msch& scheme = dev.mschs()[0];
+    for (unsigned n = 0; n < 4; ++n)
+        scheme.add_element(msch_element_definition::button) = jump_button(k.jump, n);
+    scheme.add_element(msch_element_definition::button) = jump_button(msch_button_move_mode_definition::mnemo, 2);
+    scheme.history().push({jump_button(k.jump, 2)}, {});
+    dev.msch_faces().resize(1);
+    dev.msch_faces()[0].add_element(msch_element_definition::button) = jump_button(k.jump, 2);
+    rig& user = dev.rigs().rig[0];
+    k.right(user, 0) = level::view;
+    k.right(user, 1) = level::edit;
+    k.right(user, 2) = level::full;
+    return dev;
+}
+
+} // namespace
+
+TEST(iface_removal, the_selected_group_goes_and_numbers_naming_the_later_ones_follow)
+{
+    struct removal
+    {
+        unsigned index;
+        std::vector<std::wstring> titles;
+        // Where the numbers 0, 1, 2 and 3 stand after it: the removed group's number and one past the
+        // groups in use stay.
+        std::vector<unsigned> numbers;
+        std::vector<level> rights;
+    };
+    removal const removals[] = {
+        {0, {L"B", L"C"}, {0, 0, 1, 3}, {level::edit, level::full, level::nine}},
+        {1, {L"A", L"C"}, {0, 1, 1, 3}, {level::view, level::full, level::nine}},
+        {2, {L"A", L"B"}, {0, 1, 2, 3}, {level::view, level::edit, level::nine}},
+    };
+    for (removal_kind const& k : REMOVAL_KINDS) {
+        for (removal const& r : removals) {
+            SCOPED_TRACE(testing::Message() << "kind " << k.kind << ", group " << r.index);
+            orven47 dev = referring_device(k);
+            ASSERT_TRUE(remove_iface_group(dev, k.kind, r.index));
+
+            with_kind(dev, k.kind, [&](auto& list) {
+                ASSERT_EQ(list.size(), 2u);
+                EXPECT_EQ(list[0].pos(), r.titles[0]);
+                EXPECT_EQ(list[1].pos(), r.titles[1]);
+                EXPECT_EQ(list[0].is_active(), r.index != 0);
+                // The freed slot holds a new group under its own number.
+                using group_type = typename std::decay_t<decltype(list)>::group;
+                group_type fresh;
+                fresh.set_num(2);
+                fresh.set_pos(fresh.name());
+                EXPECT_TRUE(list[2] == fresh);
+                for (unsigned i = 0; i < 3; ++i)
+                    EXPECT_EQ(list[i].num(), i);
+            });
+
+            command const& cmd = dev.cmds()[0];
+            msch const& scheme = dev.mschs()[0];
+            for (unsigned n = 0; n < 4; ++n) {
+                EXPECT_EQ(cmd.acts()[n].ev_num, r.numbers[n]) << n;
+                EXPECT_EQ(scheme.element(n).butt_move_num, r.numbers[n]) << n;
+            }
+            EXPECT_EQ(scheme.history().snapshots()[0][0].butt_move_num, r.numbers[2]);
+            EXPECT_EQ(dev.msch_faces()[0].element(0).butt_move_num, r.numbers[2]);
+            // Schemes are no groups.
+            EXPECT_EQ(cmd.acts()[4].ev_num, 2u);
+            EXPECT_EQ(scheme.element(4).butt_move_num, 2u);
+
+            rig& user = dev.rigs().rig[0];
+            for (unsigned i = 0; i < 3; ++i)
+                EXPECT_EQ(static_cast<int>(k.right(user, i).value()), static_cast<int>(r.rights[i])) << i;
+        }
+    }
+}
+
+TEST(iface_removal, other_kinds_and_a_group_not_in_use_stay_as_they_are)
+{
+    orven47 dev = referring_device(REMOVAL_KINDS[0]);
+    dev.ifaces().bars().resize(2);
+    dev.rigs().rig[0].nimo[1] = level::full;
+    orven47 const before(dev);
+
+    // Past the groups in use, and a kind that is no group.
+    EXPECT_FALSE(remove_iface_group(dev, display::trends, 3));
+    EXPECT_FALSE(remove_iface_group(dev, display::mnemos, 0));
+    EXPECT_TRUE(dev.ifaces() == before.ifaces());
+    EXPECT_TRUE(dev.cmds() == before.cmds());
+
+    // Removing a bar-graph group leaves the trend groups and what names them.
+    ASSERT_TRUE(remove_iface_group(dev, display::nimo, 0));
+    EXPECT_EQ(dev.ifaces().bars().size(), 1u);
+    EXPECT_TRUE(dev.ifaces().trends() == before.ifaces().trends());
+    EXPECT_TRUE(dev.cmds() == before.cmds());
+    EXPECT_TRUE(dev.mschs()[0] == before.mschs()[0]);
+    EXPECT_EQ(dev.rigs().rig[0].trends, before.rigs().rig[0].trends);
+    EXPECT_EQ(dev.rigs().rig[0].nimo[0].value(), level::full);
+    EXPECT_EQ(dev.rigs().rig[0].nimo[1].value(), level::nine);
+}

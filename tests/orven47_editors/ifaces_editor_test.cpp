@@ -10,6 +10,7 @@
 #include "orven47/editors/state_screen_group_model.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/iface_groups.hpp"
+#include "orven47/model/orven47.hpp"
 
 #include "uishared/conversions.hpp"
 #include "uishared/delegate.hpp"
@@ -445,10 +446,9 @@ TEST_F(ifaces_page, state_pages_show_the_screen_cells_and_edit_them_through_the_
     EXPECT_EQ(page->findChildren<delegate*>().size(), 4);
 }
 
-TEST_F(ifaces_page, remove_asks_then_drops_the_last_group_of_the_kind_after_applying_the_panel)
+TEST_F(ifaces_page, remove_asks_then_takes_the_selected_group_out)
 {
     select(2001);
-    type_over(w<QLineEdit>("pos"), QStringLiteral("Boilers"));
     box_recorder boxes;
     boxes.answer = [](QMessageBox const&) { return QMessageBox::No; };
     trigger("Удалить");
@@ -459,20 +459,104 @@ TEST_F(ifaces_page, remove_asks_then_drops_the_last_group_of_the_kind_after_appl
     EXPECT_EQ(model().trends().size(), 3u);
     EXPECT_EQ(page->current_id(), 2001);
 
-    boxes.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
-    trigger("Удалить");
-    EXPECT_EQ(model().trends().size(), 2u);
-    EXPECT_EQ(model().trends()[0].pos(), L"Boilers");
-    EXPECT_EQ(model().trends()[1].pos(), L"Печь");
-    EXPECT_EQ(page->current_id(), 2000);
-    EXPECT_TRUE(item(2000)->isExpanded());
-    EXPECT_EQ(item(2000)->childCount(), 2);
+    // The first, a middle and the last trend group, each with a title typed but not applied: it goes
+    // with its group.
+    struct removal
+    {
+        int id;
+        std::vector<std::wstring> titles;
+        QStringList captions;
+    };
+    for (removal const& r : {removal{2001, {L"Печь", L""}, {"Печь", ""}},
+                             removal{2002, {L"Котельная", L""}, {"Котельная", ""}},
+                             removal{2003, {L"Котельная", L"Печь"}, {"Котельная", "Печь"}}}) {
+        SCOPED_TRACE(r.id);
+        open();
+        select(r.id);
+        type_over(w<QLineEdit>("pos"), QStringLiteral("Typed"));
+        boxes.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+        std::size_t const asked = boxes.boxes.size();
+        trigger("Удалить");
+        ASSERT_EQ(boxes.boxes.size(), asked + 1);
+        ASSERT_EQ(model().trends().size(), 2u);
+        EXPECT_EQ(model().trends()[0].pos(), r.titles[0]);
+        EXPECT_EQ(model().trends()[1].pos(), r.titles[1]);
+        EXPECT_EQ(model().trends()[2].pos(), L"Группа трендов 3");
+        EXPECT_FALSE(model().trends()[2].is_active());
+        EXPECT_EQ(page->current_id(), 2000);
+        EXPECT_TRUE(item(2000)->isExpanded());
+        ASSERT_EQ(item(2000)->childCount(), 2);
+        EXPECT_EQ(item(2001)->text(0), r.captions[0]);
+        EXPECT_EQ(item(2002)->text(0), r.captions[1]);
+        EXPECT_FALSE(action("Удалить")->isEnabled());
+    }
+
+    // A kind node removes nothing, even when asked.
+    select(3000);
+    std::size_t const asked = boxes.boxes.size();
+    page->remove_unit_clicked();
+    EXPECT_EQ(boxes.boxes.size(), asked);
+    EXPECT_EQ(model().bars().size(), 2u);
 
     select(5001);
     trigger("Удалить");
     EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Удалить группу состояний?"));
     EXPECT_TRUE(model().states().empty());
     EXPECT_FALSE(action("Удалить")->isEnabled());
+}
+
+TEST_F(ifaces_page, what_names_the_groups_follows_a_removal)
+{
+    using level = attribute_type_definition::value_type;
+    // Commands, a scheme's jump buttons and a user's rights name bar-graph groups 1, 2 and 3; the first,
+    // a middle and the last one go. The later groups' numbers move up, the removed group's own number
+    // stays, and the freed slot's right is no access.
+    box_recorder boxes;
+    boxes.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+    std::vector<level> const granted{level::view, level::edit, level::full};
+    for (unsigned removed : {0u, 1u, 2u}) {
+        SCOPED_TRACE(removed);
+        open();
+        orven47& dev = pages->dev();
+        select(3000);
+        trigger("Добавить");
+        ASSERT_EQ(model().bars().size(), 3u);
+        command& cmd = dev.cmds()[0];
+        cmd.set_enabled(true);
+        cmd.acts().resize(3);
+        dev.mschs().resize(1);
+        for (unsigned n = 0; n < 3; ++n) {
+            command::action& a = cmd.acts()[n];
+            a.event_type = cmd_event_type_definition::screen;
+            a.scr_type = cmd_detail_scr_definition::tobar;
+            a.ev_num = n;
+            msch_element& b = dev.mschs()[0].add_element(msch_element_definition::button);
+            b.move_button = true;
+            b.butt_move_mode = msch_button_move_mode_definition::bar;
+            b.butt_move_num = n;
+            dev.rigs().rig[1].nimo[n] = granted[n];
+        }
+
+        // The pages showing them have shown the old numbers; going through them again after the removal,
+        // as the user goes on, brings none of those back.
+        auto through_the_pages = [this] {
+            for (char const* other : {"Команды", "Мнемосхемы", "Права доступа"})
+                pages->enter(QString::fromUtf8(other));
+            pages->enter(PAGE);
+        };
+        through_the_pages();
+        select(3001 + static_cast<int>(removed));
+        trigger("Удалить");
+        ASSERT_EQ(model().bars().size(), 2u);
+        through_the_pages();
+        for (unsigned n = 0; n < 3; ++n) {
+            unsigned const number = n > removed ? n - 1 : n;
+            EXPECT_EQ(cmd.acts()[n].ev_num, number) << n;
+            EXPECT_EQ(dev.mschs()[0].element(n).butt_move_num, number) << n;
+            level const right = n == 2 ? level::nine : granted[n < removed ? n : n + 1];
+            EXPECT_EQ(static_cast<int>(dev.rigs().rig[1].nimo[n].value()), static_cast<int>(right)) << n;
+        }
+    }
 }
 
 TEST_F(ifaces_page, add_selects_the_kind_and_stops_at_the_kind_maximum)
