@@ -108,11 +108,15 @@ TEST_F(exchange_dialog_test, exchange_parameters_need_a_port_for_rs485_and_a_val
     child<QGroupBox>(dlg, "ethernet")->setChecked(true);
     EXPECT_FALSE(child<QGroupBox>(dlg, "rs485")->isChecked());
     EXPECT_TRUE(child<QLineEdit>(dlg, "hostname")->isEnabled());
+    // An incomplete address is refused and the field shows the stored one again.
+    QString const before = QString::fromStdString(stored.tcp_host().to_string());
     retype(child<QLineEdit>(dlg, "hostname"), QStringLiteral("10.0."));
     click(dlg, "ok");
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, QStringLiteral("Неверный TCP-IP адрес \"10.0..\""));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Неполный IP-адрес \"10.0..\": нужны все четыре числа от 0 до 255. "
+                                            "Оставлен прежний адрес %1.").arg(before));
     EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(child<QLineEdit>(dlg, "hostname")->text(), before);
 
     retype(child<QLineEdit>(dlg, "hostname"), QStringLiteral("10.000.7.255"));
     click(dlg, "ok");
