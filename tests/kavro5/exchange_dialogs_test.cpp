@@ -19,6 +19,8 @@
 #include "common/orvbus.hpp"
 #include "common/protocol_params.hpp"
 #include "common/timestamp.hpp"
+
+#include <boost/asio/ip/address_v4.hpp>
 #include "common/validator.hpp"
 
 #include <QCheckBox>
@@ -132,6 +134,37 @@ TEST_F(exchange_dialog_test, exchange_parameters_need_a_port_for_rs485_and_a_val
     protocol::params fresh;
     fresh.load_as_default();
     EXPECT_EQ(fresh.tcp_host().to_string(), "10.0.7.255");
+}
+
+TEST_F(exchange_dialog_test, the_address_field_takes_255_for_a_big_octet_and_refuses_half_an_address_when_left)
+{
+    protocol::params stored = tcp_params(true, true);
+    stored.set_tcp_host(boost::asio::ip::make_address_v4("192.168.0.10"));
+    exch_params_dlg dlg(nullptr, stored);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QLineEdit* host = child<QLineEdit>(dlg, "hostname");
+
+    host->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(host, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(host, QStringLiteral("10.0"));
+    QTest::keyClick(host, Qt::Key_Tab);
+    EXPECT_EQ(host->text(), QStringLiteral("192.168.0.10"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Неполный IP-адрес \"10.0..\": нужны все четыре числа от 0 до 255. "
+                                            "Оставлен прежний адрес 192.168.0.10."));
+
+    host->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(host, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(host, QStringLiteral("999.999.999.999"));
+    EXPECT_EQ(host->text(), QStringLiteral("255.255.255.255"));
+    click(dlg, "ok");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.params().tcp_host().to_string(), "255.255.255.255");
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(exchange_dialog_test, exchange_parameters_take_the_port_at_the_chosen_place_and_the_address_when_ticked)
