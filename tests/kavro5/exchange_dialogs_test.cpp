@@ -19,9 +19,9 @@
 #include "common/orvbus.hpp"
 #include "common/protocol_params.hpp"
 #include "common/timestamp.hpp"
+#include "common/validator.hpp"
 
 #include <boost/asio/ip/address_v4.hpp>
-#include "common/validator.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
