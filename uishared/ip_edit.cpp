@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
