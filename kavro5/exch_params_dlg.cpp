@@ -5,12 +5,11 @@
 #include "common/exception.hpp"
 #include "common/serial_link.hpp"
 
-#include <boost/format.hpp>
+#include "uishared/ip_edit.hpp"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace {
@@ -19,27 +18,6 @@ exch_params_dlg::port_lister& current_lister()
 {
     static exch_params_dlg::port_lister l;
     return l;
-}
-
-// The address field's text: four numbers of one to three digits, each at most 255, separated by
-// dots. The field's mask invites leading zeros ("192.168.000.010"), so they are allowed.
-boost::asio::ip::address_v4 parse_host(QString const& text)
-{
-    QStringList const parts = text.split(QLatin1Char('.'));
-    std::array<unsigned char, 4> octets{};
-    bool good = parts.size() == 4;
-    for (int i = 0; good && i < 4; ++i) {
-        QString const& part = parts[i];
-        bool digits = !part.isEmpty() && part.size() <= 3;
-        for (QChar const c : part)
-            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        unsigned const value = digits ? part.toUInt() : 256;
-        good = value <= 255;
-        octets[i] = static_cast<unsigned char>(value);
-    }
-    if (!good)
-        throw exception(boost::wformat(L"Неверный TCP-IP адрес \"%s\"") % text.toStdWString());
-    return boost::asio::ip::address_v4(octets);
 }
 
 } // namespace
@@ -91,7 +69,8 @@ void exch_params_dlg::fill()
     ui_->rs485->setChecked(!tcp);
     ui_->ethernet->setEnabled(params_.is_tcp_avail());
 
-    ui_->hostname->setText(QString::fromStdString(params_.tcp_host().to_string()));
+    init_ip_edit(ui_->hostname);
+    set_ip_edit_address(ui_->hostname, params_.tcp_host());
     ui_->hostname->setEnabled(!ui_->rs485->isChecked());
 
     // A stored port that is gone leaves the first one chosen.
@@ -120,6 +99,11 @@ void exch_params_dlg::on_change_usenetnum(bool)
 
 void exch_params_dlg::on_ok()
 {
+    // An address left incomplete is refused before anything is taken; the field shows the old one again.
+    std::wstring const refused = refuse_incomplete_ip(ui_->hostname);
+    if (!refused.empty())
+        throw exception(refused);
+
     // The ports may have changed while the dialog was open: the name is the one now at the position chosen.
     std::vector<std::wstring> const names = port_names();
     int const index = ui_->port->currentIndex();
@@ -132,7 +116,7 @@ void exch_params_dlg::on_ok()
     params_.set_timeout(static_cast<std::uint32_t>(ui_->timeout->value()));
     params_.set_ethernet_timeout(static_cast<std::uint32_t>(ui_->ethernet_timeout->value()));
     params_.set_use_tcp(params_.is_tcp_avail() && ui_->ethernet->isChecked());
-    params_.set_tcp_host(parse_host(ui_->hostname->text()));
+    params_.set_tcp_host(ip_edit_address(ui_->hostname));
 
     if (ui_->use_addr->isChecked()) {
         int const a = ui_->addr->value();

@@ -341,6 +341,7 @@ void main_window::create_toolbar()
     filter_button = new QToolButton();
     filter_button->setObjectName(QStringLiteral("filter_button"));
     filter_button->setIcon(QIcon(QStringLiteral(":/images/filter.png")));
+    filter_button->setToolTip(QStringLiteral("Фильтр каналов: скрывать неактивные"));
     filter_menu = new QMenu(filter_button);
     filter_menu->addAction(hide_disabled_act);
     filter_button->setMenu(filter_menu);

@@ -23,6 +23,17 @@ bool is_ctrl(QKeyEvent const* key, int code)
     return key->key() == code && (key->modifiers() & Qt::ControlModifier);
 }
 
+// Keys that replace or remove a selection: Delete, Backspace and plain typing.
+bool edits_selection(QKeyEvent const* key)
+{
+    if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)
+        return true;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    QString const typed = key->text();
+    return !typed.isEmpty() && typed.at(0).isPrint();
+}
+
 } // namespace
 
 MultiLineEdit::MultiLineEdit(QWidget* parent)
@@ -127,6 +138,15 @@ void MultiLineEdit::move_to(int from, int to)
     line(to)->setCursorPosition(cursor);
 }
 
+void MultiLineEdit::select_all()
+{
+    // Typing goes on in the first line; the focus moves there before the lines are selected, since a
+    // line that loses the focus drops its selection.
+    line(0)->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < std::min(enabled_lines_, lines()); ++i)
+        line(i)->selectAll();
+}
+
 bool MultiLineEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -145,8 +165,15 @@ bool MultiLineEdit::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (is_ctrl(key, Qt::Key_A)) {
-        line(k)->selectAll();
+        select_all();
         return true;
+    }
+    // With the whole name selected, an edit replaces all of it: the other lines give up their part
+    // before the key reaches the line it was typed in.
+    if (edits_selection(key) && line(k)->hasSelectedText()) {
+        for (int i = 0; i < std::min(enabled_lines_, lines()); ++i)
+            if (i != k && line(i)->hasSelectedText())
+                line(i)->del();
     }
     if (is_ctrl(key, Qt::Key_C)) {
         copied_line(0) = line(0)->selectedText();

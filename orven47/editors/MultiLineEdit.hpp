@@ -11,8 +11,9 @@ class QVBoxLayout;
 // and out as one string in which every line takes exactly line_size characters.
 //
 // Keys in the lines: Up and Down move to the line above or below at the same cursor position; Ctrl+A
-// selects the line; Ctrl+C also keeps the selections of the first two lines, and Ctrl+D in any widget
-// of the module writes them into its first two lines, so a two-line name moves in one go.
+// selects the whole text, every enabled line, with the cursor in the first line, and Delete, Backspace
+// or typing then replace all of it; Ctrl+C also keeps the selections of the first two lines, and Ctrl+D
+// in any widget of the module writes them into its first two lines, so a two-line name moves in one go.
 class MultiLineEdit : public QFrame
 {
     Q_OBJECT
@@ -55,6 +56,7 @@ protected:
 
 private:
     int index_of(QObject const* watched) const;
+    void select_all();
     void move_to(int from, int to);
 
     QVBoxLayout* layout_;

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStringList>
-#include <QValidator>
 
 #include <algorithm>
 #include <sstream>
@@ -34,28 +33,6 @@ QComboBox const* as_combo(QWidget const* widget)
 {
     return static_cast<QComboBox const*>(widget);
 }
-
-// Keeps each octet of a masked address field within 0..255 as it is typed: an edit that would take
-// one beyond is refused. The text comes with the mask's blanks in the octets not yet filled.
-class octet_validator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& text, int&) const override
-    {
-        for (QString part : text.split(QLatin1Char('.'))) {
-            part.remove(QLatin1Char(' '));
-            if (part.isEmpty())
-                continue;
-            bool number = false;
-            int const value = part.toInt(&number, 10);
-            if (!number || value < 0 || value > 255)
-                return Invalid;
-        }
-        return Acceptable;
-    }
-};
 
 // The usual units, offered first, as the controller's own tables spell them: the "C" of degrees, the
 // "c" of "cм" and "кГ/cм2" and the "A" are Latin letters, the rest Cyrillic.
@@ -103,23 +80,14 @@ void enable_combo_item(QWidget* widget, int value, bool enable)
     item->setFlags(enable ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
 }
 
-void init_ip_edit(QWidget* widget)
-{
-    auto* edit = static_cast<QLineEdit*>(widget);
-    edit->setInputMask(QStringLiteral("999.999.999.999"));
-    edit->setText(cut_ip_nulls(edit->text()));
-    edit->setValidator(new octet_validator(edit));
-}
-
 ip_address get_ip(QWidget const* widget)
 {
-    auto const* edit = static_cast<QLineEdit const*>(widget);
-    return parse_address(editor_from_qstr(cut_ip_nulls(edit->text())));
+    return ip_edit_address(widget);
 }
 
 void set_ip(QWidget* widget, ip_address const& address)
 {
-    static_cast<QLineEdit*>(widget)->setText(QString::fromStdString(address.to_string()));
+    set_ip_edit_address(widget, address);
 }
 
 void fill_units_combo(QWidget* widget, orven47 const& dev)

@@ -2,6 +2,7 @@
 
 #include "orven47/model/ip_address.hpp"
 
+#include "uishared/ip_edit.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <string>
@@ -40,12 +41,10 @@ void set_combo_text(QWidget* combo, int value, std::wstring const& text);
 // The item with exactly this value becomes selectable or not; nothing when there is none.
 void enable_combo_item(QWidget* combo, int value, bool enable);
 
-// IPv4 address fields (QLineEdit). init_ip_edit is called once when the page is built: it gives the
-// field the mask of four octets, brings the octets it holds within 0..255 (one that does not read is
-// 0) and keeps every octet within 0..255 while the user types.
-void init_ip_edit(QWidget* edit);
-// The address the field shows, octet by octet: an empty octet reads 0, leading zeros are decimal.
-// 0.0.0.0 when the text is no address.
+// IPv4 address fields (QLineEdit), prepared once with init_ip_edit (uishared/ip_edit.hpp) as every
+// address field of the program is. get_ip reads the address the field shows, octet by octet; while the
+// user has left it incomplete, the address it held before (0.0.0.0 for an unprepared field that holds
+// no address). set_ip shows an address.
 ip_address get_ip(QWidget const* edit);
 void set_ip(QWidget* edit, ip_address const& address);
 

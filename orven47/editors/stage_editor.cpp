@@ -503,7 +503,9 @@ void stage_editor::swap_rows(int a, int b)
 
 void stage_editor::update_controls()
 {
-    bool const limited = !is_checked(ui->infinite);
+    // The "Активна" box disables its children once, when it is cleared; enabling one of them here
+    // afterwards would undo that, so an inactive stage keeps them off as well.
+    bool const limited = !is_checked(ui->infinite) && is_checked(ui->enabled);
     enable_if(ui->time, limited);
     enable_if(ui->number, limited);
     enable_if(ui->next, limited);

@@ -19,7 +19,8 @@ namespace html_sections {
 
 namespace {
 
-char const INDENTED[] = "p style='margin-left: 1em;'";
+// A block, not a paragraph: it holds the element's paragraphs, and a paragraph cannot hold another.
+char const INDENTED[] = "div style='margin-left: 1em;'";
 
 // A small box filled with the colour, then its code: markup of the writer's own, made of hexadecimal
 // digits only.

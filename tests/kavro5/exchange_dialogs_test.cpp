@@ -21,6 +21,8 @@
 #include "common/timestamp.hpp"
 #include "common/validator.hpp"
 
+#include <boost/asio/ip/address_v4.hpp>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -108,11 +110,15 @@ TEST_F(exchange_dialog_test, exchange_parameters_need_a_port_for_rs485_and_a_val
     child<QGroupBox>(dlg, "ethernet")->setChecked(true);
     EXPECT_FALSE(child<QGroupBox>(dlg, "rs485")->isChecked());
     EXPECT_TRUE(child<QLineEdit>(dlg, "hostname")->isEnabled());
+    // An incomplete address is refused and the field shows the stored one again.
+    QString const before = QString::fromStdString(stored.tcp_host().to_string());
     retype(child<QLineEdit>(dlg, "hostname"), QStringLiteral("10.0."));
     click(dlg, "ok");
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, QStringLiteral("Неверный TCP-IP адрес \"10.0..\""));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Неполный IP-адрес \"10.0..\": нужны все четыре числа от 0 до 255. "
+                                            "Оставлен прежний адрес %1.").arg(before));
     EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(child<QLineEdit>(dlg, "hostname")->text(), before);
 
     retype(child<QLineEdit>(dlg, "hostname"), QStringLiteral("10.000.7.255"));
     click(dlg, "ok");
@@ -128,6 +134,37 @@ TEST_F(exchange_dialog_test, exchange_parameters_need_a_port_for_rs485_and_a_val
     protocol::params fresh;
     fresh.load_as_default();
     EXPECT_EQ(fresh.tcp_host().to_string(), "10.0.7.255");
+}
+
+TEST_F(exchange_dialog_test, the_address_field_takes_255_for_a_big_octet_and_refuses_half_an_address_when_left)
+{
+    protocol::params stored = tcp_params(true, true);
+    stored.set_tcp_host(boost::asio::ip::make_address_v4("192.168.0.10"));
+    exch_params_dlg dlg(nullptr, stored);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QLineEdit* host = child<QLineEdit>(dlg, "hostname");
+
+    host->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(host, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(host, QStringLiteral("10.0"));
+    QTest::keyClick(host, Qt::Key_Tab);
+    EXPECT_EQ(host->text(), QStringLiteral("192.168.0.10"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Неполный IP-адрес \"10.0..\": нужны все четыре числа от 0 до 255. "
+                                            "Оставлен прежний адрес 192.168.0.10."));
+
+    host->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(host, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(host, QStringLiteral("999.999.999.999"));
+    EXPECT_EQ(host->text(), QStringLiteral("255.255.255.255"));
+    click(dlg, "ok");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.params().tcp_host().to_string(), "255.255.255.255");
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(exchange_dialog_test, exchange_parameters_take_the_port_at_the_chosen_place_and_the_address_when_ticked)

@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -478,6 +479,13 @@ TEST_F(start_test, hide_disabled_sets_the_filter_and_its_status_field)
     trigger("hide_disabled");
     EXPECT_FALSE(is_filter_disabled());
     EXPECT_EQ(field->text(), QStringLiteral("Скрывать каналы: нет"));
+
+    // The toolbar's button that holds the filter says what it is.
+    auto* button = window->findChild<QToolButton*>(QStringLiteral("filter_button"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Фильтр каналов: скрывать неактивные"));
+    ASSERT_NE(button->menu(), nullptr);
+    EXPECT_TRUE(button->menu()->actions().contains(action("hide_disabled")));
 }
 
 TEST_F(start_test, pages_set_the_title_through_the_title_updater)

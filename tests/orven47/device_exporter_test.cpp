@@ -177,8 +177,8 @@ TEST(device_exporter, modification_names_the_software_and_the_internal_boards)
     set_boards(dev);
     EXPECT_EQ(html(dev, dev.mod()), lines({
                                         L"<h2>ОРВЕН-4.7 Версия ПО 1.00</h2>",
-                                        L"<p>Исполнение: 1 - 24 контактных входа (DI0%1)</p>",
-                                        L"<p>Исполнение: 5 - 8 универсальных входов (AI0%1)</p>",
+                                        L"<p>Исполнение: 1 - 24 контактных входа (DI01)</p>",
+                                        L"<p>Исполнение: 5 - 8 универсальных входов (AI02)</p>",
                                         L"<p>Исполнение: 0 - нет модуля</p>",
                                         L"<p>Исполнение: 0 - нет модуля</p>",
                                         L"<p>Исполнение: 0 - нет модуля</p>",
@@ -1022,7 +1022,7 @@ TEST(device_exporter, a_scheme_with_its_elements_and_colour_swatches)
     EXPECT_EQ(count(written, L"<h4>"), 6u);
     EXPECT_EQ(element_rows(written, L"Значение [1]"), lines({
                                                           L"<h4>Значение [1]</h4>",
-                                                          L"<p style='margin-left: 1em;'>",
+                                                          L"<div style='margin-left: 1em;'>",
                                                           L"<p>Канал: AI01.01</p>",
                                                           L"<p>X:   10; Y:   -5</p>",
                                                           L"<p>Ширина:  120; Высота:   30</p>",
@@ -1030,7 +1030,7 @@ TEST(device_exporter, a_scheme_with_its_elements_and_colour_swatches)
                                                           L"<p>Количество цифр: 6</p>",
                                                       })
                                                           + L"<p>Цвет: " + swatch(L"#ff0000") + L"</p>\n"
-                                                          + L"<p>Фон : " + swatch(L"#0000ff") + L"</p>\n</p>\n");
+                                                          + L"<p>Фон : " + swatch(L"#0000ff") + L"</p>\n</div>\n");
     // A value the operator sets by hand offers its editing.
     EXPECT_NE(element_rows(written, L"Значение [3]")
                   .find(lines({
@@ -1040,7 +1040,7 @@ TEST(device_exporter, a_scheme_with_its_elements_and_colour_swatches)
                       L"<p>Запретить редактирование кнопками +/-: нет</p>",
                       L"<p>Тип списка: Именованный</p>",
                       L"<p>Блокировка редактирования: Нет</p>",
-                      L"</p>",
+                      L"</div>",
                   })),
               std::wstring::npos)
         << written;
@@ -1069,11 +1069,11 @@ TEST(device_exporter, a_scheme_with_its_elements_and_colour_swatches)
                   L"<p>Режим перехода: Группы трендов</p>",
                   L"<p>Номер группы перехода: 3</p>",
                   L"<p>Состояние норма</p>",
-                  L"<p style='margin-left: 1em;'>",
+                  L"<div style='margin-left: 1em;'>",
               })),
               std::wstring::npos)
         << button_rows;
-    EXPECT_NE(button_rows.find(L"<p>Текст: Тренды</p>\n</p>\n</p>\n"), std::wstring::npos) << button_rows;
+    EXPECT_NE(button_rows.find(L"<p>Текст: Тренды</p>\n</div>\n</div>\n"), std::wstring::npos) << button_rows;
     EXPECT_EQ(button_rows.find(L"сработано"), std::wstring::npos);
     // A banner shows its place only.
     EXPECT_EQ(count(element_rows(written, L"Транспарант [7]"), L"<p>"), 3u);

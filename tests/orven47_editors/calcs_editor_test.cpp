@@ -699,7 +699,7 @@ TEST_F(calcs_editor_test, the_active_flag_and_the_name_reach_the_tree)
     EXPECT_EQ(item->font(0).weight(), QFont::Bold);
     EXPECT_TRUE(enabled("is_energo"));
 
-    type_over(w<MultiLineEdit>("pos")->line(0), QStringLiteral("Пар"));
+    retype_line(w<MultiLineEdit>("pos")->line(0), QStringLiteral("Пар"));
     EXPECT_EQ(item->text(0), QStringLiteral("AO06.01 - Пар пара"));
     EXPECT_EQ(chan(AO06_01).posit(), L"Расход    пара") << "the name is stored on apply";
 

@@ -124,32 +124,46 @@ TEST_F(ip_edit_test, init_brings_the_octets_it_finds_within_range)
     }
 }
 
-TEST_F(ip_edit_test, typing_keeps_each_octet_within_range)
+TEST_F(ip_edit_test, typing_brings_each_octet_within_range)
 {
     init_ip_edit(&edit);
 
+    // An octet that goes above 255 is 255, the digit that took it there included.
     type_octet(0, "300");
-    EXPECT_EQ(ip().to_string(), "30.0.0.0");
+    EXPECT_EQ(ip().to_string(), "255.0.0.0");
     type_octet(1, "256");
-    EXPECT_EQ(ip().to_string(), "0.25.0.0");
+    EXPECT_EQ(ip().to_string(), "0.255.0.0");
     type_octet(3, "255");
     EXPECT_EQ(ip().to_string(), "0.0.0.255");
     // Leading zeros are decimal, not refused.
     type_octet(2, "010");
     EXPECT_EQ(ip().to_string(), "0.0.10.0");
+
+    // A whole address typed over the field, dots included.
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("999.999.999.999"));
+    EXPECT_EQ(edit.text(), QStringLiteral("255.255.255.255"));
+    EXPECT_EQ(ip().to_string(), "255.255.255.255");
 }
 
-TEST_F(ip_edit_test, octets_are_read_one_by_one)
+TEST_F(ip_edit_test, an_incomplete_address_reads_as_the_one_held_before)
 {
     init_ip_edit(&edit);
     set_ip(&edit, boost::asio::ip::make_address_v4("10.0.12.254"));
     EXPECT_EQ(edit.text(), QStringLiteral("10.0.12.254"));
     EXPECT_EQ(ip().to_string(), "10.0.12.254");
 
-    edit.setText(QStringLiteral("192.168..7"));
-    EXPECT_EQ(ip().to_string(), "192.168.0.7");
-    edit.setText(QStringLiteral("..."));
-    EXPECT_EQ(ip().to_string(), "0.0.0.0");
+    for (char const* incomplete : {"192.168..7", "...", "123.45.."}) {
+        edit.setText(QString::fromLatin1(incomplete));
+        EXPECT_FALSE(ip_edit_complete(&edit)) << incomplete;
+        EXPECT_EQ(ip().to_string(), "10.0.12.254") << incomplete;
+    }
+
+    // Refusing it shows the address held before and says what was refused.
+    EXPECT_EQ(refuse_incomplete_ip(&edit),
+              L"Неполный IP-адрес \"123.45..\": нужны все четыре числа от 0 до 255. Оставлен прежний адрес 10.0.12.254.");
+    EXPECT_EQ(edit.text(), QStringLiteral("10.0.12.254"));
+    EXPECT_EQ(refuse_incomplete_ip(&edit), L"");
 
     QLineEdit bare;
     bare.setText(QStringLiteral("not an address"));

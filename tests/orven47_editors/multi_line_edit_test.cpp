@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 // Two lines of 10 characters, as the channel forms use it.
@@ -161,6 +163,56 @@ TEST_F(multi_line_keys, an_edit_of_any_line_is_signalled_with_that_line)
 
     QTest::keyClick(first.line(1), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(first.line(1)->selectedText(), QStringLiteral("ab"));
+}
+
+TEST_F(multi_line_keys, ctrl_a_selects_the_whole_name_and_an_edit_replaces_all_of_it)
+{
+    QString const name = QStringLiteral("Котёл 1   Давление  ");
+    struct
+    {
+        char const* what;
+        std::function<void(QLineEdit*)> keys;
+        QString text;
+    } const cases[] = {
+        {"delete", [](QLineEdit* l) { QTest::keyClick(l, Qt::Key_Delete); }, QString(20, QLatin1Char(' '))},
+        {"backspace", [](QLineEdit* l) { QTest::keyClick(l, Qt::Key_Backspace); }, QString(20, QLatin1Char(' '))},
+        {"typing", [](QLineEdit* l) { QTest::keyClicks(l, QStringLiteral("Pump")); },
+         QStringLiteral("Pump").leftJustified(20, QLatin1Char(' '))},
+    };
+    for (auto const& c : cases) {
+        first.set_text(name);
+        first.line(1)->setFocus();
+        first.line(1)->setCursorPosition(3);
+        QTest::keyClick(first.line(1), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(first.line(0)->selectedText(), QStringLiteral("Котёл 1")) << c.what;
+        EXPECT_EQ(first.line(1)->selectedText(), QStringLiteral("Давление")) << c.what;
+        ASSERT_TRUE(first.line(0)->hasFocus()) << c.what;
+
+        QSignalSpy edited(&first, &MultiLineEdit::textEdited);
+        c.keys(first.line(0));
+        EXPECT_EQ(first.text(), c.text) << c.what;
+        EXPECT_GE(edited.count(), 2) << c.what;
+    }
+
+    // A line that takes no part in the text is left alone.
+    first.set_text(name);
+    first.line(1)->setText(QStringLiteral("вне"));
+    first.set_enabled_lines(1);
+    first.line(0)->setFocus();
+    QTest::keyClick(first.line(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(first.line(0), Qt::Key_Delete);
+    EXPECT_EQ(first.line(0)->text(), QString());
+    EXPECT_EQ(first.line(1)->text(), QStringLiteral("вне"));
+    EXPECT_FALSE(first.line(1)->hasSelectedText());
+    first.set_enabled_lines(2);
+
+    // Keys that edit nothing keep the other line's selection.
+    first.set_text(name);
+    first.line(0)->setFocus();
+    QTest::keyClick(first.line(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(first.line(0), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(first.line(1)->selectedText(), QStringLiteral("Давление"));
+    EXPECT_EQ(first.text(), name);
 }
 
 TEST_F(multi_line_keys, ctrl_c_and_ctrl_d_carry_the_first_two_lines_to_another_editor)

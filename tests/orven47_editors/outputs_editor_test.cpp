@@ -237,7 +237,7 @@ TEST_F(outputs_editor_test, edits_through_the_widgets_reach_the_device_when_stor
 {
     show(DO01_02);
     auto* pos = w<MultiLineEdit>("pos");
-    type_text(pos->line(1), QStringLiteral("цех 2"));
+    retype_line(pos->line(1), QStringLiteral("цех 2"));
     type_text(text("comment"), QStringLiteral("Резервная"));
     type_text(w("del_on"), QStringLiteral("2,5"));
     type_text(w("del_off"), QStringLiteral("3"));
@@ -501,7 +501,7 @@ TEST_F(outputs_editor_test, a_pasted_output_keeps_its_slot_and_is_stored_at_once
 TEST_F(outputs_editor_test, switching_an_output_off_stores_it_and_thins_its_items)
 {
     show(DO01_05);
-    type_text(w<MultiLineEdit>("pos")->line(0), QStringLiteral("Печь"));
+    retype_line(w<MultiLineEdit>("pos")->line(0), QStringLiteral("Печь"));
     click_group(w<QGroupBox>("enabled"));
     EXPECT_FALSE(out(DO01_05).is_enabled());
     EXPECT_EQ(out(DO01_05).posit(), L"Печь") << "the whole form is stored";
@@ -518,7 +518,7 @@ TEST_F(outputs_editor_test, in_the_read_only_mode_nothing_reaches_the_device)
     show(DO01_01);
     output const before = out(DO01_01);
     output const source = out(DO01_03);
-    type_text(w<MultiLineEdit>("pos")->line(0), QStringLiteral("Новое"));
+    retype_line(w<MultiLineEdit>("pos")->line(0), QStringLiteral("Новое"));
     page.set_readonly(true);
     EXPECT_TRUE(page.is_readonly());
     for (char const* field : {"enabled", "type", "pos", "is_algo", "formula", "fedit"})

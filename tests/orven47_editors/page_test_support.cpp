@@ -77,6 +77,15 @@ void retype(QWidget* field, QString const& text)
     type_keys(field, text);
 }
 
+void retype_line(QWidget* line, QString const& text)
+{
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Home);
+    QTest::keyClick(line, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(line, Qt::Key_Delete);
+    type_keys(line, text);
+}
+
 std::vector<int> range(int first, int count)
 {
     std::vector<int> v;

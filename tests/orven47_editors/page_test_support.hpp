@@ -41,6 +41,9 @@ void toggle(QGroupBox* group);
 void type_keys(QWidget* field, QString const& text);
 // Selects what the field holds, deletes it and types the text.
 void retype(QWidget* field, QString const& text);
+// The same for one line of a multi-line name (Ctrl+A there selects the whole name): the line is
+// selected from its start to its end.
+void retype_line(QWidget* line, QString const& text);
 
 // The user picks the entry with the value from the keyboard, as a combo box offers it (activated()
 // is emitted). Fails the test when the combo has no such entry.

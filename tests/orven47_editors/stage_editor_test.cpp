@@ -449,6 +449,44 @@ TEST_F(stage_page, switching_a_stage_off_keeps_its_next_stage)
     EXPECT_EQ(model(0).next(), 3u);
 }
 
+TEST_F(stage_page, an_inactive_stage_has_all_its_fields_off_the_length_ones_included)
+{
+    enter();
+    auto length_fields = [this] {
+        return std::vector<QWidget*>{w<QTimeEdit>("time"), w<QSpinBox>("number"), w<QComboBox>("next")};
+    };
+    // Shown inactive (stage 2), switched off by the user (stage 1), and on again.
+    select(1);
+    ASSERT_FALSE(w<QGroupBox>("enabled")->isChecked());
+    EXPECT_FALSE(w<QLineEdit>("pos")->isEnabled());
+    for (QWidget* f : length_fields())
+        EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
+
+    select(0);
+    for (QWidget* f : length_fields())
+        EXPECT_TRUE(f->isEnabled()) << f->objectName().toStdString();
+    QGroupBox* active = w<QGroupBox>("enabled");
+    QTest::keyClick(active, Qt::Key_Space);
+    ASSERT_FALSE(active->isChecked());
+    for (QWidget* f : length_fields())
+        EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
+    // Nothing can be typed into them.
+    QTest::keyClicks(w<QSpinBox>("number"), QStringLiteral("7"));
+    EXPECT_EQ(w<QSpinBox>("number")->value(), 5);
+
+    QTest::keyClick(active, Qt::Key_Space);
+    ASSERT_TRUE(active->isChecked());
+    for (QWidget* f : length_fields())
+        EXPECT_TRUE(f->isEnabled()) << f->objectName().toStdString();
+    // An unlimited stage switched off and on keeps its length fields off.
+    click(w<QCheckBox>("infinite"));
+    QTest::keyClick(active, Qt::Key_Space);
+    QTest::keyClick(active, Qt::Key_Space);
+    ASSERT_TRUE(active->isChecked());
+    for (QWidget* f : length_fields())
+        EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
+}
+
 TEST_F(stage_page, typing_a_name_stores_it_and_renames_the_captions_at_once)
 {
     enter();
