@@ -154,8 +154,8 @@
     <message><source>%s: Stat item %s type %s duplication</source><translation>%s: Статистика канала %s вида %s задана повторно</translation></message>
     <message><source>Channel %s can&apos;t be PWM or RIM</source><translation>Канал %s не может быть ШИМ</translation></message>
     <message><source>No any channels</source><translation>Нет ни одного канала</translation></message>
-    <message><source>Passes %s and %s equal</source><translation>Пароли пользователей %s и %s совпадают</translation></message>
-    <message><source>Autologon user %s must be enabled</source><translation>Пользователь автовхода %s должен быть включен</translation></message>
+    <message><source>Passes %s and %s equal</source><translation>Совпадают пароли: %s и %s</translation></message>
+    <message><source>Autologon user %s must be enabled</source><translation>Пользователь автовхода (%s) должен быть включен</translation></message>
     <message><source>All user are disabled</source><translation>Все пользователи отключены</translation></message>
     <message><source>User %d: Password not correct</source><translation>Пользователь %d: недопустимый пароль</translation></message>
     <message><source>User %d: Logon channel equels logoff</source><translation>Пользователь %d: канал входа совпадает с каналом выхода</translation></message>
