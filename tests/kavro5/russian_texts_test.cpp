@@ -50,11 +50,12 @@ namespace {
 
 // Latin words an engineer reads as they stand, with why each is kept.
 std::set<QString> const kept_in_latin = {
-    // channel names (AI01.01, DI02.03, AO.., DO.., TI..) and their limit marks (LL, LT, HT, HH)
+    // channel names (AI01.01, DI02.03, AO01.01, DO01.01) and their limit marks (LL, LT, HT, HH)
     QStringLiteral("AI"), QStringLiteral("DI"), QStringLiteral("AO"), QStringLiteral("DO"),
     QStringLiteral("LL"), QStringLiteral("LT"), QStringLiteral("HT"), QStringLiteral("HH"),
-    // the scale ends of inputs, outputs and tables, and the regulator's control limits
-    QStringLiteral("Ymin"), QStringLiteral("Ymax"), QStringLiteral("Xmin"), QStringLiteral("Xmax"),
+    // the scale ends of inputs, outputs and tables (the tables' lower one is "Хmin", see below), and the
+    // regulator's control limits
+    QStringLiteral("Ymin"), QStringLiteral("Ymax"), QStringLiteral("Xmax"),
     QStringLiteral("Umin"), QStringLiteral("Umax"),
     // buses, protocols and ports by their own names
     QStringLiteral("RS"), QStringLiteral("COM"), QStringLiteral("Ethernet"), QStringLiteral("TCP"),
@@ -62,9 +63,9 @@ std::set<QString> const kept_in_latin = {
     QStringLiteral("UTC"), QStringLiteral("sntp"),
     // the OK button, the Qt library and the maker
     QStringLiteral("OK"), QStringLiteral("Qt"), QStringLiteral("IC"), QStringLiteral("Lumetra"),
-    // the regulator's law and its coefficients (Km, Kn)
-    QStringLiteral("PID"), QStringLiteral("Km"), QStringLiteral("Kn"),
-    // index marks of the regulator's and the tables' field names (ПВmin, Хmin)
+    // the regulator's coefficients
+    QStringLiteral("Km"), QStringLiteral("Kn"),
+    // index marks of field names written with a Cyrillic letter (ПВmin, Хmin)
     QStringLiteral("min"), QStringLiteral("max"),
     // model codes of the controller and its boards (ОРВЕН-4.7-1Ex155V, 5Ex, VEx) and the Ethernet socket
     QStringLiteral("Ex"), QStringLiteral("VEx"), QStringLiteral("LAN"),
@@ -76,7 +77,7 @@ std::set<QString> const kept_in_latin = {
 };
 
 // What the computer names: file paths, web addresses and serial ports.
-QRegularExpression const computer_names(QStringLiteral("(?:[a-z]+://|/)\\S*|\\btty\\w*"));
+QRegularExpression const computer_names(QStringLiteral("(?:^|(?<=\\s))(?:[a-z]+://|/)\\S*|\\btty\\w*"));
 
 QString plain(QString const& text)
 {
