@@ -4,11 +4,13 @@
 #include "kavro5/crashrpt/delivery.hpp"
 #include "kavro5/crashrpt/report_data.hpp"
 
+#include "kavro5/application.hpp"
 #include "kavro5/check_error.hpp"
 
 #include <boost/stacktrace/safe_dump_to.hpp>
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cxxabi.h>
 #include <fcntl.h>
@@ -307,6 +309,9 @@ int report_main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    // The prompt speaks the language of the program that failed.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    application::install_translators(app, QLocale().name());
     run_report_prompt(data);
     return 0;
 }

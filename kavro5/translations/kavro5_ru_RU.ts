@@ -145,6 +145,21 @@
     <message><source>%s out of canvas</source><translation>%s за пределами экрана</translation></message>
     <message><source>Extra string counts exceeded</source><translation>Превышено количество дополнительных строк списков</translation></message>
     <message><source>No any elements</source><translation>Нет ни одного элемента</translation></message>
+    <message><source>%s is empty</source><translation>%s канал не задан</translation></message>
+    <message><source>%s %s not found</source><translation>%s канал %s не найден</translation></message>
+    <message><source>%s %s is disabled</source><translation>%s канал %s отключен</translation></message>
+    <message><source>%s is unknown: %s</source><translation>%s неизвестный канал: %s</translation></message>
+    <message><source>%s: Stat channel %d:</source><translation>%s: Канал статистики %d:</translation></message>
+    <message><source>%s: Stat channel %s is not set type</source><translation>%s: Канал статистики %s: не задан вид статистики</translation></message>
+    <message><source>%s: Stat item %s type %s duplication</source><translation>%s: Статистика канала %s вида %s задана повторно</translation></message>
+    <message><source>Channel %s can&apos;t be PWM or RIM</source><translation>Канал %s не может быть ШИМ</translation></message>
+    <message><source>No any channels</source><translation>Нет ни одного канала</translation></message>
+    <message><source>Passes %s and %s equal</source><translation>Совпадают пароли: %s и %s</translation></message>
+    <message><source>Autologon user %s must be enabled</source><translation>Пользователь автовхода (%s) должен быть включен</translation></message>
+    <message><source>All user are disabled</source><translation>Все пользователи отключены</translation></message>
+    <message><source>User %d: Password not correct</source><translation>Пользователь %d: недопустимый пароль</translation></message>
+    <message><source>User %d: Logon channel equels logoff</source><translation>Пользователь %d: канал входа совпадает с каналом выхода</translation></message>
+    <message><source>User %d: Default password is in use</source><translation>Пользователь %d: используется пароль по умолчанию</translation></message>
 </context>
 <context>
     <name>msch_list</name>
@@ -176,6 +191,7 @@
     <message><source>State6</source><translation>Состояние 6</translation></message>
     <message><source>State7</source><translation>Состояние 7</translation></message>
     <message><source>State8</source><translation>Состояние 8</translation></message>
+    <message><source>START</source><translation>СТАРТ</translation></message>
 </context>
 <context>
     <name>library_dlg</name>
@@ -222,5 +238,125 @@ EDIT: %s</source><translation>ПРОСМОТР: %s
     <message><source>Work</source><translation>Работа</translation></message>
     <message><source>Pause</source><translation>Пауза</translation></message>
     <message><source>Length</source><translation>Длительность</translation></message>
+</context>
+<context>
+    <name>msch_editor</name>
+    <message><source>Save mnemo image</source><translation>Сохранить подложку</translation></message>
+    <message><source>Clear</source><translation>Очистить</translation></message>
+    <message><source>Clear all elements</source><translation>Удалить все элементы</translation></message>
+    <message><source>Relative to elements</source><translation>Относительно элементов</translation></message>
+    <message><source>Absolute to canvas</source><translation>Относительно холста</translation></message>
+    <message><source>Alignment</source><translation>Выравнивание</translation></message>
+    <message><source>Lock/Unlock moving/resize by mouse</source><translation>Запретить/разрешить перемещение и изменение размеров мышью</translation></message>
+</context>
+<context>
+    <name>msch</name>
+    <message><source>bg_image</source><translation>подложка</translation></message>
+    <message><source>color</source><translation>цвет</translation></message>
+    <message><source>face size x</source><translation>ширина окна</translation></message>
+    <message><source>face size y</source><translation>высота окна</translation></message>
+    <message><source>size</source><translation>количество элементов</translation></message>
+</context>
+<context>
+    <name>msch_element</name>
+    <message><source>Back color</source><translation>Цвет фона</translation></message>
+    <message><source>Backcolor</source><translation>Цвет фона</translation></message>
+    <message><source>Ban slider</source><translation>Запрет ползунка</translation></message>
+    <message><source>Banner text</source><translation>Текст транспаранта</translation></message>
+    <message><source>Banner text[0]</source><translation>Текст транспаранта[0]</translation></message>
+    <message><source>Bg color</source><translation>Цвет фона</translation></message>
+    <message><source>Blocked type</source><translation>Тип блокировки</translation></message>
+    <message><source>Button is ref</source><translation>Номер окна по каналу</translation></message>
+    <message><source>Button mnemo num</source><translation>Номер окна кнопки</translation></message>
+    <message><source>Button mnemo x</source><translation>Положение окна кнопки по X</translation></message>
+    <message><source>Button mnemo y</source><translation>Положение окна кнопки по Y</translation></message>
+    <message><source>Button mode</source><translation>Режим кнопки</translation></message>
+    <message><source>Button move mode</source><translation>Режим перехода кнопки</translation></message>
+    <message><source>Button move num</source><translation>Номер перехода кнопки</translation></message>
+    <message><source>Button ref chan</source><translation>Канал номера окна</translation></message>
+    <message><source>Color limits</source><translation>Цвета уставок</translation></message>
+    <message><source>Color</source><translation>Цвет</translation></message>
+    <message><source>Confirmation button</source><translation>Подтверждение нажатия</translation></message>
+    <message><source>Digits</source><translation>Разрядность</translation></message>
+    <message><source>Disc color</source><translation>Цвет диска</translation></message>
+    <message><source>Dont show static</source><translation>Не показывать в покое</translation></message>
+    <message><source>Edit chan</source><translation>Канал изменения</translation></message>
+    <message><source>Edit</source><translation>Изменение</translation></message>
+    <message><source>Font size</source><translation>Размер шрифта</translation></message>
+    <message><source>Grad colors</source><translation>Цвета градиента</translation></message>
+    <message><source>Height</source><translation>Высота</translation></message>
+    <message><source>Hide elements</source><translation>Скрытие элементов</translation></message>
+    <message><source>Icon</source><translation>Пиктограмма</translation></message>
+    <message><source>Image path</source><translation>Изображение</translation></message>
+    <message><source>Image path2</source><translation>Изображение 2</translation></message>
+    <message><source>Interface type</source><translation>Тип интерфейса</translation></message>
+    <message><source>Legend color</source><translation>Цвет легенды</translation></message>
+    <message><source>Legend pos</source><translation>Положение легенды</translation></message>
+    <message><source>Limits</source><translation>Уставки</translation></message>
+    <message><source>Lims</source><translation>Уставки</translation></message>
+    <message><source>Mnemo button</source><translation>Кнопка вызова окна</translation></message>
+    <message><source>Move button</source><translation>Кнопка перехода</translation></message>
+    <message><source>Num</source><translation>Номер</translation></message>
+    <message><source>Param type</source><translation>Тип параметра</translation></message>
+    <message><source>Rotate directory</source><translation>Направление вращения</translation></message>
+    <message><source>Show legend</source><translation>Показывать легенду</translation></message>
+    <message><source>Show value</source><translation>Показывать значение</translation></message>
+    <message><source>Speed</source><translation>Скорость</translation></message>
+    <message><source>St</source><translation>Состояние</translation></message>
+    <message><source>Status</source><translation>Статус</translation></message>
+    <message><source>Time format</source><translation>Формат времени</translation></message>
+    <message><source>Time type</source><translation>Тип времени</translation></message>
+    <message><source>Transparent</source><translation>Прозрачность</translation></message>
+    <message><source>Use one</source><translation>Одно изображение</translation></message>
+    <message><source>Value prec</source><translation>Точность значения</translation></message>
+    <message><source>Valve type</source><translation>Тип клапана</translation></message>
+    <message><source>Vertical size</source><translation>Вертикальный размер</translation></message>
+    <message><source>Width</source><translation>Ширина</translation></message>
+    <message><source>color</source><translation>цвет</translation></message>
+    <message><source>dir</source><translation>направление</translation></message>
+    <message><source>font size</source><translation>размер шрифта</translation></message>
+    <message><source>height</source><translation>высота</translation></message>
+    <message><source>text</source><translation>текст</translation></message>
+</context>
+<context>
+    <name>msch_element_trend</name>
+    <message><source>Chan</source><translation>Канал</translation></message>
+    <message><source>Color</source><translation>Цвет</translation></message>
+    <message><source>Period</source><translation>Период</translation></message>
+    <message><source>Show legend</source><translation>Показывать легенду</translation></message>
+    <message><source>Thick trend</source><translation>Толстая линия</translation></message>
+</context>
+<context>
+    <name>msch_element_value_items</name>
+    <message><source>Ban arrow inp</source><translation>Запрет ввода стрелками</translation></message>
+    <message><source>Ban hand inp</source><translation>Запрет ручного ввода</translation></message>
+    <message><source>Items count</source><translation>Количество значений</translation></message>
+    <message><source>Number</source><translation>Число</translation></message>
+    <message><source>Prec</source><translation>Точность</translation></message>
+    <message><source>Type</source><translation>Тип</translation></message>
+    <message><source>names</source><translation>названия</translation></message>
+</context>
+<context>
+    <name>ComboTree</name>
+    <message><source>None</source><translation>Нет</translation></message>
+</context>
+<context>
+    <name>report_dlg</name>
+    <message><source>Application error occured</source><translation>Ошибка программы</translation></message>
+    <message><source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:600;&quot;&gt;Orven configuration error occured.&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:600;&quot;&gt;The application have closed.&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:600;&quot;&gt;Sorry.&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:400;&quot;&gt;Unsaved data may be lost.&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:600;&quot;&gt;Send a report to Lumetra&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:400;&quot;&gt;The report have created. &lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:400;&quot;&gt;It is ananymous.&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source><translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:600;&quot;&gt;Ошибка в программе конфигурирования ОРВЕН.&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:600;&quot;&gt;Программа закрыта.&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:600;&quot;&gt;Приносим извинения.&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:400;&quot;&gt;Несохраненные данные могли быть потеряны.&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:600;&quot;&gt;Отправьте отчет в IC Lumetra&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:400;&quot;&gt;Отчет создан. &lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt; font-weight:400;&quot;&gt;Он не содержит личных данных.&lt;/span&gt;&lt;/p&gt;&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation></message>
+    <message><source>Show Report</source><translation>Показать отчет</translation></message>
+    <message><source>Send dump</source><translation>Отправить отчет</translation></message>
+    <message><source>Cancel</source><translation>Отмена</translation></message>
+</context>
+<context>
+    <name>report_details_dlg</name>
+    <message><source>Error report&apos;s content</source><translation>Содержимое отчета об ошибке</translation></message>
+    <message><source>Close</source><translation>Закрыть</translation></message>
+</context>
+<context>
+    <name>crashrpt::report_details_dlg</name>
+    <message><source>Filename</source><translation>Файл</translation></message>
+    <message><source>Description</source><translation>Описание</translation></message>
+    <message><source>Size, bytes</source><translation>Размер, байт</translation></message>
 </context>
 </TS>
