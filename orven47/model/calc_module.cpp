@@ -103,6 +103,12 @@ void calc_module::set_type(type_type code)
     init();
 }
 
+void calc_module::refit(type_type code)
+{
+    m_type = code;
+    init();
+}
+
 void calc_module::resize(unsigned n)
 {
     m_count = std::min(n, MAX_OUTPUTS);

@@ -42,6 +42,8 @@ public:
     type_type type() const { return m_type; }
     // Another code rebuilds the count; the same code changes nothing.
     void set_type(type_type code);
+    // Takes the code and rebuilds the count, the same code too; the channels keep their contents.
+    void refit(type_type code);
     // At most MAX_OUTPUTS active channels.
     void resize(unsigned n);
     unsigned size() const { return m_count; }

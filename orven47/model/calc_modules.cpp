@@ -19,6 +19,12 @@ void calc_modules::init(modif const& m)
         m_modules[i].set_type(m.int_inps(i));
 }
 
+void calc_modules::refit(modif const& m)
+{
+    for (unsigned i = 0; i < modif::INT_INP_MODULE_CNT; ++i)
+        m_modules[i].refit(m.int_inps(i));
+}
+
 bool calc_modules::has_hand_list_only() const
 {
     for (calc_module const& module : m_modules)

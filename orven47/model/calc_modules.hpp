@@ -25,6 +25,9 @@ public:
 
     // Each of the first five modules whose type differs from the board in its slot takes that code.
     void init(modif const& m);
+    // As init, and a module whose type already matches its board takes the board's count again too:
+    // for the modules a file gave with another count, or did not hold at all.
+    void refit(modif const& m);
 
     unsigned size() const { return MAX_MOD_CNT; }
     calc_module& operator[](unsigned i) { return m_modules[i]; }

@@ -358,8 +358,10 @@ void orven47::do_load(s11n::storage const& node)
     load_child(node, L"inputs", m_inps);
     load_child(node, L"outputs", m_outs);
     load_child(node, L"calcs", m_calcs);
-    // Modules of a file that disagree with its boards, or that it lacks, follow the boards again.
-    m_calcs.init(m_mod);
+    // Modules of a file that disagree with its boards, or that it lacks, follow the boards again: a
+    // slot without a board that the file did not hold keeps no channels, so a second save of the
+    // same configuration writes what the first did.
+    m_calcs.refit(m_mod);
     load_child(node, L"extern_chans", m_exts);
     load_child(node, L"trends", m_trends);
     load_child(node, L"ifaces", m_ifaces);
