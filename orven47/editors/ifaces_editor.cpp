@@ -763,6 +763,7 @@ void ifaces_editor::insert_unit_clicked()
     with_list(dev.ifaces(), kind, [n](auto& list) { list.resize(n); });
     apply_item(id);
     rebuild(kind * KIND_STEP);
+    emit config_changed();
 }
 
 void ifaces_editor::remove_unit_clicked()
@@ -790,6 +791,7 @@ void ifaces_editor::remove_unit_clicked()
         list.resize(count - 1);
     });
     rebuild(kind * KIND_STEP);
+    emit config_changed();
 }
 
 void ifaces_editor::move_up_unit_clicked()
@@ -817,6 +819,7 @@ void ifaces_editor::move_group(int from, int to)
         // Assignments keep the numbers of the slots: only the contents change places.
         with_list(dev.ifaces(), kind, [a, b](auto& list) { std::swap(list[a], list[b]); });
         rebuild(to);
+        emit config_changed();
     }
     update_ctrls();
 }

@@ -197,7 +197,12 @@ void msch_canvas::take_snapshot()
     msch_history::selection indices;
     for (auto* e : selection)
         indices.push_back(scheme->element_index(e));
+    // Every change of the elements ends in a snapshot; one that differs from the last tells of it.
+    int const last = history->current();
+    bool const changed = last >= 0 && history->snapshots()[std::size_t(last)] != elems;
     history->push(elems, indices);
+    if (changed)
+        emit scheme_changed();
 }
 
 void msch_canvas::refresh()

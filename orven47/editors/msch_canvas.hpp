@@ -196,6 +196,8 @@ private:
 signals:
     void element_changed(const msch_element* el);
     void reset_tool();
+    // The scheme's elements changed: added, removed, moved, resized, reordered, undone or redone.
+    void scheme_changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
