@@ -458,7 +458,8 @@ bool main_window::is_config_modified()
     try {
         if (editor_ && editor_->is_modified())
             return true;
-        return unchanged_text.isEmpty() || config_text() != unchanged_text;
+        s11n::storage tree = config_tree();
+        return unchanged_text.isEmpty() || unchanged_image(tree) != unchanged_text;
     } catch (...) {
         // A configuration that cannot even be looked at is not given up without asking.
         return true;
@@ -476,24 +477,33 @@ void main_window::set_modified()
     setWindowModified(true);
 }
 
-void main_window::set_unchanged(QByteArray saved_text)
+void main_window::set_unchanged(QByteArray image)
 {
     modified = false;
     setWindowModified(false);
-    if (saved_text.isEmpty() && device_) {
+    if (image.isEmpty() && device_) {
         try {
-            saved_text = config_text();
+            s11n::storage tree = config_tree();
+            image = unchanged_image(tree);
         } catch (...) {
             // Left empty: the configuration then counts as changed until it is saved.
         }
     }
-    unchanged_text = std::move(saved_text);
+    unchanged_text = std::move(image);
 }
 
-QByteArray main_window::config_text() const
+s11n::storage main_window::config_tree() const
 {
     s11n::storage tree(nullptr, L"kavro", L"");
     device_->save(tree);
+    return tree;
+}
+
+QByteArray main_window::unchanged_image(s11n::storage& tree)
+{
+    auto const exchange = tree.find(L"exchange");
+    if (exchange != tree.end())
+        exchange->clear();
     return xml_text(tree);
 }
 
@@ -881,20 +891,21 @@ bool main_window::save_file(QString path)
         path = QDir::toNativeSeparators(path);
     }
 
-    QByteArray text;
+    QByteArray image;
     {
         auto_wait_cursor wait;
         if (editor_)
             editor_->apply();
-        text = config_text();
-        replace_file(path, text);
+        s11n::storage tree = config_tree();
+        replace_file(path, xml_text(tree));
+        image = unchanged_image(tree);
     }
 
     cur_file = QFileInfo(path).absoluteFilePath();
     file_name = cur_file;
     add_last_file(file_name);
     file_folder = QFileInfo(cur_file).absolutePath();
-    set_unchanged(text);
+    set_unchanged(image);
     setWindowTitle(make_title());
     write_settings();
     update_controls();

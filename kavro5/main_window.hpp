@@ -14,6 +14,9 @@ class QTabWidget;
 class QToolButton;
 class device;
 class editor;
+namespace s11n {
+class storage;
+}
 
 // The program's only top-level window. It owns the configuration being edited (a device of one of the
 // device modules) and the device's editor, hosts the editor's pages as tabs, and offers every command
@@ -129,13 +132,16 @@ private:
     // Puts dev and its editor in place of the current ones. The editor is made first, into a tab widget
     // of its own: when making it fails, the window keeps its configuration and pages.
     void replace_device(std::unique_ptr<device> dev);
-    // The configuration counts as unchanged from here on; saved_text is what its file now holds (empty:
-    // taken from the device).
-    void set_unchanged(QByteArray saved_text = QByteArray());
+    // The configuration counts as unchanged from here on; image is its unchanged_image (empty: taken
+    // from the device).
+    void set_unchanged(QByteArray image = QByteArray());
     // The configuration holds changes its file does not (the title shows the mark).
     void set_modified();
-    // The configuration as its file would hold it; throws when the device cannot be saved.
-    QByteArray config_text() const;
+    // The configuration as its file holds it; throws when the device cannot be saved.
+    s11n::storage config_tree() const;
+    // What tells a changed configuration from the one saved: the tree without the exchange parameters,
+    // which follow the connection in use rather than the configuration. Takes the tree apart.
+    static QByteArray unchanged_image(s11n::storage& tree);
     // The confirmation text of an exchange: the command's question, then the exchange parameters.
     std::wstring exchange_question(unsigned text_id) const;
 
@@ -155,8 +161,8 @@ private:
     // Set by every change that reaches the configuration, cleared by New, Open and Save; shown in the
     // title.
     bool modified = false;
-    // The configuration as it was last opened, made or saved: changes made where no signal tells of them
-    // still count. Empty after a read, which leaves the flag set anyway.
+    // The unchanged_image of the configuration as it was last opened, made or saved: changes made where
+    // no signal tells of them still count.
     QByteArray unchanged_text;
 
     // The editor is declared after the device, so that it is destroyed first.
