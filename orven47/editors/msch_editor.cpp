@@ -55,6 +55,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -723,8 +726,18 @@ void msch_editor::on_mnemo_image_save()
 
 void msch_editor::on_image_lib()
 {
+    // The library is the device's: what the dialog adds, removes or replaces is a change.
+    auto const shown = [this] {
+        std::vector<std::pair<std::wstring, std::vector<unsigned char>>> pictures;
+        for (auto const& image : dev.mschs().images())
+            pictures.emplace_back(image.name, image.picture.buf);
+        return pictures;
+    };
+    auto const before = shown();
     library_dlg dlg(this, QString(), dev.mschs());
     exec_dialog(dlg);
+    if (shown() != before)
+        emit config_changed();
 }
 
 void msch_editor::on_id_changed(QString const& text)

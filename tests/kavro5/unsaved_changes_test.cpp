@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -222,6 +223,17 @@ std::vector<edit_case> const& edits()
          [](t& f) {
              QWidget* schemes = f.scheme(0, 2);
              t::page_action(schemes, QStringLiteral("Переместить элемент вниз"))->trigger();
+         },
+         true},
+        {"command_renamed",
+         {},
+         [](t& f) {
+             QWidget* commands = f.enter(QStringLiteral("Команды"));
+             auto* active = commands->findChild<QGroupBox*>(QStringLiteral("enabled"));
+             auto* name = commands->findChild<QLineEdit*>(QStringLiteral("pos"));
+             ASSERT_TRUE(active && name);
+             active->setChecked(true); // a command's fields are open while it is active
+             QTest::keyClicks(name, QStringLiteral("Z")); // each key is stored at once
          },
          true},
         {"trend_pasted",
