@@ -459,7 +459,7 @@ bool main_window::is_config_modified()
         if (editor_ && editor_->is_modified())
             return true;
         s11n::storage tree = config_tree();
-        return unchanged_text.isEmpty() || unchanged_image(tree) != unchanged_text;
+        return saved_image.isEmpty() || unchanged_image(tree) != saved_image;
     } catch (...) {
         // A configuration that cannot even be looked at is not given up without asking.
         return true;
@@ -489,7 +489,7 @@ void main_window::set_unchanged(QByteArray image)
             // Left empty: the configuration then counts as changed until it is saved.
         }
     }
-    unchanged_text = std::move(image);
+    saved_image = std::move(image);
 }
 
 s11n::storage main_window::config_tree() const
@@ -599,8 +599,9 @@ void main_window::paste()
             // Some pages store a pasted unit at once, others show it for the next apply: either way
             // the configuration is no longer the one saved.
             set_modified();
-        } else
+        } else {
             qDebug() << "[WARNING] Insertion is not available for this clipboard data type";
+        }
     }
     update_controls();
 }

@@ -161,9 +161,9 @@ private:
     // Set by every change that reaches the configuration, cleared by New, Open and Save; shown in the
     // title.
     bool modified = false;
-    // The unchanged_image of the configuration as it was last opened, made or saved: changes made where
-    // no signal tells of them still count.
-    QByteArray unchanged_text;
+    // The unchanged_image of the configuration as it was last made, opened or saved: a change that no
+    // signal tells of still counts.
+    QByteArray saved_image;
 
     // The editor is declared after the device, so that it is destroyed first.
     std::unique_ptr<device> device_;
