@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -146,6 +147,11 @@ struct edit_case
     // Whether the change is already in the device (the title shows the mark) or waits on its page.
     bool in_device;
 };
+
+void PrintTo(edit_case const& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<edit_case> const& edits()
 {
