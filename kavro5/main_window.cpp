@@ -257,7 +257,8 @@ void main_window::create_actions()
     connect(hide_disabled_act, &QAction::triggered, this, &main_window::on_hide_disabled_clicked);
 
     set_title_updater([this](std::wstring const& title) {
-        setWindowTitle(title.empty() ? make_title() : editor_to_qstr(title));
+        // A page's own title keeps the mark of unsaved changes.
+        setWindowTitle(title.empty() ? make_title() : editor_to_qstr(title) + QStringLiteral("[*]"));
     });
 }
 
@@ -374,7 +375,8 @@ QString main_window::make_title() const
     QStringList parts{get_prog_name(), device_ ? editor_to_qstr(device_->name()) : QString(),
                       cur_file.isEmpty() ? default_file_name : cur_file};
     parts.removeAll(QString());
-    return parts.join(QStringLiteral(" - "));
+    // Where the window shows its mark of unsaved changes.
+    return parts.join(QStringLiteral(" - ")) + QStringLiteral("[*]");
 }
 
 void main_window::update_controls()
@@ -448,9 +450,67 @@ bool main_window::eventFilter(QObject* object, QEvent* e)
     return QObject::eventFilter(object, e);
 }
 
+bool main_window::is_config_modified()
+{
+    if (modified)
+        return true;
+    if (!device_)
+        return false;
+    try {
+        if (editor_ && editor_->is_modified())
+            return true;
+        s11n::storage tree = config_tree();
+        return saved_image.isEmpty() || unchanged_image(tree) != saved_image;
+    } catch (...) {
+        // A configuration that cannot even be looked at is not given up without asking.
+        return true;
+    }
+}
+
+void main_window::on_config_changed()
+{
+    set_modified();
+}
+
+void main_window::set_modified()
+{
+    modified = true;
+    setWindowModified(true);
+}
+
+void main_window::set_unchanged(QByteArray image)
+{
+    modified = false;
+    setWindowModified(false);
+    if (image.isEmpty() && device_) {
+        try {
+            s11n::storage tree = config_tree();
+            image = unchanged_image(tree);
+        } catch (...) {
+            // Left empty: the configuration then counts as changed until it is saved.
+        }
+    }
+    saved_image = std::move(image);
+}
+
+s11n::storage main_window::config_tree() const
+{
+    s11n::storage tree(nullptr, L"kavro", L"");
+    device_->save(tree);
+    return tree;
+}
+
+QByteArray main_window::unchanged_image(s11n::storage& tree)
+{
+    auto const exchange = tree.find(L"exchange");
+    if (exchange != tree.end())
+        exchange->clear();
+    return xml_text(tree);
+}
+
 bool main_window::maybe_save()
 {
-    if (!editor_ || !editor_->is_modified())
+    if (!is_config_modified())
         return true;
     QMessageBox box(QMessageBox::Question, tr("Save confirm"), tr("Save configuration?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, nullptr,
@@ -470,7 +530,7 @@ bool main_window::maybe_save()
 
 void main_window::closeEvent(QCloseEvent* e)
 {
-    if (!editor_ || !editor_->is_modified())
+    if (!is_config_modified())
         return;
     bool go_on = false;
     try {
@@ -535,10 +595,14 @@ void main_window::copy()
 void main_window::paste()
 {
     if (unit const* u = unit_clipboard::get()) {
-        if (editor_ && editor_->can_paste(u))
+        if (editor_ && editor_->can_paste(u)) {
             editor_->paste(u);
-        else
+            // Some pages store a pasted unit at once, others show it for the next apply: either way
+            // the configuration is no longer the one saved.
+            set_modified();
+        } else {
             qDebug() << "[WARNING] Insertion is not available for this clipboard data type";
+        }
     }
     update_controls();
 }
@@ -695,7 +759,7 @@ void main_window::on_last_files()
 
 void main_window::new_config()
 {
-    if (device_ && editor_ && editor_->is_modified()) {
+    if (device_ && is_config_modified()) {
         QMessageBox box(QMessageBox::Question, tr("Save confirm"), tr("Save configuration?"),
                         QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel, this);
         switch (exec_message_box(box)) {
@@ -729,6 +793,7 @@ void main_window::new_config()
     // A new configuration belongs to no file: a Save must not overwrite the file opened before.
     cur_file.clear();
     file_name.clear();
+    set_unchanged();
     setWindowTitle(make_title());
     update_controls();
 }
@@ -783,6 +848,7 @@ void main_window::load_config(QString const& path)
     file_name = cur_file;
     add_last_file(file_name);
     file_folder = QFileInfo(file_name).absolutePath();
+    set_unchanged();
     setWindowTitle(make_title());
     update_controls();
 }
@@ -805,6 +871,10 @@ void main_window::replace_device(std::unique_ptr<device> dev)
     delete old_tabs;
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
+    // By name, as the device connects item_changed(): an editor without the signal tells of no change.
+    if (auto* source = dynamic_cast<QObject*>(editor_.get()))
+        if (source->metaObject()->indexOfSignal("config_changed()") >= 0)
+            connect(source, SIGNAL(config_changed()), this, SLOT(on_config_changed()));
 }
 
 bool main_window::save_file(QString path)
@@ -823,19 +893,21 @@ bool main_window::save_file(QString path)
         path = QDir::toNativeSeparators(path);
     }
 
+    QByteArray image;
     {
         auto_wait_cursor wait;
         if (editor_)
             editor_->apply();
-        s11n::storage tree(nullptr, L"kavro", L"");
-        device_->save(tree);
+        s11n::storage tree = config_tree();
         replace_file(path, xml_text(tree));
+        image = unchanged_image(tree);
     }
 
     cur_file = QFileInfo(path).absoluteFilePath();
     file_name = cur_file;
     add_last_file(file_name);
     file_folder = QFileInfo(cur_file).absolutePath();
+    set_unchanged(image);
     setWindowTitle(make_title());
     write_settings();
     update_controls();

@@ -14,6 +14,9 @@ class QTabWidget;
 class QToolButton;
 class device;
 class editor;
+namespace s11n {
+class storage;
+}
 
 // The program's only top-level window. It owns the configuration being edited (a device of one of the
 // device modules) and the device's editor, hosts the editor's pages as tabs, and offers every command
@@ -42,6 +45,10 @@ public:
     QString const& last_file_name() const { return file_name; }
     std::vector<QString> const& last_files() const { return recent_files; }
     QTabWidget* tab_widget() const { return tabs; }
+    // True when the configuration holds changes not saved in its file: a change that reached the model
+    // since New, Open or Save, a configuration read from a controller or a data file, or edits the
+    // current page has not applied yet.
+    bool is_config_modified();
 
     QString make_title() const;
 
@@ -79,6 +86,8 @@ private slots:
     void on_hide_disabled_clicked();
     void update_controls();
     void fill_last_files_menu();
+    // A change reached the configuration (the editor's config_changed()).
+    void on_config_changed();
 
 private:
     void create_actions();
@@ -123,6 +132,16 @@ private:
     // Puts dev and its editor in place of the current ones. The editor is made first, into a tab widget
     // of its own: when making it fails, the window keeps its configuration and pages.
     void replace_device(std::unique_ptr<device> dev);
+    // The configuration counts as unchanged from here on; image is its unchanged_image (empty: taken
+    // from the device).
+    void set_unchanged(QByteArray image = QByteArray());
+    // The configuration holds changes its file does not (the title shows the mark).
+    void set_modified();
+    // The configuration as its file holds it; throws when the device cannot be saved.
+    s11n::storage config_tree() const;
+    // What tells a changed configuration from the one saved: the tree without the exchange parameters,
+    // which follow the connection in use rather than the configuration. Takes the tree apart.
+    static QByteArray unchanged_image(s11n::storage& tree);
     // The confirmation text of an exchange: the command's question, then the exchange parameters.
     std::wstring exchange_question(unsigned text_id) const;
 
@@ -139,6 +158,12 @@ private:
     QString file_folder;
     QString last_module;
     std::vector<QString> recent_files;
+    // Set by every change that reaches the configuration, cleared by New, Open and Save; shown in the
+    // title.
+    bool modified = false;
+    // The unchanged_image of the configuration as it was last made, opened or saved: a change that no
+    // signal tells of still counts.
+    QByteArray saved_image;
 
     // The editor is declared after the device, so that it is destroyed first.
     std::unique_ptr<device> device_;

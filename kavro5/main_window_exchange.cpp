@@ -142,6 +142,7 @@ void main_window::on_device_comm()
                 tabs->setCurrentIndex(page);
             // What was read from a controller belongs to no file.
             cur_file.clear();
+            set_modified();
             setWindowTitle(make_title());
             update_controls();
         } else if (write) {
@@ -182,7 +183,7 @@ void main_window::on_device_comm()
 
 bool main_window::confirm_save()
 {
-    if (!editor_->is_modified())
+    if (!is_config_modified())
         return true;
     std::wstring const text = (boost::wformat(res_string(TEXT_SAVE_BEFORE_READ)) % device_->name()).str();
     switch (confirm(this, text, res_string(TEXT_PROGRAM_TITLE), true)) {

@@ -145,6 +145,8 @@ void main_window::open_datfile(QString const& path)
                    : default_file_name;
     file_name = path;
     add_last_file(file_name);
+    // Read from a controller's data file: not yet in any configuration file.
+    set_modified();
     setWindowTitle(make_title());
     update_controls();
 }

@@ -45,6 +45,8 @@ channels_tree_editor::~channels_tree_editor() = default;
 
 int channels_tree_editor::current_id() const
 {
+    if (leaving)
+        return *leaving;
     QTreeWidgetItem const* item = list_->currentItem();
     if (!item)
         return -1;

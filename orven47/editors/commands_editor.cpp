@@ -545,6 +545,7 @@ void commands_editor::store_current()
     } catch (std::exception const&) {
         return;
     }
+    emit config_changed();
     // Only the captions: reloading the form would move the cursor, lose the edit's undo and select
     // the first action again.
     show_captions(id);

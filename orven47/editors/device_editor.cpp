@@ -134,6 +134,8 @@ int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::ws
     // Pages that declare no item_changed() reach the host only through the relay after a tab change.
     if (widget->metaObject()->indexOfSignal("item_changed()") >= 0)
         connect(widget, SIGNAL(item_changed()), this, SIGNAL(item_changed()));
+    if (widget->metaObject()->indexOfSignal("config_changed()") >= 0)
+        connect(widget, SIGNAL(config_changed()), this, SIGNAL(config_changed()));
     return index;
 }
 
@@ -162,7 +164,15 @@ void device_editor::apply()
     // A read-only view leaves the page's input widgets unrefreshed: writing them back would put stale
     // values over the model (the host applies before it leaves the view mode).
     if (current && !is_readonly() && !current->is_readonly())
-        current->apply();
+        apply_current();
+}
+
+void device_editor::apply_current()
+{
+    bool const edited = current->is_modified();
+    current->apply();
+    if (edited)
+        emit config_changed();
 }
 
 bool device_editor::can_copy()
@@ -214,7 +224,7 @@ void device_editor::on_tab_changed(int index)
     }
     // The page shows its errors itself; a failed apply does not hold the user on its tab.
     if (current && !is_readonly() && !current->is_readonly())
-        current->apply();
+        apply_current();
     current = pages[static_cast<std::size_t>(index)].get();
     current->update();
     emit item_changed();

@@ -17,7 +17,7 @@ class orven47;
 
 // The editor the host window gets from an orven47 device. It is no widget itself: it fills the host's tab
 // widget with one page per tab, owns the pages, forwards the host's operations to the page of the current
-// tab and relays the pages' item_changed().
+// tab and relays the pages' item_changed() and config_changed().
 class device_editor : public QObject, public editor
 {
     Q_OBJECT
@@ -69,12 +69,16 @@ public:
 
 signals:
     void item_changed();
+    // A change reached the device: a page stored its edits or changed the model at once.
+    void config_changed();
 
 private slots:
     void on_tab_changed(int index);
 
 private:
     int attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption);
+    // Stores the current page's edits; config_changed() when it had any.
+    void apply_current();
 
     orven47& device;
     std::deque<std::unique_ptr<editor>> pages;

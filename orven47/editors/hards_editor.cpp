@@ -244,7 +244,8 @@ bool hards_editor::is_modified()
     }
     if (calc_at(device, id))
         return calcs.is_modified();
-    return true;
+    // A section or module item: the panel shows nothing that could be stored.
+    return false;
 }
 
 bool hards_editor::can_copy()

@@ -764,6 +764,7 @@ void ifaces_editor::insert_unit_clicked()
     with_list(dev.ifaces(), kind, [n](auto& list) { list.resize(n); });
     apply_item(id);
     rebuild(kind * KIND_STEP);
+    emit config_changed();
 }
 
 void ifaces_editor::remove_unit_clicked()
@@ -784,6 +785,7 @@ void ifaces_editor::remove_unit_clicked()
     // takes the commands, scheme buttons and rights naming them along.
     remove_iface_group(dev, static_cast<display_type_definition::value_type>(kind), static_cast<unsigned>(index));
     rebuild(kind * KIND_STEP);
+    emit config_changed();
 }
 
 void ifaces_editor::move_up_unit_clicked()
@@ -811,6 +813,7 @@ void ifaces_editor::move_group(int from, int to)
         // Assignments keep the numbers of the slots: only the contents change places.
         with_list(dev.ifaces(), kind, [a, b](auto& list) { std::swap(list[a], list[b]); });
         rebuild(to);
+        emit config_changed();
     }
     update_ctrls();
 }

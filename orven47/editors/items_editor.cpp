@@ -46,6 +46,7 @@ void items_editor::init_items(QLabel* view, QSplitter* splitter, QAbstractItemVi
 
 void items_editor::change_item(std::optional<int> left, std::optional<int> entered)
 {
+    bool stored_edits = false;
     {
         auto_block_signals block(*this);
         // In the read-only view the edit panel was not refreshed: storing it would overwrite the model
@@ -53,7 +54,10 @@ void items_editor::change_item(std::optional<int> left, std::optional<int> enter
         if (left && !is_readonly()) {
             // A failed apply does not hold the user on the item; the page has shown why.
             if (is_valid(*left)) {
-                apply_item(*left);
+                leaving = *left;
+                bool const edited = is_modified();
+                leaving.reset();
+                stored_edits = apply_item(*left) && edited;
                 update_item(*left);
             }
         }
@@ -64,6 +68,8 @@ void items_editor::change_item(std::optional<int> left, std::optional<int> enter
         }
         show_panel();
     }
+    if (stored_edits)
+        emit config_changed();
     emit item_changed();
 }
 

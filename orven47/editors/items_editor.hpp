@@ -69,6 +69,8 @@ public:
 
 signals:
     void item_changed();
+    // A change reached the device: an item stored with edits, or a unit added, removed or moved.
+    void config_changed();
 
 protected:
     // The set-up every base does in init: keeps the view and the splitter, creates the placeholder,
@@ -85,6 +87,10 @@ protected:
     virtual void make_current(int id) = 0;
     virtual void reselect() = 0;
     virtual void filter_items(bool hide);
+
+    // While the item being left is checked for edits, its id: current_id() answers it, since the edit
+    // panel still shows that item although the item widget has moved on.
+    std::optional<int> leaving;
 
     QSplitter* expl = nullptr;
     QLabel* view_ = nullptr;

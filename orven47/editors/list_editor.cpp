@@ -73,6 +73,8 @@ bool list_editor::can_copy()
 
 int list_editor::current_id() const
 {
+    if (leaving)
+        return *leaving;
     QListWidgetItem const* item = list_->currentItem();
     return item ? id_of(item) : -1;
 }

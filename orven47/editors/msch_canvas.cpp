@@ -137,7 +137,8 @@ void msch_canvas::show_scheme(msch* s)
     history = s ? &s->history() : nullptr;
     background.reset();
     if (s) {
-        take_snapshot();
+        // Showing is no edit, whatever the scheme's history last saw.
+        take_snapshot(false);
         if (!s->bg_image().empty()) {
             QImage picture;
             if (picture.loadFromData(s->bg_image().data(), int(s->bg_image().size())))
@@ -186,7 +187,7 @@ bool msch_canvas::has_selection(msch_element const* e) const
     return std::find(selection.begin(), selection.end(), e) != selection.end();
 }
 
-void msch_canvas::take_snapshot()
+void msch_canvas::take_snapshot(bool tell)
 {
     if (!scheme || !history)
         return;
@@ -197,7 +198,12 @@ void msch_canvas::take_snapshot()
     msch_history::selection indices;
     for (auto* e : selection)
         indices.push_back(scheme->element_index(e));
+    // Every change of the elements ends in a snapshot; one that differs from the last tells of it.
+    int const last = history->current();
+    bool const changed = tell && last >= 0 && history->snapshots()[std::size_t(last)] != elems;
     history->push(elems, indices);
+    if (changed)
+        emit scheme_changed();
 }
 
 void msch_canvas::refresh()

@@ -196,6 +196,8 @@ private:
 signals:
     void element_changed(const msch_element* el);
     void reset_tool();
+    // The scheme's elements changed: added, removed, moved, resized, reordered, undone or redone.
+    void scheme_changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -208,7 +210,8 @@ private:
     bool has_selection(msch_element const* e) const;
     void show_scheme_props();
     void drop_current_silently();
-    void take_snapshot();
+    // A snapshot for undo; with tell, scheme_changed() when the elements differ from the last one.
+    void take_snapshot(bool tell = true);
     void select_all();
     void move_selection(int dx, int dy);
     void resize_by_corner(msch_element& e, int dx, int dy);

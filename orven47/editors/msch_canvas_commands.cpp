@@ -314,6 +314,8 @@ void msch_canvas::on_z_order()
     set_current(&scheme->element(std::size_t(to)));
     selection = {current};
     update();
+    if (to != i)
+        emit scheme_changed();
 }
 
 void msch_canvas::on_rel_align()
@@ -362,6 +364,7 @@ void msch_canvas::on_abs_align()
         }
     }
     update();
+    emit scheme_changed();
 }
 
 void msch_canvas::undo()
@@ -380,9 +383,12 @@ void msch_canvas::step_history(void (msch_history::*step)())
         return;
     int const before = history->current();
     (history->*step)();
-    if (history->current() != before)
+    bool const moved = history->current() != before;
+    if (moved)
         restore_snapshot(history->current());
     refresh();
+    if (moved)
+        emit scheme_changed();
 }
 
 void msch_canvas::restore_snapshot(int index)

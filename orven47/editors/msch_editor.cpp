@@ -55,6 +55,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -332,12 +335,15 @@ QSplitter* msch_editor::build_canvas_splitter()
             canvas_->import_background(path);
     });
     connect(props, &msch_props_editor::canvas_image_changed, this, &msch_editor::update_ctrls);
+    // Every edit of a scheme is in the device at once.
+    connect(props, &msch_props_editor::object_changed, this, &msch_editor::config_changed);
 
     canvas_splitter->setStretchFactor(0, 5);
     canvas_splitter->setStretchFactor(1, 2);
 
     connect(canvas_, &msch_canvas::element_changed, this, &msch_editor::on_element_changed);
     connect(canvas_, &msch_canvas::reset_tool, this, &msch_editor::on_reset_tool);
+    connect(canvas_, &msch_canvas::scheme_changed, this, &msch_editor::config_changed);
     return canvas_splitter;
 }
 
@@ -664,12 +670,15 @@ void msch_editor::on_clear()
     }
     if (canvas_)
         canvas_->set_current(nullptr);
+    bool const had_elements = s->element_count() != 0;
     s->set_element_count(0);
     if (canvas_)
         canvas_->refresh();
     fill_element_list();
     select_in_element_list(nullptr);
     update_ctrls();
+    if (had_elements)
+        emit config_changed();
 }
 
 void msch_editor::on_element_changed(const msch_element* el)
@@ -717,14 +726,26 @@ void msch_editor::on_mnemo_image_save()
 
 void msch_editor::on_image_lib()
 {
+    // The library is the device's: what the dialog adds, removes or replaces is a change.
+    auto const shown = [this] {
+        std::vector<std::pair<std::wstring, std::vector<unsigned char>>> pictures;
+        for (auto const& image : dev.mschs().images())
+            pictures.emplace_back(image.name, image.picture.buf);
+        return pictures;
+    };
+    auto const before = shown();
     library_dlg dlg(this, QString(), dev.mschs());
     exec_dialog(dlg);
+    if (shown() != before)
+        emit config_changed();
 }
 
 void msch_editor::on_id_changed(QString const& text)
 {
-    if (msch* s = current_msch())
+    if (msch* s = current_msch()) {
         s->set_caption(unit::orvstr(editor_from_qstr(text)));
+        emit config_changed();
+    }
 }
 
 void msch_editor::on_reset_tool()
@@ -746,6 +767,7 @@ void msch_editor::lock_toggled(bool)
     if (!s)
         return;
     s->set_locked(!s->locked());
+    emit config_changed();
     if (canvas_) {
         if (canvas_->current_element()) {
             // Quietly: the element list keeps its item until the refresh below.
@@ -858,6 +880,7 @@ void msch_editor::insert_unit_clicked()
     fill_list();
     select_id(group * GROUP_STEP + static_cast<int>(grown), true);
     update_ctrls();
+    emit config_changed();
 }
 
 void msch_editor::remove_unit_clicked()
@@ -877,6 +900,7 @@ void msch_editor::remove_unit_clicked()
         dev.msch_faces().erase(index);
     else
         dev.mschs().erase(index);
+    emit config_changed();
     fill_list();
     if (count == 1) {
         update_ctrls();
@@ -912,6 +936,7 @@ void msch_editor::move_to(int target)
     fill_list();
     select_id(target, true);
     update_ctrls();
+    emit config_changed();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QRegExp>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace {
@@ -266,13 +267,16 @@ void msch_props_editor::set_object(unit* object)
     top_props.clear();
     scheme_ = dynamic_cast<msch*>(object);
     element_ = dynamic_cast<msch_element*>(object);
-    if (scheme_) {
-        load_scheme(*scheme_);
-        update_scheme_states(*scheme_);
-    } else if (element_) {
-        build_element_list(*element_);
-        load_element(*element_);
-        update_states(*element_);
+    {
+        QScopedValueRollback<bool> filling(loading_, true);
+        if (scheme_) {
+            load_scheme(*scheme_);
+            update_scheme_states(*scheme_);
+        } else if (element_) {
+            build_element_list(*element_);
+            load_element(*element_);
+            update_states(*element_);
+        }
     }
     if (auto* browser = dynamic_cast<object_props*>(parent()))
         browser->set_editor(this);
@@ -392,6 +396,8 @@ void msch_props_editor::apply_scheme(msch& s, QtProperty* property)
 
 void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
 {
+    if (!loading_ && (scheme_ || (element_ && property != geometry_)))
+        emit object_changed();
     if (scheme_) {
         apply_scheme(*scheme_, property);
         return;

@@ -52,6 +52,8 @@ public:
 
 signals:
     void canvas_image_changed();
+    // The user changed a property of the scheme or element shown (not the filling of the rows).
+    void object_changed();
 
 public slots:
     void on_change(QtProperty* property, QVariant const& value);
@@ -126,6 +128,8 @@ private:
     std::function<void()> value_changed_;
     msch* scheme_ = nullptr;
     msch_element* element_ = nullptr;
+    // While set_object fills the rows: their values come from the object and change nothing.
+    bool loading_ = false;
 
     QtVariantProperty* type_;
     QtVariantProperty* geometry_;

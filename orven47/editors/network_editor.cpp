@@ -299,6 +299,7 @@ void network_editor::on_lower_modbus_toggled()
         for (unsigned k = 0; k < modif::EXT_INP_MODULE_CNT; ++k)
             cleared.set_ext_inps(k, ext_input_module_definition::none);
         dev.set_mod(cleared);
+        emit config_changed();
     } else {
         // Switching back runs this handler again, which enables the tab once more.
         set_checked(ui->master_orvbus, true);

@@ -44,6 +44,10 @@ public:
     network_settings save() const;
     void load(network_settings const& source);
 
+signals:
+    // A change reached the device at once, not on apply.
+    void config_changed();
+
 private:
     void update_ctrls();
     void on_lower_modbus_toggled();

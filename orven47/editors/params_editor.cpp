@@ -207,6 +207,7 @@ void params_editor::read_from_device()
         for (unsigned i = 0; i < modif::EXT_INP_MODULE_CNT; ++i)
             adopted.set_ext_inps(i, controller.ext_inps(i));
         device.set_mod(adopted);
+        emit config_changed();
         load_modif(adopted);
     } catch (std::exception const& e) {
         // Shown once the progress window is gone; the device and the combos are as they were.

@@ -53,6 +53,10 @@ public:
     // "ОРВЕН-4.7-55555" for the default modification.
     static std::wstring designation(modif const& m);
 
+signals:
+    // A change reached the device at once, not on apply.
+    void config_changed();
+
 public slots:
     void int_changed(int index);
     void check_modules_order();

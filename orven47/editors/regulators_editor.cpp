@@ -581,7 +581,11 @@ void regulators_editor::on_schema_activated()
             store_ext_loop(id);
         regulator reg;
         save(reg);
+        bool const changed = !reg.do_eq(dev.regs()[static_cast<unsigned>(id)], nullptr);
         dev.regs()[static_cast<unsigned>(id)] = reg;
+        // Stored at once, not on leaving the regulator.
+        if (changed)
+            emit config_changed();
     } catch (std::exception const& e) {
         show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
     }

@@ -565,6 +565,7 @@ void stage_editor::store_current()
     } catch (std::exception const&) {
         return;
     }
+    emit config_changed();
     // Only the captions: reloading the form would move the cursor and lose the edit's undo.
     show_captions(id);
 }

@@ -238,6 +238,7 @@ void stat_editor::insert_unit_clicked()
     if (s.count() < statistica::MAX_ITEMS) {
         s.set_count(s.count() + 1);
         append_row();
+        emit config_changed();
     }
     update_toolbar();
 }
@@ -255,6 +256,7 @@ void stat_editor::remove_unit_clicked()
             s[static_cast<unsigned>(i)] = s[static_cast<unsigned>(i + 1)];
         s[static_cast<unsigned>(n - 1)] = statistica::item{stat_definition::avg, channel()};
         s.set_count(static_cast<unsigned>(n - 1));
+        emit config_changed();
         load_stat(s);
         int const focus_row = std::min(n - 2, row);
         if (QWidget* cell = ui->data->cellWidget(focus_row, column)) {

@@ -45,6 +45,10 @@ public:
     // One row per item in use of s.
     void load_stat(statistica const& s);
 
+signals:
+    // A change reached the device at once, not on apply.
+    void config_changed();
+
 private slots:
     void insert_unit_clicked();
     void remove_unit_clicked();

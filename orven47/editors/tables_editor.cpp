@@ -265,8 +265,12 @@ void tables_editor::regrid()
     int const id = current_id();
     if (is_valid(id)) {
         table& t = current_table();
+        table const before = t;
         t = get_table();
         t.set_count(std::min(static_cast<unsigned>(ui->count->value()), table::MAX_POINTS));
+        // Also run when a field merely loses the focus: only a real change counts.
+        if (t != before)
+            emit config_changed();
         load_table(t);
     }
     ui->out_value->setEnabled(is_checked(ui->is_value));
@@ -283,6 +287,7 @@ void tables_editor::caption_edited()
         return;
     table& t = current_table();
     t = get_table();
+    emit config_changed();
     shown_caption = t.caption();
     // An emptied field shows the default caption at once, selected, so that typing replaces it; any
     // other text stays as typed, the cursor where it is.

@@ -82,6 +82,8 @@ void tree_editor::fill_list()
 
 int tree_editor::current_id() const
 {
+    if (leaving)
+        return *leaving;
     QTreeWidgetItem const* item = list_->currentItem();
     if (!item)
         return -1;

@@ -210,6 +210,8 @@ void trends_editor::change_period(int)
     if (memory_overflows())
         refuse_pick(stored, old_period, old_length);
     update_ctrls();
+    if (stored.period() != old_period || stored.length() != old_length)
+        emit config_changed();
 }
 
 void trends_editor::change_length(int)
@@ -224,6 +226,8 @@ void trends_editor::change_length(int)
     if (memory_overflows())
         refuse_pick(stored, stored.period(), old_length);
     update_ctrls();
+    if (stored.length() != old_length)
+        emit config_changed();
 }
 
 void trends_editor::trends_count_changed(int index)
@@ -238,6 +242,7 @@ void trends_editor::trends_count_changed(int index)
     if (is_valid(id) && !is_readonly())
         apply_item(id);
     dev.trends().set_count(trend_list::count_type(entry->value));
+    emit config_changed();
     fill_list();
     hide_inactive(is_filter_disabled());
     select_id(is_valid(id) ? id : 0, true);

@@ -124,7 +124,7 @@ TEST_F(exchange_commands_test, a_read_declined_keeps_the_file_and_a_read_done_ta
     box_answers = {QMessageBox::No};
     trigger("read");
     EXPECT_EQ(window->current_file(), path("plant.kvr5"));
-    EXPECT_TRUE(window->windowTitle().endsWith(path("plant.kvr5")));
+    EXPECT_TRUE(shown_title().endsWith(path("plant.kvr5")));
     EXPECT_EQ(text_edit()->text(), QStringLiteral("из файла"));
 
     window->tab_widget()->setCurrentIndex(1);
@@ -135,7 +135,8 @@ TEST_F(exchange_commands_test, a_read_declined_keeps_the_file_and_a_read_done_ta
     EXPECT_EQ(text_edit()->text(), QStringLiteral("из прибора"));
     EXPECT_EQ(window->tab_widget()->currentIndex(), 1); // the page shown stays
     EXPECT_EQ(window->current_file(), QString());
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("orven-config.kvr5")));
+    // Read from a controller: in no file yet.
+    EXPECT_TRUE(shown_title().endsWith(QStringLiteral("orven-config.kvr5*")));
 }
 
 TEST_F(exchange_commands_test, a_changed_configuration_is_offered_for_saving_before_a_read)

@@ -70,7 +70,7 @@ TEST_F(start_test, one_module_and_no_argument_make_a_new_configuration_without_a
     ASSERT_NE(window->current_device(), nullptr);
     EXPECT_EQ(window->current_device()->class_name(), L"testcfg");
     ASSERT_NE(window->current_editor(), nullptr);
-    EXPECT_EQ(window->windowTitle(), PROG + " - " + DEV + " - orven-config.kvr5");
+    EXPECT_EQ(shown_title(), PROG + " - " + DEV + " - orven-config.kvr5");
 
     QTabWidget* tabs = window->tab_widget();
     ASSERT_EQ(tabs->count(), 2);
@@ -105,7 +105,7 @@ TEST_F(start_test, a_single_argument_opens_that_file_and_a_bad_one_falls_back_to
     open_window({"kavro5", path("x.kvr5")});
     EXPECT_EQ(text_edit()->text(), QStringLiteral("из файла"));
     EXPECT_EQ(window->current_file(), path("x.kvr5"));
-    EXPECT_EQ(window->windowTitle(), PROG + " - " + DEV + " - " + path("x.kvr5"));
+    EXPECT_EQ(shown_title(), PROG + " - " + DEV + " - " + path("x.kvr5"));
     delete window.data();
 
     write_file(path("bad.kvr5"), "<kavro5/>");
@@ -139,7 +139,7 @@ TEST_F(start_test, new_save_open_and_last_files_round_trip)
     EXPECT_EQ(dialogs[0].dir, QStringLiteral("testcfg.kvr5"));
     EXPECT_EQ(dialogs[0].filter, QStringLiteral("Configuration files (*.kvr5)"));
     EXPECT_EQ(window->current_file(), path("one.kvr5"));
-    EXPECT_EQ(window->windowTitle(), PROG + " - " + DEV + " - " + path("one.kvr5"));
+    EXPECT_EQ(shown_title(), PROG + " - " + DEV + " - " + path("one.kvr5"));
     EXPECT_FALSE(window->current_editor()->is_modified());
 
     s11n::storage saved;
@@ -492,7 +492,7 @@ TEST_F(start_test, pages_set_the_title_through_the_title_updater)
 {
     open_window();
     call_title_updater(L"Страница\0хвост");
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Страница"));
+    EXPECT_EQ(shown_title(), QStringLiteral("Страница"));
     call_title_updater(L"");
     EXPECT_EQ(window->windowTitle(), window->make_title());
 }

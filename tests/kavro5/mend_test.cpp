@@ -114,7 +114,7 @@ TEST_F(mend_test, new_after_open_detaches_the_file_so_save_asks_for_a_name)
     trigger("new");
     EXPECT_TRUE(window->current_file().isEmpty());
     EXPECT_TRUE(window->last_file_name().isEmpty());
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - orven-config.kvr5")));
+    EXPECT_TRUE(shown_title().endsWith(QStringLiteral(" - orven-config.kvr5")));
     dialogs.clear();
     trigger("save"); // asks, and the answer is cancel
     EXPECT_EQ(dialogs.size(), 1u);

@@ -240,7 +240,7 @@ TEST_F(usb_export_test, an_exported_configuration_opens_again_as_it_was)
     EXPECT_TRUE(after.contains(QStringLiteral("<serial>42</serial>")));
     EXPECT_TRUE(with_ethernet(after) == with_ethernet(before));
     EXPECT_EQ(window->current_file(), path(QStringLiteral("orven-config.kvr5")));
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - ") + path(QStringLiteral("orven-config.kvr5"))));
+    EXPECT_TRUE(shown_title().endsWith(QStringLiteral(" - ") + path(QStringLiteral("orven-config.kvr5*"))));
     EXPECT_EQ(window->last_file_name(), exported);
     EXPECT_EQ(window->last_files().front(), exported);
 }
@@ -333,7 +333,7 @@ TEST_F(open_datfile_test, the_first_byte_chooses_the_module_and_the_chosen_file_
     EXPECT_EQ(dev.params().serial(), 42);
     EXPECT_EQ(dev.params().path(), dir.path().toStdWString());
     EXPECT_EQ(window->current_file(), QStringLiteral("orven-config.kvr5"));
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - orven-config.kvr5")));
+    EXPECT_TRUE(shown_title().endsWith(QStringLiteral(" - orven-config.kvr5*")));
     EXPECT_EQ(window->last_files(), std::vector<QString>{copy});
 
     // From the last files it is read as a data file again.

@@ -202,6 +202,12 @@ bool window_fixture::close_window()
     return closed && window.isNull();
 }
 
+QString window_fixture::shown_title() const
+{
+    QString title = window->windowTitle();
+    return title.replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 void window_fixture::write_file(QString const& file, QByteArray const& bytes)
 {
     QFile f(file);

@@ -94,6 +94,8 @@ protected:
     void drop_files(QStringList const& files);
     // Closes the window; true when it closed (and was deleted).
     bool close_window();
+    // The window's title as the desktop shows it: the mark of unsaved changes is a '*' after the file.
+    QString shown_title() const;
 
     QString path(QString const& name) const { return dir.filePath(name); }
     static void write_file(QString const& file, QByteArray const& bytes);

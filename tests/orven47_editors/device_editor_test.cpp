@@ -142,7 +142,7 @@ TEST_F(device_editor_fixture, forwards_every_operation_to_the_current_page_only)
     ed->apply();
     ed->update();
     EXPECT_EQ(log, (strings{"B:is_modified", "B:can_copy", "B:copy", "B:can_paste", "B:can_paste", "B:paste own",
-                            "B:apply", "B:update"}));
+                            "B:is_modified", "B:apply", "B:update"}));
 
     b.modified = false;
     b.copyable = false;
@@ -154,8 +154,36 @@ TEST_F(device_editor_fixture, leaving_a_tab_applies_its_page_and_the_entered_pag
 {
     log.clear();
     click_tab(tabs, 2);
-    EXPECT_EQ(log, (strings{"A:apply", "C:update", "item_changed"}));
+    EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "C:update", "item_changed"}));
     EXPECT_EQ(ed->current_page(), pages[2]);
+}
+
+TEST_F(device_editor_fixture, tells_of_a_change_only_when_a_page_with_edits_is_stored_or_a_page_says_so)
+{
+    int changes = 0;
+    QObject::connect(ed.get(), &device_editor::config_changed, [&changes] { ++changes; });
+
+    click_tab(tabs, 1); // A had no edits
+    ed->apply();
+    EXPECT_EQ(changes, 0);
+
+    pages[1]->modified = true;
+    ed->apply();
+    EXPECT_EQ(changes, 1);
+    click_tab(tabs, 2); // B is left with its edits
+    EXPECT_EQ(changes, 2);
+
+    // A page that changes the device at once says so itself.
+    static_cast<signalling_probe_page*>(pages[1])->store();
+    EXPECT_EQ(changes, 3);
+
+    // The read-only view stores nothing.
+    pages[2]->modified = true;
+    ed->set_readonly(true);
+    ed->update();
+    ed->apply();
+    click_tab(tabs, 0);
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(device_editor_fixture, a_read_only_editor_applies_no_page_and_gives_every_page_its_flag)

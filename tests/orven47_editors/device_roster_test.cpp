@@ -10,11 +10,17 @@
 #include "orven47/model/orven47.hpp"
 #include "support/full_config.hpp"
 
+#include "common/storage.hpp"
+#include "common/xml.hpp"
+
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QLabel>
+#include <QListWidget>
 #include <QMetaObject>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -112,6 +118,52 @@ TEST_F(device_roster, exactly_the_list_and_tree_pages_relay_item_changed)
         ASSERT_TRUE(QMetaObject::invokeMethod(page, "item_changed"));
         EXPECT_EQ(relayed, before + 1);
     }
+}
+
+// The configuration as a file holds it.
+QByteArray saved(orven47 const& d)
+{
+    s11n::storage tree(nullptr, L"kavro", L"");
+    d.save(tree);
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    s11n::xml::write(buffer, tree);
+    return text;
+}
+
+TEST_F(device_roster, looking_through_every_page_of_the_largest_configuration_changes_nothing)
+{
+    open(full_config());
+    int told = 0;
+    QObject::connect(ed, &device_editor::config_changed, [&told] { ++told; });
+    auto const look_through = [this, &told] {
+        for (int i = 0; i < tabs.count(); ++i) {
+            if (!tabs.isTabEnabled(i))
+                continue;
+            SCOPED_TRACE(tab_cases[i].caption);
+            tabs.setCurrentIndex(i);
+            QWidget* page = tabs.widget(i);
+            for (auto* list : page->findChildren<QListWidget*>(QStringLiteral("_list_editor_")))
+                for (int row = 0; row < list->count() && row < 12; ++row)
+                    list->setCurrentRow(row);
+            for (auto* tree : page->findChildren<QTreeWidget*>()) {
+                QTreeWidgetItem* item = tree->topLevelItem(0);
+                for (int step = 0; item && step < 24; ++step, item = tree->itemBelow(item))
+                    tree->setCurrentItem(item);
+            }
+            ed->apply();
+            EXPECT_EQ(told, 0);
+        }
+        tabs.setCurrentIndex(0);
+    };
+    // The scheme canvas sizes the elements to what they show, which the configuration built in code
+    // leaves open and the program's own files already hold: settled by a first look.
+    look_through();
+    QByteArray const before = saved(*dev);
+    look_through();
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(saved(*dev) == before);
 }
 
 TEST_F(device_roster, the_network_parameters_tab_is_off_while_the_bus_speaks_modbus)

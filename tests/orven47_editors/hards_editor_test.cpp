@@ -210,7 +210,8 @@ TEST_F(hards_editor_test, each_kind_of_channel_shows_its_form_and_sections_hide_
     // The first update selects the first section, the edit panel hidden.
     EXPECT_EQ(tree(page)->currentItem(), tree(page)->topLevelItem(0));
     EXPECT_FALSE(panel_shown(page));
-    EXPECT_TRUE(page->is_modified());
+    // A section holds nothing to store: leaving it or closing is no change.
+    EXPECT_FALSE(page->is_modified());
     EXPECT_FALSE(page->can_copy());
 
     struct {

@@ -203,6 +203,28 @@ TEST_F(list_editor_fixture, leaving_an_item_applies_it_and_loads_the_next)
     EXPECT_TRUE(page->can_copy());
 }
 
+TEST_F(list_editor_fixture, leaving_an_item_tells_of_a_change_only_when_its_edits_were_stored)
+{
+    page->update();
+    QSignalSpy changed(page.get(), &list_editor::config_changed);
+    click(1);
+    click(2);
+    EXPECT_EQ(changed.count(), 0); // items only looked at
+
+    // The panel is compared with the item left, not with the one entered (whose value is the same).
+    type_value("40");
+    click(3);
+    EXPECT_EQ(units[2].value, 40);
+    EXPECT_EQ(changed.count(), 1);
+
+    // A failed store is no change.
+    scoped_message_box_hook hook([](QMessageBox const&) { return QMessageBox::Ok; });
+    page->fail_apply = true;
+    type_value("7");
+    click(0);
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST_F(list_editor_fixture, a_failed_apply_is_shown_and_does_not_hold_the_selection)
 {
     page->update();

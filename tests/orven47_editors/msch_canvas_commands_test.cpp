@@ -445,6 +445,50 @@ TEST_F(msch_commands_test, undo_and_redo_walk_the_history_and_drop_a_current_ele
     EXPECT_EQ(QPoint(s.element(0).left, s.element(0).top), QPoint(100, 101));
 }
 
+TEST_F(msch_commands_test, every_change_of_the_elements_is_told_and_looking_is_not)
+{
+    int told = 0;
+    QObject::connect(&canvas, &msch_canvas::scheme_changed, [&told] { ++told; });
+    msch& s = show(scheme(0));
+    add(s, kind::value, 10, 10, 1);
+    add(s, kind::value, 100, 10, 2);
+    show(scheme(1));
+    show(s); // elements put in by the model (a file, a paste of the page) are no edit of the canvas
+    canvas.select({&s.element(0), &s.element(1)});
+    canvas.set_current(&s.element(0));
+    canvas.refresh();
+    EXPECT_EQ(told, 0);
+
+    struct step
+    {
+        char const* what;
+        std::function<void()> run;
+    } const steps[] = {
+        {"drop", [&] { ASSERT_TRUE(drop(QStringLiteral("4"), QPoint(200, 200))); }},
+        {"key move", [&] { key(Qt::Key_Right); }},
+        {"undo", [&] { key(Qt::Key_Z, Qt::ControlModifier); }},
+        {"redo", [&] { key(Qt::Key_Y, Qt::ControlModifier); }},
+        {"z-order", [&] {
+             canvas.set_current(&s.element(0));
+             trigger(&msch_canvas::on_z_order, msch_z_order_definition::z_top);
+         }},
+        {"canvas alignment", [&] {
+             canvas.select({&s.element(0)});
+             trigger(&msch_canvas::on_abs_align, msch_abs_align_definition::left);
+         }},
+        {"delete", [&] {
+             canvas.select({&s.element(0)});
+             key(Qt::Key_Delete);
+         }},
+    };
+    for (step const& st : steps) {
+        SCOPED_TRACE(st.what);
+        int const before = told;
+        st.run();
+        EXPECT_GE(told, before + 1);
+    }
+}
+
 TEST_F(msch_commands_test, restoring_skips_stored_selection_indices_outside_the_list)
 {
     msch& s = show(scheme(0));

@@ -600,6 +600,48 @@ TEST_F(msch_editor_test, the_property_browser_shows_the_scheme_shown_and_the_lib
     EXPECT_EQ(shown, 1);
 }
 
+TEST_F(msch_editor_test, every_edit_of_the_schemes_tells_of_a_change_and_looking_does_not)
+{
+    int told = 0;
+    QObject::connect(page, &msch_editor::config_changed, [&told] { ++told; });
+    select(1001);
+    select(1003);
+    pick(w<QComboBox>("element_list"), 2);
+    select(1001);
+    EXPECT_EQ(told, 0);
+
+    // The library as the dialog leaves it: looked at, then with a picture added.
+    std::function<void()> in_dialog;
+    scoped_dialog_hooks hooks([&in_dialog](QDialog&) {
+        if (in_dialog)
+            in_dialog();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w<QPushButton>("image_lib"), Qt::LeftButton);
+    EXPECT_EQ(told, 0);
+    in_dialog = [this] {
+        msch_list::img_type added;
+        added.name = L"насос";
+        added.picture.buf = {1, 2, 3};
+        dev().mschs().images().push_back(added);
+    };
+    QTest::mouseClick(w<QPushButton>("image_lib"), Qt::LeftButton);
+    EXPECT_EQ(told, 1);
+
+    QTest::keyClicks(w<QLineEdit>("name"), QStringLiteral("Z"));
+    EXPECT_EQ(told, 2);
+
+    // Clear: declined is no change, done is one.
+    box_recorder answers;
+    answers.answer = [](QMessageBox const&) { return QMessageBox::No; };
+    QTest::mouseClick(w<QPushButton>("clear"), Qt::LeftButton);
+    EXPECT_EQ(told, 2);
+    answers.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+    QTest::mouseClick(w<QPushButton>("clear"), Qt::LeftButton);
+    EXPECT_GE(told, 3);
+    EXPECT_EQ(dev().mschs()[0].element_count(), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The status bar and the background.
 

@@ -178,6 +178,23 @@ TEST_F(msch_props_editor_test, a_scheme_and_a_window_show_their_own_properties)
     EXPECT_EQ(row({"Ширина"})->text(1), "512");
 }
 
+TEST_F(msch_props_editor_test, an_edit_tells_of_a_change_and_showing_an_object_does_not)
+{
+    int told = 0;
+    QObject::connect(editor, &msch_props_editor::object_changed, [&told] { ++told; });
+    show_scheme(&dev->msch_faces()[0]);
+    show_scheme(scheme);
+    msch_element& e = select(kind::value);
+    show_scheme(scheme);
+    canvas.set_current(&e);
+    EXPECT_EQ(told, 0);
+
+    show_scheme(scheme);
+    click_box({"Сетка"});
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(scheme->is_grid());
+}
+
 TEST_F(msch_props_editor_test, a_window_is_never_made_smaller_than_its_elements)
 {
     show_scheme(&dev->msch_faces()[0]);

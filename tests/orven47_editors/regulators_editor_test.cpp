@@ -319,8 +319,11 @@ TEST_F(regulators_page, choosing_the_scheme_stores_the_regulator_and_shows_its_p
     // The loop shown for regulator 2 must not land on regulator 4 when regulator 3 becomes a cascade.
     select(2);
     regulator const before = model(3);
+    int told = 0;
+    QObject::connect(page, &regulators_editor::config_changed, [&told] { ++told; });
     pick(combo("schema"), QStringLiteral("Каскадный"));
     EXPECT_EQ(model(2).schema(), schema_type_definition::cascad);
+    EXPECT_GE(told, 1); // stored at once: the host hears of it
     EXPECT_EQ(saved(model(3)), saved(before));
     EXPECT_FALSE(list->item(3)->flags() & Qt::ItemIsEnabled);
     EXPECT_EQ(list->currentRow(), 2);

@@ -4,7 +4,8 @@
 
 #include <QObject>
 
-// A probe page that declares item_changed(), like the pages built on the list and tree bases.
+// A probe page that declares item_changed() and config_changed(), like the pages built on the list and
+// tree bases.
 class signalling_probe_page : public probe_page
 {
     Q_OBJECT
@@ -14,7 +15,9 @@ public:
     ~signalling_probe_page() override;
 
     void change() { emit item_changed(); }
+    void store() { emit config_changed(); }
 
 signals:
     void item_changed();
+    void config_changed();
 };

@@ -36,7 +36,12 @@ public:
     bool fail_apply = false;
 
     QObject* aux_object() override { return nullptr; }
-    bool is_modified() override { return false; }
+    // The panel against the unit of the current item, as the device's pages compare.
+    bool is_modified() override
+    {
+        int const id = this->current_id();
+        return is_valid(id) && edit->text().toInt() != units[static_cast<std::size_t>(id)].value;
+    }
     std::unique_ptr<unit> copy() override { return nullptr; }
     bool can_paste(unit const*) override { return false; }
     void paste(unit const*) override {}

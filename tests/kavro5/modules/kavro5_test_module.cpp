@@ -150,7 +150,14 @@ public:
     QObject* aux_object() override { return nullptr; }
     bool is_modified() override { return edit_->text().toStdWString() != dev_.text; }
     void update() override { edit_->setText(QString::fromStdWString(dev_.text)); }
-    void apply() override { dev_.text = edit_->text().toStdWString(); }
+    void apply() override
+    {
+        std::wstring const text = edit_->text().toStdWString();
+        if (text == dev_.text)
+            return;
+        dev_.text = text;
+        emit config_changed();
+    }
     bool can_copy() override { return !edit_->text().isEmpty(); }
     std::unique_ptr<unit> copy() override { return std::make_unique<test_text>(edit_->text().toStdWString()); }
     bool can_paste(unit const* u) override { return dynamic_cast<test_text const*>(u) != nullptr; }
@@ -171,6 +178,8 @@ public:
 
 signals:
     void item_changed();
+    // The text went into the device.
+    void config_changed();
 
 private:
     test_device& dev_;
