@@ -12,6 +12,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QBoxLayout>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStringList>
@@ -165,4 +168,21 @@ void show_html_view(QLabel* label, orven47 const& dev, unit const* part)
         writer->export_html(html, dev, *part);
     label->setTextFormat(Qt::RichText);
     label->setText(QString::fromStdString(html.str()));
+}
+
+void scroll_form(QSplitter* splitter, QWidget* form)
+{
+    int const index = splitter ? splitter->indexOf(form) : -1;
+    if (index < 0)
+        return;
+    auto* area = new QScrollArea;
+    area->setObjectName(form->objectName() + QStringLiteral("_scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    splitter->insertWidget(index, area);
+    area->setWidget(form);
+    // The area takes the page's height: the form scrolls only when the window is too low for it.
+    if (QWidget* page = splitter->parentWidget())
+        if (auto* column = qobject_cast<QBoxLayout*>(page->layout()))
+            column->setStretchFactor(splitter, 1);
 }
