@@ -11,6 +11,7 @@
 #include "common/exporter.hpp"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QBoxLayout>
 #include <QScrollArea>
@@ -170,6 +171,34 @@ void show_html_view(QLabel* label, orven47 const& dev, unit const* part)
     label->setText(QString::fromStdString(html.str()));
 }
 
+namespace {
+
+// The page hides its form in the read-only view: the area goes with it, and the view takes its place.
+class form_visibility : public QObject
+{
+public:
+    form_visibility(QWidget* form, QWidget* area)
+        : QObject(form)
+        , area_(area)
+    {
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent)
+            area_->show();
+        else if (event->type() == QEvent::HideToParent)
+            area_->hide();
+        return false;
+    }
+
+private:
+    QWidget* area_;
+};
+
+} // namespace
+
 void scroll_form(QSplitter* splitter, QWidget* form)
 {
     int const index = splitter ? splitter->indexOf(form) : -1;
@@ -181,6 +210,8 @@ void scroll_form(QSplitter* splitter, QWidget* form)
     area->setWidgetResizable(true);
     splitter->insertWidget(index, area);
     area->setWidget(form);
+    area->setVisible(!form->isHidden());
+    new form_visibility(form, area);
     // The area takes the page's height: the form scrolls only when the window is too low for it.
     if (QWidget* page = splitter->parentWidget())
         if (auto* column = qobject_cast<QBoxLayout*>(page->layout()))

@@ -417,10 +417,17 @@ void object_props::resizeEvent(QResizeEvent* event)
     fit_name_column();
 }
 
+void object_props::showEvent(QShowEvent* event)
+{
+    QtTreePropertyBrowser::showEvent(event);
+    fit_name_column();
+}
+
 void object_props::fit_name_column()
 {
     auto* tree = findChild<QTreeWidget*>();
-    if (!tree)
+    // A browser not on screen has no width of its own yet.
+    if (!tree || !isVisible())
         return;
     // Three fifths of the width at most: the rest shows the values.
     int const room = tree->viewport()->width() * 3 / 5;
