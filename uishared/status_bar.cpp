@@ -1,6 +1,7 @@
 #include "uishared/status_bar.hpp"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextCursor>
@@ -48,11 +49,22 @@ QSize status_field::minimumSizeHint() const
 {
     // A few letters and the ellipsis: the status bar may squeeze the field that far.
     QSize size = QLabel::minimumSizeHint();
-    QMargins const m = contentsMargins();
-    int const least = fontMetrics().horizontalAdvance(QStringLiteral("Ww")) + fontMetrics().horizontalAdvance(ELLIPSIS)
-                      + m.left() + m.right() + 2 * margin();
-    size.setWidth(std::min(size.width(), least));
+    // Measured once per font: the status bar asks again while it is taken apart, also at the very end
+    // of the program, when the font machinery may be gone already.
+    if (least_width_ < 0) {
+        QMargins const m = contentsMargins();
+        least_width_ = fontMetrics().horizontalAdvance(QStringLiteral("Ww")) + fontMetrics().horizontalAdvance(ELLIPSIS)
+                       + m.left() + m.right() + 2 * margin();
+    }
+    size.setWidth(std::min(size.width(), least_width_));
     return size;
+}
+
+void status_field::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        least_width_ = -1;
+    QLabel::changeEvent(event);
 }
 
 void status_field::paintEvent(QPaintEvent* event)

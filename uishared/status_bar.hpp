@@ -24,9 +24,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool elided_ = false;
+    mutable int least_width_ = -1;
 };
 
 // The main window's status bar as the editor pages see it: named text fields that a page adds and writes
