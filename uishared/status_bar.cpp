@@ -21,10 +21,6 @@ std::unique_ptr<status_bar>& current_wrapper()
     return wrapper;
 }
 
-} // namespace
-
-namespace {
-
 QChar const ELLIPSIS(0x2026);
 
 // The rich text as a document laid out on one line in the field's font.
@@ -40,10 +36,7 @@ void set_line(QTextDocument& doc, QLabel const& field)
 
 } // namespace
 
-status_field::status_field()
-{
-    setTextFormat(Qt::AutoText);
-}
+status_field::status_field() = default;
 
 QSize status_field::minimumSizeHint() const
 {

@@ -10,13 +10,13 @@
 
 #include "common/exporter.hpp"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
-#include <QBoxLayout>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QValidator>
@@ -173,28 +173,41 @@ void show_html_view(QLabel* label, orven47 const& dev, unit const* part)
 
 namespace {
 
-// The page hides its form in the read-only view: the area goes with it, and the view takes its place.
+// The page hides its form in the read-only view: the area goes with it, and gives the page's height
+// back to the view.
 class form_visibility : public QObject
 {
 public:
-    form_visibility(QWidget* form, QWidget* area)
+    form_visibility(QWidget* form, QScrollArea* area, QSplitter* splitter)
         : QObject(form)
         , area_(area)
+        , splitter_(splitter)
     {
         form->installEventFilter(this);
+        follow(!form->isHidden());
     }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::ShowToParent)
-            area_->show();
+            follow(true);
         else if (event->type() == QEvent::HideToParent)
-            area_->hide();
+            follow(false);
         return false;
     }
 
 private:
-    QWidget* area_;
+    void follow(bool shown)
+    {
+        area_->setVisible(shown);
+        // The area takes the page's height: the form scrolls only when the window is too low for it.
+        if (QWidget* page = splitter_->parentWidget())
+            if (auto* column = qobject_cast<QBoxLayout*>(page->layout()))
+                column->setStretchFactor(splitter_, shown ? 1 : 0);
+    }
+
+    QScrollArea* area_;
+    QSplitter* splitter_;
 };
 
 } // namespace
@@ -210,10 +223,5 @@ void scroll_form(QSplitter* splitter, QWidget* form)
     area->setWidgetResizable(true);
     splitter->insertWidget(index, area);
     area->setWidget(form);
-    area->setVisible(!form->isHidden());
-    new form_visibility(form, area);
-    // The area takes the page's height: the form scrolls only when the window is too low for it.
-    if (QWidget* page = splitter->parentWidget())
-        if (auto* column = qobject_cast<QBoxLayout*>(page->layout()))
-            column->setStretchFactor(splitter, 1);
+    new form_visibility(form, area, splitter);
 }
