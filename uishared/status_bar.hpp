@@ -10,6 +10,27 @@
 #include <string>
 #include <unordered_map>
 
+// A field of the status bar. A window narrower than all the fields' texts squeezes the fields: a text
+// that no longer fits is drawn shortened with an ellipsis at its end (rich text keeps its colours), and
+// the field's tool tip then holds the whole text.
+class UISHARED_EXPORT status_field : public QLabel
+{
+public:
+    status_field();
+
+    QSize minimumSizeHint() const override;
+    // True when the text is shown shortened (as of the last paint).
+    bool is_elided() const { return elided_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool elided_ = false;
+    mutable int least_width_ = -1;
+};
+
 // The main window's status bar as the editor pages see it: named text fields that a page adds and writes
 // without knowing the main window. The program installs one wrapper for the whole process
 // (set_status_bar); pages reach it through get_status_bar.

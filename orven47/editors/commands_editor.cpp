@@ -151,6 +151,8 @@ commands_editor::commands_editor(orven47& dev, QWidget*)
     , device(dev)
 {
     ui->setupUi(this);
+    // Taller than a small window: the form scrolls rather than squeezing its rows.
+    scroll_form(ui->expl, ui->editor);
     init(ui->view, ui->expl, ui->list);
 
     ui->pos->setMaxLength(static_cast<int>(command::POS_SIZE));

@@ -10,9 +10,13 @@
 
 #include "common/exporter.hpp"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QStringList>
 
@@ -133,4 +137,59 @@ void show_html_view(QLabel* label, orven47 const& dev, unit const* part)
         writer->export_html(html, dev, *part);
     label->setTextFormat(Qt::RichText);
     label->setText(QString::fromStdString(html.str()));
+}
+
+namespace {
+
+// The page hides its form in the read-only view: the area goes with it, and gives the page's height
+// back to the view.
+class form_visibility : public QObject
+{
+public:
+    form_visibility(QWidget* form, QScrollArea* area, QSplitter* splitter)
+        : QObject(form)
+        , area_(area)
+        , splitter_(splitter)
+    {
+        form->installEventFilter(this);
+        follow(!form->isHidden());
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent)
+            follow(true);
+        else if (event->type() == QEvent::HideToParent)
+            follow(false);
+        return false;
+    }
+
+private:
+    void follow(bool shown)
+    {
+        area_->setVisible(shown);
+        // The area takes the page's height: the form scrolls only when the window is too low for it.
+        if (QWidget* page = splitter_->parentWidget())
+            if (auto* column = qobject_cast<QBoxLayout*>(page->layout()))
+                column->setStretchFactor(splitter_, shown ? 1 : 0);
+    }
+
+    QScrollArea* area_;
+    QSplitter* splitter_;
+};
+
+} // namespace
+
+void scroll_form(QSplitter* splitter, QWidget* form)
+{
+    int const index = splitter ? splitter->indexOf(form) : -1;
+    if (index < 0)
+        return;
+    auto* area = new QScrollArea;
+    area->setObjectName(form->objectName() + QStringLiteral("_scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    splitter->insertWidget(index, area);
+    area->setWidget(form);
+    new form_visibility(form, area, splitter);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 class QLabel;
+class QSplitter;
 class QWidget;
 class orven47;
 class unit;
@@ -61,3 +62,8 @@ std::wstring get_units_combo(QWidget const* combo);
 // The read-only view of a page: the device's HTML report of part alone (of the whole device when part
 // is the device), shown as rich text. Empty while the device has no report writer. part is not null.
 void show_html_view(QLabel* label, orven47 const& dev, unit const* part);
+
+// Puts the form, a pane of the splitter, into a frameless scroll area in its place. The form takes the
+// area's width, its word-wrapped labels as many lines as that width needs, and scrolls where the window
+// is smaller than the form: nothing of it is cut off.
+void scroll_form(QSplitter* splitter, QWidget* form);

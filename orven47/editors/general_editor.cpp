@@ -105,6 +105,7 @@ general_editor::general_editor(orven47& dev, QWidget* parent)
     connect(ui->pushButton_4, &QPushButton::released, this, &general_editor::clear_trends);
     connect(ui->allow_block, &QCheckBox::toggled, this, &general_editor::update_status_bar);
 
+    scroll_form(ui->expl, ui->editor);
     fill_channel_combos();
     load_general(device.gen());
 

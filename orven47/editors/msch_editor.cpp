@@ -45,6 +45,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -73,6 +74,35 @@ constexpr std::size_t ELEMENT_WARNING = 750;
 constexpr int NAME_MIN_WIDTH = 220;
 constexpr int NAME_MAX_WIDTH = 250;
 constexpr int ELEMENT_LIST_MIN_WIDTH = 150;
+constexpr int ELEMENT_LIST_MAX_WIDTH = 400;
+constexpr int ELEMENT_GAP = 90;
+
+// The property browser beside the canvas, and its name column.
+constexpr int PROPS_WIDTH = 480;
+constexpr int PROPS_NAME_WIDTH = 256;
+// What the canvas keeps at least when the browser takes its width.
+constexpr int CANVAS_MIN_WIDTH = 200;
+
+// Where the user left the browser's width and its name column, for the next run.
+QString const LAYOUT_GROUP = QStringLiteral("msch_editor");
+QString const PROPS_WIDTH_KEY = QStringLiteral("props_width");
+QString const PROPS_NAME_WIDTH_KEY = QStringLiteral("props_name_width");
+
+int stored_width(QString const& key, int fallback)
+{
+    QSettings s(QStringLiteral("lumetra"), QStringLiteral("kavro5"));
+    s.beginGroup(LAYOUT_GROUP);
+    bool ok = false;
+    int const width = s.value(key).toInt(&ok);
+    return ok && width > 0 ? width : fallback;
+}
+
+void store_width(QString const& key, int width)
+{
+    QSettings s(QStringLiteral("lumetra"), QStringLiteral("kavro5"));
+    s.beginGroup(LAYOUT_GROUP);
+    s.setValue(key, width);
+}
 
 int group_of(int id)
 {
@@ -268,12 +298,15 @@ QWidget* msch_editor::build_name_row()
     image_lib->setToolTip(QStringLiteral("Библиотека изображений"));
     layout->addWidget(image_lib);
 
-    layout->addItem(new QSpacerItem(90, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    // The gap gives way first when the window is narrow, and the element list shows as much of its
+    // texts as the row has room for (its list shows them whole): the labels keep their texts.
+    layout->addItem(new QSpacerItem(ELEMENT_GAP, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
     layout->addWidget(new QLabel(QStringLiteral("Текущий элемент"), row));
 
     element_list = new QComboBox(row);
     element_list->setObjectName(QStringLiteral("element_list"));
     element_list->setMinimumWidth(ELEMENT_LIST_MIN_WIDTH);
+    element_list->setMaximumWidth(ELEMENT_LIST_MAX_WIDTH);
     element_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     layout->addWidget(element_list);
 
@@ -311,9 +344,11 @@ QSplitter* msch_editor::build_canvas_splitter()
     scroll->setWidgetResizable(true);
 
     // The property editor comes first: the canvas reports to it from its construction on.
-    browser = new object_props(canvas_splitter, 480, 256);
+    browser = new object_props(canvas_splitter, PROPS_WIDTH, PROPS_NAME_WIDTH);
     browser->setObjectName(QStringLiteral("props"));
     browser->create_factory();
+    browser->set_name_width(stored_width(PROPS_NAME_WIDTH_KEY, PROPS_NAME_WIDTH));
+    browser->on_name_width_dragged([](int width) { store_width(PROPS_NAME_WIDTH_KEY, width); });
     props = new msch_props_editor(dev, browser);
 
     auto* holder = new QWidget;
@@ -338,8 +373,16 @@ QSplitter* msch_editor::build_canvas_splitter()
     // Every edit of a scheme is in the device at once.
     connect(props, &msch_props_editor::object_changed, this, &msch_editor::config_changed);
 
-    canvas_splitter->setStretchFactor(0, 5);
-    canvas_splitter->setStretchFactor(1, 2);
+    // The browser keeps its width as the window changes size; the canvas takes the difference. The
+    // splitter would share out its first width by the panes' size hints, and the canvas's is the whole
+    // scheme: the browser gets its width once the splitter has one (place_browser), and then keeps
+    // what the user gives it.
+    canvas_splitter->setStretchFactor(0, 1);
+    canvas_splitter->setStretchFactor(1, 0);
+    canvas_splitter->installEventFilter(this);
+    connect(canvas_splitter, &QSplitter::splitterMoved, this, [this] {
+        store_width(PROPS_WIDTH_KEY, canvas_splitter->sizes().value(1));
+    });
 
     connect(canvas_, &msch_canvas::element_changed, this, &msch_editor::on_element_changed);
     connect(canvas_, &msch_canvas::reset_tool, this, &msch_editor::on_reset_tool);
@@ -587,6 +630,39 @@ void msch_editor::paste(unit const*)
     // The canvas pastes what it copied itself.
     if (current_msch() && canvas_)
         canvas_->paste();
+}
+
+void msch_editor::apply()
+{
+    tree_editor::apply();
+    if (is_readonly() || !canvas_ || !props)
+        return;
+    if (msch* s = current_msch()) {
+        if (msch_element* e = canvas_->current_element())
+            props->set_object(e);
+        else
+            props->set_object(s);
+    }
+}
+
+bool msch_editor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == canvas_splitter && event->type() == QEvent::Resize && !browser_placed
+        && canvas_splitter->width() > 0) {
+        browser_placed = true;
+        // After the splitter has shared out its new width itself.
+        QMetaObject::invokeMethod(this, [this] { place_browser(); }, Qt::QueuedConnection);
+    }
+    return tree_editor::eventFilter(watched, event);
+}
+
+void msch_editor::place_browser()
+{
+    int const total = canvas_splitter->width() - canvas_splitter->handleWidth();
+    int const least = browser->minimumSizeHint().width();
+    int const width = std::max(std::min(stored_width(PROPS_WIDTH_KEY, PROPS_WIDTH), total - CANVAS_MIN_WIDTH), least);
+    if (total > width)
+        canvas_splitter->setSizes({total - width, width});
 }
 
 bool msch_editor::navigate(validator::record const& record)

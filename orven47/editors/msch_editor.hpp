@@ -63,12 +63,16 @@ public:
     bool can_paste(unit const* u) override;
     void paste(unit const* u) override;
     bool navigate(validator::record const& record) override;
+    // Also shows the canvas's current element (or the scheme) in the property browser again: the page
+    // may stay on the scheme after the window applied it (before saving, validating, exporting).
+    void apply() override;
 
 public slots:
     void update() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void set_type(QAction* act);
@@ -99,6 +103,8 @@ private:
     // Exchanges the current scheme or window with its neighbour at id target in the same group.
     void move_to(int target);
     void show_status();
+    // Gives the property browser its width beside the canvas: the one the user left, else its own.
+    void place_browser();
 
     QFrame* editor_frame = nullptr;
     units_toolbar* toolbar = nullptr;
@@ -118,6 +124,7 @@ private:
     QPushButton* lock = nullptr;
     QAction* align_action = nullptr;
     object_props* browser = nullptr;
+    bool browser_placed = false;
 
     // What one palette build owns (its actions, their group and the drag filters), and its
     // alignment menu and lock tool-bar action: a new build disposes of the previous one.

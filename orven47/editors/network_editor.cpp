@@ -138,6 +138,7 @@ network_editor::network_editor(orven47& device, QWidget* parent)
 
     ui->mode->hide();
     ui->mode_label->hide();
+    scroll_form(ui->expl, ui->editor);
 
     update();
     set_tooltips();

@@ -15,6 +15,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -385,11 +387,54 @@ void props_editor::add_top(QtProperty* property)
 
 object_props::object_props(QWidget* parent, int width, int name_width)
     : QtTreePropertyBrowser(parent)
+    , name_width_(name_width)
 {
     if (resizeMode() != Interactive)
         setResizeMode(Interactive);
     resize(width, 0);
     setSplitterPosition(name_width);
+    if (auto* tree = findChild<QTreeWidget*>()) {
+        tree->header()->setStretchLastSection(true);
+        connect(tree->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+            if (section != 0 || fitting_)
+                return;
+            name_width_ = size;
+            if (name_width_listener_)
+                name_width_listener_(size);
+        });
+    }
+}
+
+void object_props::set_name_width(int width)
+{
+    name_width_ = std::max(width, 1);
+    fit_name_column();
+}
+
+void object_props::resizeEvent(QResizeEvent* event)
+{
+    QtTreePropertyBrowser::resizeEvent(event);
+    fit_name_column();
+}
+
+void object_props::showEvent(QShowEvent* event)
+{
+    QtTreePropertyBrowser::showEvent(event);
+    fit_name_column();
+}
+
+void object_props::fit_name_column()
+{
+    auto* tree = findChild<QTreeWidget*>();
+    // A browser not on screen has no width of its own yet.
+    if (!tree || !isVisible())
+        return;
+    // Three fifths of the width at most: the rest shows the values.
+    int const room = tree->viewport()->width() * 3 / 5;
+    int const shown = room > 0 ? std::min(name_width_, room) : name_width_;
+    QScopedValueRollback<bool> const guard(fitting_, true);
+    if (splitterPosition() != shown)
+        setSplitterPosition(shown);
 }
 
 void object_props::create_factory()

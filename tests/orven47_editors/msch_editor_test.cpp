@@ -19,6 +19,7 @@
 #include "orven47/editors/msch_props_editor.hpp"
 #include "orven47/editors/units_toolbar.hpp"
 #include "orven47/model/msch.hpp"
+#include "orven47/property_manager/property_manager.hpp"
 
 #include "common/storage.hpp"
 #include "common/xml.hpp"
@@ -34,11 +35,15 @@
 #include <QDrag>
 #include <QFileDialog>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -640,6 +645,124 @@ TEST_F(msch_editor_test, every_edit_of_the_schemes_tells_of_a_change_and_looking
     QTest::mouseClick(w<QPushButton>("clear"), Qt::LeftButton);
     EXPECT_GE(told, 3);
     EXPECT_EQ(dev().mschs()[0].element_count(), 0u);
+}
+
+// The browser's width and name column are the user's settings: these tests start and end without them.
+struct browser_layout_reset
+{
+    browser_layout_reset() { forget(); }
+    ~browser_layout_reset() { forget(); }
+    static void forget()
+    {
+        QSettings s(QStringLiteral("lumetra"), QStringLiteral("kavro5"));
+        s.remove(QStringLiteral("msch_editor"));
+    }
+};
+
+// A drag with the left button from one point of the widget to another, as the mouse gives it (the
+// widget may move under the mouse: the screen positions are those the points had at the press).
+void drag(QWidget* w, QPoint from, QPoint to)
+{
+    QPoint const origin = w->mapToGlobal(QPoint(0, 0));
+    auto const send = [w, origin](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QPoint const global = origin + at;
+        QMouseEvent e(type, w->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(msch_editor_test, the_property_browser_takes_its_width_beside_the_canvas_and_keeps_both_columns_in_view)
+{
+    browser_layout_reset const reset;
+    select(1001);
+    QApplication::processEvents();
+    auto* splitter = w<QSplitter>("canvas_splitter");
+    auto* browser = w<object_props>("props");
+    auto* rows = browser->findChild<QTreeWidget*>();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(browser->width(), 480);
+    EXPECT_EQ(browser->splitterPosition(), 256);
+    auto const values_shown = [rows] {
+        QHeaderView const* header = rows->header();
+        return header->sectionViewportPosition(1) < rows->viewport()->width() - 60;
+    };
+    EXPECT_TRUE(values_shown());
+
+    // A larger window widens the canvas; the browser keeps its width.
+    pages->tabs.resize(1900, 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(browser->width(), 480);
+
+    // Made narrow, the browser narrows its name column for the time being; wide again, it is back.
+    splitter->setSizes({splitter->width() - 240, 240});
+    QApplication::processEvents();
+    EXPECT_EQ(browser->width(), 240);
+    EXPECT_LT(browser->splitterPosition(), 256);
+    EXPECT_TRUE(values_shown());
+    splitter->setSizes({splitter->width() - 480, 480});
+    QApplication::processEvents();
+    EXPECT_EQ(browser->splitterPosition(), 256);
+}
+
+TEST_F(msch_editor_test, the_browser_width_and_name_column_the_user_leaves_are_there_on_the_next_run)
+{
+    browser_layout_reset const reset;
+    select(1001);
+    QApplication::processEvents();
+    auto* splitter = w<QSplitter>("canvas_splitter");
+    auto* browser = w<object_props>("props");
+    QSplitterHandle* handle = splitter->handle(1);
+    QPoint const middle(handle->width() / 2, handle->height() / 2);
+    drag(handle, middle, middle - QPoint(120, 0));
+    int const width = splitter->sizes().value(1);
+    EXPECT_EQ(width, 600);
+    QHeaderView* header = browser->findChild<QTreeWidget*>()->header();
+    int const border = header->sectionSize(0) - 1;
+    drag(header->viewport(), QPoint(border, header->height() / 2), QPoint(border + 60, header->height() / 2));
+    EXPECT_EQ(browser->splitterPosition(), 316);
+
+    // The next run.
+    pages.reset();
+    pages = std::make_unique<device_pages>("schemes.kvr5");
+    pages->tabs.resize(1700, 1000);
+    pages->enter(SCHEMES);
+    page = pages->page<msch_editor>(SCHEMES);
+    tree = page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    bar = page->findChild<units_toolbar*>();
+    select(1001);
+    QApplication::processEvents();
+    EXPECT_EQ(w<QSplitter>("canvas_splitter")->sizes().value(1), width);
+    EXPECT_EQ(w<object_props>("props")->splitterPosition(), 316);
+}
+
+TEST_F(msch_editor_test, the_browser_shows_the_selected_element_again_after_the_host_applies_the_page)
+{
+    select(1003);
+    auto* props = page->findChild<msch_props_editor*>();
+    auto* browser = w<object_props>("props");
+    auto* rows = browser->findChild<QTreeWidget*>();
+    msch& s = dev().mschs()[2];
+    pick(w<QComboBox>("element_list"), 2);
+    ASSERT_EQ(props->current_element(), &s.element(1));
+
+    // As the window does before validating, saving or exporting, while the page stays on the scheme.
+    pages->editor().apply();
+    EXPECT_EQ(browser->editor(), props);
+    EXPECT_EQ(props->current_element(), &s.element(1));
+    EXPECT_GT(rows->topLevelItemCount(), 0);
+    EXPECT_EQ(page->canvas()->current_element(), &s.element(1));
+
+    // With no element current, the scheme.
+    pick(w<QComboBox>("element_list"), 0);
+    pages->editor().apply();
+    EXPECT_EQ(browser->editor(), props);
+    EXPECT_EQ(props->current_scheme(), &s);
+    EXPECT_EQ(props->current_element(), nullptr);
+    EXPECT_GT(rows->topLevelItemCount(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QSettings>
 
@@ -49,6 +51,53 @@ TEST(status_bar, named_fields)
     EXPECT_EQ(bar.find("net"), bar.get("net"));
     EXPECT_EQ(bar.find("filter"), nullptr);
     EXPECT_EQ(bar.find("allow_block"), nullptr);
+}
+
+TEST(status_bar, a_field_too_narrow_for_its_text_shortens_it_and_holds_it_whole_as_tool_tip)
+{
+    QMainWindow window;
+    status_bar bar(window.statusBar());
+    bar.add("trd_mem");
+    bar.add("el_limit");
+    auto* plain = dynamic_cast<status_field*>(bar.get("trd_mem"));
+    auto* rich = dynamic_cast<status_field*>(bar.get("el_limit"));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(rich, nullptr);
+    plain->setText(QStringLiteral("Свободно памяти трендов 87.5%"));
+    rich->setText(QStringLiteral("<span style='color: red;'>Использовано элементов: 760 из 800</span>"));
+
+    auto const at_width = [&window](int width) {
+        window.resize(width, 200);
+        window.show();
+        QApplication::processEvents();
+        return window.grab().toImage();
+    };
+    at_width(1400);
+    for (status_field* field : {plain, rich}) {
+        EXPECT_FALSE(field->is_elided());
+        EXPECT_TRUE(field->toolTip().isEmpty());
+    }
+
+    at_width(260);
+    // The bar squeezes its fields rather than widening the window.
+    EXPECT_LT(plain->width(), plain->fontMetrics().horizontalAdvance(plain->text()));
+    for (status_field* field : {plain, rich}) {
+        EXPECT_TRUE(field->is_elided());
+        EXPECT_EQ(field->toolTip(), field->text());
+    }
+    // The shortened rich text keeps its colour.
+    QImage const shown = rich->grab().toImage();
+    bool red = false;
+    for (int y = 0; y < shown.height() && !red; ++y)
+        for (int x = 0; x < shown.width() && !red; ++x) {
+            QColor const c = shown.pixelColor(x, y);
+            red = c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_TRUE(red);
+
+    at_width(1400);
+    EXPECT_FALSE(plain->is_elided());
+    EXPECT_TRUE(plain->toolTip().isEmpty());
 }
 
 TEST(status_bar, wrapper_goes_and_takes_its_widgets_out_of_the_bar)
