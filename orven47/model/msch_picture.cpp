@@ -43,10 +43,10 @@ std::wstring msch_picture::oversize(bytes const& data, QSize bound, std::wstring
         .str();
 }
 
-std::wstring msch_picture::oversize(msch_element const& e, std::wstring const& where)
+std::wstring msch_picture::oversize(msch_element const& e, std::wstring const& what)
 {
-    std::wstring const what = where + L": " + e.caption() + L": картинка";
-    auto const check = [&](msch_image_data const& picture) { return oversize(picture.buf, library_bound(), what); };
+    std::wstring const picture_of = what + L": картинка";
+    auto const check = [&](msch_image_data const& picture) { return oversize(picture.buf, library_bound(), picture_of); };
     for (msch_status_item const& item : e.banner_items())
         if (auto text = check(item.image); !text.empty())
             return text;
