@@ -60,6 +60,7 @@ public:
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
+        QString informative = QString();
     };
 
     box_recorder();
