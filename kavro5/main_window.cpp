@@ -480,7 +480,7 @@ void main_window::closeEvent(QCloseEvent* e)
     } catch (exception const& x) {
         critical_box(this, tr("An error occurred"), QString::fromUtf8(x.what()));
     } catch (std::exception const& x) {
-        critical_box(this, tr("An error occurred"), QString::fromLocal8Bit(x.what()));
+        critical_box(this, tr("An error occurred"), QString::fromStdWString(error_text(x)));
     } catch (...) {
         critical_box(this, tr("An unexpected error occurred"), tr("Uknown exception."));
     }
@@ -490,7 +490,7 @@ void main_window::closeEvent(QCloseEvent* e)
     } catch (exception const& x) {
         critical_box(this, tr("An error occurred"), QString::fromUtf8(x.what()));
     } catch (std::exception const& x) {
-        critical_box(this, tr("An error occurred"), QString::fromLocal8Bit(x.what()));
+        critical_box(this, tr("An error occurred"), QString::fromStdWString(error_text(x)));
     } catch (...) {
         critical_box(this, tr("An unexpected error occurred"), tr("Uknown exception."));
     }
