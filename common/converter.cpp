@@ -1,6 +1,7 @@
 #include "common/converter.hpp"
 
 #include "common/exception.hpp"
+#include "common/picture_reader.hpp"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -14,15 +15,11 @@
 
 namespace {
 
+// The source is decoded only after its header has stated a size within the bound: a small file may
+// hold a picture of gigabytes.
 QImage read_image(std::wstring const& path)
 {
-    QImageReader reader(QString::fromStdWString(path));
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path
-                        % reader.errorString().toStdWString());
-    return image;
+    return picture_reader::read_file(path, QSize(converter::MAX_SOURCE_SIDE, converter::MAX_SOURCE_SIDE));
 }
 
 void check_canvas(int width, int height)
@@ -65,18 +62,7 @@ std::wstring converter::supported_formats()
 
 std::pair<int, int> converter::sizes(std::wstring const& path)
 {
-    QImageReader reader(QString::fromStdWString(path));
-    reader.setAutoTransform(true);
-    if (!reader.canRead())
-        throw exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path
-                        % reader.errorString().toStdWString());
-    QSize size = reader.size();
-    if (!size.isValid()) {
-        // Some formats tell their size only by being read.
-        size = read_image(path).size();
-    } else if (reader.transformation() & QImageIOHandler::TransformationRotate90) {
-        size.transpose();
-    }
+    QSize const size = picture_reader::file_size(path, QSize(MAX_SOURCE_SIDE, MAX_SOURCE_SIDE));
     return {size.width(), size.height()};
 }
 

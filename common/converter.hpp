@@ -10,7 +10,8 @@
 // Turns picture files into PNG images of a given size for the scheme backgrounds and the image
 // library. Every format the platform's image readers know is read; transparency is laid over the
 // fill colour, so the result is opaque. A file that cannot be read as a picture throws exception
-// naming the file.
+// naming the file, and so does a file whose header states no size or one larger than MAX_SOURCE_SIDE
+// on either side: it is refused before it is decoded.
 //
 // Fill colours are 32-bit numbers laid out like a Windows RGBQUAD read as one number: 0x00RRGGBB
 // (the top byte is ignored). White is 0x00FFFFFF.
@@ -26,10 +27,14 @@ public:
     // The largest canvas side; larger ones are refused.
     static constexpr int MAX_SIDE = 16384;
 
+    // The largest source picture, either side: four times the panel's width, room for any screen shot
+    // or scanned drawing to be reduced, and at most 64 MB once decoded.
+    static constexpr int MAX_SOURCE_SIDE = 4096;
+
     // The file-dialog pattern of the readable picture files: "*.bmp *.gif *.jpeg *.jpg *.png ...".
     static std::wstring supported_formats();
 
-    // Width and height of the picture in the file.
+    // Width and height of the picture in the file, from its header (nothing is decoded).
     static std::pair<int, int> sizes(std::wstring const& path);
 
     // The picture at its own size on a width x height canvas of the fill colour, centred (or at the

@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 #include <QXmlStreamReader>
@@ -340,11 +342,29 @@ struct open_element {
     bool base64_bad = false;
 };
 
+// How a refusal names the document: the file, or "документ конфигурации" for a stream or buffer.
+std::wstring document_name(QIODevice const* in)
+{
+    if (auto const* file = qobject_cast<QFileDevice const*>(in); file && !file->fileName().isEmpty())
+        return L"Файл " + QDir::toNativeSeparators(file->fileName()).toStdWString();
+    return L"Документ конфигурации";
+}
+
+[[noreturn]] void refuse_size(std::wstring const& name, qint64 size)
+{
+    if (size > MAX_DOCUMENT_BYTES)
+        throw exception(boost::wformat(L"%s слишком велик для конфигурации: %d байт, допускается не более %d байт")
+                        % name % size % MAX_DOCUMENT_BYTES);
+    throw exception(boost::wformat(L"%s слишком велик для конфигурации: больше %d байт, допускается не более %d байт")
+                    % name % MAX_DOCUMENT_BYTES % MAX_DOCUMENT_BYTES);
+}
+
 class document_reader
 {
 public:
-    explicit document_reader(QByteArray const& data)
+    document_reader(QByteArray const& data, std::wstring const& name)
         : data_(data)
+        , name_of_document_(name)
         , r_(data)
     {
         r_.setNamespaceProcessing(false);
@@ -432,6 +452,11 @@ private:
 
     void start_element(storage& root)
     {
+        // Every element becomes a node: past what any configuration holds, the document is refused
+        // before its nodes take more memory than the largest configuration's several times over.
+        if (++elements_ > MAX_ELEMENTS)
+            throw exception(boost::wformat(L"%s содержит больше %d элементов: столько не бывает ни в одной конфигурации")
+                            % name_of_document_ % MAX_ELEMENTS);
         if (stack_.size() >= static_cast<std::size_t>(MAX_DEPTH))
             fail((boost::wformat(L"вложенность элементов глубже %d уровней") % MAX_DEPTH).str());
         QStringRef const element = r_.qualifiedName();
@@ -520,16 +545,36 @@ private:
     }
 
     QByteArray const& data_;
+    std::wstring name_of_document_;
+    std::size_t elements_ = 0;
     QXmlStreamReader r_;
     std::vector<open_element> stack_;
     // The element name being read, kept from element to element.
     std::wstring name_;
 };
 
-void read_document(QByteArray const& data, storage& root)
+void read_document(QByteArray const& data, storage& root, std::wstring const& name)
 {
-    storage result = document_reader(data).run();
+    if (data.size() > MAX_DOCUMENT_BYTES)
+        refuse_size(name, data.size());
+    storage result = document_reader(data, name).run();
     root = std::move(result);
+}
+
+// At most MAX_DOCUMENT_BYTES + 1 bytes of a device whose size is not known beforehand: one byte more
+// tells a document too large.
+QByteArray read_bounded(QIODevice& in, std::wstring const& name)
+{
+    if (!in.isSequential()) {
+        qint64 const left = in.size() - in.pos();
+        if (left > MAX_DOCUMENT_BYTES)
+            refuse_size(name, left);
+        return in.readAll();
+    }
+    QByteArray data = in.read(MAX_DOCUMENT_BYTES + 1);
+    if (data.size() > MAX_DOCUMENT_BYTES)
+        refuse_size(name, -1);
+    return data;
 }
 
 } // namespace
@@ -552,10 +597,19 @@ void write(QIODevice& out, storage const& root)
 
 void read(std::istream& in, storage& root)
 {
-    std::string const data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::wstring const name = document_name(nullptr);
+    // In pieces, never past the bound by more than one piece, whatever the stream holds.
+    QByteArray data;
+    char piece[65536];
+    while (in) {
+        in.read(piece, sizeof piece);
+        data.append(piece, static_cast<int>(in.gcount()));
+        if (data.size() > MAX_DOCUMENT_BYTES)
+            refuse_size(name, -1);
+    }
     if (in.bad())
         throw exception(L"Не удалось прочитать конфигурацию");
-    read_document(QByteArray(data.data(), static_cast<int>(data.size())), root);
+    read_document(data, root, name);
 }
 
 void read(QIODevice& in, storage& root)
@@ -567,10 +621,11 @@ void read(QIODevice& in, storage& root)
     if (auto* const buffer = qobject_cast<QBuffer*>(&in); buffer && buffer->pos() == 0 && !(in.openMode() & QIODevice::Text)) {
         QByteArray const data = buffer->data();
         buffer->seek(data.size());
-        read_document(data, root);
+        read_document(data, root, document_name(&in));
         return;
     }
-    read_document(in.readAll(), root);
+    std::wstring const name = document_name(&in);
+    read_document(read_bounded(in, name), root, name);
 }
 
 } // namespace xml

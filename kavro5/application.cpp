@@ -4,10 +4,13 @@
 #include "kavro5/instance_markers.hpp"
 
 #include "common/exception.hpp"
+#include "uishared/message_box.hpp"
 
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <new>
 
 namespace {
 
@@ -82,6 +85,9 @@ bool application::run_guarded(std::function<bool()> const& call)
         return call();
     } catch (exception const& e) {
         critical_box(activeWindow(), tr("An error occurred"), QString::fromUtf8(e.what()));
+    } catch (std::bad_alloc const&) {
+        // Never the library's bare "std::bad_alloc": the user is told what ran out.
+        critical_box(activeWindow(), tr("An error occurred"), QString::fromStdWString(out_of_memory_text()));
     } catch (std::exception const& e) {
         critical_box(activeWindow(), tr("An error occurred"), QString::fromLocal8Bit(e.what()));
     } catch (...) {

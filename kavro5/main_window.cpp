@@ -61,6 +61,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -148,6 +149,8 @@ main_window::main_window(QStringList const& arguments)
             load_config(arguments.at(1));
         } catch (exception const& e) {
             critical_box(this, tr("An error occurred"), QString::fromUtf8(e.what()));
+        } catch (std::bad_alloc const&) {
+            critical_box(this, tr("An error occurred"), QString::fromStdWString(out_of_memory_text()));
         } catch (std::exception const& e) {
             critical_box(this, tr("An error occurred"), QString::fromLocal8Bit(e.what()));
         } catch (...) {
@@ -538,7 +541,7 @@ void main_window::closeEvent(QCloseEvent* e)
     } catch (exception const& x) {
         critical_box(this, tr("An error occurred"), QString::fromUtf8(x.what()));
     } catch (std::exception const& x) {
-        critical_box(this, tr("An error occurred"), QString::fromLocal8Bit(x.what()));
+        critical_box(this, tr("An error occurred"), QString::fromStdWString(error_text(x)));
     } catch (...) {
         critical_box(this, tr("An unexpected error occurred"), tr("Uknown exception."));
     }
@@ -548,7 +551,7 @@ void main_window::closeEvent(QCloseEvent* e)
     } catch (exception const& x) {
         critical_box(this, tr("An error occurred"), QString::fromUtf8(x.what()));
     } catch (std::exception const& x) {
-        critical_box(this, tr("An error occurred"), QString::fromLocal8Bit(x.what()));
+        critical_box(this, tr("An error occurred"), QString::fromStdWString(error_text(x)));
     } catch (...) {
         critical_box(this, tr("An unexpected error occurred"), tr("Uknown exception."));
     }
@@ -829,19 +832,26 @@ void main_window::load_config(QString const& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw exception(boost::wformat(L"Невозможно открыть файл %s") % path.toStdWString());
-    s11n::storage tree;
-    s11n::xml::read(file, tree);
-    file.close();
-    if (tree.name() != L"kavro")
-        throw exception(boost::wformat(L"Неизвестный формат файла %s") % tree.name());
-    std::wstring key;
-    tree.get(L"device", key, true);
+    std::unique_ptr<device> dev;
+    // The reader refuses a file larger than any configuration; memory may still run out on the way,
+    // which is told naming the file.
+    try {
+        s11n::storage tree;
+        s11n::xml::read(file, tree);
+        file.close();
+        if (tree.name() != L"kavro")
+            throw exception(boost::wformat(L"Неизвестный формат файла %s") % tree.name());
+        std::wstring key;
+        tree.get(L"device", key, true);
 
-    // Everything is made aside first: a file that fails to load leaves the window as it was.
-    std::unique_ptr<device> dev = device::factory::make(key);
-    if (!dev)
-        throw exception(boost::wformat(L"ошибка при загрузке модуля Орвен: \"%s\"") % key);
-    dev->load(tree);
+        // Everything is made aside first: a file that fails to load leaves the window as it was.
+        dev = device::factory::make(key);
+        if (!dev)
+            throw exception(boost::wformat(L"ошибка при загрузке модуля Орвен: \"%s\"") % key);
+        dev->load(tree);
+    } catch (std::bad_alloc const&) {
+        throw exception(boost::wformat(L"Недостаточно памяти, чтобы открыть файл %s") % path.toStdWString());
+    }
     replace_device(std::move(dev));
 
     cur_file = path;

@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 
+#include <new>
 #include <utility>
 
 namespace {
@@ -89,12 +90,24 @@ void show_error(QWidget* parent, wchar_t const* text, unsigned title_id, QMessag
 
 void show_error(QWidget* parent, std::exception const& e, unsigned title_id, QMessageBox::Icon icon)
 {
-    notify(parent, decode_what(e.what()), error_title(title_id), icon);
+    notify(parent, error_text(e), error_title(title_id), icon);
 }
 
 void show_error(QWidget* parent, boost::wformat const& f, unsigned title_id, QMessageBox::Icon icon)
 {
     notify(parent, f.str(), error_title(title_id), icon);
+}
+
+std::wstring error_text(std::exception const& e)
+{
+    if (dynamic_cast<std::bad_alloc const*>(&e))
+        return out_of_memory_text();
+    return decode_what(e.what());
+}
+
+std::wstring out_of_memory_text()
+{
+    return L"Недостаточно памяти для выполнения команды";
 }
 
 QString get_prog_name()

@@ -33,11 +33,17 @@ UISHARED_EXPORT confirm_status confirm(QWidget* parent, std::wstring const& text
 // kemo edition it is the text title_id, and 0xFFFFFFFF (-1) selects text 131.
 UISHARED_EXPORT void show_error(QWidget* parent, wchar_t const* text, unsigned title_id,
                                 QMessageBox::Icon icon = QMessageBox::Critical);
-// The text is what() read as UTF-8; bytes that are not UTF-8 show as U+FFFD, so the error is always shown.
+// The text is error_text(e).
 UISHARED_EXPORT void show_error(QWidget* parent, std::exception const& e, unsigned title_id,
                                 QMessageBox::Icon icon = QMessageBox::Critical);
 UISHARED_EXPORT void show_error(QWidget* parent, boost::wformat const& f, unsigned title_id,
                                 QMessageBox::Icon icon = QMessageBox::Critical);
+
+// What a box says of a failure: what() read as UTF-8 (bytes that are not UTF-8 show as U+FFFD, so the
+// error is always shown), and for memory that ran out a Russian text instead of the library's
+// "std::bad_alloc".
+UISHARED_EXPORT std::wstring error_text(std::exception const& e);
+UISHARED_EXPORT std::wstring out_of_memory_text();
 
 // The program's display name; the main window builds its title from it.
 UISHARED_EXPORT QString get_prog_name();

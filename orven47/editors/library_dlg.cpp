@@ -4,8 +4,10 @@
 
 #include "orven47/editors/module_resources.hpp"
 #include "orven47/model/msch_list.hpp"
+#include "orven47/model/msch_picture.hpp"
 
 #include "common/converter.hpp"
+#include "common/picture_reader.hpp"
 #include "uishared/dialog_hook.hpp"
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
@@ -139,9 +141,10 @@ void library_dlg::build_tiles()
         picture->setBackgroundRole(QPalette::Base);
         picture->setAutoFillBackground(true);
         picture->setMinimumSize(TILE, TILE);
-        QImage decoded;
-        // A picture that does not decode gets an empty tile, still named and removable.
-        if (decoded.loadFromData(data.buf.data(), int(data.buf.size())) && decoded.width() > 0 && decoded.height() > 0) {
+        // A picture that does not decode, or states a size beyond a library picture's, gets an empty
+        // tile, still named and removable.
+        QImage const decoded = msch_picture::library(data.buf);
+        if (!decoded.isNull() && decoded.width() > 0 && decoded.height() > 0) {
             int const c = std::min(decoded.width(), TILE);
             int const h = int(c / (double(decoded.width()) / double(decoded.height())));
             picture->setPixmap(QPixmap::fromImage(decoded.scaled(c, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
@@ -214,6 +217,10 @@ void library_dlg::on_add()
             converter::to_scaled_png(file, w2, h2, picture.buf, true, WHITE);
             picture.x = unsigned(w2);
             picture.y = unsigned(h2);
+        } catch (picture_reader::too_large const& e) {
+            // Refused from its header, before it is decoded: the reason and the sizes say more.
+            tell(tr("Can't read image %1.").arg(file_name) + QLatin1Char('\n') + QString::fromStdWString(e.wide_what()));
+            continue;
         } catch (std::exception const&) {
             tell(tr("Can't read image %1.").arg(file_name));
             continue;
@@ -287,8 +294,8 @@ void library_dlg::on_save_all()
         msch_image_data const& data = images[i].picture;
         if (data.buf.empty())
             continue;
-        QImage picture;
-        bool const decoded = picture.loadFromData(data.buf.data(), int(data.buf.size()));
+        QImage const picture = msch_picture::library(data.buf);
+        bool const decoded = !picture.isNull();
         // Only the name's last part counts: a name never leads out of the folder.
         QString const base = QFileInfo(QString::fromStdWString(images[i].name)).baseName();
         QString path = QDir::toNativeSeparators(dir.filePath(base + QStringLiteral(".png")));

@@ -5,6 +5,7 @@
 #include "orven47/editors/msch_props_link.hpp"
 #include "orven47/model/msch.hpp"
 #include "orven47/model/msch_face_list.hpp"
+#include "orven47/model/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include <QApplication>
@@ -139,11 +140,10 @@ void msch_canvas::show_scheme(msch* s)
     if (s) {
         // Showing is no edit, whatever the scheme's history last saw.
         take_snapshot(false);
-        if (!s->bg_image().empty()) {
-            QImage picture;
-            if (picture.loadFromData(s->bg_image().data(), int(s->bg_image().size())))
-                background = picture;
-        }
+        // Never larger than the panel: a bigger one does not load from a file, nor is it decoded here.
+        QImage picture = msch_picture::background(s->bg_image());
+        if (!picture.isNull())
+            background = std::move(picture);
     }
     refresh();
 }

@@ -10,9 +10,11 @@
 #include "orven47/model/msch_face_list.hpp"
 #include "orven47/model/msch_history.hpp"
 #include "orven47/model/msch_list.hpp"
+#include "orven47/model/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/converter.hpp"
+#include "common/picture_reader.hpp"
 #include "uishared/dialog_hook.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/radio_dlg.hpp"
@@ -478,10 +480,12 @@ void msch_canvas::on_menu_state8() { set_preview_state(7); }
 
 namespace {
 
-void warn_unloadable()
+// reason, when given, says why below the message.
+void warn_unloadable(QString const& reason = QString())
 {
     QMessageBox box(QMessageBox::Warning, msch_canvas::tr("Message"), msch_canvas::tr("Can't load image"),
                     QMessageBox::Ok);
+    box.setInformativeText(reason);
     exec_message_box(box);
 }
 
@@ -492,10 +496,10 @@ bool msch_canvas::load_background(std::vector<unsigned char> const& bytes)
     bool loaded = false;
     background.reset();
     if (!bytes.empty()) {
-        QImage picture;
-        loaded = picture.loadFromData(bytes.data(), int(bytes.size()));
+        QImage picture = msch_picture::background(bytes);
+        loaded = !picture.isNull();
         if (loaded)
-            background = picture;
+            background = std::move(picture);
         else
             warn_unloadable();
     }
@@ -512,6 +516,15 @@ bool msch_canvas::import_background(QString const& path)
         int const W = canvas_width();
         int const H = canvas_height();
         std::wstring const file = path.toStdWString();
+        // A window sized beyond the panel by hand in a file gets no background the file could not load.
+        if (!picture_reader::fits(QSize(W, H), msch_picture::background_bound())) {
+            QSize const panel = msch_picture::background_bound();
+            warn_unloadable(QString::fromStdWString(
+                (boost::wformat(L"Окно %dx%d точек больше экрана панели - %dx%d точек") % W % H % panel.width()
+                 % panel.height())
+                    .str()));
+            return false;
+        }
         // The converter throws for a file it cannot read as a picture: the scheme stays as it was.
         try {
             auto const [w, h] = converter::sizes(file);
@@ -537,6 +550,9 @@ bool msch_canvas::import_background(QString const& path)
                 else
                     return false;
             }
+        } catch (picture_reader::too_large const& e) {
+            warn_unloadable(QString::fromStdWString(e.wide_what()));
+            return false;
         } catch (std::exception const&) {
             warn_unloadable();
             return false;

@@ -14,6 +14,7 @@
 #include "orven47/model/msch_definitions.hpp"
 #include "orven47/model/msch_face_list.hpp"
 #include "orven47/model/msch_list.hpp"
+#include "orven47/model/msch_picture.hpp"
 #include "orven47/model/name_lines.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/regulator_list.hpp"
@@ -792,9 +793,8 @@ void msch_editor::on_mnemo_image_save()
         QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить подложку"), proposed, filter));
     if (path.isEmpty())
         return;
-    QImage picture;
-    bool const saved = picture.loadFromData(s->bg_image().data(), static_cast<int>(s->bg_image().size()))
-                       && picture.save(path);
+    QImage const picture = msch_picture::background(s->bg_image());
+    bool const saved = !picture.isNull() && picture.save(path);
     if (!saved)
         notify(this, L"Не удалось сохранить подложку в файл " + editor_from_qstr(path),
                L"Сохранить подложку", QMessageBox::Warning);

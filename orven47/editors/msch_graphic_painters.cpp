@@ -5,6 +5,7 @@
 #include "orven47/editors/msch_paint.hpp"
 
 #include "orven47/model/command.hpp"
+#include "orven47/model/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/scaled_input.hpp"
 
@@ -43,13 +44,11 @@ bool is_vertical(msch_element const& e)
     return e.dir.value() == dir::up || e.dir.value() == dir::down;
 }
 
-// A picture of an element's record; empty when it has no bytes or they do not decode.
+// A picture of an element's record; empty when it has no bytes, they do not decode, or their header
+// states a picture larger than a library picture may be.
 QImage decoded(msch_image_data const& picture)
 {
-    QImage image;
-    if (!picture.buf.empty())
-        image.loadFromData(picture.buf.data(), int(picture.buf.size()));
-    return image;
+    return msch_picture::library(picture.buf);
 }
 
 void draw_centred(QPainter& painter, QRect const& r, QImage const& image)

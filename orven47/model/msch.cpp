@@ -2,6 +2,7 @@
 
 #include "orven47/model/add_prefixed_error.hpp"
 #include "orven47/model/msch_labels.hpp"
+#include "orven47/model/msch_picture.hpp"
 
 #include "common/storage.hpp"
 
@@ -249,6 +250,19 @@ void msch::do_save(s11n::storage& node) const
     node.put(L"face_size_y", m_face_size_y);
 }
 
+void msch::refuse_oversized(parsed const& c) const
+{
+    // Named as the file will name it once loaded: the slot's place and the caption read.
+    std::wstring const where = c.caption.empty() ? short_name() : short_name() + L" - " + c.caption;
+    std::wstring text = msch_picture::oversize(c.bg_image, msch_picture::background_bound(), where + L": подложка");
+    // The elements read are copies, not numbered yet: each is named by the slot it will take.
+    for (std::size_t i = 0; text.empty() && i < c.elements.size(); ++i)
+        text = msch_picture::oversize(
+            c.elements[i], (boost::wformat(L"%s: %s [%u]") % where % c.elements[i].type.caption() % (i + 1)).str());
+    if (!text.empty())
+        throw load_error(*this, text);
+}
+
 msch::parsed msch::parse(s11n::storage const& node) const
 {
     parsed c{m_caption, m_color, {}, {}, {}, m_off_x, m_off_y, m_is_grid, m_is_magnete, m_step_x, m_step_y,
@@ -270,6 +284,7 @@ msch::parsed msch::parse(s11n::storage const& node) const
             c.elements.back().load(child);
         }
     }
+    refuse_oversized(c);
     node.get(L"off_x", c.off_x, false);
     node.get(L"off_y", c.off_y, false);
     node.get(L"is_grid", c.is_grid, false);

@@ -158,7 +158,8 @@ public:
         unsigned face_size_x;
         unsigned face_size_y;
     };
-    // As do_load reads the node; throws what do_load throws.
+    // As do_load reads the node; throws what do_load throws, and load_error for a picture larger than
+    // the panel shows (msch_picture), which nothing could decode without gigabytes.
     parsed parse(s11n::storage const& node) const;
     // Gives the slots content lands in memory of their own; nothing visible changes.
     void make_room(parsed const& content) { reach(content.elements.size()); }
@@ -181,6 +182,7 @@ protected:
 
 private:
     void number_slots();
+    void refuse_oversized(parsed const& content) const;
     // Gives slots 0 to n - 1 memory of their own (n at most MAX_ELEMENTS).
     void reach(std::size_t n);
 

@@ -1,6 +1,7 @@
 #include "orven47/model/msch_list.hpp"
 
 #include "orven47/model/msch_face_list.hpp"
+#include "orven47/model/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/storage.hpp"
@@ -193,6 +194,11 @@ void msch_list::do_load(storage const& node)
         child.get(L"x", img.picture.x, false);
         child.get(L"y", img.picture.y, false);
         child.get(L"image", img.picture.buf, false);
+        std::wstring const refused = msch_picture::oversize(
+            img.picture.buf, msch_picture::library_bound(),
+            (boost::wformat(L"Библиотека изображений: картинка %d \"%s\"") % i % img.name).str());
+        if (!refused.empty())
+            throw load_error(*this, refused);
     }
     adopt_slots(std::move(schemes));
     m_images.swap(library);

@@ -7,6 +7,7 @@
 #include "orven47/model/add_prefixed_error.hpp"
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/msch_face_list.hpp"
+#include "orven47/model/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
 
@@ -209,6 +210,31 @@ void msch_list::read_area(protocol& p, msch_face_list& faces)
         bytes part(static_cast<std::size_t>(library), 0);
         p.read_mem(memory_map::MSCH_IMAGES + static_cast<std::uint32_t>(backgrounds), part);
         std::copy(part.begin(), part.end(), a.pictures.begin() + static_cast<std::ptrdiff_t>(backgrounds));
+    }
+
+    // A picture larger than the panel shows is refused before anything takes it: the scheme page would
+    // decode it into gigabytes.
+    const_record const pictures(a.pictures);
+    std::size_t offset = 0;
+    std::size_t const schemes = std::min<std::size_t>(a.count, MAX_COUNT);
+    for (std::size_t i = 0; i < MAX_COUNT; ++i) {
+        std::uint32_t const bg = bg_sizes.get_u32(4 * i);
+        std::wstring const refused
+            = i < schemes ? msch_picture::oversize(pictures.get_bytes(offset, bg), msch_picture::background_bound(),
+                                                   (*this)[i].short_name() + L": подложка")
+                          : std::wstring();
+        if (!refused.empty())
+            throw read_error(*this, refused);
+        offset += bg;
+    }
+    for (std::size_t i = 0; i < MAX_IMAGES; ++i) {
+        std::uint16_t const bytes_used = table.get_u16(IMAGE_ENTRY * i);
+        std::wstring const refused
+            = msch_picture::oversize(pictures.get_bytes(offset, bytes_used), msch_picture::library_bound(),
+                                     (boost::wformat(L"Библиотека изображений: картинка %d") % (i + 1)).str());
+        if (!refused.empty())
+            throw read_error(*this, refused);
+        offset += bytes_used;
     }
     apply_area(a, faces);
 }

@@ -1,6 +1,10 @@
 // The HTML report helpers and the picture converter.
 
 #include "common/converter.hpp"
+#include "common/picture_reader.hpp"
+
+#include "support/peak_memory.hpp"
+#include "support/picture_bomb.hpp"
 #include "common/exception.hpp"
 #include "common/exporter.hpp"
 #include "common/unit.hpp"
@@ -213,4 +217,51 @@ TEST_F(converter_files, what_is_no_picture_fails_clearly)
     EXPECT_THROW(converter::to_png(wpath("red.png"), 4, converter::MAX_SIDE + 1, png, converter::PLACE_CENTRE, 0),
                  exception);
     EXPECT_THROW(converter::to_png(wpath("red.png"), 4, 4, png, 7, 0), exception);
+}
+
+// Pictures whose header states 16,384 x 16,384 pixels in a file of a few hundred bytes: the size is read
+// from the header, nothing is decoded, and the import refuses them naming the file.
+TEST_F(converter_files, a_picture_larger_than_its_bound_is_refused_from_its_header)
+{
+    for (char const* format : {"PNG", "JPEG", "BMP"}) {
+        SCOPED_TRACE(format);
+        QByteArray const bomb = picture_bomb(format);
+        picture_reader::bytes const data(bomb.begin(), bomb.end());
+        EXPECT_LT(data.size(), 2048u);
+        EXPECT_EQ(picture_reader::header_size(data), QSize(16384, 16384));
+
+        peak_growth const decoded = measure_peak_growth([&] {
+            return picture_reader::decode(data, QSize(1024, 718)).isNull() ? "null" : "decoded";
+        });
+        EXPECT_EQ(decoded.result, "null");
+        EXPECT_LT(decoded.kilobytes, 16 * 1024);
+
+        QString const file = path_of("bomb.img");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bomb);
+        out.close();
+        converter::bytes png{7};
+        peak_growth const imported = measure_peak_growth([&] {
+            converter::to_scaled_png(file.toStdWString(), 200, 200, png, true, 0xFFFFFF);
+            return std::string("imported");
+        });
+        EXPECT_LT(imported.kilobytes, 16 * 1024);
+        EXPECT_NE(imported.result.find("bomb.img - 16384x16384 точек больше допустимого - 4096x4096 точек"),
+                  std::string::npos)
+            << imported.result;
+        EXPECT_THROW(converter::sizes(file.toStdWString()), picture_reader::too_large);
+        EXPECT_EQ(png, converter::bytes{7});
+    }
+
+    // Within the bound, the same reader decodes; at the bound's edge too.
+    QImage const red(QString::fromStdWString(wpath("red.png")));
+    QFile in(path_of("red.png"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray const raw = in.readAll();
+    picture_reader::bytes const data(raw.begin(), raw.end());
+    EXPECT_EQ(picture_reader::decode(data, QSize(4, 2)).size(), QSize(4, 2));
+    EXPECT_TRUE(picture_reader::decode(data, QSize(3, 2)).isNull());
+    EXPECT_TRUE(picture_reader::decode({1, 2, 3}, QSize(100, 100)).isNull());
+    EXPECT_FALSE(picture_reader::header_size({1, 2, 3}).isValid());
 }

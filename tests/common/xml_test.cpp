@@ -3,9 +3,16 @@
 #include "common/exception.hpp"
 #include "common/storage.hpp"
 
+#include "support/peak_memory.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <iostream>
+#include <streambuf>
 
 #include <regex>
 #include <sstream>
@@ -322,4 +329,136 @@ TEST(Xml, DepthLimitHoldsBothWays)
     std::ostringstream out;
     EXPECT_THROW(s11n::xml::write(out, root), exception);
     EXPECT_TRUE(out.str().empty());
+}
+
+namespace {
+
+// What reading the file answers: "" when it was read, else the refusal's text.
+std::string read_file_answer(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "cannot open";
+    storage tree;
+    s11n::xml::read(file, tree);
+    return "";
+}
+
+// A file of size bytes that begins with head; the rest is a hole that takes no disk.
+void sparse_file(QString const& path, QByteArray const& head, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(head), head.size());
+    ASSERT_TRUE(file.resize(size));
+}
+
+// A document of n empty elements under the root, written as it goes.
+void elements_file(QString const& path, std::size_t n)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<kavro>");
+    QByteArray const batch = QByteArray("<a/>").repeated(10000);
+    for (std::size_t i = 0; i < n / 10000; ++i)
+        file.write(batch);
+    file.write(QByteArray("<a/>").repeated(static_cast<int>(n % 10000)));
+    file.write("</kavro>");
+}
+
+// An endless stream of blanks.
+class endless_blanks : public std::streambuf
+{
+public:
+    endless_blanks() { setg(block_, block_, block_ + sizeof block_); }
+
+protected:
+    int_type underflow() override
+    {
+        setg(block_, block_, block_ + sizeof block_);
+        return traits_type::to_int_type(' ');
+    }
+
+private:
+    char block_[65536] = {};
+};
+
+constexpr long MIB = 1024;
+
+} // namespace
+
+// A file larger than any configuration, or of more elements than any holds, is refused before it is
+// parsed, naming the file; what is read on the way stays within a small multiple of the bound.
+TEST(Xml, FilesBeyondAnyConfigurationAreRefusedNamingTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qint64 const bound = s11n::xml::MAX_DOCUMENT_BYTES;
+    QString const over = dir.filePath("over.kvr5");
+    sparse_file(over, "<kavro>", bound + 1);
+    // Past what a QByteArray can hold: such a file once read as an empty document.
+    QString const huge = dir.filePath("huge.kvr5");
+    sparse_file(huge, "<kavro>", 3LL << 30);
+    QString const many = dir.filePath("many.kvr5");
+    elements_file(many, s11n::xml::MAX_ELEMENTS + 1);
+
+    struct
+    {
+        QString path;
+        std::string expected;
+        long max_kib;
+    } const cases[] = {
+        {over, "слишком велик для конфигурации: 33554433 байт, допускается не более 33554432 байт", 8 * MIB},
+        {huge, "слишком велик для конфигурации: 3221225472 байт", 8 * MIB},
+        {many, "содержит больше 600000 элементов", 160 * MIB},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        peak_growth const got = measure_peak_growth([&] { return read_file_answer(c.path); });
+        EXPECT_EQ(got.result.rfind("Файл " + c.path.toStdString(), 0), 0u) << got.result;
+        EXPECT_NE(got.result.find(c.expected), std::string::npos) << got.result;
+        EXPECT_LT(got.kilobytes, c.max_kib);
+    }
+
+    // A stream tells no size: it is read only one piece past the bound.
+    endless_blanks blanks;
+    std::istream endless(&blanks);
+    peak_growth const stream = measure_peak_growth([&] {
+        storage tree;
+        s11n::xml::read(endless, tree);
+        return std::string();
+    });
+    EXPECT_NE(stream.result.find("Документ конфигурации слишком велик"), std::string::npos) << stream.result;
+    EXPECT_LT(stream.kilobytes, 3 * bound / 1024);
+}
+
+// Just inside the bounds a document is read: the most elements there may be, and a file of one
+// bound's bytes, whose text parsing holds several times over.
+TEST(Xml, FilesJustInsideTheBoundsAreRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString const most = dir.filePath("most.kvr5");
+    elements_file(most, s11n::xml::MAX_ELEMENTS - 1);
+    EXPECT_EQ(read_file_answer(most), "");
+
+    QString const largest = dir.filePath("largest.kvr5");
+    {
+        QFile file(largest);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray const head("<kavro><text>");
+        QByteArray const tail("</text></kavro>");
+        file.write(head);
+        qint64 left = s11n::xml::MAX_DOCUMENT_BYTES - head.size() - tail.size();
+        QByteArray const line = QByteArray("abcdefghijklmnopqrstuvwxyz012345").repeated(2048);
+        for (; left >= line.size(); left -= line.size())
+            file.write(line);
+        file.write(QByteArray(static_cast<int>(left), 'z'));
+        file.write(tail);
+        ASSERT_EQ(file.size(), s11n::xml::MAX_DOCUMENT_BYTES);
+    }
+    peak_growth const got = measure_peak_growth([&] { return read_file_answer(largest); });
+    EXPECT_EQ(got.result, "");
+    EXPECT_LT(got.kilobytes, 12 * s11n::xml::MAX_DOCUMENT_BYTES / 1024);
+    std::cout << "a document of " << s11n::xml::MAX_DOCUMENT_BYTES << " bytes took " << got.kilobytes << " KiB\n";
 }

@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -340,6 +341,44 @@ INSTANTIATE_TEST_SUITE_P(
                      "<kavro><device>testcfg</device><text>x</text><number>1</number><editor_fails>1</editor_fails></kavro>",
                      QStringLiteral("Редактор не создан")}),
     [](auto const& info) { return QString::fromLatin1(info.param.name).section('.', 0, 0).toStdString(); });
+
+// Neither a file larger than any configuration nor memory running out while one loads shows the
+// library's "std::bad_alloc": each is told in Russian, naming the file, and the window keeps what it had.
+TEST_F(start_test, a_file_beyond_any_configuration_and_memory_running_out_are_told_naming_the_file)
+{
+    write_file(path("good.kvr5"), config("хорошая"));
+    open_window({"kavro5", path("good.kvr5")});
+    device* const before = window->current_device();
+
+    QString const huge = path("huge.kvr5");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(config("огромная"));
+        // The rest is a hole: no disk, and nothing of it is read.
+        ASSERT_TRUE(file.resize(s11n::xml::MAX_DOCUMENT_BYTES + 1));
+    }
+    write_file(path("oom.kvr5"), config("#out-of-memory"));
+    struct
+    {
+        QString file;
+        QString text;
+    } const cases[] = {
+        {huge, QStringLiteral("Файл %1 слишком велик для конфигурации: 33554433 байт, допускается не более 33554432 байт")
+                   .arg(huge)},
+        {path("oom.kvr5"), QStringLiteral("Недостаточно памяти, чтобы открыть файл %1").arg(path("oom.kvr5"))},
+    };
+    for (auto const& c : cases) {
+        boxes.clear();
+        dialog_answers.push_back(c.file);
+        trigger("open");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("An error occurred"));
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(window->current_device(), before);
+        EXPECT_EQ(text_edit()->text(), QStringLiteral("хорошая"));
+    }
+}
 
 TEST_F(start_test, an_upper_case_suffix_is_opened_by_open)
 {

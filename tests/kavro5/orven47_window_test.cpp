@@ -3,9 +3,14 @@
 #include "common/storage.hpp"
 #include "common/xml.hpp"
 
+#include "support/picture_bomb.hpp"
+
 #include <QAction>
 #include <QBuffer>
 #include <QTabWidget>
+
+#include <string>
+#include <vector>
 
 // The program with the real ORVEN-4.7 module, as a user starts it.
 class orven47_window_test : public window_fixture
@@ -72,4 +77,44 @@ TEST_F(orven47_window_test, exports_the_configuration_through_the_modules_report
     EXPECT_TRUE(report.contains(QStringLiteral("<h3>Тренд 1 &quot;&lt;b&gt;Печь&lt;/b&gt;&quot; (отключен)</h3>")));
     EXPECT_FALSE(report.contains(QStringLiteral("<b>")));
     EXPECT_EQ(window->current_file(), path("marked.kvr5")); // the report is no configuration file
+}
+
+// A file whose scheme background states 16,384 x 16,384 pixels in a few hundred bytes is refused whole,
+// as any picture the panel cannot show, naming the scheme; the window keeps its configuration and never
+// decodes the picture.
+TEST_F(orven47_window_test, a_file_with_a_background_larger_than_the_panel_is_refused_naming_the_scheme)
+{
+    open_window();
+    dialog_answers.push_back(path("plant.kvr5"));
+    trigger("save_as");
+    s11n::storage tree;
+    {
+        QByteArray bytes = read_file(path("plant.kvr5"));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        s11n::xml::read(buffer, tree);
+    }
+    auto const list = tree.find(L"msch_list");
+    ASSERT_NE(list, tree.end());
+    s11n::storage& scheme = list->put_child(L"msch");
+    scheme.put(L"caption", std::wstring(L"Котёл"), true);
+    QByteArray const bomb = picture_bomb("PNG");
+    scheme.put(L"bg_image", std::vector<unsigned char>(bomb.begin(), bomb.end()), true);
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        s11n::xml::write(buffer, tree);
+        write_file(path("bomb.kvr5"), bytes);
+    }
+    device* const before = window->current_device();
+
+    dialog_answers.push_back(path("bomb.kvr5"));
+    trigger("open");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("An error occurred"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Мнемосхема 1 - Котёл: подложка - 16384x16384 точек больше, чем "
+                                            "показывает панель, - 1024x718 точек"));
+    EXPECT_EQ(window->current_device(), before);
+    EXPECT_EQ(window->current_file(), path("plant.kvr5"));
 }

@@ -39,6 +39,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -93,6 +94,16 @@ TEST(application_test, failures_of_event_handlers_are_shown_and_the_program_goes
     seen = run_and_collect([] { return true; }, result);
     EXPECT_TRUE(result);
     EXPECT_TRUE(seen.empty());
+}
+
+TEST(application_test, memory_running_out_in_a_command_is_told_in_russian)
+{
+    bool result = true;
+    auto const seen = run_and_collect([]() -> bool { throw std::bad_alloc(); }, result);
+    EXPECT_FALSE(result);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, QStringLiteral("An error occurred"));
+    EXPECT_EQ(seen[0].text, QStringLiteral("Недостаточно памяти для выполнения команды"));
 }
 
 TEST(application_test, the_interface_is_russian_with_qts_own_texts_and_the_shared_dialogs)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +89,20 @@ TEST(full_config, saved_loaded_and_saved_again_gives_the_same_file)
     // Compared as a whole: see expect_same.
     EXPECT_TRUE(saved(loaded) == text);
     EXPECT_EQ(errors(loaded), "");
+}
+
+// The bounds a configuration file is refused beyond stand well above what the largest configuration
+// takes, in bytes and in elements, also with comments at their full width.
+TEST(full_config, its_file_lies_well_inside_the_bounds_of_a_configuration_file)
+{
+    std::string const text = saved(full_config());
+    std::size_t elements = 0;
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
+        if (at + 1 < text.size() && text[at + 1] != '/' && text[at + 1] != '?')
+            ++elements;
+    std::cout << "largest configuration: " << text.size() << " bytes, " << elements << " elements\n";
+    EXPECT_LT(static_cast<std::int64_t>(text.size()) * 3, s11n::xml::MAX_DOCUMENT_BYTES);
+    EXPECT_LT(elements * 3, s11n::xml::MAX_ELEMENTS);
 }
 
 TEST(full_config, a_data_file_gives_it_back_equal_and_verifying_clean)

@@ -10,6 +10,7 @@
 
 #include "sim_fixture.hpp"
 #include "support/memory_protocol.hpp"
+#include "support/picture_bomb.hpp"
 #include "support/verify_failure.hpp"
 
 #include "common/datfile.hpp"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -376,3 +379,41 @@ TEST(msch_area_file, a_data_file_carries_the_schemes)
 }
 
 } // namespace
+
+// A picture whose header states more than the panel shows is refused by a read before anything is
+// taken, naming the scheme or the library picture: the scheme page would decode it into gigabytes.
+TEST_F(msch_area, a_picture_larger_than_the_panel_is_a_read_error)
+{
+    fill(dev);
+    QByteArray const bomb = picture_bomb("PNG");
+    struct
+    {
+        char const* label;
+        std::function<void(orven47&)> put;
+        std::wstring text;
+    } const cases[] = {
+        {"background", [&](orven47& d) { d.mschs()[1].set_bg_image(bytes(bomb.begin(), bomb.end())); },
+         L"Мнемосхема 2: подложка - 16384x16384 точек больше, чем показывает панель, - 1024x718 точек"},
+        {"library", [&](orven47& d) { d.mschs().images()[1].picture.buf = bytes(bomb.begin(), bomb.end()); },
+         L"Библиотека изображений: картинка 2 - 16384x16384 точек больше, чем показывает панель, - 255x255 точек"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        orven47 source;
+        fill(source);
+        c.put(source);
+        memory_protocol q;
+        q.set_dev(&source);
+        source.mschs().write(q);
+        orven47 back;
+        fill(back);
+        q.set_dev(&back);
+        try {
+            back.mschs().read(q);
+            ADD_FAILURE() << "read";
+        } catch (unit::read_error const& e) {
+            EXPECT_EQ(e.wide_what(), c.text);
+        }
+        expect_same_schemes(back, dev);
+    }
+}

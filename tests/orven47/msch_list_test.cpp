@@ -7,12 +7,14 @@
 #include "orven47/model/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "support/picture_bomb.hpp"
 #include "support/storage_text.hpp"
 
 #include "common/storage.hpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -389,4 +391,78 @@ TEST(msch_list, a_failed_load_leaves_every_scheme_as_it_was)
     expect_failed_load_keeps(schemes, L"msch", true);
     msch_face_list windows;
     expect_failed_load_keeps(windows, L"msch_face", false);
+}
+
+// A picture whose header states more than the panel shows is refused by the load, naming where it is,
+// and the device keeps what it had: the scheme page would decode it into gigabytes. Pictures that
+// state no size (bytes a controller gave, say) load as they are.
+TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
+{
+    auto const as_bytes = [](QByteArray const& b) { return bytes(b.begin(), b.end()); };
+    struct
+    {
+        char const* label;
+        std::function<void(orven47&)> put;
+        std::wstring text; // empty: it loads
+    } const cases[] = {
+        {"scheme background", [&](orven47& d) { d.mschs()[0].set_bg_image(as_bytes(picture_bomb("PNG"))); },
+         L"Мнемосхема 1 - Котёл: подложка - 16384x16384 точек больше, чем показывает панель, - 1024x718 точек"},
+        {"window background", [&](orven47& d) { d.msch_faces()[1].set_bg_image(as_bytes(picture_bomb("JPEG"))); },
+         L"Всплывающее окно 2: подложка - 16384x16384 точек больше, чем показывает панель, - 1024x718 точек"},
+        {"one pixel too high", [&](orven47& d) { d.mschs()[0].set_bg_image(as_bytes(picture_bomb("BMP", 1024, 719))); },
+         L"Мнемосхема 1 - Котёл: подложка - 1024x719 точек больше, чем показывает панель, - 1024x718 точек"},
+        {"library picture", [&](orven47& d) {
+             d.mschs().images().push_back(picture(L"bomb.bmp", 0));
+             d.mschs().images().back().picture.buf = as_bytes(picture_bomb("BMP"));
+         },
+         L"Библиотека изображений: картинка 1 \"bomb.bmp\" - 16384x16384 точек больше, чем показывает панель, - "
+         L"255x255 точек"},
+        {"banner picture", [&](orven47& d) {
+             d.mschs()[0].add_element(kind::banner).banner_items()[2].image.buf = as_bytes(picture_bomb("PNG", 256, 10));
+         },
+         L"Мнемосхема 1 - Котёл: Транспарант [1]: картинка - 256x10 точек больше, чем показывает панель, - 255x255 точек"},
+        {"image state picture", [&](orven47& d) {
+             d.msch_faces()[0].add_element(kind::image).image_states()[7].image2.buf = as_bytes(picture_bomb("JPEG"));
+         },
+         L"Всплывающее окно 1 - Насос: Изображение [1]: картинка - 16384x16384 точек больше, чем показывает панель, - "
+         L"255x255 точек"},
+        {"the largest that fits", [&](orven47& d) {
+             d.mschs()[0].set_bg_image(as_bytes(picture_bomb("PNG", 1024, 718)));
+             d.mschs()[0].add_element(kind::button).button_states().items[3].image.buf = as_bytes(picture_bomb("BMP", 255, 255));
+         },
+         L""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        orven47 source;
+        source.mschs().resize(1);
+        source.mschs()[0].set_caption(L"Котёл");
+        source.msch_faces().resize(2);
+        source.msch_faces()[0].set_caption(L"Насос");
+        c.put(source);
+        s11n::storage root(nullptr, L"kavro");
+        source.save(root);
+
+        orven47 dev;
+        dev.mschs().resize(3);
+        dev.mschs()[2].set_caption(L"прежняя");
+        dev.msch_faces().resize(3);
+        dev.msch_faces()[2].set_caption(L"прежнее");
+        try {
+            dev.load(root);
+            EXPECT_EQ(c.text, L"") << "loaded";
+            EXPECT_EQ(dev.mschs().size(), 1u);
+            EXPECT_EQ(dev.msch_faces().size(), 2u);
+        } catch (unit::load_error const& e) {
+            EXPECT_EQ(e.wide_what(), c.text);
+            // The list that holds the picture keeps what it had (the schemes load before the windows).
+            EXPECT_EQ(dev.msch_faces().size(), 3u);
+            EXPECT_EQ(dev.msch_faces()[2].caption(), L"прежнее");
+            if (c.text.rfind(L"Всплывающее", 0) != 0) {
+                EXPECT_EQ(dev.mschs().size(), 3u);
+                EXPECT_EQ(dev.mschs()[2].caption(), L"прежняя");
+                EXPECT_TRUE(dev.mschs().images().empty());
+            }
+        }
+    }
 }

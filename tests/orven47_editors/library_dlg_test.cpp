@@ -10,12 +10,15 @@
 
 #include "page_test_support.hpp"
 
+#include "support/picture_bomb.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -302,3 +305,46 @@ TEST_F(library_dlg_test, an_undecodable_library_picture_gets_an_empty_tile)
 }
 
 } // namespace
+
+namespace {
+
+using bomb_test = library_dlg_test;
+
+} // namespace
+
+// A file whose header states 16,384 x 16,384 pixels is refused from its header, in every format, with the
+// reason; the files beside it are added. A library picture of that size (set in the model directly) gets
+// an empty tile, and saving it writes nothing.
+TEST_F(bomb_test, a_picture_larger_than_the_import_takes_is_refused_before_it_is_decoded)
+{
+    auto dlg = open();
+    QStringList files;
+    for (char const* format : {"PNG", "JPEG", "BMP"}) {
+        QFile file(dir.filePath(QStringLiteral("bomb.") + QString::fromLatin1(format).toLower()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(picture_bomb(format));
+        files << file.fileName();
+    }
+    files << picture_file("small.png", 30, 20);
+    add_files(*dlg, files);
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"small.png"});
+    QStringList const told = texts();
+    ASSERT_EQ(told.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QString const name = QFileInfo(files[i]).fileName();
+        EXPECT_EQ(told[i], QStringLiteral("Can't read image %1.\nИзображение в файле %2 - 16384x16384 точек больше "
+                                          "допустимого - 4096x4096 точек")
+                               .arg(name, files[i]));
+    }
+
+    boxes.boxes.clear();
+    images().front().picture.buf.clear();
+    QByteArray const bomb = picture_bomb("JPEG");
+    images().front().picture.buf.assign(bomb.begin(), bomb.end());
+    add_picture(L"good.png");
+    dlg = open();
+    QList<QLabel*> const pictures = tile_pictures(*dlg);
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_TRUE(pictures[0]->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_FALSE(pictures[1]->pixmap(Qt::ReturnByValue).isNull());
+}

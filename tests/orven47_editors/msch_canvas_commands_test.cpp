@@ -16,7 +16,11 @@
 #include "fake_msch_props.hpp"
 #include "page_test_support.hpp"
 
+#include "support/picture_bomb.hpp"
+
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include <QAction>
 #include <QApplication>
@@ -696,3 +700,63 @@ TEST_F(background_test, an_undecodable_picture_warns_and_keeps_the_scheme)
 }
 
 } // namespace
+
+namespace {
+
+using background_bomb_test = background_test;
+
+} // namespace
+
+// The background import refuses a picture larger than it takes from its header, with the reason under
+// the warning, and the scheme keeps its background. A scheme that holds a background larger than the
+// panel (put in the model directly) is shown at once without it, and banners draw no such picture.
+TEST_F(background_bomb_test, a_picture_larger_than_the_panel_is_never_decoded)
+{
+    msch& s = show(scheme(0));
+    scoped_dialog_hooks hooks(choose(1));
+    QString const good = picture_file(1024, 718, Qt::blue);
+    ASSERT_TRUE(canvas.import_background(good));
+    msch::bytes const kept = s.bg_image();
+    for (char const* format : {"PNG", "JPEG", "BMP"}) {
+        SCOPED_TRACE(format);
+        boxes.boxes.clear();
+        QFile file(dir.filePath(QStringLiteral("bomb.img")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(picture_bomb(format));
+        file.close();
+        EXPECT_FALSE(canvas.import_background(file.fileName()));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Can't load image"));
+        EXPECT_EQ(boxes.boxes[0].informative, QStringLiteral("Изображение в файле %1 - 16384x16384 точек больше "
+                                                             "допустимого - 4096x4096 точек")
+                                                  .arg(file.fileName()));
+        EXPECT_EQ(s.bg_image(), kept);
+    }
+
+    // A window sized past the panel by hand gets no background at all.
+    boxes.boxes.clear();
+    msch& window = dev->msch_faces()[0];
+    window.set_face_size_x(2000);
+    window.set_face_size_y(300);
+    show(window);
+    EXPECT_FALSE(canvas.import_background(good));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].informative, QStringLiteral("Окно 2000x300 точек больше экрана панели - 1024x718 точек"));
+    EXPECT_TRUE(window.bg_image().empty());
+
+    boxes.boxes.clear();
+    QByteArray const bomb = picture_bomb("JPEG");
+    msch& held = scheme(1);
+    held.set_bg_image(msch::bytes(bomb.begin(), bomb.end()));
+    msch_element& banner = add(held, kind::banner, 10, 10, 1);
+    banner.banner_items()[0].image.buf.assign(bomb.begin(), bomb.end());
+    QElapsedTimer timer;
+    timer.start();
+    show(held);
+    QImage const shown = canvas.grab().toImage();
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(canvas.load_background(held.bg_image()));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(QColor(shown.pixel(500, 500)), QColor(Qt::blue));
+}

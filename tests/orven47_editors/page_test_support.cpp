@@ -119,7 +119,7 @@ void click_row(QListWidget* list, int row)
 
 box_recorder::box_recorder()
     : hook_([this](QMessageBox const& shown) {
-        boxes.push_back({shown.icon(), shown.windowTitle(), shown.text(), shown.standardButtons()});
+        boxes.push_back({shown.icon(), shown.windowTitle(), shown.text(), shown.standardButtons(), shown.informativeText()});
         if (answer)
             return answer(shown);
         QPushButton* const fallback = shown.defaultButton();

@@ -63,6 +63,7 @@ public:
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
+        QString informative = QString();
     };
 
     box_recorder();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -145,6 +146,17 @@ TEST_F(message_box_test, error_title_is_the_programs_name_in_the_standard_editio
     EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
     EXPECT_EQ(seen[1].icon, QMessageBox::Warning);
     EXPECT_EQ(seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+// A page's or dialog's failure box never shows the library's "std::bad_alloc".
+TEST_F(message_box_test, memory_running_out_is_told_in_russian)
+{
+    auto hook = record(QMessageBox::Ok);
+    show_error(nullptr, std::bad_alloc(), 131, QMessageBox::Critical);
+    show_error(nullptr, std::runtime_error("plain"), 131, QMessageBox::Critical);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("Недостаточно памяти для выполнения команды"));
+    EXPECT_EQ(seen[1].text, QStringLiteral("plain"));
 }
 
 TEST_F(message_box_test, error_title_follows_the_callers_number_in_the_kemo_edition)

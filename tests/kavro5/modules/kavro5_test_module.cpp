@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <ostream>
 
 namespace {
@@ -110,6 +111,8 @@ protected:
         node.get(L"text", text, true);
         node.get(L"number", number, true);
         node.get(L"editor_fails", editor_fails, false);
+        if (text.find(L"#out-of-memory") != std::wstring::npos)
+            throw std::bad_alloc();
     }
     void pack_passwords(passwords const&, bytes&) const override {}
     void unpack_passwords(passwords&, bytes const&) const override {}

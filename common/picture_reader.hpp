@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/common_export.hpp"
+#include "common/exception.hpp"
+
+#include <QImage>
+#include <QSize>
+
+#include <string>
+#include <vector>
+
+class QIODevice;
+
+// Every picture the program decodes goes through here. A picture file states its width and height in
+// its header, and a decoder allocates whatever the header says: a PNG of one colour and 16,384 x 16,384
+// pixels takes some tens of kilobytes on disk and a gigabyte once decoded. So the header is read first
+// and the picture is decoded only when its size is known and within the bound the caller gives.
+class COMMON_EXPORT picture_reader
+{
+public:
+    using bytes = std::vector<unsigned char>;
+
+    // A picture file refused before decoding: its header states no size, or one beyond the bound.
+    class COMMON_EXPORT too_large : public exception
+    {
+    public:
+        using exception::exception;
+        ~too_large() override;
+    };
+
+    // The width and height the header states; an invalid size when the bytes are no picture the
+    // platform's readers know or their header tells no size.
+    static QSize header_size(bytes const& data);
+    static QSize header_size(QIODevice& device);
+
+    // Whether a size is known and, side by side, within bound.
+    static bool fits(QSize size, QSize bound);
+
+    // The picture, when its header states a size within bound; a null image otherwise, and for bytes
+    // that do not decode.
+    static QImage decode(bytes const& data, QSize bound);
+
+    // The picture of a file, when its header states a size within bound. Throws too_large naming the
+    // file when its header tells no size or one larger than bound, exception when it is no readable
+    // picture.
+    static QImage read_file(std::wstring const& path, QSize bound);
+    // The size read_file would decode, without decoding; throws as read_file does.
+    static QSize file_size(std::wstring const& path, QSize bound);
+};

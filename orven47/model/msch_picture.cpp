@@ -1,0 +1,64 @@
+#include "orven47/model/msch_picture.hpp"
+
+#include "orven47/model/msch.hpp"
+#include "orven47/model/msch_element.hpp"
+#include "orven47/model/msch_list.hpp"
+
+#include "common/picture_reader.hpp"
+
+#include <QImage>
+#include <QSize>
+
+#include <boost/format.hpp>
+
+QSize msch_picture::background_bound()
+{
+    return QSize(int(msch::CANVAS_WIDTH), int(msch::CANVAS_HEIGHT));
+}
+
+QSize msch_picture::library_bound()
+{
+    return QSize(int(msch_list::MAX_IMAGE_SIDE), int(msch_list::MAX_IMAGE_SIDE));
+}
+
+QImage msch_picture::background(bytes const& data)
+{
+    return picture_reader::decode(data, background_bound());
+}
+
+QImage msch_picture::library(bytes const& data)
+{
+    return picture_reader::decode(data, library_bound());
+}
+
+std::wstring msch_picture::oversize(bytes const& data, QSize bound, std::wstring const& what)
+{
+    if (data.empty())
+        return {};
+    QSize const size = picture_reader::header_size(data);
+    if (!size.isValid() || picture_reader::fits(size, bound))
+        return {};
+    return (boost::wformat(L"%s - %dx%d точек больше, чем показывает панель, - %dx%d точек") % what % size.width()
+            % size.height() % bound.width() % bound.height())
+        .str();
+}
+
+std::wstring msch_picture::oversize(msch_element const& e, std::wstring const& what)
+{
+    std::wstring const picture_of = what + L": картинка";
+    auto const check = [&](msch_image_data const& picture) { return oversize(picture.buf, library_bound(), picture_of); };
+    for (msch_status_item const& item : e.banner_items())
+        if (auto text = check(item.image); !text.empty())
+            return text;
+    for (msch_button_states const* states : {&e.button_states(), &e.fan_states()})
+        for (msch_button_state const& state : states->items)
+            if (auto text = check(state.image); !text.empty())
+                return text;
+    for (msch_image_state const& state : e.image_states()) {
+        if (auto text = check(state.image); !text.empty())
+            return text;
+        if (auto text = check(state.image2); !text.empty())
+            return text;
+    }
+    return {};
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSize>
+
+#include <string>
+#include <vector>
+
+class msch_element;
+// Only declared: Qt's object headers make "slots" a word of their own, which the model uses as a name.
+class QImage;
+
+// The largest pictures of the schemes, and the one way they are decoded. Nothing larger than the
+// panel shows is ever decoded: a picture's header states its size, and a small file may state a
+// picture of gigabytes (layout and reasons in docs/mnemo_schemes.md).
+class msch_picture
+{
+public:
+    using bytes = std::vector<unsigned char>;
+
+    // The panel's screen, the largest background of a scheme or a window.
+    static QSize background_bound();
+    // A library picture, and the copies of it that elements hold: the controller keeps each side in
+    // one byte.
+    static QSize library_bound();
+
+    // The picture when its header states a size within the bound; a null image otherwise, also for
+    // bytes that are no picture.
+    static QImage background(bytes const& data);
+    static QImage library(bytes const& data);
+
+    // The refusal of a picture whose header states a size beyond bound, for what names it ("Мнемосхема
+    // 1: подложка"); empty when it fits, and for bytes that state no size (they decode to nothing).
+    static std::wstring oversize(bytes const& data, QSize bound, std::wstring const& what);
+    // The first refusal among the pictures an element holds, each named after what ("Мнемосхема 1:
+    // Транспарант [3]").
+    static std::wstring oversize(msch_element const& e, std::wstring const& what);
+};
