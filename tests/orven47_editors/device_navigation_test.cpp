@@ -13,6 +13,7 @@
 #include "orven47/model/channel.hpp"
 #include "orven47/model/input.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/unit_path.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -213,5 +217,27 @@ TEST_P(device_navigation, a_record_of_every_kind_leads_to_its_item_over_an_edit_
 }
 
 INSTANTIATE_TEST_SUITE_P(each_page_current, device_navigation, ::testing::Range(0, PAGES));
+
+TEST(device_navigation_places, every_record_the_validation_of_the_page_configurations_gives_names_a_unit_with_a_place)
+{
+    // The configurations of the page tests between them give records of most kinds of unit.
+    std::set<std::string> kinds;
+    for (char const* file : {"calcs.kvr5", "channels.kvr5", "commands.kvr5", "externs.kvr5", "ifaces.kvr5",
+                             "inputs.kvr5", "network.kvr5", "outputs.kvr5", "pickers.kvr5", "regulators.kvr5",
+                             "schemes.kvr5", "stat_tables_rights.kvr5", "trends.kvr5"}) {
+        SCOPED_TRACE(file);
+        std::unique_ptr<orven47> const dev = load_config(file);
+        validator v(*dev);
+        dev->validate(v);
+        for (validator::record const& r : v) {
+            ASSERT_NE(r.source(), nullptr);
+            kinds.insert(typeid(*r.source()).name());
+            std::optional<unit_path> const place = path_of(*dev, r.source());
+            ASSERT_TRUE(place) << r.source()->name();
+            EXPECT_EQ(unit_at(*dev, *place), r.source());
+        }
+    }
+    EXPECT_GE(kinds.size(), 18u);
+}
 
 } // namespace
