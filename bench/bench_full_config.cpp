@@ -2,13 +2,14 @@
 // through the in-memory controller and through the controller simulator over loopback TCP; each beside
 // a baseline measured in the same run:
 //   load      beside one pass of QXmlStreamReader alone over the same file text;
-//   save      beside QXmlStreamWriter alone writing the same elements;
+//   save      beside QXmlStreamWriter alone writing the same elements from nested nodes;
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket.
 // The exchanges also count what went over the wire against the data they carried (wire_ratio).
 // docs/performance.md says how to run them and what they gave.
 
 #include "sim/orven_sim.hpp"
 #include "sim/sim_connection.hpp"
+#include "support/bare_xml.hpp"
 #include "support/full_config.hpp"
 #include "support/memory_protocol.hpp"
 
@@ -22,8 +23,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
 
@@ -127,28 +126,9 @@ void load_units(benchmark::State& state)
 void load_baseline(benchmark::State& state)
 {
     QByteArray const& text = file_text();
-    for (auto _ : state) {
-        QXmlStreamReader r(text);
-        std::size_t seen = 0;
-        while (!r.atEnd()) {
-            switch (r.readNext()) {
-            case QXmlStreamReader::StartElement: {
-                seen += r.name().size();
-                // Through a const copy: iterating a mutable one would copy the reader's attributes.
-                QXmlStreamAttributes const attributes = r.attributes();
-                for (QXmlStreamAttribute const& a : attributes)
-                    seen += a.value().size();
-                break;
-            }
-            case QXmlStreamReader::Characters: seen += r.text().size(); break;
-            default: break;
-            }
-        }
-        if (r.hasError())
-            throw std::runtime_error("the file text does not read");
-        benchmark::DoNotOptimize(seen);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bare_xml_read(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
 }
 
 void save(benchmark::State& state)
@@ -161,58 +141,26 @@ void save(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
 }
 
-// The elements of the file as a writer is handed them.
-struct element_event
+// The elements of the file as a writer is best handed them: nested as they are written, names,
+// attributes and texts ready as Qt strings. Written so, Qt's writer gives the file's bytes exactly
+// (checked before the timing starts); it is the fastest way found to have it write them (a flat list
+// of start, text and end events took some 20 % longer, a QString target converted at the end no less).
+bare_element const& file_elements()
 {
-    QXmlStreamReader::TokenType kind;
-    QString name;
-    QXmlStreamAttributes attributes;
-    QString text;
-};
-
-std::vector<element_event> const& file_events()
-{
-    static std::vector<element_event> const events = [] {
-        std::vector<element_event> all;
-        QXmlStreamReader r(file_text());
-        while (!r.atEnd()) {
-            QXmlStreamReader::TokenType const t = r.readNext();
-            if (t == QXmlStreamReader::StartElement)
-                all.push_back({t, r.name().toString(), r.attributes(), {}});
-            else if (t == QXmlStreamReader::EndElement)
-                all.push_back({t, {}, {}, {}});
-            else if (t == QXmlStreamReader::Characters && !r.isWhitespace())
-                all.push_back({t, {}, {}, r.text().toString()});
-        }
-        return all;
+    static bare_element const root = [] {
+        bare_element tree = bare_xml_tree(file_text());
+        if (bare_xml_write(tree) != file_text())
+            throw std::runtime_error("Qt's writer does not give the file's bytes");
+        return tree;
     }();
-    return events;
+    return root;
 }
 
 void save_baseline(benchmark::State& state)
 {
-    std::vector<element_event> const& events = file_events();
-    for (auto _ : state) {
-        QByteArray data;
-        QBuffer out(&data);
-        out.open(QIODevice::WriteOnly);
-        QXmlStreamWriter w(&out);
-        w.setAutoFormatting(true);
-        w.setAutoFormattingIndent(2);
-        w.writeStartDocument();
-        for (element_event const& e : events) {
-            if (e.kind == QXmlStreamReader::StartElement) {
-                w.writeStartElement(e.name);
-                w.writeAttributes(e.attributes);
-            } else if (e.kind == QXmlStreamReader::EndElement) {
-                w.writeEndElement();
-            } else {
-                w.writeCharacters(e.text);
-            }
-        }
-        w.writeEndDocument();
-        benchmark::DoNotOptimize(data);
-    }
+    bare_element const& root = file_elements();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bare_xml_write(root));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
 }
 

@@ -9,7 +9,6 @@
 #include <QIODevice>
 #include <QString>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <boost/format.hpp>
 
@@ -151,11 +150,6 @@ bool is_bytes(std::wstring const& value)
     return true;
 }
 
-QString to_qstring(std::wstring const& text)
-{
-    return QString::fromStdWString(text);
-}
-
 std::size_t depth_of(storage const& root)
 {
     // Iterative: a tree built in code may be deeper than the stack would like.
@@ -179,105 +173,245 @@ std::size_t depth_of(storage const& root)
     return deepest;
 }
 
-// Widens code points into UTF-16 in a buffer kept from call to call; a text beyond the BMP or outside
-// Unicode takes Qt's own conversion.
-void assign_utf16(QString& out, std::wstring const& text)
-{
-    out.resize(static_cast<int>(text.size()));
-    QChar* const to = out.data();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto const u = static_cast<std::uint32_t>(text[i]);
-        if (u >= 0xD800) {
-            out = to_qstring(text);
-            return;
-        }
-        to[i] = QChar(static_cast<ushort>(u));
-    }
-}
-
-// Walks the tree into the writer. The few dozen names of a configuration come back hundreds of
-// thousands of times: each is checked and converted once.
+// Walks the tree straight into UTF-8, handing the device a chunk at a time. The bytes are those
+// QXmlStreamWriter gives with auto-formatting and an indent of two (the form files have always had):
+// every start tag on a line of its own, a leaf's text on its line, '<', '>', '&' and '"' as entities
+// and in attributes tab, LF and CR as character references too. What XML cannot carry never gets here
+// (escape() has taken it). Qt's writer converted and handed over every piece on its own, which cost
+// more than building the tree.
 class tree_writer
 {
 public:
-    explicit tree_writer(QXmlStreamWriter& w)
-        : w_(w)
+    explicit tree_writer(QIODevice& out)
+        : out_(out)
+        , buffer_(CHUNK + ROOM)
     {
+        at_ = buffer_.data();
+        end_ = at_ + CHUNK;
     }
 
-    void write(storage const& node)
+    void document(storage const& root)
     {
+        put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        write(root, 0);
+        put("\n");
+        flush();
+    }
+
+private:
+    // A chunk is handed over once it is full; ROOM is what one step may put past its end.
+    static constexpr std::size_t CHUNK = 64 * 1024;
+    static constexpr std::size_t ROOM = 64;
+
+    struct element_name
+    {
+        std::string open;  // "<name", or the fallback element with the name attribute
+        std::string close; // "</name>"
+    };
+
+    void write(storage const& node, std::size_t depth)
+    {
+        indent(depth);
         element_name const& name = name_of(node.name());
-        w_.writeStartElement(name.plain ? name.text : FALLBACK_ELEMENT);
-        if (!name.plain)
-            w_.writeAttribute(ATTR_NAME, to_qstring(escape(node.name())));
+        put(name.open);
 
         std::wstring const& value = node.value();
         bool const base64 = node.is_binary() && is_bytes(value);
+        std::wstring const* text = &value;
         if (base64) {
-            QByteArray bytes(static_cast<int>(value.size()), Qt::Uninitialized);
-            char* const to = bytes.data();
-            for (std::size_t i = 0; i < value.size(); ++i)
-                to[i] = static_cast<char>(static_cast<unsigned char>(value[i]));
-            text_ = QString::fromLatin1(bytes.toBase64());
-            w_.writeAttribute(ATTR_BINARY, BINARY_BASE64);
+            put(" binary=\"base64\"");
         } else {
             if (node.is_binary())
-                w_.writeAttribute(ATTR_BINARY, BINARY_TEXT);
+                put(" binary=\"text\"");
             if (needs_escape(value)) {
-                w_.writeAttribute(ATTR_ESC, ESC_ON);
-                text_ = to_qstring(escape(value));
-            } else {
-                assign_utf16(text_, value);
+                put(" esc=\"1\"");
+                escaped_ = escape(value);
+                text = &escaped_;
             }
         }
 
         if (node.empty()) {
-            if (!text_.isEmpty())
-                w_.writeCharacters(text_);
-        } else {
-            if (!text_.isEmpty())
-                w_.writeAttribute(ATTR_VALUE, text_);
-            for (storage const& child : node)
-                write(child);
+            if (text->empty()) {
+                put("/>");
+                return;
+            }
+            put(">");
+            if (base64)
+                put_base64(value);
+            else
+                put_text(*text, false);
+            put(name.close);
+            return;
         }
-        w_.writeEndElement();
+        if (!text->empty()) {
+            put(" value=\"");
+            if (base64)
+                put_base64(value);
+            else
+                put_text(*text, true);
+            put("\"");
+        }
+        put(">");
+        for (storage const& child : node)
+            write(child, depth + 1);
+        indent(depth);
+        put(name.close);
     }
-
-private:
-    struct element_name
-    {
-        bool plain;
-        QString text;
-    };
 
     element_name const& name_of(std::wstring const& name)
     {
-        auto it = names_.find(name);
-        if (it == names_.end()) {
-            bool const plain = is_element_name(name);
-            it = names_.emplace(name, element_name{plain, plain ? to_qstring(name) : QString()}).first;
+        // The names of a tree are shared (storage keeps one copy of each), so their addresses key them.
+        auto it = names_.find(&name);
+        if (it != names_.end())
+            return it->second;
+        element_name e;
+        if (is_element_name(name)) {
+            e.open = "<" + to_utf8(name, false);
+            e.close = "</" + to_utf8(name, false) + ">";
+        } else {
+            e.open = "<node name=\"" + to_utf8(escape(name), true) + "\"";
+            e.close = "</node>";
         }
-        return it->second;
+        return names_.emplace(&name, std::move(e)).first->second;
     }
 
-    QXmlStreamWriter& w_;
-    std::unordered_map<std::wstring, element_name> names_;
-    QString text_;
+    void room()
+    {
+        if (at_ >= end_)
+            flush();
+    }
+
+    void flush()
+    {
+        auto const size = static_cast<qint64>(at_ - buffer_.data());
+        if (size > 0 && out_.write(buffer_.data(), size) != size)
+            throw exception(L"Не удалось записать конфигурацию");
+        at_ = buffer_.data();
+    }
+
+    void put(char const* text)
+    {
+        while (*text) {
+            room();
+            *at_++ = *text++;
+        }
+    }
+
+    void put(std::string const& text)
+    {
+        for (char c : text) {
+            room();
+            *at_++ = c;
+        }
+    }
+
+    void indent(std::size_t depth)
+    {
+        room();
+        *at_++ = '\n';
+        for (std::size_t i = 0; i < depth; ++i) {
+            room();
+            *at_++ = ' ';
+            *at_++ = ' ';
+        }
+    }
+
+    // One character as UTF-8, with the entities of the text or of an attribute value.
+    static char* encode(char* to, std::uint32_t u, bool attribute)
+    {
+        if (u < 0x80) {
+            switch (u) {
+            case '<': return copy(to, "&lt;");
+            case '>': return copy(to, "&gt;");
+            case '&': return copy(to, "&amp;");
+            case '"': return copy(to, "&quot;");
+            case '\t': return attribute ? copy(to, "&#9;") : (*to++ = '\t', to);
+            case '\n': return attribute ? copy(to, "&#10;") : (*to++ = '\n', to);
+            case '\r': return attribute ? copy(to, "&#13;") : (*to++ = '\r', to);
+            default: *to++ = static_cast<char>(u); return to;
+            }
+        }
+        if (u < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (u >> 6));
+        } else {
+            if (u < 0x10000) {
+                *to++ = static_cast<char>(0xE0 | (u >> 12));
+            } else {
+                *to++ = static_cast<char>(0xF0 | (u >> 18));
+                *to++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            }
+            *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        }
+        *to++ = static_cast<char>(0x80 | (u & 0x3F));
+        return to;
+    }
+
+    static char* copy(char* to, char const* text)
+    {
+        while (*text)
+            *to++ = *text++;
+        return to;
+    }
+
+    void put_text(std::wstring const& text, bool attribute)
+    {
+        for (wchar_t c : text) {
+            room();
+            at_ = encode(at_, static_cast<std::uint32_t>(c), attribute);
+        }
+    }
+
+    static std::string to_utf8(std::wstring const& text, bool attribute)
+    {
+        std::string out;
+        char bytes[8];
+        for (wchar_t c : text)
+            out.append(bytes, encode(bytes, static_cast<std::uint32_t>(c), attribute));
+        return out;
+    }
+
+    // Characters of one byte each, as base64 with padding (Qt's alphabet, no line breaks).
+    void put_base64(std::wstring const& value)
+    {
+        static char const alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::size_t const n = value.size();
+        std::size_t i = 0;
+        for (; i + 3 <= n; i += 3) {
+            room();
+            auto const v = static_cast<std::uint32_t>(value[i]) << 16 | static_cast<std::uint32_t>(value[i + 1]) << 8
+                           | static_cast<std::uint32_t>(value[i + 2]);
+            at_[0] = alphabet[v >> 18];
+            at_[1] = alphabet[(v >> 12) & 0x3F];
+            at_[2] = alphabet[(v >> 6) & 0x3F];
+            at_[3] = alphabet[v & 0x3F];
+            at_ += 4;
+        }
+        if (i < n) {
+            room();
+            std::uint32_t v = static_cast<std::uint32_t>(value[i]) << 16;
+            if (i + 1 < n)
+                v |= static_cast<std::uint32_t>(value[i + 1]) << 8;
+            at_[0] = alphabet[v >> 18];
+            at_[1] = alphabet[(v >> 12) & 0x3F];
+            at_[2] = i + 1 < n ? alphabet[(v >> 6) & 0x3F] : '=';
+            at_[3] = '=';
+            at_ += 4;
+        }
+    }
+
+    QIODevice& out_;
+    std::vector<char> buffer_;
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+    std::unordered_map<std::wstring const*, element_name> names_;
+    std::wstring escaped_;
 };
 
 void write_document(QIODevice& out, storage const& root)
 {
     if (depth_of(root) > static_cast<std::size_t>(MAX_DEPTH))
         throw exception(boost::wformat(L"Конфигурация вложена глубже %d уровней и не может быть записана") % MAX_DEPTH);
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(2);
-    w.writeStartDocument();
-    tree_writer(w).write(root);
-    w.writeEndDocument();
-    if (w.hasError())
-        throw exception(L"Не удалось записать конфигурацию");
+    tree_writer(out).document(root);
 }
 
 // Appends UTF-16 text as code points. Most texts hold no surrogate and are widened character by
