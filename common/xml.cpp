@@ -421,14 +421,17 @@ void append_wide(std::wstring& out, QStringRef const& text)
     std::size_t const old = out.size();
     auto const n = static_cast<std::size_t>(text.size());
     QChar const* const in = text.unicode();
-    out.resize(old + n);
+    // Appended a character at a time into room made first: growing the string by resize() would
+    // fill it with zeros only to overwrite them, at a cost that shows on short texts.
+    if (out.capacity() < old + n)
+        out.reserve(old + n);
     for (std::size_t i = 0; i < n; ++i) {
         if (in[i].isSurrogate()) {
             out.resize(old);
             out += text.toString().toStdWString();
             return;
         }
-        out[old + i] = static_cast<wchar_t>(in[i].unicode());
+        out.push_back(static_cast<wchar_t>(in[i].unicode()));
     }
 }
 
@@ -456,6 +459,129 @@ bool is_blank(QStringRef const& text)
     return true;
 }
 
+// Decodes base64 into out; false where Qt's strict decoding refuses the text. The text a writer
+// makes (whole groups of four, '=' only to pad the last) is decoded here, a table look-up a character;
+// anything else is left to Qt, whose rules it then follows to the letter.
+bool decode_base64(QByteArray const& ascii, std::vector<unsigned char>& out)
+{
+    static signed char const* const value_of = [] {
+        static signed char table[256];
+        for (signed char& v : table)
+            v = -1;
+        char const alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        return table;
+    }();
+    auto const* const in = reinterpret_cast<unsigned char const*>(ascii.constData());
+    auto n = static_cast<std::size_t>(ascii.size());
+    out.clear();
+    if (n % 4 == 0) {
+        std::size_t pad = 0;
+        if (n > 0 && in[n - 1] == '=')
+            pad = n > 1 && in[n - 2] == '=' ? 2 : 1;
+        out.resize(n / 4 * 3);
+        unsigned char* to = out.data();
+        bool good = true;
+        std::size_t const whole = pad ? n - 4 : n;
+        for (std::size_t i = 0; i < whole; i += 4) {
+            int const a = value_of[in[i]], b = value_of[in[i + 1]], c = value_of[in[i + 2]], d = value_of[in[i + 3]];
+            good &= (a | b | c | d) >= 0;
+            auto const v = static_cast<std::uint32_t>(a) << 18 | static_cast<std::uint32_t>(b) << 12
+                           | static_cast<std::uint32_t>(c) << 6 | static_cast<std::uint32_t>(d);
+            to[0] = static_cast<unsigned char>(v >> 16);
+            to[1] = static_cast<unsigned char>(v >> 8);
+            to[2] = static_cast<unsigned char>(v);
+            to += 3;
+        }
+        if (good && pad) {
+            int const a = value_of[in[n - 4]], b = value_of[in[n - 3]];
+            int const c = pad == 1 ? value_of[in[n - 2]] : 0;
+            good = (a | b | c) >= 0;
+            auto const v = static_cast<std::uint32_t>(a) << 18 | static_cast<std::uint32_t>(b) << 12
+                           | static_cast<std::uint32_t>(c) << 6;
+            to[0] = static_cast<unsigned char>(v >> 16);
+            if (pad == 1)
+                to[1] = static_cast<unsigned char>(v >> 8);
+            out.resize(out.size() - pad);
+        }
+        if (good)
+            return true;
+    }
+    auto const decoded = QByteArray::fromBase64Encoding(ascii, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return false;
+    out.assign(decoded.decoded.constData(), decoded.decoded.constData() + decoded.decoded.size());
+    return true;
+}
+
+// The element names of a document widened once each: a file repeats a few hundred names some
+// hundred and fifty thousand times.
+class element_names
+{
+public:
+    element_names()
+        : slots_(64)
+    {
+    }
+
+    std::wstring const& wide(QStringRef const& name)
+    {
+        auto const n = static_cast<std::size_t>(name.size());
+        QChar const* const text = name.unicode();
+        std::size_t const mask = slots_.size() - 1;
+        for (std::size_t i = hash_of(text, n) & mask;; i = (i + 1) & mask) {
+            slot& s = slots_[i];
+            if (!s.kept) {
+                s.kept = true;
+                s.utf16 = name.toString();
+                append_wide(s.wide, name);
+                if (2 * ++used_ > slots_.size()) {
+                    grow();
+                    return wide(name);
+                }
+                return s.wide;
+            }
+            if (static_cast<std::size_t>(s.utf16.size()) == n && std::equal(text, text + n, s.utf16.constData()))
+                return s.wide;
+        }
+    }
+
+private:
+    struct slot {
+        bool kept = false;
+        QString utf16;
+        std::wstring wide;
+    };
+
+    static std::size_t hash_of(QChar const* text, std::size_t n)
+    {
+        std::size_t h = n * 0x9E3779B97F4A7C15ULL;
+        if (n != 0)
+            h ^= text[0].unicode() * 0xC2B2AE3D27D4EB4FULL ^ text[n / 2].unicode() * 0x165667B19E3779F9ULL
+                 ^ text[n - 1].unicode() * 0x27D4EB2F165667C5ULL;
+        return h ^ (h >> 29);
+    }
+
+    void grow()
+    {
+        std::vector<slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        std::size_t const mask = slots_.size() - 1;
+        for (slot& s : old) {
+            if (!s.kept)
+                continue;
+            std::size_t i = hash_of(s.utf16.constData(), static_cast<std::size_t>(s.utf16.size())) & mask;
+            while (slots_[i].kept)
+                i = (i + 1) & mask;
+            slots_[i] = std::move(s);
+        }
+    }
+
+    std::vector<slot> slots_;
+    std::size_t used_ = 0;
+};
+
 // One element being read.
 struct open_element {
     storage* node;
@@ -479,8 +605,12 @@ class document_reader
 public:
     explicit document_reader(QByteArray const& data)
         : data_(data)
-        , r_(data)
     {
+        // Handed the bytes through a device, the parser decodes them a few kilobytes at a time; handed
+        // them whole, it first widens the whole text into a string of its own, twice the size of the file.
+        buffer_.setData(data);
+        buffer_.open(QIODevice::ReadOnly);
+        r_.setDevice(&buffer_);
         r_.setNamespaceProcessing(false);
     }
 
@@ -540,7 +670,8 @@ private:
     void characters(open_element& e)
     {
         QStringRef const text = r_.text();
-        if (!e.nonblank)
+        // The parser knows XML's own blanks (indentation); anything else is looked at.
+        if (!e.nonblank && !r_.isWhitespace())
             e.nonblank = !is_blank(text);
         // Indentation between children would only be thrown away at the end.
         if (e.has_children)
@@ -569,18 +700,17 @@ private:
         if (stack_.size() >= static_cast<std::size_t>(MAX_DEPTH))
             fail((boost::wformat(L"вложенность элементов глубже %d уровней") % MAX_DEPTH).str());
         QStringRef const element = r_.qualifiedName();
-        name_.clear();
-        append_wide(name_, element);
+        std::wstring const& name = names_.wide(element);
         storage* node = &root;
         if (stack_.empty()) {
-            root.set_name(name_);
+            root.set_name(name);
         } else {
             open_element& parent = stack_.back();
             parent.has_children = true;
             parent.text.clear();
             parent.base64_text.clear();
             parent.base64_bad = false;
-            node = &parent.node->put_child(name_);
+            node = &parent.node->put_child(name);
         }
         open_element e;
         e.node = node;
@@ -592,10 +722,10 @@ private:
             QStringRef const attr = a.qualifiedName();
             QStringRef const value = a.value();
             if (attr == ATTR_NAME && element == FALLBACK_ELEMENT) {
-                std::wstring name;
-                if (!unescape(to_wide(value), name))
+                std::wstring unescaped;
+                if (!unescape(to_wide(value), unescaped))
                     fail(L"неверная escape-последовательность в имени");
-                node->set_name(name);
+                node->set_name(unescaped);
             } else if (attr == ATTR_VALUE) {
                 e.has_value_attr = true;
                 e.value_attr = to_wide(value);
@@ -636,12 +766,9 @@ private:
                     fail(L"неверные данные base64");
                 ascii.swap(e.base64_text);
             }
-            auto const decoded = QByteArray::fromBase64Encoding(
-                ascii, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-            if (!decoded)
+            if (!decode_base64(ascii, bytes_))
                 fail(L"неверные данные base64");
-            e.node->set_bytes(reinterpret_cast<unsigned char const*>(decoded.decoded.constData()),
-                              static_cast<std::size_t>(decoded.decoded.size()));
+            e.node->set_bytes(bytes_.data(), bytes_.size());
         } else if (e.esc) {
             std::wstring value;
             if (!unescape(raw, value))
@@ -654,10 +781,12 @@ private:
     }
 
     QByteArray const& data_;
+    QBuffer buffer_;
     QXmlStreamReader r_;
     std::vector<open_element> stack_;
-    // The element name being read, kept from element to element.
-    std::wstring name_;
+    element_names names_;
+    // The bytes of the last base64 text, kept likewise.
+    std::vector<unsigned char> bytes_;
 };
 
 void read_document(QByteArray const& data, storage& root)

@@ -287,6 +287,32 @@ TEST(Xml, BytesReadBackWhateverTheirLength)
     }
 }
 
+// Hand-edited base64 is taken or refused exactly as Qt's strict decoding takes it, in a leaf's text
+// and in the value attribute of a node with children.
+TEST(Xml, Base64IsReadAsQtDecodesIt)
+{
+    for (char const* text : {"", "AA==", "AAA=", "AAAA", "QUJD", "+/+/", "QR==", "QUJ=", "QQ", "QUI", "Q", "QUJDRA",
+                             "A===", "====", "=AAA", "AA=A", "AAAA====", "AA==AA==", "AB*D", "AB\xC3\xA4D", "-_-_",
+                             "QUJD\nRA==", " QUJD "}) {
+        SCOPED_TRACE(text);
+        QByteArray ascii(text);
+        ascii.replace(' ', QByteArray()).replace('\n', QByteArray());
+        auto const qt = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
+        std::string const escaped = QByteArray(text).replace("\n", "&#10;").toStdString();
+        for (std::string const& document : {"<a binary=\"base64\">" + std::string(text) + "</a>",
+                                            "<a binary=\"base64\" value=\"" + escaped + "\"><b/></a>"}) {
+            SCOPED_TRACE(document);
+            if (!qt) {
+                EXPECT_THROW(from_xml(document), exception);
+                continue;
+            }
+            storage::bytes read;
+            storage::convert(from_xml(document), read);
+            EXPECT_EQ(read, storage::bytes(qt.decoded.begin(), qt.decoded.end()));
+        }
+    }
+}
+
 TEST(Xml, HostileOrBrokenDocumentsAreRefused)
 {
     struct doc {

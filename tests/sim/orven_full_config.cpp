@@ -7,8 +7,10 @@
 //     orven_full_config --parse FILE [N]  reads FILE with Qt's XML stream reader alone, N times (1), and
 //                                         prints each time: the measure of --load
 //
-// The first time of a fresh process is what a user meets opening a file after starting the program;
-// compare it with the first time of another fresh process's --parse of the same file.
+// Each time is printed as "<wall> ms, <cpu> ms CPU": the CPU time of the process (page faults
+// included) holds better than the wall clock on a machine that others share. The first time of a
+// fresh process is what a user meets opening a file after starting the program; compare it with the
+// first time of another fresh process's --parse of the same file.
 
 #include "support/bare_xml.hpp"
 #include "support/full_config.hpp"
@@ -25,6 +27,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <string>
 
@@ -77,6 +80,13 @@ void parse_once(QString const& path)
         throw exception(L"nothing read from " + path.toStdWString());
 }
 
+double cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,11 +118,12 @@ int main(int argc, char** argv)
         for (int i = 0; i < times; ++i) {
             QElapsedTimer timer;
             timer.start();
+            double const cpu = cpu_ms();
             if (mode == "--load")
                 load_once(path);
             else
                 parse_once(path);
-            std::printf("%.2f ms\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            std::printf("%.2f ms, %.2f ms CPU\n", static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_ms() - cpu);
         }
     } catch (std::exception const& e) {
         std::fprintf(stderr, "orven_full_config: %s\n", e.what());

@@ -16,10 +16,15 @@
 #include <vector>
 
 // One pass over the text taking every element's name, attributes and text, as any reader must; returns
-// how many characters it took. Throws std::runtime_error when the text is not XML.
+// how many characters it took. Throws std::runtime_error when the text is not XML. The text goes in
+// through a device, the parser's fastest way in (and the configuration reader's): handed a whole
+// array, it widens all of it into a string of its own before it starts.
 inline std::size_t bare_xml_read(QByteArray const& text)
 {
-    QXmlStreamReader r(text);
+    QBuffer in;
+    in.setData(text);
+    in.open(QIODevice::ReadOnly);
+    QXmlStreamReader r(&in);
     std::size_t seen = 0;
     while (!r.atEnd()) {
         switch (r.readNext()) {
