@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -129,6 +130,89 @@ void load_baseline(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(bare_xml_read(text));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+}
+
+// ---- growth: the XML read and write of a part of the configuration's tree
+
+// The tree with the first `percent` of the items of each list (four or more children of one name:
+// the boards, channels, tables, schemes, scheme elements, pictures), counted once on each path from
+// the root, so that the part keeps the configuration's mix of elements and its depth.
+bool is_list(s11n::storage const& node)
+{
+    if (node.size() < 4)
+        return false;
+    for (s11n::storage const& child : node)
+        if (child.name() != node.begin()->name())
+            return false;
+    return true;
+}
+
+void keep_part(s11n::storage const& from, s11n::storage& to, int percent)
+{
+    bool const list = percent < 100 && is_list(from);
+    std::size_t const kept = list ? (from.size() * static_cast<std::size_t>(percent) + 99) / 100 : from.size();
+    std::size_t i = 0;
+    for (s11n::storage const& child : from) {
+        if (i++ == kept)
+            break;
+        s11n::storage& copy = to.put_child(child.name());
+        copy.set_value(child.value());
+        copy.set_binary(child.is_binary());
+        keep_part(child, copy, list ? 100 : percent);
+    }
+}
+
+std::size_t count_nodes(s11n::storage const& node)
+{
+    std::size_t n = 1;
+    for (s11n::storage const& child : node)
+        n += count_nodes(child);
+    return n;
+}
+
+QByteArray const& part_text(int percent)
+{
+    static std::map<int, QByteArray> texts;
+    QByteArray& text = texts[percent];
+    if (text.isEmpty()) {
+        s11n::storage const whole = read_tree(file_text());
+        s11n::storage part(nullptr, whole.name());
+        keep_part(whole, part, percent);
+        QBuffer out(&text);
+        out.open(QIODevice::WriteOnly);
+        s11n::xml::write(out, part);
+    }
+    return text;
+}
+
+// The part's size: its bytes and elements, to set the time against.
+void report_part(benchmark::State& state, QByteArray const& text)
+{
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+    state.counters["elements"] = static_cast<double>(count_nodes(read_tree(text)));
+}
+
+// The part's text into a tree.
+void xml_read(benchmark::State& state)
+{
+    QByteArray const& text = part_text(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read_tree(text));
+    report_part(state, text);
+}
+
+void xml_write(benchmark::State& state)
+{
+    QByteArray const& text = part_text(static_cast<int>(state.range(0)));
+    s11n::storage const tree = read_tree(text);
+    for (auto _ : state) {
+        QByteArray data;
+        QBuffer out(&data);
+        out.open(QIODevice::WriteOnly);
+        s11n::xml::write(out, tree);
+        benchmark::DoNotOptimize(data);
+    }
+    report_part(state, text);
 }
 
 void save(benchmark::State& state)
@@ -460,6 +544,8 @@ BENCHMARK(load_tree)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_units)->Unit(benchmark::kMillisecond);
 BENCHMARK(save)->Unit(benchmark::kMillisecond);
 BENCHMARK(save_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(xml_read)->Unit(benchmark::kMillisecond)->DenseRange(25, 100, 25);
+BENCHMARK(xml_write)->Unit(benchmark::kMillisecond)->DenseRange(25, 100, 25);
 BENCHMARK(make_device)->Unit(benchmark::kMillisecond);
 BENCHMARK(validate)->Unit(benchmark::kMillisecond);
 BENCHMARK(datfile_read)->Unit(benchmark::kMillisecond);
