@@ -2,13 +2,14 @@
 // through the in-memory controller and through the controller simulator over loopback TCP; each beside
 // a baseline measured in the same run:
 //   load      beside one pass of QXmlStreamReader alone over the same file text;
-//   save      beside QXmlStreamWriter alone writing the same elements;
+//   save      beside QXmlStreamWriter alone writing the same elements from nested nodes;
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket.
 // The exchanges also count what went over the wire against the data they carried (wire_ratio).
 // docs/performance.md says how to run them and what they gave.
 
 #include "sim/orven_sim.hpp"
 #include "sim/sim_connection.hpp"
+#include "support/bare_xml.hpp"
 #include "support/full_config.hpp"
 #include "support/memory_protocol.hpp"
 
@@ -22,8 +23,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +34,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -127,28 +127,92 @@ void load_units(benchmark::State& state)
 void load_baseline(benchmark::State& state)
 {
     QByteArray const& text = file_text();
-    for (auto _ : state) {
-        QXmlStreamReader r(text);
-        std::size_t seen = 0;
-        while (!r.atEnd()) {
-            switch (r.readNext()) {
-            case QXmlStreamReader::StartElement: {
-                seen += r.name().size();
-                // Through a const copy: iterating a mutable one would copy the reader's attributes.
-                QXmlStreamAttributes const attributes = r.attributes();
-                for (QXmlStreamAttribute const& a : attributes)
-                    seen += a.value().size();
-                break;
-            }
-            case QXmlStreamReader::Characters: seen += r.text().size(); break;
-            default: break;
-            }
-        }
-        if (r.hasError())
-            throw std::runtime_error("the file text does not read");
-        benchmark::DoNotOptimize(seen);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bare_xml_read(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+}
+
+// ---- growth: the XML read and write of a part of the configuration's tree
+
+// The tree with the first `percent` of the items of each list (four or more children of one name:
+// the boards, channels, tables, schemes, scheme elements, pictures), counted once on each path from
+// the root, so that the part keeps the configuration's mix of elements and its depth.
+bool is_list(s11n::storage const& node)
+{
+    if (node.size() < 4)
+        return false;
+    for (s11n::storage const& child : node)
+        if (child.name() != node.begin()->name())
+            return false;
+    return true;
+}
+
+void keep_part(s11n::storage const& from, s11n::storage& to, int percent)
+{
+    bool const list = percent < 100 && is_list(from);
+    std::size_t const kept = list ? (from.size() * static_cast<std::size_t>(percent) + 99) / 100 : from.size();
+    std::size_t i = 0;
+    for (s11n::storage const& child : from) {
+        if (i++ == kept)
+            break;
+        s11n::storage& copy = to.put_child(child.name());
+        copy.set_value(child.value());
+        copy.set_binary(child.is_binary());
+        keep_part(child, copy, list ? 100 : percent);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
+}
+
+std::size_t count_nodes(s11n::storage const& node)
+{
+    std::size_t n = 1;
+    for (s11n::storage const& child : node)
+        n += count_nodes(child);
+    return n;
+}
+
+QByteArray const& part_text(int percent)
+{
+    static std::map<int, QByteArray> texts;
+    QByteArray& text = texts[percent];
+    if (text.isEmpty()) {
+        s11n::storage const whole = read_tree(file_text());
+        s11n::storage part(nullptr, whole.name());
+        keep_part(whole, part, percent);
+        QBuffer out(&text);
+        out.open(QIODevice::WriteOnly);
+        s11n::xml::write(out, part);
+    }
+    return text;
+}
+
+// The part's size: its bytes and elements, to set the time against.
+void report_part(benchmark::State& state, QByteArray const& text)
+{
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+    state.counters["elements"] = static_cast<double>(count_nodes(read_tree(text)));
+}
+
+// The part's text into a tree.
+void xml_read(benchmark::State& state)
+{
+    QByteArray const& text = part_text(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read_tree(text));
+    report_part(state, text);
+}
+
+void xml_write(benchmark::State& state)
+{
+    QByteArray const& text = part_text(static_cast<int>(state.range(0)));
+    s11n::storage const tree = read_tree(text);
+    for (auto _ : state) {
+        QByteArray data;
+        QBuffer out(&data);
+        out.open(QIODevice::WriteOnly);
+        s11n::xml::write(out, tree);
+        benchmark::DoNotOptimize(data);
+    }
+    report_part(state, text);
 }
 
 void save(benchmark::State& state)
@@ -161,58 +225,26 @@ void save(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
 }
 
-// The elements of the file as a writer is handed them.
-struct element_event
+// The elements of the file as a writer is best handed them: nested as they are written, names,
+// attributes and texts ready as Qt strings. Written so, Qt's writer gives the file's bytes exactly
+// (checked before the timing starts); it is the fastest way found to have it write them (a flat list
+// of start, text and end events took some 20 % longer, a QString target converted at the end no less).
+bare_element const& file_elements()
 {
-    QXmlStreamReader::TokenType kind;
-    QString name;
-    QXmlStreamAttributes attributes;
-    QString text;
-};
-
-std::vector<element_event> const& file_events()
-{
-    static std::vector<element_event> const events = [] {
-        std::vector<element_event> all;
-        QXmlStreamReader r(file_text());
-        while (!r.atEnd()) {
-            QXmlStreamReader::TokenType const t = r.readNext();
-            if (t == QXmlStreamReader::StartElement)
-                all.push_back({t, r.name().toString(), r.attributes(), {}});
-            else if (t == QXmlStreamReader::EndElement)
-                all.push_back({t, {}, {}, {}});
-            else if (t == QXmlStreamReader::Characters && !r.isWhitespace())
-                all.push_back({t, {}, {}, r.text().toString()});
-        }
-        return all;
+    static bare_element const root = [] {
+        bare_element tree = bare_xml_tree(file_text());
+        if (bare_xml_write(tree) != file_text())
+            throw std::runtime_error("Qt's writer does not give the file's bytes");
+        return tree;
     }();
-    return events;
+    return root;
 }
 
 void save_baseline(benchmark::State& state)
 {
-    std::vector<element_event> const& events = file_events();
-    for (auto _ : state) {
-        QByteArray data;
-        QBuffer out(&data);
-        out.open(QIODevice::WriteOnly);
-        QXmlStreamWriter w(&out);
-        w.setAutoFormatting(true);
-        w.setAutoFormattingIndent(2);
-        w.writeStartDocument();
-        for (element_event const& e : events) {
-            if (e.kind == QXmlStreamReader::StartElement) {
-                w.writeStartElement(e.name);
-                w.writeAttributes(e.attributes);
-            } else if (e.kind == QXmlStreamReader::EndElement) {
-                w.writeEndElement();
-            } else {
-                w.writeCharacters(e.text);
-            }
-        }
-        w.writeEndDocument();
-        benchmark::DoNotOptimize(data);
-    }
+    bare_element const& root = file_elements();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bare_xml_write(root));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
 }
 
@@ -512,6 +544,8 @@ BENCHMARK(load_tree)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_units)->Unit(benchmark::kMillisecond);
 BENCHMARK(save)->Unit(benchmark::kMillisecond);
 BENCHMARK(save_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(xml_read)->Unit(benchmark::kMillisecond)->DenseRange(25, 100, 25);
+BENCHMARK(xml_write)->Unit(benchmark::kMillisecond)->DenseRange(25, 100, 25);
 BENCHMARK(make_device)->Unit(benchmark::kMillisecond);
 BENCHMARK(validate)->Unit(benchmark::kMillisecond);
 BENCHMARK(datfile_read)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,6 @@
 #include <QIODevice>
 #include <QString>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <boost/format.hpp>
 
@@ -153,11 +152,6 @@ bool is_bytes(std::wstring const& value)
     return true;
 }
 
-QString to_qstring(std::wstring const& text)
-{
-    return QString::fromStdWString(text);
-}
-
 std::size_t depth_of(storage const& root)
 {
     // Iterative: a tree built in code may be deeper than the stack would like.
@@ -181,105 +175,245 @@ std::size_t depth_of(storage const& root)
     return deepest;
 }
 
-// Widens code points into UTF-16 in a buffer kept from call to call; a text beyond the BMP or outside
-// Unicode takes Qt's own conversion.
-void assign_utf16(QString& out, std::wstring const& text)
-{
-    out.resize(static_cast<int>(text.size()));
-    QChar* const to = out.data();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto const u = static_cast<std::uint32_t>(text[i]);
-        if (u >= 0xD800) {
-            out = to_qstring(text);
-            return;
-        }
-        to[i] = QChar(static_cast<ushort>(u));
-    }
-}
-
-// Walks the tree into the writer. The few dozen names of a configuration come back hundreds of
-// thousands of times: each is checked and converted once.
+// Walks the tree straight into UTF-8, handing the device a chunk at a time. The bytes are those
+// QXmlStreamWriter gives with auto-formatting and an indent of two (the form files have always had):
+// every start tag on a line of its own, a leaf's text on its line, '<', '>', '&' and '"' as entities
+// and in attributes tab, LF and CR as character references too. What XML cannot carry never gets here
+// (escape() has taken it). Qt's writer converted and handed over every piece on its own, which cost
+// more than building the tree.
 class tree_writer
 {
 public:
-    explicit tree_writer(QXmlStreamWriter& w)
-        : w_(w)
+    explicit tree_writer(QIODevice& out)
+        : out_(out)
+        , buffer_(CHUNK + ROOM)
     {
+        at_ = buffer_.data();
+        end_ = at_ + CHUNK;
     }
 
-    void write(storage const& node)
+    void document(storage const& root)
     {
+        put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        write(root, 0);
+        put("\n");
+        flush();
+    }
+
+private:
+    // A chunk is handed over once it is full; ROOM is what one step may put past its end.
+    static constexpr std::size_t CHUNK = 64 * 1024;
+    static constexpr std::size_t ROOM = 64;
+
+    struct element_name
+    {
+        std::string open;  // "<name", or the fallback element with the name attribute
+        std::string close; // "</name>"
+    };
+
+    void write(storage const& node, std::size_t depth)
+    {
+        indent(depth);
         element_name const& name = name_of(node.name());
-        w_.writeStartElement(name.plain ? name.text : FALLBACK_ELEMENT);
-        if (!name.plain)
-            w_.writeAttribute(ATTR_NAME, to_qstring(escape(node.name())));
+        put(name.open);
 
         std::wstring const& value = node.value();
         bool const base64 = node.is_binary() && is_bytes(value);
+        std::wstring const* text = &value;
         if (base64) {
-            QByteArray bytes(static_cast<int>(value.size()), Qt::Uninitialized);
-            char* const to = bytes.data();
-            for (std::size_t i = 0; i < value.size(); ++i)
-                to[i] = static_cast<char>(static_cast<unsigned char>(value[i]));
-            text_ = QString::fromLatin1(bytes.toBase64());
-            w_.writeAttribute(ATTR_BINARY, BINARY_BASE64);
+            put(" binary=\"base64\"");
         } else {
             if (node.is_binary())
-                w_.writeAttribute(ATTR_BINARY, BINARY_TEXT);
+                put(" binary=\"text\"");
             if (needs_escape(value)) {
-                w_.writeAttribute(ATTR_ESC, ESC_ON);
-                text_ = to_qstring(escape(value));
-            } else {
-                assign_utf16(text_, value);
+                put(" esc=\"1\"");
+                escaped_ = escape(value);
+                text = &escaped_;
             }
         }
 
         if (node.empty()) {
-            if (!text_.isEmpty())
-                w_.writeCharacters(text_);
-        } else {
-            if (!text_.isEmpty())
-                w_.writeAttribute(ATTR_VALUE, text_);
-            for (storage const& child : node)
-                write(child);
+            if (text->empty()) {
+                put("/>");
+                return;
+            }
+            put(">");
+            if (base64)
+                put_base64(value);
+            else
+                put_text(*text, false);
+            put(name.close);
+            return;
         }
-        w_.writeEndElement();
+        if (!text->empty()) {
+            put(" value=\"");
+            if (base64)
+                put_base64(value);
+            else
+                put_text(*text, true);
+            put("\"");
+        }
+        put(">");
+        for (storage const& child : node)
+            write(child, depth + 1);
+        indent(depth);
+        put(name.close);
     }
-
-private:
-    struct element_name
-    {
-        bool plain;
-        QString text;
-    };
 
     element_name const& name_of(std::wstring const& name)
     {
-        auto it = names_.find(name);
-        if (it == names_.end()) {
-            bool const plain = is_element_name(name);
-            it = names_.emplace(name, element_name{plain, plain ? to_qstring(name) : QString()}).first;
+        // The names of a tree are shared (storage keeps one copy of each), so their addresses key them.
+        auto it = names_.find(&name);
+        if (it != names_.end())
+            return it->second;
+        element_name e;
+        if (is_element_name(name)) {
+            e.open = "<" + to_utf8(name, false);
+            e.close = "</" + to_utf8(name, false) + ">";
+        } else {
+            e.open = "<node name=\"" + to_utf8(escape(name), true) + "\"";
+            e.close = "</node>";
         }
-        return it->second;
+        return names_.emplace(&name, std::move(e)).first->second;
     }
 
-    QXmlStreamWriter& w_;
-    std::unordered_map<std::wstring, element_name> names_;
-    QString text_;
+    void room()
+    {
+        if (at_ >= end_)
+            flush();
+    }
+
+    void flush()
+    {
+        auto const size = static_cast<qint64>(at_ - buffer_.data());
+        if (size > 0 && out_.write(buffer_.data(), size) != size)
+            throw exception(L"Не удалось записать конфигурацию");
+        at_ = buffer_.data();
+    }
+
+    void put(char const* text)
+    {
+        while (*text) {
+            room();
+            *at_++ = *text++;
+        }
+    }
+
+    void put(std::string const& text)
+    {
+        for (char c : text) {
+            room();
+            *at_++ = c;
+        }
+    }
+
+    void indent(std::size_t depth)
+    {
+        room();
+        *at_++ = '\n';
+        for (std::size_t i = 0; i < depth; ++i) {
+            room();
+            *at_++ = ' ';
+            *at_++ = ' ';
+        }
+    }
+
+    // One character as UTF-8, with the entities of the text or of an attribute value.
+    static char* encode(char* to, std::uint32_t u, bool attribute)
+    {
+        if (u < 0x80) {
+            switch (u) {
+            case '<': return copy(to, "&lt;");
+            case '>': return copy(to, "&gt;");
+            case '&': return copy(to, "&amp;");
+            case '"': return copy(to, "&quot;");
+            case '\t': return attribute ? copy(to, "&#9;") : (*to++ = '\t', to);
+            case '\n': return attribute ? copy(to, "&#10;") : (*to++ = '\n', to);
+            case '\r': return attribute ? copy(to, "&#13;") : (*to++ = '\r', to);
+            default: *to++ = static_cast<char>(u); return to;
+            }
+        }
+        if (u < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (u >> 6));
+        } else {
+            if (u < 0x10000) {
+                *to++ = static_cast<char>(0xE0 | (u >> 12));
+            } else {
+                *to++ = static_cast<char>(0xF0 | (u >> 18));
+                *to++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            }
+            *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        }
+        *to++ = static_cast<char>(0x80 | (u & 0x3F));
+        return to;
+    }
+
+    static char* copy(char* to, char const* text)
+    {
+        while (*text)
+            *to++ = *text++;
+        return to;
+    }
+
+    void put_text(std::wstring const& text, bool attribute)
+    {
+        for (wchar_t c : text) {
+            room();
+            at_ = encode(at_, static_cast<std::uint32_t>(c), attribute);
+        }
+    }
+
+    static std::string to_utf8(std::wstring const& text, bool attribute)
+    {
+        std::string out;
+        char bytes[8];
+        for (wchar_t c : text)
+            out.append(bytes, encode(bytes, static_cast<std::uint32_t>(c), attribute));
+        return out;
+    }
+
+    // Characters of one byte each, as base64 with padding (Qt's alphabet, no line breaks).
+    void put_base64(std::wstring const& value)
+    {
+        static char const alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::size_t const n = value.size();
+        std::size_t i = 0;
+        for (; i + 3 <= n; i += 3) {
+            room();
+            auto const v = static_cast<std::uint32_t>(value[i]) << 16 | static_cast<std::uint32_t>(value[i + 1]) << 8
+                           | static_cast<std::uint32_t>(value[i + 2]);
+            at_[0] = alphabet[v >> 18];
+            at_[1] = alphabet[(v >> 12) & 0x3F];
+            at_[2] = alphabet[(v >> 6) & 0x3F];
+            at_[3] = alphabet[v & 0x3F];
+            at_ += 4;
+        }
+        if (i < n) {
+            room();
+            std::uint32_t v = static_cast<std::uint32_t>(value[i]) << 16;
+            if (i + 1 < n)
+                v |= static_cast<std::uint32_t>(value[i + 1]) << 8;
+            at_[0] = alphabet[v >> 18];
+            at_[1] = alphabet[(v >> 12) & 0x3F];
+            at_[2] = i + 1 < n ? alphabet[(v >> 6) & 0x3F] : '=';
+            at_[3] = '=';
+            at_ += 4;
+        }
+    }
+
+    QIODevice& out_;
+    std::vector<char> buffer_;
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+    std::unordered_map<std::wstring const*, element_name> names_;
+    std::wstring escaped_;
 };
 
 void write_document(QIODevice& out, storage const& root)
 {
     if (depth_of(root) > static_cast<std::size_t>(MAX_DEPTH))
         throw exception(boost::wformat(L"Конфигурация вложена глубже %d уровней и не может быть записана") % MAX_DEPTH);
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(2);
-    w.writeStartDocument();
-    tree_writer(w).write(root);
-    w.writeEndDocument();
-    if (w.hasError())
-        throw exception(L"Не удалось записать конфигурацию");
+    tree_writer(out).document(root);
 }
 
 // Appends UTF-16 text as code points. Most texts hold no surrogate and are widened character by
@@ -289,14 +423,17 @@ void append_wide(std::wstring& out, QStringRef const& text)
     std::size_t const old = out.size();
     auto const n = static_cast<std::size_t>(text.size());
     QChar const* const in = text.unicode();
-    out.resize(old + n);
+    // Appended a character at a time into room made first: growing the string by resize() would
+    // fill it with zeros only to overwrite them, at a cost that shows on short texts.
+    if (out.capacity() < old + n)
+        out.reserve(old + n);
     for (std::size_t i = 0; i < n; ++i) {
         if (in[i].isSurrogate()) {
             out.resize(old);
             out += text.toString().toStdWString();
             return;
         }
-        out[old + i] = static_cast<wchar_t>(in[i].unicode());
+        out.push_back(static_cast<wchar_t>(in[i].unicode()));
     }
 }
 
@@ -323,6 +460,129 @@ bool is_blank(QStringRef const& text)
     }
     return true;
 }
+
+// Decodes base64 into out; false where Qt's strict decoding refuses the text. The text a writer
+// makes (whole groups of four, '=' only to pad the last) is decoded here, a table look-up a character;
+// anything else is left to Qt, whose rules it then follows to the letter.
+bool decode_base64(QByteArray const& ascii, std::vector<unsigned char>& out)
+{
+    static signed char const* const value_of = [] {
+        static signed char table[256];
+        for (signed char& v : table)
+            v = -1;
+        char const alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        return table;
+    }();
+    auto const* const in = reinterpret_cast<unsigned char const*>(ascii.constData());
+    auto n = static_cast<std::size_t>(ascii.size());
+    out.clear();
+    if (n % 4 == 0) {
+        std::size_t pad = 0;
+        if (n > 0 && in[n - 1] == '=')
+            pad = n > 1 && in[n - 2] == '=' ? 2 : 1;
+        out.resize(n / 4 * 3);
+        unsigned char* to = out.data();
+        bool good = true;
+        std::size_t const whole = pad ? n - 4 : n;
+        for (std::size_t i = 0; i < whole; i += 4) {
+            int const a = value_of[in[i]], b = value_of[in[i + 1]], c = value_of[in[i + 2]], d = value_of[in[i + 3]];
+            good &= (a | b | c | d) >= 0;
+            auto const v = static_cast<std::uint32_t>(a) << 18 | static_cast<std::uint32_t>(b) << 12
+                           | static_cast<std::uint32_t>(c) << 6 | static_cast<std::uint32_t>(d);
+            to[0] = static_cast<unsigned char>(v >> 16);
+            to[1] = static_cast<unsigned char>(v >> 8);
+            to[2] = static_cast<unsigned char>(v);
+            to += 3;
+        }
+        if (good && pad) {
+            int const a = value_of[in[n - 4]], b = value_of[in[n - 3]];
+            int const c = pad == 1 ? value_of[in[n - 2]] : 0;
+            good = (a | b | c) >= 0;
+            auto const v = static_cast<std::uint32_t>(a) << 18 | static_cast<std::uint32_t>(b) << 12
+                           | static_cast<std::uint32_t>(c) << 6;
+            to[0] = static_cast<unsigned char>(v >> 16);
+            if (pad == 1)
+                to[1] = static_cast<unsigned char>(v >> 8);
+            out.resize(out.size() - pad);
+        }
+        if (good)
+            return true;
+    }
+    auto const decoded = QByteArray::fromBase64Encoding(ascii, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return false;
+    out.assign(decoded.decoded.constData(), decoded.decoded.constData() + decoded.decoded.size());
+    return true;
+}
+
+// The element names of a document widened once each: a file repeats a few hundred names some
+// hundred and fifty thousand times.
+class element_names
+{
+public:
+    element_names()
+        : slots_(64)
+    {
+    }
+
+    std::wstring const& wide(QStringRef const& name)
+    {
+        auto const n = static_cast<std::size_t>(name.size());
+        QChar const* const text = name.unicode();
+        std::size_t const mask = slots_.size() - 1;
+        for (std::size_t i = hash_of(text, n) & mask;; i = (i + 1) & mask) {
+            slot& s = slots_[i];
+            if (!s.kept) {
+                s.kept = true;
+                s.utf16 = name.toString();
+                append_wide(s.wide, name);
+                if (2 * ++used_ > slots_.size()) {
+                    grow();
+                    return wide(name);
+                }
+                return s.wide;
+            }
+            if (static_cast<std::size_t>(s.utf16.size()) == n && std::equal(text, text + n, s.utf16.constData()))
+                return s.wide;
+        }
+    }
+
+private:
+    struct slot {
+        bool kept = false;
+        QString utf16;
+        std::wstring wide;
+    };
+
+    static std::size_t hash_of(QChar const* text, std::size_t n)
+    {
+        std::size_t h = n * 0x9E3779B97F4A7C15ULL;
+        if (n != 0)
+            h ^= text[0].unicode() * 0xC2B2AE3D27D4EB4FULL ^ text[n / 2].unicode() * 0x165667B19E3779F9ULL
+                 ^ text[n - 1].unicode() * 0x27D4EB2F165667C5ULL;
+        return h ^ (h >> 29);
+    }
+
+    void grow()
+    {
+        std::vector<slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        std::size_t const mask = slots_.size() - 1;
+        for (slot& s : old) {
+            if (!s.kept)
+                continue;
+            std::size_t i = hash_of(s.utf16.constData(), static_cast<std::size_t>(s.utf16.size())) & mask;
+            while (slots_[i].kept)
+                i = (i + 1) & mask;
+            slots_[i] = std::move(s);
+        }
+    }
+
+    std::vector<slot> slots_;
+    std::size_t used_ = 0;
+};
 
 // One element being read.
 struct open_element {
@@ -365,8 +625,12 @@ public:
     document_reader(QByteArray const& data, std::wstring const& name)
         : data_(data)
         , name_of_document_(name)
-        , r_(data)
     {
+        // Handed the bytes through a device, the parser decodes them a few kilobytes at a time; handed
+        // them whole, it first widens the whole text into a string of its own, twice the size of the file.
+        buffer_.setData(data);
+        buffer_.open(QIODevice::ReadOnly);
+        r_.setDevice(&buffer_);
         r_.setNamespaceProcessing(false);
     }
 
@@ -426,7 +690,8 @@ private:
     void characters(open_element& e)
     {
         QStringRef const text = r_.text();
-        if (!e.nonblank)
+        // The parser knows XML's own blanks (indentation); anything else is looked at.
+        if (!e.nonblank && !r_.isWhitespace())
             e.nonblank = !is_blank(text);
         // Indentation between children would only be thrown away at the end.
         if (e.has_children)
@@ -460,18 +725,17 @@ private:
         if (stack_.size() >= static_cast<std::size_t>(MAX_DEPTH))
             fail((boost::wformat(L"вложенность элементов глубже %d уровней") % MAX_DEPTH).str());
         QStringRef const element = r_.qualifiedName();
-        name_.clear();
-        append_wide(name_, element);
+        std::wstring const& name = names_.wide(element);
         storage* node = &root;
         if (stack_.empty()) {
-            root.set_name(name_);
+            root.set_name(name);
         } else {
             open_element& parent = stack_.back();
             parent.has_children = true;
             parent.text.clear();
             parent.base64_text.clear();
             parent.base64_bad = false;
-            node = &parent.node->put_child(name_);
+            node = &parent.node->put_child(name);
         }
         open_element e;
         e.node = node;
@@ -483,10 +747,10 @@ private:
             QStringRef const attr = a.qualifiedName();
             QStringRef const value = a.value();
             if (attr == ATTR_NAME && element == FALLBACK_ELEMENT) {
-                std::wstring name;
-                if (!unescape(to_wide(value), name))
+                std::wstring unescaped;
+                if (!unescape(to_wide(value), unescaped))
                     fail(L"неверная escape-последовательность в имени");
-                node->set_name(name);
+                node->set_name(unescaped);
             } else if (attr == ATTR_VALUE) {
                 e.has_value_attr = true;
                 e.value_attr = to_wide(value);
@@ -527,12 +791,9 @@ private:
                     fail(L"неверные данные base64");
                 ascii.swap(e.base64_text);
             }
-            auto const decoded = QByteArray::fromBase64Encoding(
-                ascii, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-            if (!decoded)
+            if (!decode_base64(ascii, bytes_))
                 fail(L"неверные данные base64");
-            e.node->set_bytes(reinterpret_cast<unsigned char const*>(decoded.decoded.constData()),
-                              static_cast<std::size_t>(decoded.decoded.size()));
+            e.node->set_bytes(bytes_.data(), bytes_.size());
         } else if (e.esc) {
             std::wstring value;
             if (!unescape(raw, value))
@@ -547,10 +808,12 @@ private:
     QByteArray const& data_;
     std::wstring name_of_document_;
     std::size_t elements_ = 0;
+    QBuffer buffer_;
     QXmlStreamReader r_;
     std::vector<open_element> stack_;
-    // The element name being read, kept from element to element.
-    std::wstring name_;
+    element_names names_;
+    // The bytes of the last base64 text, kept likewise.
+    std::vector<unsigned char> bytes_;
 };
 
 void read_document(QByteArray const& data, storage& root, std::wstring const& name)

@@ -2,6 +2,7 @@
 
 #include "common/exception.hpp"
 #include "common/storage.hpp"
+#include "support/bare_xml.hpp"
 
 #include "support/peak_memory.hpp"
 
@@ -121,6 +122,51 @@ void expect_refused(std::string const& document, char const* label)
             << label << ": " << what;
     }
     EXPECT_TRUE(same_tree(target, before)) << label;
+}
+
+// Takes the first `room` bytes written to it and refuses the rest.
+class filling_device : public QIODevice
+{
+public:
+    explicit filling_device(qint64 room)
+        : room_(room)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+    QByteArray taken;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(char const* data, qint64 size) override
+    {
+        if (taken.size() + size > room_)
+            return -1;
+        taken.append(data, static_cast<int>(size));
+        return size;
+    }
+
+private:
+    qint64 room_;
+};
+
+// Larger than the writer's chunks, with characters of every UTF-8 length and entities all through it,
+// so that chunk boundaries fall inside them.
+storage long_tree()
+{
+    storage root = awkward_tree();
+    for (int i = 0; i < 6000; ++i) {
+        storage& row = root.put_child(i % 2 ? L"строка" : L"row");
+        row.put(L"t", L"<Ж&" + std::to_wstring(i) + L"\"€" + chars({0x1F600}) + L"\t>", true);
+        storage& attr = row.put_child(L"a");
+        attr.set_value(L"\t\"" + std::to_wstring(i));
+        attr.put(L"x", i);
+    }
+    storage::bytes picture;
+    for (int i = 0; i < 300000; ++i)
+        picture.push_back(static_cast<unsigned char>(i * 7));
+    root.put(L"picture", picture, true);
+    return root;
 }
 
 std::string nested(int depth)
@@ -245,6 +291,32 @@ TEST(Xml, BytesReadBackWhateverTheirLength)
         storage::convert(moved.get_child(L"b"), read);
         EXPECT_EQ(read, data);
         EXPECT_EQ(to_xml(moved), text);
+    }
+}
+
+// Hand-edited base64 is taken or refused exactly as Qt's strict decoding takes it, in a leaf's text
+// and in the value attribute of a node with children.
+TEST(Xml, Base64IsReadAsQtDecodesIt)
+{
+    for (char const* text : {"", "AA==", "AAA=", "AAAA", "QUJD", "+/+/", "QR==", "QUJ=", "QQ", "QUI", "Q", "QUJDRA",
+                             "A===", "====", "=AAA", "AA=A", "AAAA====", "AA==AA==", "AB*D", "AB\xC3\xA4D", "-_-_",
+                             "QUJD\nRA==", " QUJD "}) {
+        SCOPED_TRACE(text);
+        QByteArray ascii(text);
+        ascii.replace(' ', QByteArray()).replace('\n', QByteArray());
+        auto const qt = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
+        std::string const escaped = QByteArray(text).replace("\n", "&#10;").toStdString();
+        for (std::string const& document : {"<a binary=\"base64\">" + std::string(text) + "</a>",
+                                            "<a binary=\"base64\" value=\"" + escaped + "\"><b/></a>"}) {
+            SCOPED_TRACE(document);
+            if (!qt) {
+                EXPECT_THROW(from_xml(document), exception);
+                continue;
+            }
+            storage::bytes read;
+            storage::convert(from_xml(document), read);
+            EXPECT_EQ(read, storage::bytes(qt.decoded.begin(), qt.decoded.end()));
+        }
     }
 }
 
@@ -461,4 +533,29 @@ TEST(Xml, FilesJustInsideTheBoundsAreRead)
     EXPECT_EQ(got.result, "");
     EXPECT_LT(got.kilobytes, 12 * s11n::xml::MAX_DOCUMENT_BYTES / 1024);
     std::cout << "a document of " << s11n::xml::MAX_DOCUMENT_BYTES << " bytes took " << got.kilobytes << " KiB\n";
+}
+
+TEST(Xml, BytesAreThoseOfQtsWriterForTheSameElements)
+{
+    for (storage const& tree : {awkward_tree(), long_tree()}) {
+        std::string const text = to_xml(tree);
+        QByteArray const bytes(text.data(), static_cast<int>(text.size()));
+        QByteArray const qt = bare_xml_write(bare_xml_tree(bytes));
+        EXPECT_TRUE(qt == bytes) << "Qt's writer gives " << qt.size() << " bytes, ours " << bytes.size();
+        EXPECT_TRUE(same_tree(from_xml(text), tree));
+    }
+}
+
+TEST(Xml, DeviceRefusingTheBytesFailsTheWrite)
+{
+    storage const tree = long_tree();
+    for (qint64 room : {qint64(0), qint64(100), qint64(70000)}) {
+        filling_device out(room);
+        EXPECT_THROW(s11n::xml::write(out, tree), exception) << room;
+        EXPECT_LE(out.taken.size(), room);
+    }
+    QByteArray whole;
+    QBuffer read_only(&whole);
+    ASSERT_TRUE(read_only.open(QIODevice::ReadOnly));
+    EXPECT_THROW(s11n::xml::write(read_only, awkward_tree()), exception);
 }
