@@ -10,9 +10,8 @@
 #include <QSaveFile>
 #include <QString>
 
-#include <boost/crc.hpp>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -32,11 +31,41 @@ constexpr unsigned OFF_IMAGE_LEN = 44;
 constexpr unsigned OFF_IMAGE_CRC = 48;
 constexpr unsigned OFF_HEADER_CRC = 52;
 
+// The usual CRC-32 (reflected polynomial 0xEDB88320, initial and final value all ones), eight bytes
+// a step over eight tables: an image is up to 4 MiB and is summed on every save and every open.
+struct crc_tables
+{
+    std::uint32_t t[8][256];
+
+    constexpr crc_tables()
+        : t()
+    {
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+            t[0][i] = c;
+        }
+        for (std::uint32_t i = 0; i < 256; ++i)
+            for (int k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    }
+};
+
+constexpr crc_tables CRC_TABLES;
+
 std::uint32_t crc32(unsigned char const* data, std::size_t size)
 {
-    boost::crc_32_type crc;
-    crc.process_bytes(data, size);
-    return crc.checksum();
+    auto const& t = CRC_TABLES.t;
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (; size >= 8; data += 8, size -= 8) {
+        std::uint32_t const lo = c ^ (data[0] | data[1] << 8 | data[2] << 16 | static_cast<std::uint32_t>(data[3]) << 24);
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][data[4]]
+            ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+    }
+    for (; size > 0; ++data, --size)
+        c = (c >> 8) ^ t[0][(c ^ *data) & 0xFF];
+    return c ^ 0xFFFFFFFFu;
 }
 
 void put16(unsigned char* p, std::uint16_t v)
@@ -136,12 +165,19 @@ void datfile::load()
     qint64 const size = file.size();
     if (size > static_cast<qint64>(IMAGE_OFFSET) + MAX_IMAGE)
         throw exception(L"Файл " + m_path + L" не является файлом данных контроллера (слишком большой)");
-    QByteArray const data = file.readAll();
-    if (file.error() != QFileDevice::NoError || data.size() != size)
-        throw exception(L"Не удалось прочитать файл данных " + m_path + L": " + file.errorString().toStdWString());
-
-    auto const* p = reinterpret_cast<unsigned char const*>(data.constData());
-    if (static_cast<std::size_t>(data.size()) < IMAGE_OFFSET || std::memcmp(p + OFF_MAGIC, MAGIC, sizeof MAGIC) != 0)
+    // The header apart and the image straight into its place: a file of a full image is 4 MiB, and a
+    // second copy of it costs as much as the read.
+    auto const read_exactly = [&](unsigned char* to, qint64 length) {
+        if (file.read(reinterpret_cast<char*>(to), length) != length || file.error() != QFileDevice::NoError)
+            throw exception(L"Не удалось прочитать файл данных " + m_path + L": " + file.errorString().toStdWString());
+    };
+    unsigned char p[IMAGE_OFFSET] = {};
+    if (size < static_cast<qint64>(IMAGE_OFFSET)) {
+        read_exactly(p, size);
+        throw exception(L"Файл " + m_path + L" не является файлом данных контроллера");
+    }
+    read_exactly(p, IMAGE_OFFSET);
+    if (std::memcmp(p + OFF_MAGIC, MAGIC, sizeof MAGIC) != 0)
         throw exception(L"Файл " + m_path + L" не является файлом данных контроллера");
     if (get16(p + OFF_VERSION) != FORMAT_VERSION)
         throw exception(L"Файл данных " + m_path + L" записан в неизвестной версии формата ("
@@ -149,12 +185,15 @@ void datfile::load()
     std::uint16_t const ident_len = get16(p + OFF_IDENT_LEN);
     std::uint32_t const image_len = get32(p + OFF_IMAGE_LEN);
     if (crc32(p, OFF_HEADER_CRC) != get32(p + OFF_HEADER_CRC) || ident_len == 0 || ident_len > IDENT_SIZE
-        || image_len > MAX_IMAGE || image_len != static_cast<std::size_t>(data.size()) - IMAGE_OFFSET
-        || crc32(p + IMAGE_OFFSET, image_len) != get32(p + OFF_IMAGE_CRC))
+        || image_len > MAX_IMAGE || image_len != size - static_cast<qint64>(IMAGE_OFFSET))
+        throw exception(L"Файл данных " + m_path + L" повреждён");
+    bytes image(image_len);
+    read_exactly(image.data(), image_len);
+    if (crc32(image.data(), image.size()) != get32(p + OFF_IMAGE_CRC))
         throw exception(L"Файл данных " + m_path + L" повреждён");
 
     m_ident.assign(p, p + ident_len);
-    m_image.assign(p + IMAGE_OFFSET, p + IMAGE_OFFSET + image_len);
+    m_image = std::move(image);
 }
 
 void datfile::flush()
@@ -171,12 +210,21 @@ void datfile::flush()
     put32(&header[OFF_IMAGE_CRC], crc32(m_image.data(), m_image.size()));
     put32(&header[OFF_HEADER_CRC], crc32(header.data(), OFF_HEADER_CRC));
 
-    QByteArray data(reinterpret_cast<char const*>(header.data()), static_cast<int>(header.size()));
-    data.append(reinterpret_cast<char const*>(m_image.data()), static_cast<int>(m_image.size()));
     QSaveFile file(QString::fromStdWString(m_path));
     if (!file.open(QIODevice::WriteOnly))
         throw exception(L"Не удалось записать файл данных " + m_path + L": " + file.errorString().toStdWString());
-    write_whole_file(file, data, m_path, L"Не удалось записать файл данных %s: %s");
+    // The header, then the image where it lies (no copy of its megabytes); the whole file is checked
+    // and put in place by write_whole_file.
+    QByteArray const head(reinterpret_cast<char const*>(header.data()), static_cast<int>(header.size()));
+    errno = 0;
+    if (file.write(head) != head.size()) {
+        int const error = errno;
+        throw exception(L"Не удалось записать файл данных " + m_path + L": "
+                        + (error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString()).toStdWString());
+    }
+    write_whole_file(file,
+                     QByteArray::fromRawData(reinterpret_cast<char const*>(m_image.data()), static_cast<int>(m_image.size())),
+                     m_path, L"Не удалось записать файл данных %s: %s");
     m_dirty = false;
 }
 

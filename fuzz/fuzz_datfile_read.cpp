@@ -14,6 +14,10 @@
 // reproduces from its file alone), or for every input with FUZZ_DATFILE_XML=all in the environment:
 // a read that fails must leave the configuration as it was, a configuration that was read must read
 // the same a second time, and it must save, load and save again to the same file text.
+//
+// Each run leaves its devices as it found them, set back to a new device's configuration, so that no
+// run sees what an earlier one read and the memory a run takes it also gives back (the leak check
+// then has nothing to look into).
 #include "orven47/model/orven47.hpp"
 
 #include "common/datfile.hpp"
@@ -21,8 +25,10 @@
 #include "common/storage.hpp"
 #include "common/xml.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -30,17 +36,31 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using bytes = std::vector<unsigned char>;
 
+// A folder of its own, in memory where the system has a file system there: a file a run, each
+// written whole and synced to the disk by the writer, would otherwise make most of a run's time.
+// It goes when the process ends normally.
 std::string const& folder()
 {
     static std::string const dir = [] {
-        char name[] = "/tmp/fuzz_datfile_XXXXXX";
-        if (!mkdtemp(name))
+        std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm/fuzz_datfile_XXXXXX" : "/tmp/fuzz_datfile_XXXXXX";
+        if (!mkdtemp(name.data()))
             std::abort();
-        return std::string(name);
+        // The handler runs after the string is gone, so it keeps names of its own.
+        static char file[64];
+        static char made[64];
+        std::snprintf(file, sizeof file, "%s/eepr0001.dat", name.c_str());
+        std::snprintf(made, sizeof made, "%s", name.c_str());
+        std::atexit([] {
+            std::remove(file);
+            rmdir(made);
+        });
+        return name;
     }();
     return dir;
 }
@@ -59,7 +79,7 @@ std::string xml_text(device const& dev)
     return out.str();
 }
 
-constexpr std::uint32_t XML_SHARE = 64;
+constexpr std::uint32_t XML_SHARE = 1024;
 
 // A device fresh from its constructor, made once, and its configuration text.
 orven47 const& pristine()
@@ -74,17 +94,38 @@ std::string const& pristine_text()
     return text;
 }
 
-// Devices kept from run to run and set back to the pristine one by assignment, which reuses their
-// memory: a new device each run costs its megabytes of fixed tables in fresh pages.
+// Devices kept from run to run, each as the pristine one between runs: a new device each run costs
+// its megabytes of fixed tables in fresh pages, an assignment reuses their memory.
 orven47& scratch(std::size_t i)
 {
     static std::unique_ptr<orven47> devs[3];
     if (!devs[i])
         devs[i] = std::make_unique<orven47>(pristine());
-    else
-        *devs[i] = pristine();
     return *devs[i];
 }
+
+// Sets the devices a run used back to the pristine one when the run ends, however it ends.
+class set_back
+{
+public:
+    set_back() = default;
+    set_back(set_back const&) = delete;
+    set_back& operator=(set_back const&) = delete;
+    ~set_back()
+    {
+        for (std::size_t i = 0; i < m_used; ++i)
+            scratch(i) = pristine();
+    }
+
+    orven47& use(std::size_t i)
+    {
+        m_used = std::max(m_used, i + 1);
+        return scratch(i);
+    }
+
+private:
+    std::size_t m_used = 0;
+};
 
 bool xml_checks(std::uint8_t const* data, std::size_t size)
 {
@@ -152,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
 
     bool const xml = xml_checks(data, size);
-    orven47& back = scratch(0);
+    set_back devices;
+    orven47& back = devices.use(0);
     try {
         in->set_dev(&back);
         back.read(*in);
@@ -171,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (!xml)
         return 0;
 
-    orven47& again_read = scratch(1);
+    orven47& again_read = devices.use(1);
     in->set_dev(&again_read);
     again_read.read(*in);
     if (xml_text(again_read) != first)
@@ -180,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::istringstream again(first);
     s11n::storage tree;
     s11n::xml::read(again, tree);
-    orven47& loaded = scratch(2);
+    orven47& loaded = devices.use(2);
     loaded.load(tree);
     if (xml_text(loaded) != first)
         __builtin_trap();

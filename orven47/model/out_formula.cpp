@@ -71,9 +71,14 @@ void for_each_signal(orven47 const& dev, Visit visit)
         visit(static_cast<unsigned>(channel::as_net(static_cast<int>(n)).number()), NET_FIRST_BIT + n, true);
 }
 
-bool bit_of(bytes const& set, unsigned bit)
+// The count bits (at most 8) of set from bit first on, the first the lowest.
+std::uint32_t bits_at(bytes const& set, unsigned first, unsigned count)
 {
-    return (set[bit / 8] >> (bit % 8)) & 1u;
+    unsigned const last = first + count - 1;
+    std::uint32_t word = set[first / 8];
+    if (last / 8 != first / 8)
+        word |= static_cast<std::uint32_t>(set[last / 8]) << 8;
+    return (word >> (first % 8)) & ((1u << count) - 1);
 }
 
 void set_bit(bytes& set, unsigned bit)
@@ -248,12 +253,28 @@ out_formula::chan const& out_formula::get_chan(unsigned bracket, unsigned index)
     return m_chans[at];
 }
 
+out_formula::layout out_formula::layout_of(orven47 const& dev)
+{
+    layout laid_out;
+    for_each_signal(dev, [&](unsigned index, unsigned first_bit, bool discrete) {
+        laid_out.push_back(signal{index, first_bit, discrete});
+    });
+    return laid_out;
+}
+
 void out_formula::pack(unsigned char* data, unsigned stride, orven47 const& dev) const
+{
+    pack(data, stride, layout_of(dev));
+}
+
+void out_formula::pack(unsigned char* data, unsigned stride, layout const& laid_out) const
 {
     bytes selections(HALF_BYTES, 0);
     bytes negations(HALF_BYTES, 0);
-    for_each_signal(dev, [&](unsigned index, unsigned first_bit, bool discrete) {
-        chan const& c = m_chans[index];
+    for (signal const& s : laid_out) {
+        chan const& c = m_chans[s.index];
+        if (c.selected == 0)
+            continue;
         auto put = [&](unsigned bit, unsigned entry_bit) {
             if (!has(c.selected, entry_bit))
                 return;
@@ -261,13 +282,13 @@ void out_formula::pack(unsigned char* data, unsigned stride, orven47 const& dev)
             if (has(c.negated, entry_bit))
                 set_bit(negations, bit);
         };
-        if (discrete) {
-            put(first_bit, DISCRETE_BIT);
-            return;
+        if (s.discrete) {
+            put(s.first_bit, DISCRETE_BIT);
+            continue;
         }
         for (unsigned limit = 0; limit < LIMIT_COUNT; ++limit)
-            put(first_bit + limit, limit);
-    });
+            put(s.first_bit + limit, limit);
+    }
     record const r(data, std::size_t(stride) + HALF_BYTES);
     r.put_bytes(0, selections);
     r.put_bytes(stride, negations);
@@ -275,26 +296,27 @@ void out_formula::pack(unsigned char* data, unsigned stride, orven47 const& dev)
 
 void out_formula::unpack(unsigned char const* data, unsigned stride, orven47 const& dev)
 {
+    unpack(data, stride, layout_of(dev));
+}
+
+void out_formula::unpack(unsigned char const* data, unsigned stride, layout const& laid_out)
+{
     const_record const r(data, std::size_t(stride) + HALF_BYTES);
     bytes const selections = r.get_bytes(0, HALF_BYTES);
     bytes const negations = r.get_bytes(stride, HALF_BYTES);
     m_chans.fill(chan());
-    for_each_signal(dev, [&](unsigned index, unsigned first_bit, bool discrete) {
-        chan& c = m_chans[index];
-        auto get = [&](unsigned bit, unsigned entry_bit) {
-            if (!bit_of(selections, bit))
-                return;
-            c.selected = static_cast<std::uint16_t>(c.selected | (1u << entry_bit));
-            if (bit_of(negations, bit))
-                c.negated = static_cast<std::uint16_t>(c.negated | (1u << entry_bit));
-        };
-        if (discrete) {
-            get(first_bit, DISCRETE_BIT);
-            return;
-        }
-        for (unsigned limit = 0; limit < LIMIT_COUNT; ++limit)
-            get(first_bit + limit, limit);
-    });
+    for (signal const& s : laid_out) {
+        // Most signals take no part: their bits are all clear.
+        std::uint32_t const selected = bits_at(selections, s.first_bit, s.discrete ? 1 : LIMIT_COUNT);
+        if (selected == 0)
+            continue;
+        std::uint32_t const negated = selected & bits_at(negations, s.first_bit, s.discrete ? 1 : LIMIT_COUNT);
+        // An analog signal's bits are its set points in order, as the entry keeps them.
+        unsigned const shift = s.discrete ? DISCRETE_BIT : 0;
+        chan& c = m_chans[s.index];
+        c.selected = static_cast<std::uint16_t>(c.selected | (selected << shift));
+        c.negated = static_cast<std::uint16_t>(c.negated | (negated << shift));
+    }
 }
 
 std::wstring out_formula::str() const

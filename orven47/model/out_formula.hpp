@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class orven47;
 
@@ -84,11 +85,27 @@ public:
     // Throws std::out_of_range "Invalid index" for an index past the entries.
     chan const& get_chan(unsigned bracket, unsigned index) const;
 
+    // A signal the sets carry: its entry, the first of its bits in a set, and whether it takes one bit
+    // (discrete) or one per set point.
+    struct signal
+    {
+        unsigned index;
+        unsigned first_bit;
+        bool discrete;
+    };
+    // The signals of dev in the order of the sets. Finding them walks the whole device, so a caller
+    // that packs or unpacks many formulas of one device takes them once and passes them on; they
+    // hold until the device's modules change.
+    using layout = std::vector<signal>;
+    static layout layout_of(orven47 const& dev);
+
     // The selections at data, their negations stride bytes further (429 keeps the two sets back to
     // back), for the signals dev has; selections of signals it lacks are not written.
     void pack(unsigned char* data, unsigned stride, orven47 const& dev) const;
+    void pack(unsigned char* data, unsigned stride, layout const& laid_out) const;
     // Reads the two sets back into the entries of the signals dev has; the type stays.
     void unpack(unsigned char const* data, unsigned stride, orven47 const& dev);
+    void unpack(unsigned char const* data, unsigned stride, layout const& laid_out);
 
     std::wstring str() const;
     // Reads the text with this formula's type; an empty text clears the entries. Throws error and

@@ -149,6 +149,11 @@ bool output::is_program_empty(unsigned i) const
 
 void output::pack(void* buffer, unsigned size, orven47 const& dev) const
 {
+    pack(buffer, size, out_formula::layout_of(dev));
+}
+
+void output::pack(void* buffer, unsigned size, out_formula::layout const& laid_out) const
+{
     record const r(static_cast<unsigned char*>(buffer), size);
     r.put_text(POSIT, POSIT_WIDTH, m_posit);
     r.put_bits(KINDS, 0, KIND_BITS, static_cast<std::uint32_t>(m_type.value()));
@@ -176,7 +181,7 @@ void output::pack(void* buffer, unsigned size, orven47 const& dev) const
             std::size_t const length = ALGORITHM_AREA / n;
             m_alg[i].pack(r.sub(algorithm_offset(i, n), length).data(), static_cast<unsigned>(length));
         } else {
-            m_fml[i].pack(r.sub(formula_offset(i), PROGRAM_SIZE).data(), FORMULA_STRIDE, dev);
+            m_fml[i].pack(r.sub(formula_offset(i), PROGRAM_SIZE).data(), FORMULA_STRIDE, laid_out);
         }
     }
 
@@ -186,6 +191,11 @@ void output::pack(void* buffer, unsigned size, orven47 const& dev) const
 }
 
 void output::unpack(void const* buffer, unsigned size, orven47 const& dev)
+{
+    unpack(buffer, size, out_formula::layout_of(dev));
+}
+
+void output::unpack(void const* buffer, unsigned size, out_formula::layout const& laid_out)
 {
     const_record const r(static_cast<unsigned char const*>(buffer), size);
     // A short record throws here, before anything changes.
@@ -215,7 +225,7 @@ void output::unpack(void const* buffer, unsigned size, orven47 const& dev)
             std::size_t const length = ALGORITHM_AREA / n;
             m_alg[i].unpack(r.sub(algorithm_offset(i, n), length).data(), static_cast<unsigned>(length));
         } else {
-            m_fml[i].unpack(r.sub(formula_offset(i), PROGRAM_SIZE).data(), FORMULA_STRIDE, dev);
+            m_fml[i].unpack(r.sub(formula_offset(i), PROGRAM_SIZE).data(), FORMULA_STRIDE, laid_out);
         }
     }
 

@@ -151,6 +151,9 @@ public:
     // validation reports both.
     void pack(void* buffer, unsigned size, orven47 const& dev) const;
     void unpack(void const* buffer, unsigned size, orven47 const& dev);
+    // The same over the device's signals found beforehand (out_formula::layout_of).
+    void pack(void* buffer, unsigned size, out_formula::layout const& laid_out) const;
+    void unpack(void const* buffer, unsigned size, out_formula::layout const& laid_out);
 
     // What reaches the controller and what it acts on: the type, the texts, the delays and the
     // flags; the signal kind, confirm, butt and stop only on a signal output, energo only on a

@@ -99,11 +99,11 @@ bool operator==(output_module const& a, output_module const& b)
 
 void output_module::fetch(protocol& p)
 {
-    orven47 const& dev = device_of(p);
+    out_formula::layout const laid_out = out_formula::layout_of(device_of(p));
     bytes block(std::size_t(m_count) * output::RECORD_SIZE);
     p.read_mem(address(), block);
     for (unsigned i = 0; i < m_count; ++i)
-        m_outputs[i].unpack(block.data() + std::size_t(i) * output::RECORD_SIZE, output::RECORD_SIZE, dev);
+        m_outputs[i].unpack(block.data() + std::size_t(i) * output::RECORD_SIZE, output::RECORD_SIZE, laid_out);
 }
 
 void output_module::do_read(protocol& p)
@@ -116,10 +116,10 @@ void output_module::do_write(protocol& p) const
 {
     if (empty())
         return;
-    orven47 const& dev = device_of(p);
+    out_formula::layout const laid_out = out_formula::layout_of(device_of(p));
     bytes block(std::size_t(m_count) * output::RECORD_SIZE, 0);
     for (unsigned i = 0; i < m_count; ++i)
-        m_outputs[i].pack(block.data() + std::size_t(i) * output::RECORD_SIZE, output::RECORD_SIZE, dev);
+        m_outputs[i].pack(block.data() + std::size_t(i) * output::RECORD_SIZE, output::RECORD_SIZE, laid_out);
     p.write_mem(address(), block);
 }
 
@@ -127,7 +127,7 @@ void output_module::do_verify(protocol& p) const
 {
     if (empty())
         return;
-    orven47 const& dev = device_of(p);
+    out_formula::layout const laid_out = out_formula::layout_of(device_of(p));
     // The controller's block is read into a copy directly, not as a unit of its own: a verification
     // announces no phase for it.
     output_module controller(*this);
@@ -138,7 +138,7 @@ void output_module::do_verify(protocol& p) const
         output const& theirs = controller.m_outputs[i];
         if (!ours.is_enabled() && !theirs.is_enabled())
             continue;
-        if (as_written(ours, dev) != theirs)
+        if (as_written(ours, laid_out) != theirs)
             throw verify_error(*this, boost::wformat(L"%s не совпадает") % ours.name());
     }
 }

@@ -11,9 +11,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <boost/crc.hpp>
+
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -139,6 +142,54 @@ TEST_F(datfile_test, an_image_round_trips_and_starts_with_the_model_byte)
     bytes beyond(8, 0xFF);
     in.read_mem(0x3FFFF8, beyond);
     EXPECT_EQ(beyond, bytes(8, 0));
+}
+
+// Files written before keep opening, and other tools can check them: both sums are the usual CRC-32,
+// whatever the image's length (the tail of an image that is no whole number of words included).
+TEST_F(datfile_test, check_sums_are_the_usual_crc32)
+{
+    auto get32 = [](QByteArray const& raw, int at) {
+        auto const* p = reinterpret_cast<unsigned char const*>(raw.constData()) + at;
+        return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    };
+    auto crc32 = [](unsigned char const* data, std::size_t size) {
+        boost::crc_32_type crc;
+        crc.process_bytes(data, size);
+        return crc.checksum();
+    };
+    struct image
+    {
+        char const* what;
+        bytes data;
+    };
+    bytes check{'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    bytes mixed(4099);
+    for (std::size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] = static_cast<unsigned char>(i * 131 + (i >> 5));
+    image const cases[] = {
+        {"one byte", bytes{0xFF}},
+        {"the check string", check},
+        {"a word", bytes(8, 0xA5)},
+        {"a word and a byte", bytes{1, 2, 3, 4, 5, 6, 7, 8, 0x80}},
+        {"many words and a tail", mixed},
+    };
+    for (image const& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            comm::datfile out(folder, 3, IDENT);
+            out.write_mem(0, c.data);
+            out.flush();
+        }
+        QByteArray const raw = file_bytes(3);
+        ASSERT_EQ(raw.size(), static_cast<int>(comm::datfile::IMAGE_OFFSET + c.data.size()));
+        EXPECT_EQ(get32(raw, 48), crc32(c.data.data(), c.data.size()));
+        EXPECT_EQ(get32(raw, 52), crc32(reinterpret_cast<unsigned char const*>(raw.constData()), 52));
+        comm::datfile in(folder, 3);
+        bytes back(c.data.size());
+        in.read_mem(0, back);
+        EXPECT_EQ(back, c.data);
+    }
+    EXPECT_EQ(crc32(check.data(), check.size()), 0xCBF43926u);
 }
 
 TEST_F(datfile_test, a_writer_reads_back_what_it_holds)
