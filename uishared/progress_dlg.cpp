@@ -62,10 +62,21 @@ void progress_dlg::check_interrupt() const
         throw exception(std::wstring(L"Прерывание операции"));
 }
 
+void progress_dlg::pump(pump_when when)
+{
+    // A pass costs a good part of a round trip with a controller nearby, and an exchange calls back
+    // at every block; the window and the user's hand need one some fifty times a second. The exchange
+    // calls back at least once a wait slice, so a due pass is never much later than this.
+    if (when == pump_when::due && last_pump_.isValid() && last_pump_.elapsed() < PUMP_INTERVAL_MS)
+        return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    last_pump_.start();
+}
+
 bool progress_dlg::yield()
 {
     check_interrupt();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    pump(pump_when::due);
     return false;
 }
 
@@ -80,20 +91,21 @@ void progress_dlg::set_phase_count(unsigned count)
     ui_->phase->clear();
     ui_->phase_progress->setRange(0, to_range(count));
     ui_->phase_progress->setValue(0);
-    yield();
+    pump(pump_when::now);
 }
 
 void progress_dlg::begin_phase(std::wstring const& caption)
 {
     check_interrupt();
     ui_->phase->setText(editor_to_qstr(caption));
-    yield();
+    pump(pump_when::now);
 }
 
 void progress_dlg::end_phase()
 {
     ui_->phase_progress->setValue(ui_->phase_progress->value() + 1);
-    yield();
+    check_interrupt();
+    pump(pump_when::now);
 }
 
 void progress_dlg::set_stage_count(unsigned count)
@@ -102,20 +114,22 @@ void progress_dlg::set_stage_count(unsigned count)
     ui_->stage->clear();
     ui_->stage_progress->setRange(0, to_range(count));
     ui_->stage_progress->setValue(0);
-    yield();
+    pump(pump_when::now);
 }
 
 void progress_dlg::begin_stage(std::wstring const& caption)
 {
     check_interrupt();
     ui_->stage->setText(editor_to_qstr(caption));
-    yield();
+    pump(pump_when::now);
 }
 
 void progress_dlg::end_stage()
 {
+    // The last step of a stage count shows at once: nothing may come after it for a while.
     ui_->stage_progress->setValue(ui_->stage_progress->value() + 1);
-    yield();
+    check_interrupt();
+    pump(ui_->stage_progress->value() >= ui_->stage_progress->maximum() ? pump_when::now : pump_when::due);
 }
 
 bool progress_dlg::confirm(std::wstring const& text, std::wstring const& title)

@@ -5,6 +5,7 @@
 #include "common/process_hook.hpp"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <memory>
 #include <string>
@@ -14,9 +15,11 @@ class progress_dlg;
 }
 
 // The window an exchange with a controller runs in: phase and stage indicators and an Interrupt button.
-// The exchange calls it back between its steps (and between the chunks of a block); every progress call
-// pumps the event loop, so the window stays alive and the user's Interrupt or Escape is delivered. After
-// that, the next progress call throws exception("Прерывание операции"), which unwinds the exchange.
+// The exchange calls it back between its steps (and between the chunks of a block, tens of thousands of
+// times in a write); every progress call checks for an interruption and pumps the event loop once the
+// last pass is PUMP_INTERVAL_MS old, and always when a count is set, a phase or stage begins, a phase
+// ends or the last stage ends, so the window stays alive and the user's Interrupt or Escape is delivered. After that, the next progress call throws
+// exception("Прерывание операции"), which unwinds the exchange.
 // The host keeps the dialog on its stack for one exchange; once interrupted it stays interrupted.
 class UISHARED_EXPORT progress_dlg : public QDialog, public process_hook
 {
@@ -27,7 +30,11 @@ public:
     explicit progress_dlg(QWidget* parent);
     ~progress_dlg() override;
 
-    // Throws when interrupted; then pumps pending events once. Always answers false.
+    // The longest the event loop waits for a pass while progress calls keep coming.
+    static constexpr int PUMP_INTERVAL_MS = 20;
+
+    // Throws when interrupted; then pumps pending events once, unless the last pass is younger than
+    // PUMP_INTERVAL_MS. Always answers false.
     bool yield() override;
     void set_title(std::wstring const& title) override;
     void set_phase_count(unsigned count) override;
@@ -48,7 +55,11 @@ protected:
 
 private:
     void check_interrupt() const;
+    // One pass over the event loop, at once or only once the last one is old enough.
+    enum class pump_when { now, due };
+    void pump(pump_when when);
 
     std::unique_ptr<Ui::progress_dlg> ui_;
     bool interrupted_ = false;
+    QElapsedTimer last_pump_; // invalid until the first pass
 };
