@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QProgressBar>
 
 #include <climits>
 
@@ -69,8 +70,38 @@ void progress_dlg::pump(pump_when when)
     // calls back at least once a wait slice, so a due pass is never much later than this.
     if (when == pump_when::due && last_pump_.isValid() && last_pump_.elapsed() < PUMP_INTERVAL_MS)
         return;
+    show_held_bars(false);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     last_pump_.start();
+}
+
+void progress_dlg::set_bar(QProgressBar& bar, int value, bool at_once)
+{
+    // A bar paints itself at once whenever its value moves by a step it can show, and a painted
+    // bar costs more than a round trip: between two due passes a bar only takes its value, and the
+    // pass paints the last one.
+    if (at_once || !last_bars_shown_.isValid() || last_bars_shown_.elapsed() >= PUMP_INTERVAL_MS) {
+        show_held_bars(true);
+        bar.setValue(value);
+        last_bars_shown_.start();
+        return;
+    }
+    if (bar.updatesEnabled())
+        bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+}
+
+void progress_dlg::show_held_bars(bool at_once)
+{
+    bool const held = !ui_->phase_progress->updatesEnabled() || !ui_->stage_progress->updatesEnabled();
+    if (!held || (!at_once && last_bars_shown_.isValid() && last_bars_shown_.elapsed() < PUMP_INTERVAL_MS))
+        return;
+    // Enabled again, a bar asks to be painted in the next pass over the event loop.
+    for (QProgressBar* bar : {ui_->phase_progress, ui_->stage_progress}) {
+        if (!bar->updatesEnabled())
+            bar->setUpdatesEnabled(true);
+    }
+    last_bars_shown_.start();
 }
 
 bool progress_dlg::yield()
@@ -90,7 +121,7 @@ void progress_dlg::set_phase_count(unsigned count)
     check_interrupt();
     ui_->phase->clear();
     ui_->phase_progress->setRange(0, to_range(count));
-    ui_->phase_progress->setValue(0);
+    set_bar(*ui_->phase_progress, 0, true);
     pump(pump_when::now);
 }
 
@@ -103,7 +134,9 @@ void progress_dlg::begin_phase(std::wstring const& caption)
 
 void progress_dlg::end_phase()
 {
-    ui_->phase_progress->setValue(ui_->phase_progress->value() + 1);
+    // The last phase shows at once: the exchange ends with it.
+    QProgressBar& bar = *ui_->phase_progress;
+    set_bar(bar, bar.value() + 1, bar.value() + 1 >= bar.maximum());
     check_interrupt();
     pump(pump_when::now);
 }
@@ -113,7 +146,7 @@ void progress_dlg::set_stage_count(unsigned count)
     check_interrupt();
     ui_->stage->clear();
     ui_->stage_progress->setRange(0, to_range(count));
-    ui_->stage_progress->setValue(0);
+    set_bar(*ui_->stage_progress, 0, true);
     pump(pump_when::now);
 }
 
@@ -127,13 +160,17 @@ void progress_dlg::begin_stage(std::wstring const& caption)
 void progress_dlg::end_stage()
 {
     // The last step of a stage count shows at once: nothing may come after it for a while.
-    ui_->stage_progress->setValue(ui_->stage_progress->value() + 1);
+    QProgressBar& bar = *ui_->stage_progress;
+    bool const last = bar.value() + 1 >= bar.maximum();
+    set_bar(bar, bar.value() + 1, last);
     check_interrupt();
-    pump(ui_->stage_progress->value() >= ui_->stage_progress->maximum() ? pump_when::now : pump_when::due);
+    pump(last ? pump_when::now : pump_when::due);
 }
 
 bool progress_dlg::confirm(std::wstring const& text, std::wstring const& title)
 {
+    // The question's own event loop paints the window beneath it whole.
+    show_held_bars(true);
     QMessageBox box(QMessageBox::NoIcon, editor_to_qstr(title), editor_to_qstr(text),
                     QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

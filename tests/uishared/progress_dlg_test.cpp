@@ -19,6 +19,18 @@
 
 namespace {
 
+// Counts the paint events a widget gets.
+struct paint_counter : QObject
+{
+    explicit paint_counter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
 class progress_dlg_test : public ::testing::Test
 {
 protected:
@@ -180,16 +192,8 @@ TEST_F(progress_dlg_test, counts_and_phase_changes_always_pump_and_the_blocks_be
 // delivered while it runs, some fifty times a second rather than at every block.
 TEST_F(progress_dlg_test, a_long_exchange_keeps_the_window_alive_by_time)
 {
-    struct paint_counter : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            paints += e->type() == QEvent::Paint;
-            return false;
-        }
-    } label_paints;
-    label("stage")->installEventFilter(&label_paints);
+    paint_counter label_paints(label("stage"));
+    paint_counter bar_paints(bar("stage_progress"));
     int passes = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++passes; });
@@ -216,6 +220,7 @@ TEST_F(progress_dlg_test, a_long_exchange_keeps_the_window_alive_by_time)
     }
     qint64 const elapsed = clock.elapsed();
     ticker.stop();
+    int const bar_painted_during = bar_paints.paints;
 
     EXPECT_EQ(bar("stage_progress")->value(), blocks);
     // At least one pass in every interval the blocks took, with room for a slow machine; at most one
@@ -226,6 +231,55 @@ TEST_F(progress_dlg_test, a_long_exchange_keeps_the_window_alive_by_time)
     // The changed label was painted while the blocks went on (a quarter of them take some 75 ms).
     EXPECT_GE(at_half, paints_before);
     EXPECT_GT(at_three_quarters, at_half);
+    // The bar, too, while they went on, but not at every step it could show (a hundred of them).
+    EXPECT_GE(bar_painted_during, 3);
+    EXPECT_LE(bar_painted_during, static_cast<int>(elapsed / progress_dlg::PUMP_INTERVAL_MS) + 4);
+}
+
+// A bar takes every value at once, as the exchange's steps see it, but is painted at most once an
+// interval between the start and the end of its count; a value held back is painted by the next
+// pass that is due, and the last value of the count at once.
+TEST_F(progress_dlg_test, bars_take_every_value_and_paint_by_time_and_at_the_end)
+{
+    paint_counter phase_paints(bar("phase_progress"));
+    process_hook& hook = dlg;
+    unsigned const phases = 77;
+    hook.set_phase_count(phases);
+    int const at_start = phase_paints.paints;
+    EXPECT_GT(at_start, 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (unsigned p = 1; p < phases; ++p) {
+        hook.begin_phase(L"Блок");
+        hook.end_phase();
+        ASSERT_EQ(bar("phase_progress")->value(), static_cast<int>(p));
+    }
+    qint64 const elapsed = clock.elapsed();
+    int const during = phase_paints.paints - at_start;
+    EXPECT_LE(during, static_cast<int>(elapsed / progress_dlg::PUMP_INTERVAL_MS) + 2) << "in " << elapsed << " ms";
+
+    // A value held back shows at the first pass that is due.
+    paint_counter stage_paints(bar("stage_progress"));
+    hook.set_stage_count(10);
+    QElapsedTimer since;
+    since.start();
+    int const shown = stage_paints.paints;
+    hook.end_stage();
+    if (since.elapsed() < progress_dlg::PUMP_INTERVAL_MS) { // else the machine stalled and it was due
+        EXPECT_EQ(stage_paints.paints, shown);
+        QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+        hook.yield();
+        EXPECT_GT(stage_paints.paints, shown);
+    }
+    EXPECT_EQ(bar("stage_progress")->value(), 1);
+
+    // The end of the count shows at once, however soon it comes.
+    hook.begin_phase(L"Последний блок");
+    int const before_end = phase_paints.paints;
+    hook.end_phase();
+    EXPECT_EQ(bar("phase_progress")->value(), static_cast<int>(phases));
+    EXPECT_GT(phase_paints.paints, before_end);
 }
 
 TEST_F(progress_dlg_test, confirm_asks_ok_or_cancel_even_after_an_interruption)
