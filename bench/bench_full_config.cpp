@@ -4,7 +4,8 @@
 //   load      beside one pass of QXmlStreamReader alone over the same file text;
 //   save      beside QXmlStreamWriter alone writing the same elements;
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket;
-//             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook.
+//             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
+//             dialog_calls is that dialog alone, taking a write's calls without the wire.
 // The exchanges also count what went over the wire against the data they carried (wire_ratio).
 // docs/performance.md says how to run them and what they gave.
 
@@ -422,6 +423,26 @@ void sim_read_dialog(benchmark::State& state)
     sim_bench(state, false, true);
 }
 
+// The progress dialog alone taking the calls of a write of the configuration, without the wire: its
+// phases, each with its caption, and a yield for every request between them.
+void dialog_calls(benchmark::State& state)
+{
+    unsigned const phases = 77;
+    unsigned const yields = 24609;
+    std::wstring const caption = L"Конфигурация модулей вывода";
+    for (auto _ : state) {
+        progress_dlg dlg(nullptr);
+        process_hook& hook = dlg;
+        hook.set_phase_count(phases);
+        for (unsigned p = 0; p < phases; ++p) {
+            hook.begin_phase(caption);
+            for (unsigned y = p * yields / phases; y < (p + 1) * yields / phases; ++y)
+                hook.yield();
+            hook.end_phase();
+        }
+    }
+}
+
 void exact(int fd, void* data, std::size_t size, bool sending)
 {
     auto* at = static_cast<char*>(data);
@@ -532,6 +553,7 @@ BENCHMARK(save_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(make_device)->Unit(benchmark::kMillisecond);
 BENCHMARK(validate)->Unit(benchmark::kMillisecond);
 BENCHMARK(datfile_read)->Unit(benchmark::kMillisecond);
+BENCHMARK(dialog_calls)->Unit(benchmark::kMillisecond);
 // The exchanges run untimed for a while first: the first reads into a new device take their memory
 // fresh from the system (see keep_freed_memory), and a run of the simulator's exchanges times only a
 // few iterations.
