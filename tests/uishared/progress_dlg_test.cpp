@@ -182,8 +182,9 @@ TEST_F(progress_dlg_test, counts_and_phase_changes_always_pump_and_the_blocks_be
         QTimer::singleShot(0, &dlg, [&] { delivered = true; });
         c.run(hook);
         // On a machine busy enough to stall this thread for a whole interval, a pass would be due.
-        if (c.pumps || since.elapsed() < progress_dlg::PUMP_INTERVAL_MS)
+        if (c.pumps || since.elapsed() < progress_dlg::PUMP_INTERVAL_MS) {
             EXPECT_EQ(delivered, c.pumps) << c.what;
+        }
         QCoreApplication::processEvents(); // the timer of a call that did not pump goes now
     }
 }
