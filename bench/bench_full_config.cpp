@@ -3,7 +3,9 @@
 // a baseline measured in the same run:
 //   load      beside one pass of QXmlStreamReader alone over the same file text;
 //   save      beside QXmlStreamWriter alone writing the same elements from nested nodes;
-//   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket.
+//   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket;
+//             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
+//             dialog_calls is that dialog alone, taking a write's calls without the wire.
 // The exchanges also count what went over the wire against the data they carried (wire_ratio).
 // docs/performance.md says how to run them and what they gave.
 
@@ -19,9 +21,11 @@
 #include "common/validator.hpp"
 #include "common/xml.hpp"
 
+#include "uishared/progress_dlg.hpp"
+
+#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -396,21 +400,25 @@ void report_wire(benchmark::State& state, sim_exchange const& s)
 }
 
 // One exchange of the kind through the simulator: a write of the configuration, or a read of what it
-// wrote into a new device.
-void sim_exchange_once(orven47& dev, bool write)
+// wrote into a new device. With a dialog, the exchange runs as the program's commands run it: the
+// progress dialog made and shown for the command, then the protocol with the dialog as its hook.
+void sim_exchange_once(orven47& dev, bool write, bool dialog = false)
 {
+    std::unique_ptr<progress_dlg> dlg;
+    if (dialog)
+        dlg = std::make_unique<progress_dlg>(nullptr);
     if (write) {
-        auto p = protocol::make(dev, nullptr);
+        auto p = protocol::make(dev, dlg.get());
         dev.write(*p);
         return;
     }
     orven47 back;
     back.set_params(dev.params());
-    auto p = protocol::make(back, nullptr);
+    auto p = protocol::make(back, dlg.get());
     back.read(*p);
 }
 
-void sim_bench(benchmark::State& state, bool write)
+void sim_bench(benchmark::State& state, bool write, bool dialog = false)
 {
     keep_freed_memory();
     sim_exchange& s = sim_setup();
@@ -419,7 +427,7 @@ void sim_bench(benchmark::State& state, bool write)
         sim_exchange_once(dev, true);
     s.sim.clear_requests();
     for (auto _ : state) {
-        sim_exchange_once(dev, write);
+        sim_exchange_once(dev, write, dialog);
         state.PauseTiming();
         s.record();
         state.ResumeTiming();
@@ -435,6 +443,36 @@ void sim_write(benchmark::State& state)
 void sim_read(benchmark::State& state)
 {
     sim_bench(state, false);
+}
+
+void sim_write_dialog(benchmark::State& state)
+{
+    sim_bench(state, true, true);
+}
+
+void sim_read_dialog(benchmark::State& state)
+{
+    sim_bench(state, false, true);
+}
+
+// The progress dialog alone taking the calls of a write of the configuration, without the wire: its
+// phases, each with its caption, and a yield for every request between them.
+void dialog_calls(benchmark::State& state)
+{
+    unsigned const phases = 77;
+    unsigned const yields = 24609;
+    std::wstring const caption = L"Конфигурация модулей вывода";
+    for (auto _ : state) {
+        progress_dlg dlg(nullptr);
+        process_hook& hook = dlg;
+        hook.set_phase_count(phases);
+        for (unsigned p = 0; p < phases; ++p) {
+            hook.begin_phase(caption);
+            for (unsigned y = p * yields / phases; y < (p + 1) * yields / phases; ++y)
+                hook.yield();
+            hook.end_phase();
+        }
+    }
 }
 
 void exact(int fd, void* data, std::size_t size, bool sending)
@@ -549,20 +587,32 @@ BENCHMARK(xml_write)->Unit(benchmark::kMillisecond)->DenseRange(25, 100, 25);
 BENCHMARK(make_device)->Unit(benchmark::kMillisecond);
 BENCHMARK(validate)->Unit(benchmark::kMillisecond);
 BENCHMARK(datfile_read)->Unit(benchmark::kMillisecond);
+BENCHMARK(dialog_calls)->Unit(benchmark::kMillisecond);
 // The exchanges run untimed for a while first: the first reads into a new device take their memory
 // fresh from the system (see keep_freed_memory), and a run of the simulator's exchanges times only a
 // few iterations.
 BENCHMARK(memory_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 BENCHMARK(memory_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 BENCHMARK(sim_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
+BENCHMARK(sim_write_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 BENCHMARK(sim_write_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 BENCHMARK(sim_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
+BENCHMARK(sim_read_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 BENCHMARK(sim_read_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 
-// The exchange runs Qt sockets, which want an application object.
+// The exchange runs Qt sockets, which want an application object, and the progress dialog a GUI one:
+// offscreen unless another platform is asked for.
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The offscreen platform warns at every dialog shown that it cannot pass size hints on.
+    static QtMessageHandler const qt_default = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, QMessageLogContext const& where, QString const& text) {
+        if (!text.contains(QLatin1String("propagateSizeHints")))
+            qt_default(type, where, text);
+    });
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QProgressBar>
 
 #include <climits>
 
@@ -62,10 +63,51 @@ void progress_dlg::check_interrupt() const
         throw exception(std::wstring(L"Прерывание операции"));
 }
 
+void progress_dlg::pump(pump_when when)
+{
+    // A pass costs a good part of a round trip with a controller nearby, and an exchange calls back
+    // at every block; the window and the user's hand need one some fifty times a second. The exchange
+    // calls back at least once a wait slice, so a due pass is never much later than this.
+    if (when == pump_when::due && last_pump_.isValid() && last_pump_.elapsed() < PUMP_INTERVAL_MS)
+        return;
+    show_held_bars(false);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    last_pump_.start();
+}
+
+void progress_dlg::set_bar(QProgressBar& bar, int value, bool at_once)
+{
+    // A bar paints itself at once whenever its value moves by a step it can show, and a painted
+    // bar costs more than a round trip: between two due passes a bar only takes its value, and the
+    // pass paints the last one.
+    if (at_once || !last_bars_shown_.isValid() || last_bars_shown_.elapsed() >= PUMP_INTERVAL_MS) {
+        show_held_bars(true);
+        bar.setValue(value);
+        last_bars_shown_.start();
+        return;
+    }
+    if (bar.updatesEnabled())
+        bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+}
+
+void progress_dlg::show_held_bars(bool at_once)
+{
+    bool const held = !ui_->phase_progress->updatesEnabled() || !ui_->stage_progress->updatesEnabled();
+    if (!held || (!at_once && last_bars_shown_.isValid() && last_bars_shown_.elapsed() < PUMP_INTERVAL_MS))
+        return;
+    // Enabled again, a bar asks to be painted in the next pass over the event loop.
+    for (QProgressBar* bar : {ui_->phase_progress, ui_->stage_progress}) {
+        if (!bar->updatesEnabled())
+            bar->setUpdatesEnabled(true);
+    }
+    last_bars_shown_.start();
+}
+
 bool progress_dlg::yield()
 {
     check_interrupt();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    pump(pump_when::due);
     return false;
 }
 
@@ -79,21 +121,24 @@ void progress_dlg::set_phase_count(unsigned count)
     check_interrupt();
     ui_->phase->clear();
     ui_->phase_progress->setRange(0, to_range(count));
-    ui_->phase_progress->setValue(0);
-    yield();
+    set_bar(*ui_->phase_progress, 0, true);
+    pump(pump_when::now);
 }
 
 void progress_dlg::begin_phase(std::wstring const& caption)
 {
     check_interrupt();
     ui_->phase->setText(editor_to_qstr(caption));
-    yield();
+    pump(pump_when::now);
 }
 
 void progress_dlg::end_phase()
 {
-    ui_->phase_progress->setValue(ui_->phase_progress->value() + 1);
-    yield();
+    // The last phase shows at once: the exchange ends with it.
+    QProgressBar& bar = *ui_->phase_progress;
+    set_bar(bar, bar.value() + 1, bar.value() + 1 >= bar.maximum());
+    check_interrupt();
+    pump(pump_when::now);
 }
 
 void progress_dlg::set_stage_count(unsigned count)
@@ -101,25 +146,31 @@ void progress_dlg::set_stage_count(unsigned count)
     check_interrupt();
     ui_->stage->clear();
     ui_->stage_progress->setRange(0, to_range(count));
-    ui_->stage_progress->setValue(0);
-    yield();
+    set_bar(*ui_->stage_progress, 0, true);
+    pump(pump_when::now);
 }
 
 void progress_dlg::begin_stage(std::wstring const& caption)
 {
     check_interrupt();
     ui_->stage->setText(editor_to_qstr(caption));
-    yield();
+    pump(pump_when::now);
 }
 
 void progress_dlg::end_stage()
 {
-    ui_->stage_progress->setValue(ui_->stage_progress->value() + 1);
-    yield();
+    // The last step of a stage count shows at once: nothing may come after it for a while.
+    QProgressBar& bar = *ui_->stage_progress;
+    bool const last = bar.value() + 1 >= bar.maximum();
+    set_bar(bar, bar.value() + 1, last);
+    check_interrupt();
+    pump(last ? pump_when::now : pump_when::due);
 }
 
 bool progress_dlg::confirm(std::wstring const& text, std::wstring const& title)
 {
+    // The question's own event loop paints the window beneath it whole.
+    show_held_bars(true);
     QMessageBox box(QMessageBox::NoIcon, editor_to_qstr(title), editor_to_qstr(text),
                     QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

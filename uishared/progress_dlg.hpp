@@ -5,18 +5,25 @@
 #include "common/process_hook.hpp"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <memory>
 #include <string>
+
+class QProgressBar;
 
 namespace Ui {
 class progress_dlg;
 }
 
 // The window an exchange with a controller runs in: phase and stage indicators and an Interrupt button.
-// The exchange calls it back between its steps (and between the chunks of a block); every progress call
-// pumps the event loop, so the window stays alive and the user's Interrupt or Escape is delivered. After
-// that, the next progress call throws exception("Прерывание операции"), which unwinds the exchange.
+// The exchange calls it back between its steps (and between the chunks of a block, tens of thousands of
+// times in a write); every progress call checks for an interruption and pumps the event loop once the
+// last pass is PUMP_INTERVAL_MS old, and always when a count is set, a phase or stage begins, a phase
+// ends or the last stage ends, so the window stays alive and the user's Interrupt or Escape is delivered.
+// The bars take every value at once but are painted at most once an interval, and always at a count
+// and at its end. After that, the next progress call throws
+// exception("Прерывание операции"), which unwinds the exchange.
 // The host keeps the dialog on its stack for one exchange; once interrupted it stays interrupted.
 class UISHARED_EXPORT progress_dlg : public QDialog, public process_hook
 {
@@ -27,7 +34,11 @@ public:
     explicit progress_dlg(QWidget* parent);
     ~progress_dlg() override;
 
-    // Throws when interrupted; then pumps pending events once. Always answers false.
+    // The longest the event loop waits for a pass while progress calls keep coming.
+    static constexpr int PUMP_INTERVAL_MS = 20;
+
+    // Throws when interrupted; then pumps pending events once, unless the last pass is younger than
+    // PUMP_INTERVAL_MS. Always answers false.
     bool yield() override;
     void set_title(std::wstring const& title) override;
     void set_phase_count(unsigned count) override;
@@ -48,7 +59,17 @@ protected:
 
 private:
     void check_interrupt() const;
+    // One pass over the event loop, at once or only once the last one is old enough.
+    enum class pump_when { now, due };
+    void pump(pump_when when);
+    // A bar's new value, painted at once when asked or when the bars were last shown PUMP_INTERVAL_MS
+    // ago; otherwise the bar holds its paint until then.
+    void set_bar(QProgressBar& bar, int value, bool at_once);
+    // Lets held bars paint again: always when asked, otherwise once they are due.
+    void show_held_bars(bool at_once);
 
     std::unique_ptr<Ui::progress_dlg> ui_;
     bool interrupted_ = false;
+    QElapsedTimer last_pump_;       // invalid until the first pass
+    QElapsedTimer last_bars_shown_; // invalid until a bar first takes a value
 };

@@ -13,8 +13,10 @@
 #include "common/orvbus.hpp"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <set>
 
 namespace {
 
@@ -129,6 +132,58 @@ TEST_P(orven47_exchange_over, a_default_configuration_is_written_read_back_and_v
     EXPECT_EQ(notice[0].title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
     EXPECT_EQ(notice[0].text,
               QStringLiteral("Конфигурация прибора ") + device_name() + QStringLiteral(" совпадает с конфигурацией программы"));
+}
+
+// A write runs inside its progress dialog: while it goes on, the event loop is pumped, the phase bar
+// moves and is painted, and the phase label names the units as their turn comes.
+TEST_F(orven47_exchange, a_write_shows_its_progress_while_it_runs)
+{
+    struct paint_counter : QObject
+    {
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+        int paints = 0;
+    } bar_paints;
+    open_window();
+    connect_to_sim(transport::tcp);
+
+    QPointer<progress_dlg> progress;
+    std::vector<int> values;
+    QStringList labels;
+    int maximum = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!progress) {
+            progress = window->findChild<progress_dlg*>();
+            if (!progress)
+                return;
+        }
+        auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("phase_progress"));
+        // Over Ethernet the password is read first, in a dialog of its own.
+        if (bar->maximum() != 77)
+            return;
+        if (maximum == 0)
+            bar->installEventFilter(&bar_paints);
+        maximum = bar->maximum();
+        values.push_back(bar->value());
+        QString const label = progress->findChild<QLabel*>(QStringLiteral("phase"))->text();
+        if (!label.isEmpty() && (labels.isEmpty() || labels.back() != label))
+            labels.push_back(label);
+    });
+    watcher.start(0);
+    EXPECT_TRUE(run("write").empty());
+    watcher.stop();
+
+    EXPECT_EQ(maximum, 77);
+    ASSERT_FALSE(values.empty());
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    // Seen on the way: every phase but the very last comes with a pass over the event loop.
+    EXPECT_GE(std::set<int>(values.begin(), values.end()).size(), 70u);
+    EXPECT_GE(labels.size(), 10);
+    EXPECT_GE(bar_paints.paints, 2);
 }
 
 TEST_F(orven47_exchange, a_changed_byte_fails_the_verification_with_the_units_text)

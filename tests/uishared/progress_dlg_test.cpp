@@ -6,16 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
 
 namespace {
+
+// Counts the paint events a widget gets.
+struct paint_counter : QObject
+{
+    explicit paint_counter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
 
 class progress_dlg_test : public ::testing::Test
 {
@@ -124,15 +138,149 @@ TEST_F(progress_dlg_test, escape_interrupts_without_closing)
 
 TEST_F(progress_dlg_test, a_block_exchange_is_interrupted_between_its_chunks)
 {
-    // The exchange yields between chunks; the click arrives through the pumped event loop.
+    // The exchange yields between chunks, each some milliseconds apart; the click arrives through the
+    // event loop, pumped at least every PUMP_INTERVAL_MS, and the next chunk's call throws.
+    int const chunk_ms = 5;
     dlg.set_stage_count(1000);
     int chunks = 0;
-    QTimer::singleShot(0, [&] { QTest::mouseClick(interrupt(), Qt::LeftButton); });
+    QTimer::singleShot(0, &dlg, [&] { QTest::mouseClick(interrupt(), Qt::LeftButton); });
     expect_interrupted([&] {
-        for (; chunks < 1000; ++chunks)
+        for (; chunks < 1000; ++chunks) {
             dlg.yield();
+            QThread::msleep(chunk_ms);
+        }
     });
-    EXPECT_LT(chunks, 5);
+    EXPECT_LE(chunks, progress_dlg::PUMP_INTERVAL_MS / chunk_ms + 1);
+}
+
+// Whether a progress call passes over the event loop even though the last pass was just now.
+TEST_F(progress_dlg_test, counts_and_phase_changes_always_pump_and_the_blocks_between_them_by_time)
+{
+    struct call
+    {
+        char const* what;
+        std::function<void(process_hook&)> run;
+        bool pumps;
+    };
+    call const calls[] = {
+        {"set_phase_count", [](process_hook& h) { h.set_phase_count(5); }, true},
+        {"begin_phase", [](process_hook& h) { h.begin_phase(L"Блок"); }, true},
+        {"end_phase", [](process_hook& h) { h.end_phase(); }, true},
+        {"set_stage_count", [](process_hook& h) { h.set_stage_count(3); }, true},
+        {"begin_stage", [](process_hook& h) { h.begin_stage(L"Ожидание"); }, true},
+        {"end_stage, not the last", [](process_hook& h) { h.end_stage(); }, false},
+        {"end_stage, the last of the count", [](process_hook& h) { h.end_stage(), h.end_stage(); }, true},
+        {"yield", [](process_hook& h) { h.yield(); }, false},
+    };
+    process_hook& hook = dlg;
+    hook.set_stage_count(3);
+    for (call const& c : calls) {
+        hook.begin_phase(L"x"); // a pass just now
+        QElapsedTimer since;
+        since.start();
+        bool delivered = false;
+        QTimer::singleShot(0, &dlg, [&] { delivered = true; });
+        c.run(hook);
+        // On a machine busy enough to stall this thread for a whole interval, a pass would be due.
+        if (c.pumps || since.elapsed() < progress_dlg::PUMP_INTERVAL_MS) {
+            EXPECT_EQ(delivered, c.pumps) << c.what;
+        }
+        QCoreApplication::processEvents(); // the timer of a call that did not pump goes now
+    }
+}
+
+// An exchange of many blocks, each a fraction of a millisecond: the window is repainted and its events
+// delivered while it runs, some fifty times a second rather than at every block.
+TEST_F(progress_dlg_test, a_long_exchange_keeps_the_window_alive_by_time)
+{
+    paint_counter label_paints(label("stage"));
+    paint_counter bar_paints(bar("stage_progress"));
+    int passes = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++passes; });
+    ticker.start(0);
+
+    int const blocks = 3000;
+    dlg.set_stage_count(blocks);
+    int const paints_before = label_paints.paints;
+    QElapsedTimer clock;
+    clock.start();
+    int at_half = -1;
+    int at_three_quarters = -1;
+    for (int b = 0; b < blocks; ++b) {
+        dlg.yield();
+        QThread::usleep(100);
+        dlg.end_stage();
+        if (b == blocks / 2) {
+            // The label changes half-way by a call that does not pass over the event loop itself.
+            dlg.findChild<QLabel*>("stage")->setText(QStringLiteral("Блок 1501"));
+            at_half = label_paints.paints;
+        }
+        if (b == blocks * 3 / 4)
+            at_three_quarters = label_paints.paints;
+    }
+    qint64 const elapsed = clock.elapsed();
+    ticker.stop();
+    int const bar_painted_during = bar_paints.paints;
+
+    EXPECT_EQ(bar("stage_progress")->value(), blocks);
+    // At least one pass in every interval the blocks took, with room for a slow machine; at most one
+    // per interval and the few the counts and the last block forced.
+    EXPECT_GE(passes, static_cast<int>(elapsed / (4 * progress_dlg::PUMP_INTERVAL_MS)));
+    EXPECT_GE(passes, 2);
+    EXPECT_LE(passes, static_cast<int>(elapsed / progress_dlg::PUMP_INTERVAL_MS) + 3);
+    // The changed label was painted while the blocks went on (a quarter of them take some 75 ms).
+    EXPECT_GE(at_half, paints_before);
+    EXPECT_GT(at_three_quarters, at_half);
+    // The bar, too, while they went on, but not at every step it could show (a hundred of them).
+    EXPECT_GE(bar_painted_during, 3);
+    EXPECT_LE(bar_painted_during, static_cast<int>(elapsed / progress_dlg::PUMP_INTERVAL_MS) + 4);
+}
+
+// A bar takes every value at once, as the exchange's steps see it, but is painted at most once an
+// interval between the start and the end of its count; a value held back is painted by the next
+// pass that is due, and the last value of the count at once.
+TEST_F(progress_dlg_test, bars_take_every_value_and_paint_by_time_and_at_the_end)
+{
+    paint_counter phase_paints(bar("phase_progress"));
+    process_hook& hook = dlg;
+    unsigned const phases = 77;
+    hook.set_phase_count(phases);
+    int const at_start = phase_paints.paints;
+    EXPECT_GT(at_start, 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (unsigned p = 1; p < phases; ++p) {
+        hook.begin_phase(L"Блок");
+        hook.end_phase();
+        ASSERT_EQ(bar("phase_progress")->value(), static_cast<int>(p));
+    }
+    qint64 const elapsed = clock.elapsed();
+    int const during = phase_paints.paints - at_start;
+    EXPECT_LE(during, static_cast<int>(elapsed / progress_dlg::PUMP_INTERVAL_MS) + 2) << "in " << elapsed << " ms";
+
+    // A value held back shows at the first pass that is due.
+    paint_counter stage_paints(bar("stage_progress"));
+    hook.set_stage_count(10);
+    QElapsedTimer since;
+    since.start();
+    int const shown = stage_paints.paints;
+    hook.end_stage();
+    if (since.elapsed() < progress_dlg::PUMP_INTERVAL_MS) { // else the machine stalled and it was due
+        EXPECT_EQ(stage_paints.paints, shown);
+        QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+        hook.yield();
+        EXPECT_GT(stage_paints.paints, shown);
+    }
+    EXPECT_EQ(bar("stage_progress")->value(), 1);
+
+    // The end of the count shows at once, however soon it comes.
+    hook.begin_phase(L"Последний блок");
+    int const before_end = phase_paints.paints;
+    hook.end_phase();
+    EXPECT_EQ(bar("phase_progress")->value(), static_cast<int>(phases));
+    EXPECT_GT(phase_paints.paints, before_end);
 }
 
 TEST_F(progress_dlg_test, confirm_asks_ok_or_cancel_even_after_an_interruption)
