@@ -58,11 +58,11 @@ protected:
     {
         QStringList texts;
         for (int row = 0; row < data->rowCount(); ++row)
-            texts << (c == 0 ? data->item(row, 0)->text()
-                             : qobject_cast<QLineEdit*>(data->cellWidget(row, 1))->text());
+            texts << data->item(row, c)->text();
         return texts;
     }
-    QLineEdit* y(int row) { return qobject_cast<QLineEdit*>(data->cellWidget(row, 1)); }
+    // The Y cell's field, opened as the user opens it.
+    QLineEdit* y(int row) { return qobject_cast<QLineEdit*>(open_cell(data, row, 1)); }
 
     table const& model(unsigned i) { return pages->dev().tables()[i]; }
 

@@ -91,7 +91,7 @@ void step_to(QComboBox* combo, int value)
 
 QComboBox* first_cell(QWidget* page)
 {
-    return qobject_cast<QComboBox*>(page->findChild<QTableWidget*>(QStringLiteral("table1"))->cellWidget(0, 0));
+    return open_combo_cell(page->findChild<QTableWidget*>(QStringLiteral("table1")), 0, 0);
 }
 
 std::vector<unsigned> net_refs(orven47 const& dev)
@@ -119,7 +119,8 @@ protected:
     }
 
     QTableWidget* table(int n) { return field<QTableWidget>(page, ("table" + std::to_string(n)).c_str()); }
-    QComboBox* cell(int n, int row) { return qobject_cast<QComboBox*>(table(n)->cellWidget(row, 0)); }
+    // The cell's combo, opened as the user opens it.
+    QComboBox* cell(int n, int row) { return open_combo_cell(table(n), row, 0); }
 
     std::unique_ptr<device_pages> pages;
     channel_slots_editor* page = nullptr;
