@@ -256,7 +256,6 @@ void channel_slots_editor::init_ui()
             delegates.front()->show_entry(item, 0);
             table->setItem(row, 0, item);
         }
-
         table->setVerticalHeaderLabels(numbers);
         table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         table->resizeRowsToContents();
