@@ -3,6 +3,7 @@
 #include "ui_channel_slots_editor.h"
 
 #include "orven47/editors/channel_pickers.hpp"
+#include "orven47/editors/combo_cell_delegate.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr int TABLES = 4;
-// The cells' combos: the program's style sheet draws the combos of this name white.
-char const* const CELL_NAME = "_white_qcbox_";
 char const* const CORNER_NAME = "_corner_label_";
 constexpr int CELL_MIN_CHARS = 50;
 
@@ -144,20 +143,20 @@ bool channel_slots_editor::is_modified()
     return ui && save() != stored();
 }
 
-QComboBox* channel_slots_editor::cell(int slot) const
+QTableWidgetItem* channel_slots_editor::cell(int slot) const
 {
     if (slot < 0 || slot >= slots_)
         return nullptr;
     QTableWidget* table = tables[static_cast<std::size_t>(slot / rows_)];
-    return qobject_cast<QComboBox*>(table->cellWidget(slot % rows_, 0));
+    return table->item(slot % rows_, 0);
 }
 
 std::vector<unsigned> channel_slots_editor::save() const
 {
     std::vector<unsigned> refs(static_cast<std::size_t>(slots_), 0);
     for (int slot = 0; slot < slots_; ++slot)
-        if (QComboBox const* combo = cell(slot))
-            refs[static_cast<std::size_t>(slot)] = static_cast<unsigned>(std::max(get_combo(combo), 0));
+        if (QTableWidgetItem const* item = cell(slot))
+            refs[static_cast<std::size_t>(slot)] = std::max(item->data(Qt::UserRole).toInt(), 0);
     return refs;
 }
 
@@ -165,11 +164,11 @@ void channel_slots_editor::load(std::vector<unsigned> const& refs)
 {
     auto* items = qobject_cast<QStandardItemModel*>(model_combo->model());
     for (int slot = 0; slot < slots_ && slot < static_cast<int>(refs.size()); ++slot) {
-        QComboBox* combo = cell(slot);
-        if (!combo)
+        QTableWidgetItem* item = cell(slot);
+        if (!item)
             continue;
         int const value = static_cast<int>(refs[static_cast<std::size_t>(slot)]);
-        int row = combo->findData(value, Qt::UserRole);
+        int row = delegates.front()->find(value);
         // Headers carry a value no channel has, so a stored value never lands on one.
         if (row < 0) {
             // Shared by every row that keeps the same value until the lists are rebuilt.
@@ -178,7 +177,9 @@ void channel_slots_editor::load(std::vector<unsigned> const& refs)
             if (items)
                 items->item(row)->setFlags(items->item(row)->flags() & ~Qt::ItemIsEnabled);
         }
-        combo->setCurrentIndex(row);
+        // Only what changed: an item set to what it holds would still repaint and tell the table.
+        if (item->data(Qt::UserRole) != model_combo->itemData(row))
+            delegates.front()->show_entry(item, row);
     }
 }
 
@@ -205,6 +206,13 @@ void channel_slots_editor::init_ui()
         set_tooltip(ui->default_2, L"Устанавливает значения сетевых\n\rпараметров по умолчанию");
         set_tooltip(ui->reset, L"Устанавливает всем сетевым параметрам значение «Нет».");
         for (QTableWidget* table : tables) {
+            auto* cells = new combo_cell_delegate(table, nullptr, [](QComboBox* combo) {
+                combo->setMinimumContentsLength(CELL_MIN_CHARS);
+                combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            });
+            table->setItemDelegateForColumn(0, cells);
+            combo_cell_delegate::set_triggers(table);
+            delegates.push_back(cells);
             set_tooltip(table, L"Задает канал Контролера, который будет\n\rставиться в соответствие выбранному\n\r"
                                L"сетевому параметру. Нет или номера\n\rвходных, расчетных, дискретных\n\r"
                                L"выходных и\u00a0внешних каналов");
@@ -217,13 +225,15 @@ void channel_slots_editor::init_ui()
     }
 
     auto_wait_cursor busy;
-    // The cells go with the tables' rows before the model they show.
+    // The cells' editors go with the tables' rows before the model they show.
     for (QTableWidget* table : tables) {
         table->clear();
         table->setRowCount(0);
     }
     model_combo = std::make_unique<QComboBox>();
     fill_channel_model();
+    for (combo_cell_delegate* cells : delegates)
+        cells->set_entries(model_combo->model());
 
     int slot = 0;
     for (QTableWidget* table : tables) {
@@ -234,15 +244,17 @@ void channel_slots_editor::init_ui()
         for (int row = 0; row < rows_; ++row, ++slot) {
             if (slot >= slots_) {
                 numbers << QString();
+                // A row without a slot has nothing to edit.
+                auto* item = new QTableWidgetItem;
+                item->setFlags(Qt::ItemIsEnabled);
+                table->setItem(row, 0, item);
                 continue;
             }
             numbers << QString::number(slot + 1);
-            auto* combo = new QComboBox;
-            combo->setObjectName(QString::fromLatin1(CELL_NAME));
-            combo->setModel(model_combo->model());
-            combo->setMinimumContentsLength(CELL_MIN_CHARS);
-            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            table->setCellWidget(row, 0, combo);
+            // "Нет" until load() shows the slot's channel.
+            auto* item = new QTableWidgetItem;
+            delegates.front()->show_entry(item, 0);
+            table->setItem(row, 0, item);
         }
         table->setVerticalHeaderLabels(numbers);
         table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

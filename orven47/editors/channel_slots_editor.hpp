@@ -12,6 +12,8 @@
 class QComboBox;
 class QLabel;
 class QTableWidget;
+class QTableWidgetItem;
+class combo_cell_delegate;
 class orven47;
 
 // A list of network parameters or upper-level channels as the pages' references, and back.
@@ -42,9 +44,10 @@ class channel_slots_editor;
 // column, with a button that fills the slots with the device's default channels and one that clears
 // them. The tables are the edit buffer; the device's list changes when the page applies.
 //
-// The 128 or 255 cell combos share one item model, that of a hidden combo the page owns. The form is
-// built on the first update, and the tables are rebuilt only when the internal boards change (or what
-// rebuilds() adds), so other updates only select items.
+// The 128 or 255 cells show their channel as combo boxes would; only the cell being edited holds a
+// real combo, over the item model of a hidden combo the page owns, which every cell's entry comes from.
+// The form is built on the first update, and the tables are rebuilt only when the internal boards
+// change (or what rebuilds() adds), so other updates only set the cells whose channel changed.
 class channel_slots_editor : public QWidget, public editor
 {
     Q_OBJECT
@@ -88,7 +91,8 @@ protected:
 private:
     void init_ui();
     void fill_channel_model();
-    QComboBox* cell(int slot) const;
+    // The cell of the slot; null past the slots.
+    QTableWidgetItem* cell(int slot) const;
     void place_corner_label(QTableWidget* table);
     void on_default();
     void on_reset();
@@ -101,4 +105,6 @@ private:
     // The combo whose item model every cell shows.
     std::unique_ptr<QComboBox> model_combo;
     std::vector<QTableWidget*> tables;
+    // One per table, all over model_combo's entries.
+    std::vector<combo_cell_delegate*> delegates;
 };

@@ -3,6 +3,7 @@
 #include "ui_rigs_editor.h"
 
 #include "orven47/editors/channel_pickers.hpp"
+#include "orven47/editors/combo_cell_delegate.hpp"
 #include "orven47/editors/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -45,6 +47,15 @@ channel output_of_value(int value, channel shown)
         return shown;
     return channel(value > 0 ? value - 1 : 0);
 }
+
+// The captions of the rights tree: their nodes are editable for the rights column only.
+class caption_delegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget*, QStyleOptionViewItem const&, QModelIndex const&) const override { return nullptr; }
+};
 
 // The right of area (item index of a branch) in the user; null past the rights the user keeps.
 rig::right* right_of(rig& u, int area, unsigned index)
@@ -133,6 +144,19 @@ rigs_editor::rigs_editor(orven47& dev, QWidget*)
     connect(ui->groupBox, &QGroupBox::clicked, this, [this] { on_enabled_clicked(); });
     connect(ui->reset, &QPushButton::clicked, this, [this] { reset_rights(); });
     connect(ui->set_all, &QPushButton::clicked, this, [this] { set_all_rights(); });
+
+    // The rights column shows each level as a combo box would; only the cell being edited holds one,
+    // over the levels its area offers.
+    QTreeWidget* tree = ui->_tree_editor_2_;
+    auto* rights = new combo_cell_delegate(tree, nullptr, [](QComboBox* combo) { combo->setObjectName(QString()); });
+    rights->set_chooser([this, tree](QModelIndex const& index) -> QAbstractItemModel* {
+        QModelIndex const top = index.parent().isValid() ? index.parent() : index;
+        QTreeWidgetItem const* node = tree->topLevelItem(top.row());
+        return node ? rights_list(node->type())->model() : nullptr;
+    });
+    tree->setItemDelegateForColumn(RIGHTS_COLUMN, rights);
+    tree->setItemDelegateForColumn(0, new caption_delegate(tree));
+    combo_cell_delegate::set_triggers(tree);
 }
 
 rigs_editor::~rigs_editor() = default;
@@ -151,13 +175,35 @@ QString rigs_editor::decode_password(rig::password const& pass)
 
 // Tree building.
 
+QComboBox* rigs_editor::rights_list(int area)
+{
+    std::unique_ptr<QComboBox>& list = rights_lists[area];
+    if (!list) {
+        list = std::make_unique<QComboBox>();
+        list->hide();
+        fill_combo(list.get(), offered_rights(area));
+    }
+    return list.get();
+}
+
+void rigs_editor::show_right(QTreeWidgetItem* node, int area, int value)
+{
+    QComboBox const* list = rights_list(area);
+    int const row = list->findData(value);
+    if (row < 0)
+        return;
+    node->setData(RIGHTS_COLUMN, Qt::UserRole, list->itemData(row));
+    node->setData(RIGHTS_COLUMN, Qt::DisplayRole, list->itemText(row));
+}
+
 void rigs_editor::add_rights_combo(QTreeWidgetItem* node, int area)
 {
-    node->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    auto* combo = new QComboBox;
-    fill_combo(combo, offered_rights(area));
-    combo->setEnabled(true);
-    ui->_tree_editor_2_->setItemWidget(node, RIGHTS_COLUMN, combo);
+    // Editable for the rights column's combo alone: the captions have no editor.
+    node->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
+    // The first level, as a new combo box shows.
+    QComboBox const* list = rights_list(area);
+    if (list->count() > 0)
+        show_right(node, area, list->itemData(0).toInt());
 }
 
 void rigs_editor::add_group_branch(int area, wchar_t const* caption, unsigned count,
@@ -215,13 +261,13 @@ void rigs_editor::for_each_right(F f) const
         QTreeWidgetItem* node = tree->topLevelItem(top);
         int const area = node->type();
         if (node->childCount() == 0) {
-            if (auto* combo = qobject_cast<QComboBox*>(tree->itemWidget(node, RIGHTS_COLUMN)))
-                f(area, 0u, combo);
+            if (node->data(RIGHTS_COLUMN, Qt::UserRole).isValid())
+                f(area, 0u, node);
             continue;
         }
         for (int i = 0; i < node->childCount(); ++i)
-            if (auto* combo = qobject_cast<QComboBox*>(tree->itemWidget(node->child(i), RIGHTS_COLUMN)))
-                f(area, static_cast<unsigned>(i), combo);
+            if (node->child(i)->data(RIGHTS_COLUMN, Qt::UserRole).isValid())
+                f(area, static_cast<unsigned>(i), node->child(i));
     }
 }
 
@@ -273,9 +319,9 @@ void rigs_editor::load(rig const& user)
     ui->timeout->setValue(static_cast<int>(std::min<unsigned>(user.timeout, 86399)));
 
     rig shown(user);
-    for_each_right([&shown](int area, unsigned index, QComboBox* combo) {
+    for_each_right([this, &shown](int area, unsigned index, QTreeWidgetItem* node) {
         if (rig::right const* r = right_of(shown, area, index))
-            set_combo(combo, static_cast<int>(r->value()), false);
+            show_right(node, area, static_cast<int>(r->value()));
     });
 
     update_controls();
@@ -290,9 +336,9 @@ rig rigs_editor::save() const
     u.logon = output_of_value(get_chan_combo(ui->logon), loaded_logon);
     unsigned const timeout = static_cast<unsigned>(ui->timeout->value());
     u.timeout = timeout == std::min<unsigned>(loaded_timeout, 86399) ? loaded_timeout : timeout;
-    for_each_right([&u](int area, unsigned index, QComboBox* combo) {
+    for_each_right([&u](int area, unsigned index, QTreeWidgetItem* node) {
         if (rig::right* r = right_of(u, area, index))
-            *r = rig::right(static_cast<std::int32_t>(get_combo(combo)));
+            *r = rig::right(static_cast<std::int32_t>(node->data(RIGHTS_COLUMN, Qt::UserRole).toUInt()));
     });
     return u;
 }
@@ -384,7 +430,7 @@ void rigs_editor::set_all_rights()
     if (!stored)
         return;
     ::rig& user = *stored;
-    for_each_right([&user](int area, unsigned index, QComboBox*) {
+    for_each_right([&user](int area, unsigned index, QTreeWidgetItem*) {
         attribute_type_definition::range_type const levels = offered_rights(area);
         if (rig::right* r = right_of(user, area, index))
             *r = (levels.second - 1)->value;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -65,7 +66,12 @@ private:
     void build_tree();
     void add_group_branch(int area, wchar_t const* caption, unsigned count,
                           std::wstring (*leaf_name)(orven47 const&, unsigned));
+    // The node's rights cell: the first level of the area, shown as a combo box would show it.
     void add_rights_combo(QTreeWidgetItem* node, int area);
+    // The levels an area offers, made on first use; never shown.
+    QComboBox* rights_list(int area);
+    // The node's rights cell shows the level with the value, if the area offers one.
+    void show_right(QTreeWidgetItem* node, int area, int value);
     void fill_auto_logon();
     void fill_output_combo(QComboBox* combo);
     void update_controls();
@@ -78,7 +84,7 @@ private:
     ::rig* store_current_user();
     unsigned shown_auto_logon() const;
     channel shown_logoff() const;
-    // Calls f(area, index, combo) for every rights combo of the tree.
+    // Calls f(area, index, node) for every node of the tree with a rights cell.
     template <class F>
     void for_each_right(F f) const;
 
@@ -92,4 +98,5 @@ private:
     unsigned loaded_timeout = 0;
     channel loaded_logoff;
     bool loading = false;
+    std::map<int, std::unique_ptr<QComboBox>> rights_lists;
 };

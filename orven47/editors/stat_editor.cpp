@@ -2,8 +2,8 @@
 
 #include "ui_stat_editor.h"
 
-#include "orven47/editors/TableComboBoxFocuser.hpp"
 #include "orven47/editors/channel_pickers.hpp"
+#include "orven47/editors/combo_cell_delegate.hpp"
 #include "orven47/editors/edit_widgets.hpp"
 #include "orven47/editors/units_toolbar.hpp"
 #include "orven47/model/channel.hpp"
@@ -29,9 +29,6 @@ constexpr int CHANNEL_COLUMN = 0;
 constexpr int KIND_COLUMN = 1;
 constexpr int MAX_ROWS = static_cast<int>(statistica::MAX_ITEMS);
 
-// The program's style sheet draws combo boxes of this name white, with a wide popup.
-QString const CELL_NAME = QStringLiteral("_white_qcbox_");
-
 } // namespace
 
 stat_editor::stat_editor(orven47& dev, QWidget*)
@@ -39,12 +36,14 @@ stat_editor::stat_editor(orven47& dev, QWidget*)
     , ui(new Ui::stat_editor)
     , device(dev)
     , channels(new QComboBox)
+    , kinds(new QComboBox)
 {
     ui->setupUi(this);
 
-    channels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     channels->hide();
     fill_channels(device.stat());
+    kinds->hide();
+    fill_combo(kinds.get(), stat_definition::all());
 
     toolbar = new units_toolbar(this, false);
 
@@ -57,11 +56,18 @@ stat_editor::stat_editor(orven47& dev, QWidget*)
     table->horizontalHeader()->setMinimumSectionSize(75);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
+    channel_cells = new combo_cell_delegate(table, channels->model(), [](QComboBox* combo) {
+        combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    });
+    kind_cells = new combo_cell_delegate(table, kinds->model());
+    table->setItemDelegateForColumn(CHANNEL_COLUMN, channel_cells);
+    table->setItemDelegateForColumn(KIND_COLUMN, kind_cells);
+    combo_cell_delegate::set_triggers(table);
 }
 
 stat_editor::~stat_editor()
 {
-    // The cells share the channel list's model: they go first.
+    // An open cell editor shows the lists' models: it goes first.
     ui->data->setRowCount(0);
 }
 
@@ -84,19 +90,21 @@ void stat_editor::fill_channels(statistica const& s)
 
 void stat_editor::add_row_cells(int row)
 {
-    QTableWidget* table = ui->data;
+    // The first entries, as new combo boxes would show: "Нет" for both.
+    auto* chan = new QTableWidgetItem;
+    channel_cells->show_entry(chan, 0);
+    ui->data->setItem(row, CHANNEL_COLUMN, chan);
+    auto* kind = new QTableWidgetItem;
+    kind_cells->show_entry(kind, 0);
+    ui->data->setItem(row, KIND_COLUMN, kind);
+}
 
-    auto* chan = new TableComboBoxFocuser(table, row, CHANNEL_COLUMN);
-    chan->setObjectName(CELL_NAME);
-    chan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    chan->setModel(channels->model());
-    chan->setCurrentIndex(0);
-    table->setCellWidget(row, CHANNEL_COLUMN, chan);
-
-    auto* kind = new TableComboBoxFocuser(table, row, KIND_COLUMN);
-    kind->setObjectName(CELL_NAME);
-    fill_combo(kind, stat_definition::all());
-    table->setCellWidget(row, KIND_COLUMN, kind);
+void stat_editor::show_value(int row, int column, int value)
+{
+    combo_cell_delegate const* cells = column == CHANNEL_COLUMN ? channel_cells : kind_cells;
+    int const found = cells->find(value);
+    if (found >= 0)
+        cells->show_entry(ui->data->item(row, column), found);
 }
 
 void stat_editor::rebuild_table(int rows)
@@ -130,8 +138,9 @@ void stat_editor::load_stat(statistica const& s)
     rebuild_table(rows);
     for (int row = 0; row < rows; ++row) {
         statistica::item const& it = s[static_cast<unsigned>(row)];
-        set_combo_text(ui->data->cellWidget(row, CHANNEL_COLUMN), it.chan.number(), it.chan.global_name());
-        set_combo(ui->data->cellWidget(row, KIND_COLUMN), static_cast<int>(it.kind.value()), false);
+        // fill_channels gave every stored channel an entry.
+        show_value(row, CHANNEL_COLUMN, it.chan.number());
+        show_value(row, KIND_COLUMN, static_cast<int>(it.kind.value()));
     }
     init_scrolling(ui->data);
     update_toolbar();
@@ -142,13 +151,13 @@ statistica stat_editor::get_stat() const
     statistica s(device.stat());
     int const rows = std::min(ui->data->rowCount(), MAX_ROWS);
     for (int row = 0; row < rows; ++row) {
-        auto const* chan = static_cast<QComboBox const*>(ui->data->cellWidget(row, CHANNEL_COLUMN));
-        auto const* kind = static_cast<QComboBox const*>(ui->data->cellWidget(row, KIND_COLUMN));
+        QTableWidgetItem const* chan = ui->data->item(row, CHANNEL_COLUMN);
+        QTableWidgetItem const* kind = ui->data->item(row, KIND_COLUMN);
         statistica::item& it = s[static_cast<unsigned>(row)];
-        if (chan && chan->currentIndex() >= 0)
-            it.chan = channel(chan->currentData().toInt());
+        if (chan && chan->data(Qt::UserRole).isValid())
+            it.chan = channel(chan->data(Qt::UserRole).toInt());
         if (kind)
-            it.kind = statistica::kind_type(static_cast<std::int32_t>(get_combo(kind)));
+            it.kind = statistica::kind_type(static_cast<std::int32_t>(kind->data(Qt::UserRole).toUInt()));
     }
     s.set_count(static_cast<unsigned>(rows));
     return s;
@@ -259,9 +268,9 @@ void stat_editor::remove_unit_clicked()
         emit config_changed();
         load_stat(s);
         int const focus_row = std::min(n - 2, row);
-        if (QWidget* cell = ui->data->cellWidget(focus_row, column)) {
+        if (focus_row >= 0) {
+            // The cell's editor opens with the keyboard focus, where the user was.
             ui->data->setCurrentCell(focus_row, column);
-            cell->setFocus();
         }
     }
     update_toolbar();

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QComboBox;
+class combo_cell_delegate;
 class orven47;
 class units_toolbar;
 
@@ -16,8 +17,8 @@ namespace Ui {
 class stat_editor;
 }
 
-// The page "Хозучет": the items of the accounting statistics as a table of a channel and a kind combo
-// per row, the toolbar that adds and removes items, and a line telling which panel users may view the
+// The page "Хозучет": the items of the accounting statistics as a table of a channel and a kind cell
+// per row (shown as combo boxes; only the cell being edited holds one), the toolbar that adds and removes items, and a line telling which panel users may view the
 // accounting data. The table is the page's state; the device's statistics change on apply and when an
 // item is added or removed (both apply the page first).
 class stat_editor : public QWidget, public editor
@@ -59,12 +60,17 @@ private:
     // offer.
     void fill_channels(statistica const& s);
     void add_row_cells(int row);
+    // The cell shows the entry of its column's list with the value, if there is one.
+    void show_value(int row, int column, int value);
     void append_row();
     void update_toolbar();
 
     std::unique_ptr<Ui::stat_editor> ui;
     orven47& device;
     units_toolbar* toolbar = nullptr;
-    // Its item model is the list of every channel cell; never shown.
+    // Their item models are the lists of the channel and the kind cells; never shown.
     std::unique_ptr<QComboBox> channels;
+    std::unique_ptr<QComboBox> kinds;
+    combo_cell_delegate* channel_cells = nullptr;
+    combo_cell_delegate* kind_cells = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "ui_tables_editor.h"
 
+#include "orven47/editors/LimitTextDelegate.hpp"
 #include "orven47/editors/edit_widgets.hpp"
 #include "orven47/editors/page_operation.hpp"
 #include "orven47/model/orven47.hpp"
@@ -10,7 +11,9 @@
 #include "uishared/conversions.hpp"
 #include "uishared/widget_values.hpp"
 
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QSignalBlocker>
@@ -30,6 +33,59 @@ float r(float v)
 {
     return real::round(v);
 }
+
+// A Y value as its field shows it: seven significant digits, no group separators.
+QString y_text(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 7);
+}
+
+// The Y cells: plain text until edited, then a frameless number field in the cell, as if every cell
+// were one. The X column is not editable.
+class y_delegate : public LimitTextDelegate
+{
+public:
+    using LimitTextDelegate::LimitTextDelegate;
+
+    QWidget* createEditor(QWidget* parent, QStyleOptionViewItem const& option, QModelIndex const& index) const override
+    {
+        QWidget* editor = LimitTextDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setFrame(false);
+        return editor;
+    }
+
+    void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override
+    {
+        // A field is not highlighted with its row.
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        LimitTextDelegate::paint(painter, plain, index);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // A field left empty by a click elsewhere keeps its value (ahead of the commit that follows).
+        if (event->type() == QEvent::FocusOut) {
+            auto* edit = qobject_cast<QLineEdit*>(object);
+            if (edit && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && edit->text().isEmpty())
+                edit->setText(edit->property(SHOWN).toString());
+        }
+        return LimitTextDelegate::eventFilter(object, event);
+    }
+
+    void setEditorData(QWidget* editor, QModelIndex const& index) const override
+    {
+        LimitTextDelegate::setEditorData(editor, index);
+        editor->setProperty(SHOWN, index.data(Qt::EditRole));
+    }
+
+private:
+    static constexpr char const* SHOWN = "_shown_text_";
+};
 
 } // namespace
 
@@ -69,6 +125,10 @@ tables_editor::tables_editor(orven47& dev, QWidget*)
     data->resizeRowsToContents();
     data->setSelectionBehavior(QAbstractItemView::SelectRows);
     data->setSelectionMode(QAbstractItemView::SingleSelection);
+    data->setItemDelegateForColumn(Y_COLUMN, new y_delegate(data));
+    data->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
+                          | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
 
     connect(ui->is_break, &QRadioButton::clicked, this, [this] { break_choice_changed(); });
     connect(ui->is_value, &QRadioButton::clicked, this, [this] { break_choice_changed(); });
@@ -215,9 +275,17 @@ table tables_editor::get_table() const
     t.set_break_out(is_checked(ui->is_break));
     unsigned const count = std::min(static_cast<unsigned>(ui->count->value()), table::MAX_POINTS);
     t.set_count(count);
+    // The field open in a cell holds what the user typed there, not yet its cell's.
+    QModelIndex const edited = ui->data->currentIndex();
+    auto const* edit = qobject_cast<QLineEdit const*>(ui->data->indexWidget(edited));
+    QLocale const locale;
     for (unsigned i = 0; i < count; ++i) {
-        auto const* edit = qobject_cast<QLineEdit const*>(ui->data->cellWidget(static_cast<int>(i), Y_COLUMN));
-        t.set_value(i, edit ? static_cast<float>(get_text(edit)) : 0.0f);
+        int const row = static_cast<int>(i);
+        QTableWidgetItem const* y = ui->data->item(row, Y_COLUMN);
+        QString const text = edit && edited.row() == row && edited.column() == Y_COLUMN ? edit->text()
+                             : y                                                      ? y->text()
+                                                                                      : QString();
+        t.set_value(i, static_cast<float>(locale.toDouble(text)));
     }
     return t;
 }
@@ -248,11 +316,7 @@ void tables_editor::load_table(table const& t)
         item->setTextAlignment(Qt::AlignCenter);
         data->setItem(i, X_COLUMN, item);
 
-        auto* y = new QLineEdit;
-        y->setFrame(false);
-        set_double7_validator(y, y, -NUMBER_LIMIT, NUMBER_LIMIT);
-        set_text(y, static_cast<double>(r(t.value(static_cast<unsigned>(i)))));
-        data->setCellWidget(i, Y_COLUMN, y);
+        data->setItem(i, Y_COLUMN, new QTableWidgetItem(y_text(static_cast<double>(r(t.value(static_cast<unsigned>(i)))))));
     }
     ui->out_value->setEnabled(is_checked(ui->is_value));
 

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
 #include <QTextDocument>
 #include <QTranslator>
 #include <QTreeWidget>
@@ -203,10 +205,21 @@ TEST_F(window_layout_test, the_table_cell_lists_draw_the_entry_under_the_mouse_r
             tree->setCurrentItem(tree->topLevelItem(0)->child(0));
             QApplication::processEvents();
         }
-        QComboBox* combo = nullptr;
-        for (QComboBox* c : page->findChildren<QComboBox*>(QStringLiteral("_white_qcbox_")))
-            if (!combo && c->isVisible() && c->count() > 2)
-                combo = c;
+        auto find_combo = [page] {
+            QComboBox* combo = nullptr;
+            for (QComboBox* c : page->findChildren<QComboBox*>(QStringLiteral("_white_qcbox_")))
+                if (!combo && c->isVisible() && c->count() > 2)
+                    combo = c;
+            return combo;
+        };
+        QComboBox* combo = find_combo();
+        // Cells that hold a combo only while edited: the user clicks the first one.
+        for (QTableWidget* table : page->findChildren<QTableWidget*>()) {
+            if (!combo && table->isVisible() && table->rowCount() > 0) {
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+                combo = find_combo();
+            }
+        }
         ASSERT_NE(combo, nullptr);
 
         combo->showPopup();

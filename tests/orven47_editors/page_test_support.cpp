@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QListWidget>
@@ -107,6 +108,28 @@ void pick(QComboBox* combo, int value)
     for (int i = 0; i < combo->count() && combo->currentData().toInt() != value; ++i)
         QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_EQ(combo->currentData().toInt(), value);
+}
+
+QWidget* open_cell(QAbstractItemView* view, int row, int column)
+{
+    QModelIndex const index = view->model()->index(row, column, view->rootIndex());
+    if (!index.isValid()) {
+        ADD_FAILURE() << "no cell " << row << ", " << column;
+        return nullptr;
+    }
+    if (QWidget* open = view->indexWidget(index))
+        return open;
+    view->scrollTo(index);
+    if (view->currentIndex() != index)
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    if (!view->indexWidget(index) && view->currentIndex() == index)
+        QTest::keyClick(view, Qt::Key_F2);
+    return view->indexWidget(index);
+}
+
+QComboBox* open_combo_cell(QAbstractItemView* view, int row, int column)
+{
+    return qobject_cast<QComboBox*>(open_cell(view, row, column));
 }
 
 void click_row(QListWidget* list, int row)

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <vector>
 
+class QAbstractItemView;
 class QComboBox;
 class QGroupBox;
 class QListWidget;
@@ -48,6 +49,11 @@ void retype_line(QWidget* line, QString const& text);
 // The user picks the entry with the value from the keyboard, as a combo box offers it (activated()
 // is emitted). Fails the test when the combo has no such entry.
 void pick(QComboBox* combo, int value);
+// The user clicks the cell of the view (scrolled into view first) and, when that opens no editor (the
+// cell was current already), presses F2: the cell's editor, null when the cell has none to offer.
+QWidget* open_cell(QAbstractItemView* view, int row, int column);
+// The same for a cell edited with a combo box.
+QComboBox* open_combo_cell(QAbstractItemView* view, int row, int column);
 // The user clicks the row of the list (scrolled into view first). Fails the test when the row does
 // not become current.
 void click_row(QListWidget* list, int row);

@@ -85,7 +85,25 @@ protected:
         ADD_FAILURE() << caption.toStdString();
         return nullptr;
     }
-    QComboBox* rights(QTreeWidgetItem* item) { return qobject_cast<QComboBox*>(tree->itemWidget(item, 1)); }
+    // The node's rights combo, opened as the user opens it; null for a node without one.
+    QComboBox* rights(QTreeWidgetItem* item)
+    {
+        QAbstractItemModel* m = tree->model();
+        QTreeWidgetItem* parent = item->parent();
+        QModelIndex const index = parent ? m->index(parent->indexOfChild(item), 1,
+                                                    m->index(tree->indexOfTopLevelItem(parent), 0))
+                                         : m->index(tree->indexOfTopLevelItem(item), 1);
+        if (QWidget* open = tree->indexWidget(index))
+            return qobject_cast<QComboBox*>(open);
+        // A leaf is clicked in its opened branch.
+        if (parent)
+            parent->setExpanded(true);
+        tree->scrollTo(index);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+        if (!tree->indexWidget(index) && tree->currentIndex() == index)
+            QTest::keyClick(tree, Qt::Key_F2);
+        return qobject_cast<QComboBox*>(tree->indexWidget(index));
+    }
     QComboBox* rights(QString const& caption) { return rights(node(caption)); }
     QComboBox* rights(QString const& branch, int leaf) { return rights(node(branch)->child(leaf)); }
     bool item_enabled(QComboBox* combo, int value)
@@ -136,6 +154,8 @@ TEST_F(rigs_page, lists_the_six_users_and_builds_the_tree_from_the_groups_there_
         {"Установка времени", 10, 0, {0, 2}},
         {"Калибровка", 11, 0, {0, 1, 2}},
     };
+    // The rights open for an active user only: the second one.
+    select(1);
     ASSERT_EQ(tree->topLevelItemCount(), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(static_cast<int>(i));

@@ -52,9 +52,11 @@ protected:
         ASSERT_NE(toolbar, nullptr);
     }
 
-    QComboBox* cell(int row, int column) { return qobject_cast<QComboBox*>(table->cellWidget(row, column)); }
-    int chan(int row) { return cell(row, 0)->currentData().toInt(); }
-    QString kind(int row) { return cell(row, 1)->currentText(); }
+    // The cell's combo, opened as the user opens it.
+    QComboBox* cell(int row, int column) { return open_combo_cell(table, row, column); }
+    // What the cells show, without opening them.
+    int chan(int row) { return table->item(row, 0)->data(Qt::UserRole).toInt(); }
+    QString kind(int row) { return table->item(row, 1)->text(); }
     std::vector<int> chans()
     {
         std::vector<int> v;

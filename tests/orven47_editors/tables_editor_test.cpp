@@ -58,11 +58,11 @@ protected:
     {
         QStringList texts;
         for (int row = 0; row < data->rowCount(); ++row)
-            texts << (c == 0 ? data->item(row, 0)->text()
-                             : qobject_cast<QLineEdit*>(data->cellWidget(row, 1))->text());
+            texts << data->item(row, c)->text();
         return texts;
     }
-    QLineEdit* y(int row) { return qobject_cast<QLineEdit*>(data->cellWidget(row, 1)); }
+    // The Y cell's field, opened as the user opens it.
+    QLineEdit* y(int row) { return qobject_cast<QLineEdit*>(open_cell(data, row, 1)); }
 
     table const& model(unsigned i) { return pages->dev().tables()[i]; }
 
@@ -199,6 +199,23 @@ TEST_F(tables_page, the_values_and_the_out_of_range_choice_are_stored_when_the_t
     pages->leave();
     EXPECT_TRUE(model(1).is_break_out());
     EXPECT_EQ(model(1).num(), 1u);
+}
+
+TEST_F(tables_page, a_value_typed_into_a_cell_is_stored_even_before_the_field_is_left)
+{
+    // Only the cell being edited holds a field.
+    QLineEdit* field = y(1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(data->findChildren<QLineEdit*>().size(), 1);
+    EXPECT_EQ(field->text(), QStringLiteral("2,5"));
+    // Typing replaces the value; a number beyond seven digits is refused key by key.
+    QTest::keyClicks(field, QStringLiteral("123456789"));
+    EXPECT_EQ(field->text(), QStringLiteral("1234567"));
+    EXPECT_TRUE(page->is_modified());
+    // A tab click leaves the field with the focus: the page stores what it shows all the same.
+    pages->leave();
+    EXPECT_EQ(model(0).value(1), 1234567.0f);
+    EXPECT_EQ(model(0).value(0), 1.5f);
 }
 
 TEST_F(tables_page, the_caption_reaches_the_device_as_it_is_typed)

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -91,7 +92,7 @@ void step_to(QComboBox* combo, int value)
 
 QComboBox* first_cell(QWidget* page)
 {
-    return qobject_cast<QComboBox*>(page->findChild<QTableWidget*>(QStringLiteral("table1"))->cellWidget(0, 0));
+    return open_combo_cell(page->findChild<QTableWidget*>(QStringLiteral("table1")), 0, 0);
 }
 
 std::vector<unsigned> net_refs(orven47 const& dev)
@@ -119,7 +120,8 @@ protected:
     }
 
     QTableWidget* table(int n) { return field<QTableWidget>(page, ("table" + std::to_string(n)).c_str()); }
-    QComboBox* cell(int n, int row) { return qobject_cast<QComboBox*>(table(n)->cellWidget(row, 0)); }
+    // The cell's combo, opened as the user opens it.
+    QComboBox* cell(int n, int row) { return open_combo_cell(table(n), row, 0); }
 
     std::unique_ptr<device_pages> pages;
     channel_slots_editor* page = nullptr;
@@ -196,6 +198,36 @@ TEST_F(slot_pages, a_pick_reaches_the_model_when_the_page_is_left)
     EXPECT_EQ(pages->dev().nets()[32].value(), static_cast<unsigned>(DO01_02 + 1));
     EXPECT_EQ(pages->dev().nets()[0].value(), 0u);
     EXPECT_EQ(pages->dev().nets()[2].value(), static_cast<unsigned>(AI04_01 + 1));
+}
+
+TEST_F(slot_pages, the_keyboard_goes_from_cell_to_cell_with_a_combo_in_the_current_one_only)
+{
+    filter_guard all(false);
+    open(NETS);
+    QApplication::setActiveWindow(&pages->tabs);
+    QComboBox* first = cell(1, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(table(1)->findChildren<QComboBox*>(QStringLiteral("_white_qcbox_")).size(), 2)
+        << "the editor and the hidden one the cells are drawn after";
+    EXPECT_EQ(QApplication::focusWidget(), first);
+
+    // Tab closes the cell's combo and opens the next row's, with the focus; Down picks its next entry,
+    // which reaches the cell at once.
+    QTest::keyClick(first, Qt::Key_Tab);
+    QModelIndex const second = table(1)->model()->index(1, 0);
+    auto* next = qobject_cast<QComboBox*>(table(1)->indexWidget(second));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(table(1)->indexWidget(table(1)->model()->index(0, 0)), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    int const before = next->currentIndex();
+    QTest::keyClick(next, Qt::Key_Down);
+    EXPECT_NE(next->currentIndex(), before);
+    EXPECT_EQ(second.data(Qt::UserRole), next->currentData());
+    EXPECT_EQ(second.data().toString(), next->currentText());
+    EXPECT_TRUE(page->is_modified());
+    unsigned const picked = next->currentData().toUInt();
+    pages->leave();
+    EXPECT_EQ(pages->dev().nets()[1].value(), picked);
 }
 
 TEST_F(slot_pages, defaults_and_reset_ask_first_and_change_only_the_tables)

@@ -1,0 +1,148 @@
+// Visiting the device editor's pages with the largest configuration (tests/support/full_config), as
+// the user switches tabs, offscreen:
+//   visit/<page>        entering a page already visited once: the tab switch (the page left stores
+//                       its edits, this one shows the device) and the paint that follows;
+//   first_visit/<page>  the same on a new editor, where the page shows the device for the first time.
+// Each also counts leave_ms: going on from the page to a quick one, which stores the page's edits.
+// The program's style sheet is applied, as the main window applies it. At the end a line tells the
+// peak memory of the process with every page visited.
+// docs/performance.md says how to run them and what they gave.
+
+#include "support/full_config.hpp"
+
+#include "orven47/editors/device_editor.hpp"
+#include "orven47/model/orven47.hpp"
+
+#include "uishared/status_bar.hpp"
+
+#include <QApplication>
+#include <QFile>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+orven47& config()
+{
+    static orven47 dev = full_config();
+    return dev;
+}
+
+// The device editor over a shown tab widget of the main window's size.
+struct pages
+{
+    pages()
+    {
+        tabs.resize(1000, 750);
+        tabs.show();
+        editor = std::make_unique<device_editor>(config(), &tabs);
+        QApplication::processEvents();
+    }
+    ~pages() { editor.reset(); }
+
+    // The tab switch and the paint it leads to.
+    void go(int index)
+    {
+        tabs.setCurrentIndex(index);
+        QApplication::processEvents();
+    }
+    // The tab to start a visit from and to leave to: "Интерфейсные группы", one of the quickest to
+    // show, or "Модификация" when that is the page visited.
+    int elsewhere(int index) const
+    {
+        constexpr int quick = 5;
+        return index == quick ? 0 : quick;
+    }
+
+    QTabWidget tabs;
+    std::unique_ptr<device_editor> editor;
+};
+
+double milliseconds_of(void (pages::*step)(int), pages& p, int index)
+{
+    auto const start = std::chrono::steady_clock::now();
+    (p.*step)(index);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void visit(benchmark::State& state, int index, bool first)
+{
+    std::unique_ptr<pages> p;
+    if (!first) {
+        p = std::make_unique<pages>();
+        p->go(index);
+    }
+    double leave = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (first)
+            p = std::make_unique<pages>();
+        p->go(p->elsewhere(index));
+        state.ResumeTiming();
+
+        p->go(index);
+
+        state.PauseTiming();
+        leave += milliseconds_of(&pages::go, *p, p->elsewhere(index));
+        if (first)
+            p.reset();
+        state.ResumeTiming();
+    }
+    state.counters["leave_ms"] = benchmark::Counter(leave / static_cast<double>(state.iterations()));
+}
+
+void report_peak_memory()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %ld KiB\n", usage.ru_maxrss);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The program's style sheet: it costs every widget a page makes.
+    QFile sheet(QStringLiteral(KAVRO5_STYLE_SHEET));
+    if (!sheet.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "no style sheet %s\n", KAVRO5_STYLE_SHEET);
+        return 1;
+    }
+    app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    // As the main window installs it, with its fields, before it builds the device editor.
+    QStatusBar bar;
+    set_status_bar(&bar);
+    for (char const* name : {"protocol", "address", "el_limit", "msch_size", "trd_mem", "filter_disabled"})
+        get_status_bar().add(name);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    // The captions come from the editor itself, so that every page of the roster is measured.
+    {
+        pages p;
+        for (int i = 0; i < p.tabs.count(); ++i) {
+            std::string const caption = p.tabs.tabText(i).toStdString();
+            benchmark::RegisterBenchmark(("visit/" + caption).c_str(),
+                                         [i](benchmark::State& s) { visit(s, i, false); })
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("first_visit/" + caption).c_str(),
+                                         [i](benchmark::State& s) { visit(s, i, true); })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    report_peak_memory();
+    return 0;
+}
