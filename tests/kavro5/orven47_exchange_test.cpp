@@ -183,7 +183,9 @@ TEST_F(orven47_exchange, a_write_shows_its_progress_while_it_runs)
     // Seen on the way: every phase but the very last comes with a pass over the event loop.
     EXPECT_GE(std::set<int>(values.begin(), values.end()).size(), 70u);
     EXPECT_GE(labels.size(), 10);
-    EXPECT_GE(bar_paints.paints, 2);
+    // The counter joins after the bar's first paint; on a loaded machine the whole write may then pass
+    // within one pacing interval, leaving only the paint at its end.
+    EXPECT_GE(bar_paints.paints, 1);
 }
 
 TEST_F(orven47_exchange, a_changed_byte_fails_the_verification_with_the_units_text)

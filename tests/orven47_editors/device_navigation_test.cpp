@@ -151,6 +151,26 @@ bool edit_pending(QWidget* page, editor& ed)
         if (ed.is_modified())
             return true;
     }
+    // Tables whose cells get an editor only while one is edited.
+    for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* const model = view->model();
+        if (!view->isVisible() || !view->isEnabled() || !model || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+            continue;
+        for (int row = 0; row < std::min(model->rowCount(view->rootIndex()), 3); ++row)
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                if (!(model->flags(model->index(row, column, view->rootIndex())) & Qt::ItemIsEditable))
+                    continue;
+                QWidget* const cell = open_cell(view, row, column);
+                if (auto* combo = qobject_cast<QComboBox*>(cell)) {
+                    QTest::keyClick(combo, combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+                } else if (auto* line = qobject_cast<QLineEdit*>(cell)) {
+                    line->end(false);
+                    QTest::keyClick(line, Qt::Key_1);
+                }
+                if (ed.is_modified())
+                    return true;
+            }
+    }
     return false;
 }
 
