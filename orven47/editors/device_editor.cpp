@@ -20,6 +20,7 @@
 
 #include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/unit_path.hpp"
 
 #include "common/unit.hpp"
 #include "uishared/auto_wait_cursor.hpp"
@@ -29,6 +30,8 @@
 #include <QMetaObject>
 #include <QTabWidget>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -198,6 +201,15 @@ void device_editor::paste(unit const* u)
 
 bool device_editor::navigate(validator::record const& record)
 {
+    // The record points at its unit by address, and storing a form may put a new unit in the old one's
+    // place (every store of an input's form does, and the pages store theirs as they select an item): the
+    // unit is found again by its place in the device each time a page is to see the record. A unit the
+    // device does not hold goes to the pages as it is.
+    std::optional<unit_path> const place = path_of(device, record.source());
+    auto const now = [&] {
+        return place ? validator::record(record.type(), record.descr(), unit_at(device, *place), record.cause())
+                     : record;
+    };
     // Every page is refreshed from the model below; the current page's edits go into the model first.
     if (current && !is_readonly() && !current->is_readonly())
         current->apply();
@@ -205,10 +217,10 @@ bool device_editor::navigate(validator::record const& record)
         page->update();
     // The pages settle on the record twice before the one that takes it is chosen.
     for (auto const& page : pages)
-        if (page->navigate(record))
-            page->navigate(record);
+        if (page->navigate(now()))
+            page->navigate(now());
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (pages[i]->navigate(record)) {
+        if (pages[i]->navigate(now())) {
             tabs->setCurrentIndex(static_cast<int>(i));
             return true;
         }

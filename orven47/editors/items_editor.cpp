@@ -120,9 +120,12 @@ bool items_editor::navigate(validator::record const& record)
     int const id = find(record);
     if (!is_valid(id))
         return false;
+    // The field is told before the item is made current: leaving the item shown stores its form, and a
+    // store may put a new unit in place of the record's one (an input's form stores a new input).
+    QWidget* field = widget_for(record);
     make_current(id);
-    if (QWidget* w = widget_for(record))
-        w->setFocus();
+    if (field)
+        field->setFocus();
     return true;
 }
 

@@ -7,7 +7,16 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
 
 #include <string>
 #include <vector>
@@ -17,7 +26,58 @@ class orven47_window_test : public window_fixture
 {
 protected:
     QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
+
+    // The tab with this caption made current by a click on it.
+    QWidget* enter_tab(QString const& caption)
+    {
+        QTabWidget* tabs = window->tab_widget();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == caption) {
+                QTabBar* bar = tabs->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                EXPECT_EQ(tabs->currentIndex(), i);
+                return tabs->widget(i);
+            }
+        }
+        ADD_FAILURE() << caption.toStdString();
+        return nullptr;
+    }
 };
+
+namespace {
+
+// The item of the tree whose caption starts with the text, searched two levels deep.
+QTreeWidgetItem* tree_item_starting(QTreeWidget* tree, QString const& text)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0).startsWith(text))
+            return *it;
+    return nullptr;
+}
+
+// The shown form of this class among the page's widgets.
+QWidget* shown_form(QWidget* page, char const* class_name)
+{
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), class_name) == 0)
+            return w;
+    return nullptr;
+}
+
+void click_box(QAbstractButton* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+void type_over(QLineEdit* edit, QString const& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+} // namespace
 
 TEST_F(orven47_window_test, starts_with_a_new_configuration_and_saves_and_opens_it)
 {
@@ -117,4 +177,58 @@ TEST_F(orven47_window_test, a_file_with_a_background_larger_than_the_panel_is_re
                                             "показывает панель, - 1024x718 точек"));
     EXPECT_EQ(window->current_device(), before);
     EXPECT_EQ(window->current_file(), path("plant.kvr5"));
+}
+
+TEST_F(orven47_window_test, a_finding_about_an_input_just_stored_leads_to_its_channel)
+{
+    // An input's form stores a new input in the channel each time it is applied: the validation
+    // record made before the jump must not keep the one it replaced.
+    open_window();
+    QWidget* page = enter_tab(QStringLiteral("Физические каналы"));
+    ASSERT_NE(page, nullptr);
+    auto* tree = page->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* ai = tree_item_starting(tree, QStringLiteral("AI01.01"));
+    ASSERT_NE(ai, nullptr);
+    tree->setCurrentItem(ai);
+    QWidget* form = shown_form(page, "inputs_editor");
+    ASSERT_NE(form, nullptr);
+    auto* active = form->findChild<QGroupBox*>(QStringLiteral("enabled"));
+    ASSERT_NE(active, nullptr);
+    if (!active->isChecked())
+        active->setChecked(true);
+    click_box(form->findChild<QCheckBox*>(QStringLiteral("h")));
+    type_over(form->findChild<QLineEdit*>(QStringLiteral("h_value")), QStringLiteral("12"));
+    click_box(form->findChild<QCheckBox*>(QStringLiteral("hh")));
+    type_over(form->findChild<QLineEdit*>(QStringLiteral("hh_value")), QStringLiteral("10"));
+
+    QString const finding = QStringLiteral("Уставка HH должна быть больше уставки H");
+    QString chosen;
+    drive_dialog = [&](QDialog& dlg) {
+        dlg.show();
+        auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 2).data().toString() == finding) {
+                QModelIndex const at = model->index(row, 2);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+                chosen = model->index(row, 1).data().toString();
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+                break;
+            }
+        }
+        return dlg.result();
+    };
+    trigger("validate"); // F2
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(modal_dialogs, std::vector<QString>{QStringLiteral("validator_dlg")});
+    EXPECT_TRUE(chosen.startsWith(QStringLiteral("AI01.01"))) << chosen.toStdString();
+
+    // The jump lands on the channel's form, at the set point the finding is about.
+    EXPECT_EQ(window->tab_widget()->currentWidget(), page);
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_TRUE(tree->currentItem()->text(0).startsWith(QStringLiteral("AI01.01")));
+    form = shown_form(page, "inputs_editor");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit*>(QStringLiteral("hh_value")));
 }

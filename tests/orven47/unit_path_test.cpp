@@ -1,0 +1,98 @@
+// Places of units in the device: every unit a validation record may name has one, and a place leads to
+// whatever unit stands there now, after the unit found there first was replaced.
+
+#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channel.hpp"
+#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/model/unit_path.hpp"
+#include "support/full_config.hpp"
+
+#include "common/validator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+using imd = input_module_definition;
+
+TEST(unit_path, each_unit_of_the_device_has_a_place_of_its_own_that_leads_back_to_it)
+{
+    orven47 const dev = full_config();
+    unit const* const units[] = {
+        &dev, &dev.mod(), &dev.gen(), &dev.net(), &dev.inps(), &dev.inps()[9], &dev.inps()[0][0], &dev.inps()[1][3],
+        &dev.outs(), &dev.outs()[19], &dev.outs()[2][7], &dev.calcs()[4][7], &dev.exts()[127], &dev.trends(),
+        &dev.trends()[71], &dev.ifaces(), &dev.ifaces().trends()[0], &dev.ifaces().bars()[1],
+        &dev.ifaces().analogs()[2], &dev.ifaces().states()[3], &dev.mschs(), &dev.mschs()[7], &dev.msch_faces()[79],
+        &dev.cmds()[199], &dev.cycle()[39], &dev.regs()[7], &dev.nets()[127], &dev.ups()[254], &dev.rigs(),
+        &dev.rigs().rig[5], &dev.stat(), &dev.tables()[29], &dev.ext_devs(), &dev.ext_devs()[63],
+    };
+    std::set<unit_path> places;
+    for (unit const* u : units) {
+        SCOPED_TRACE(u->name());
+        std::optional<unit_path> const place = path_of(dev, u);
+        ASSERT_TRUE(place);
+        EXPECT_EQ(unit_at(dev, *place), u);
+        EXPECT_TRUE(places.insert(*place).second) << "two units share a place";
+    }
+    EXPECT_TRUE(path_of(dev, &dev)->empty());
+
+    // Every record of a validation names a unit with a place.
+    validator v(dev);
+    dev.validate(v);
+    ASSERT_FALSE(v.empty());
+    for (validator::record const& r : v) {
+        std::optional<unit_path> const place = path_of(dev, r.source());
+        ASSERT_TRUE(place) << r.source()->name();
+        EXPECT_EQ(unit_at(dev, *place), r.source());
+    }
+}
+
+TEST(unit_path, units_the_device_does_not_hold_have_no_place)
+{
+    orven47 const dev;
+    orven47 const other;
+    analog_input const loose;
+    EXPECT_FALSE(path_of(dev, nullptr));
+    EXPECT_FALSE(path_of(dev, &loose));
+    EXPECT_FALSE(path_of(dev, &other.regs()[0]));
+    EXPECT_FALSE(path_of(dev, &other));
+    EXPECT_EQ(unit_at(dev, {3, 20}), nullptr) << "past the output modules";
+    EXPECT_EQ(unit_at(dev, {19}), nullptr) << "past the members";
+    EXPECT_EQ(unit_at(dev, {0, 0}), nullptr) << "below a unit without units";
+}
+
+TEST(unit_path, a_place_leads_to_the_unit_that_replaced_the_one_found_there)
+{
+    orven47 dev;
+    modif m = dev.mod();
+    m.set_int_inps(0, imd::universal);
+    m.set_int_inps(1, imd::discrete);
+    dev.set_mod(m);
+    channel const ai(0);
+    input const* const before = ai.inp(dev);
+    ASSERT_NE(dynamic_cast<analog_input const*>(before), nullptr);
+    std::optional<unit_path> const place = path_of(dev, before);
+    ASSERT_TRUE(place);
+
+    // The form of an input stores a new input, here of another kind.
+    ai.set_inp(dev, std::make_unique<discrete_input>());
+    input const* const after = ai.inp(dev);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(unit_at(dev, *place), after);
+
+    // A new board in the slot rebuilds its inputs; a slot emptied holds none.
+    std::optional<unit_path> const discrete = path_of(dev, channel::as_inp(true, 1, 0).inp(dev));
+    ASSERT_TRUE(discrete);
+    m.set_int_inps(0, imd::discrete);
+    m.set_int_inps(1, imd::none);
+    dev.set_mod(m);
+    EXPECT_EQ(unit_at(dev, *place), &dev.inps()[0][0]);
+    EXPECT_NE(dynamic_cast<discrete_input const*>(unit_at(dev, *place)), nullptr);
+    EXPECT_EQ(unit_at(dev, *discrete), nullptr);
+}
+
+} // namespace
