@@ -82,7 +82,8 @@ public:
         else
             tabs->setCurrentIndex(index);
         EXPECT_EQ(tabs->currentIndex(), index) << caption.toStdString();
-        return shown;
+        // A page is built when its tab is first shown, in place of the widget that stood there.
+        return tabs->widget(index);
     }
 
     static QAction* page_action(QWidget* page, QString const& text)
