@@ -432,7 +432,7 @@ bool main_window::event(QEvent* e)
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         update_controls();
     // Once the pass that paints the window is over.
-    if (e->type() == QEvent::Paint && saved_tree)
+    if (e->type() == QEvent::Paint && saved_copy)
         QTimer::singleShot(0, this, [this] { saved_image_now(); });
     return QMainWindow::event(e);
 }
@@ -490,11 +490,11 @@ void main_window::set_unchanged(QByteArray image)
 {
     modified = false;
     setWindowModified(false);
-    saved_tree.reset();
+    saved_copy.reset();
     if (image.isEmpty() && device_) {
         try {
             // The configuration as it is now; its text is written later (saved_image_now).
-            saved_tree = std::make_unique<s11n::storage>(config_tree());
+            saved_copy = device_->clone();
             // A window already shown paints no more of itself than the pages: the text waits for no paint.
             if (isVisible())
                 QTimer::singleShot(0, this, [this] { saved_image_now(); });
@@ -507,14 +507,16 @@ void main_window::set_unchanged(QByteArray image)
 
 QByteArray const& main_window::saved_image_now()
 {
-    if (saved_tree) {
+    if (saved_copy) {
         try {
-            saved_image = unchanged_image(*saved_tree);
+            s11n::storage tree(nullptr, L"kavro", L"");
+            saved_copy->save(tree);
+            saved_image = unchanged_image(tree);
         } catch (...) {
             // Left empty: the configuration then counts as changed until it is saved.
             saved_image.clear();
         }
-        saved_tree.reset();
+        saved_copy.reset();
     }
     return saved_image;
 }
