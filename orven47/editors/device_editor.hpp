@@ -25,9 +25,10 @@ class device_editor : public QObject, public editor
     Q_OBJECT
 
 public:
-    // One tab of the roster. add builds the page (normally through add_page) into its tab and returns the
-    // tab index; a page that is not built yet has no add and gets no tab, and the tabs after it move up.
-    // When tab_index is set, the tab's index is kept in that member (-1 while the page has no tab).
+    // One tab of the roster. add builds the page (normally through add_page) into its tab when the page is
+    // first needed and returns the tab index; an entry without add gets no tab, and the tabs after it move
+    // up. When tab_index is set, the tab's index is kept in that member from the start (-1 when the entry
+    // has no tab).
     struct page_entry
     {
         std::wstring caption;
