@@ -48,6 +48,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -430,6 +431,9 @@ bool main_window::event(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         update_controls();
+    // Once the pass that paints the window is over.
+    if (e->type() == QEvent::Paint && saved_copy)
+        QTimer::singleShot(0, this, [this] { saved_image_now(); });
     return QMainWindow::event(e);
 }
 
@@ -462,8 +466,9 @@ bool main_window::is_config_modified()
     try {
         if (editor_ && editor_->is_modified())
             return true;
+        QByteArray const& saved = saved_image_now();
         s11n::storage tree = config_tree();
-        return saved_image.isEmpty() || unchanged_image(tree) != saved_image;
+        return saved.isEmpty() || unchanged_image(tree) != saved;
     } catch (...) {
         // A configuration that cannot even be looked at is not given up without asking.
         return true;
@@ -485,15 +490,35 @@ void main_window::set_unchanged(QByteArray image)
 {
     modified = false;
     setWindowModified(false);
+    saved_copy.reset();
     if (image.isEmpty() && device_) {
         try {
-            s11n::storage tree = config_tree();
-            image = unchanged_image(tree);
+            // The configuration as it is now; its text is written later (saved_image_now).
+            saved_copy = device_->clone();
+            // A window already shown paints no more of itself than the pages: the text waits for no paint.
+            if (isVisible())
+                QTimer::singleShot(0, this, [this] { saved_image_now(); });
         } catch (...) {
             // Left empty: the configuration then counts as changed until it is saved.
         }
     }
     saved_image = std::move(image);
+}
+
+QByteArray const& main_window::saved_image_now()
+{
+    if (saved_copy) {
+        try {
+            s11n::storage tree(nullptr, L"kavro", L"");
+            saved_copy->save(tree);
+            saved_image = unchanged_image(tree);
+        } catch (...) {
+            // Left empty: the configuration then counts as changed until it is saved.
+            saved_image.clear();
+        }
+        saved_copy.reset();
+    }
+    return saved_image;
 }
 
 s11n::storage main_window::config_tree() const

@@ -142,6 +142,8 @@ private:
     // What tells a changed configuration from the one saved: the tree without the exchange parameters,
     // which follow the connection in use rather than the configuration. Takes the tree apart.
     static QByteArray unchanged_image(s11n::storage& tree);
+    // saved_image, written now from saved_copy when that is still waiting.
+    QByteArray const& saved_image_now();
     // The confirmation text of an exchange: the command's question, then the exchange parameters.
     std::wstring exchange_question(unsigned text_id) const;
 
@@ -164,6 +166,11 @@ private:
     // The unchanged_image of the configuration as it was last made, opened or saved: a change that no
     // signal tells of still counts.
     QByteArray saved_image;
+    // The copy of the configuration saved_image is still to be written from: made and opened
+    // configurations have their text written after the window's paint, or when it is first compared
+    // (with the largest configuration the text takes as long as the rest of the start-up; a copy is
+    // quicker than even the tree).
+    std::unique_ptr<device> saved_copy;
 
     // The editor is declared after the device, so that it is destroyed first.
     std::unique_ptr<device> device_;

@@ -26,12 +26,17 @@
 #include "uishared/auto_wait_cursor.hpp"
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
+#include "uishared/message_box.hpp"
 
+#include <QMessageBox>
 #include <QMetaObject>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -98,17 +103,26 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     : device(dev)
     , tabs(tab_widget)
 {
-    for (page_entry const& entry : pages_to_add) {
-        if (!entry.add)
-            continue;
-        int const index = entry.add(*this, entry.caption);
-        if (entry.tab_index)
-            this->*entry.tab_index = index;
-    }
+    try {
+        // Every tab gets its caption at once; the pages are built as they are needed (building all
+        // eighteen of the largest configuration would hold the window's first paint for most of a second).
+        for (page_entry const& entry : pages_to_add) {
+            if (!entry.add)
+                continue;
+            auto* stand_in = new QWidget;
+            int const index = tabs->addTab(stand_in, editor_to_qstr(entry.caption));
+            pages.push_back({entry, stand_in, nullptr});
+            if (entry.tab_index)
+                this->*entry.tab_index = index;
+        }
 
-    if (!pages.empty()) {
-        current = pages.front().get();
-        current->update();
+        if (!pages.empty()) {
+            current = build(0);
+            current->update();
+        }
+    } catch (...) {
+        clear();
+        throw;
     }
 
     // Only now: adding the tabs above must not reach the slot.
@@ -119,26 +133,84 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     if (net_params_tab >= 0)
         tabs->setTabEnabled(net_params_tab,
                             dev.net().master().type() != protocol_type_definition::modbus);
-
-    init_scrolling(tabs);
 }
 
 device_editor::~device_editor()
 {
+    clear();
+}
+
+void device_editor::clear()
+{
     // Destroying the pages removes their tabs; none of that may reach on_tab_changed any more.
     disconnect(tabs, nullptr, this, nullptr);
+    current = nullptr;
+    for (tab_page& t : pages) {
+        delete t.stand_in;
+        t.stand_in = nullptr;
+    }
     pages.clear();
+}
+
+std::size_t device_editor::page_count() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(pages.begin(), pages.end(), [](tab_page const& t) { return t.page != nullptr; }));
+}
+
+editor* device_editor::page_at(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= pages.size())
+        return nullptr;
+    return build(static_cast<std::size_t>(index));
+}
+
+editor* device_editor::build(std::size_t i)
+{
+    tab_page& t = pages[i];
+    if (!t.page) {
+        building = static_cast<int>(i);
+        try {
+            t.entry.add(*this, t.entry.caption);
+        } catch (...) {
+            building = -1;
+            throw;
+        }
+        building = -1;
+        if (!t.page)
+            throw std::logic_error("device_editor: a roster entry built no page");
+        t.page->set_readonly(is_readonly());
+    }
+    return t.page.get();
 }
 
 int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption)
 {
-    int const index = tabs->addTab(widget, editor_to_qstr(caption));
-    pages.push_back(std::move(page));
+    if (building < 0 || pages[static_cast<std::size_t>(building)].page)
+        throw std::logic_error("device_editor: a page is added only into its own tab");
+    tab_page& t = pages[static_cast<std::size_t>(building)];
+    int const index = tabs->indexOf(t.stand_in);
+    {
+        // The page takes the stand-in's place unseen: the tab keeps its place, state and current index.
+        QSignalBlocker const quiet(tabs);
+        int const shown = tabs->currentIndex();
+        bool const enabled = tabs->isTabEnabled(index);
+        QString const tip = tabs->tabToolTip(index);
+        tabs->removeTab(index);
+        tabs->insertTab(index, widget, editor_to_qstr(caption));
+        tabs->setTabEnabled(index, enabled);
+        tabs->setTabToolTip(index, tip);
+        tabs->setCurrentIndex(shown);
+    }
+    delete t.stand_in;
+    t.stand_in = nullptr;
+    t.page = std::move(page);
     // Pages that declare no item_changed() reach the host only through the relay after a tab change.
     if (widget->metaObject()->indexOfSignal("item_changed()") >= 0)
         connect(widget, SIGNAL(item_changed()), this, SIGNAL(item_changed()));
     if (widget->metaObject()->indexOfSignal("config_changed()") >= 0)
         connect(widget, SIGNAL(config_changed()), this, SIGNAL(config_changed()));
+    init_scrolling(widget);
     return index;
 }
 
@@ -155,8 +227,10 @@ bool device_editor::is_modified()
 void device_editor::update()
 {
     auto_wait_cursor wait(false);
-    for (auto const& page : pages)
-        page->set_readonly(is_readonly());
+    // Pages built later take the flag as they are built.
+    for (tab_page const& t : pages)
+        if (t.page)
+            t.page->set_readonly(is_readonly());
     if (current)
         current->update();
 }
@@ -210,17 +284,30 @@ bool device_editor::navigate(validator::record const& record)
         return place ? validator::record(record.type(), record.descr(), unit_at(device, *place), record.cause())
                      : record;
     };
-    // Every page is refreshed from the model below; the current page's edits go into the model first.
+    // Every page built is refreshed from the model below; the current page's edits go into the model first.
     if (current && !is_readonly() && !current->is_readonly())
         current->apply();
-    for (auto const& page : pages)
-        page->update();
-    // The pages settle on the record twice before the one that takes it is chosen.
-    for (auto const& page : pages)
-        if (page->navigate(now()))
-            page->navigate(now());
+    for (tab_page const& t : pages)
+        if (t.page)
+            t.page->update();
+    // The pages settle on the record twice before the one that takes it is chosen. A page not built yet
+    // is built to be asked, up to the first page that takes the record: the pages after it have no say.
+    bool taken = false;
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (pages[i]->navigate(now())) {
+        editor* page = pages[i].page.get();
+        if (!page) {
+            if (taken)
+                continue;
+            page = build(i);
+            page->update();
+        }
+        if (page->navigate(now())) {
+            page->navigate(now());
+            taken = true;
+        }
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i].page && pages[i].page->navigate(now())) {
             tabs->setCurrentIndex(static_cast<int>(i));
             return true;
         }
@@ -237,7 +324,15 @@ void device_editor::on_tab_changed(int index)
     // The page shows its errors itself; a failed apply does not hold the user on its tab.
     if (current && !is_readonly() && !current->is_readonly())
         apply_current();
-    current = pages[static_cast<std::size_t>(index)].get();
+    try {
+        current = build(static_cast<std::size_t>(index));
+    } catch (std::exception const& e) {
+        // A page that cannot be built leaves its tab empty and the editor without a current page.
+        current = nullptr;
+        show_error(tabs, e, -1, QMessageBox::Critical);
+        emit item_changed();
+        return;
+    }
     current->update();
     emit item_changed();
 }

@@ -16,16 +16,19 @@ class QWidget;
 class orven47;
 
 // The editor the host window gets from an orven47 device. It is no widget itself: it fills the host's tab
-// widget with one page per tab, owns the pages, forwards the host's operations to the page of the current
-// tab and relays the pages' item_changed() and config_changed().
+// widget with one tab per page, owns the pages, forwards the host's operations to the page of the current
+// tab and relays the pages' item_changed() and config_changed(). A page is built only when it is first
+// needed (its tab is shown, or a validation record is looked for): until then its tab holds an empty
+// stand-in, and the page has no edits and nothing to refresh.
 class device_editor : public QObject, public editor
 {
     Q_OBJECT
 
 public:
-    // One tab of the roster. add builds the page (normally through add_page) and returns its tab index; a
-    // page that is not built yet has no add and gets no tab, and the tabs after it move up. When tab_index
-    // is set, the tab's index is kept in that member (-1 while the page has no tab).
+    // One tab of the roster. add builds the page (normally through add_page) into its tab when the page is
+    // first needed and returns the tab index; an entry without add gets no tab, and the tabs after it move
+    // up. When tab_index is set, the tab's index is kept in that member from the start (-1 when the entry
+    // has no tab).
     struct page_entry
     {
         std::wstring caption;
@@ -56,14 +59,18 @@ public:
     void paste(unit const* u) override;
     bool navigate(validator::record const& record) override;
 
-    // Builds a Page (a QWidget and an editor, constructed with the device and the tab widget) as a new
-    // last tab captioned caption, takes it over and relays its item_changed() when it has one. Returns
-    // the page and its tab index. A throwing page constructor leaves no tab behind.
+    // Builds a Page (a QWidget and an editor, constructed with the device and the tab widget) in place of
+    // the stand-in of the tab being built, takes it over and relays its item_changed() and
+    // config_changed() when it has them. Returns the page and its tab index. A throwing page constructor
+    // leaves the stand-in as it was. Only a roster entry's add calls it.
     template <class Page>
     std::pair<Page*, int> add_page(std::wstring const& caption);
 
-    // The number of pages built.
-    std::size_t page_count() const { return pages.size(); }
+    // The number of pages built so far.
+    std::size_t page_count() const;
+    // The page of tab index, built now if it was not yet (and then refreshed only when its tab is shown
+    // or a validation record is looked for); null for an index outside the pages.
+    editor* page_at(int index);
     // The page of the current tab; null only after the tab widget reported an index outside the pages.
     editor* current_page() const { return current; }
 
@@ -76,13 +83,28 @@ private slots:
     void on_tab_changed(int index);
 
 private:
+    // A tab of the roster: its entry, the empty widget that stands in its tab until the page is built,
+    // and then the page.
+    struct tab_page
+    {
+        page_entry entry;
+        QWidget* stand_in = nullptr;
+        std::unique_ptr<editor> page;
+    };
+
     int attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption);
+    // The page of tab i, built with the editor's read-only flag if it was not yet; the caller refreshes it.
+    editor* build(std::size_t i);
+    // Removes the tabs and destroys the pages.
+    void clear();
     // Stores the current page's edits; config_changed() when it had any.
     void apply_current();
 
     orven47& device;
-    std::deque<std::unique_ptr<editor>> pages;
+    std::deque<tab_page> pages;
     editor* current = nullptr;
+    // The tab whose page add_page builds; -1 outside build().
+    int building = -1;
 
 public:
     // Public for the network settings page, which switches the network parameters tab on and off.

@@ -1,5 +1,7 @@
 #include "window_fixture.hpp"
 
+#include "uishared/editor.hpp"
+
 #include "common/storage.hpp"
 #include "common/xml.hpp"
 
@@ -18,6 +20,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -231,4 +234,130 @@ TEST_F(orven47_window_test, a_finding_about_an_input_just_stored_leads_to_its_ch
     form = shown_form(page, "inputs_editor");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit*>(QStringLiteral("hh_value")));
+
+}
+
+namespace {
+
+// The class of the widget at each tab: a tab whose page is not built yet holds a plain QWidget.
+std::vector<std::string> tab_classes(QTabWidget const& tabs)
+{
+    std::vector<std::string> classes;
+    for (int i = 0; i < tabs.count(); ++i)
+        classes.emplace_back(tabs.widget(i)->metaObject()->className());
+    return classes;
+}
+
+} // namespace
+
+TEST_F(orven47_window_test, a_page_is_built_when_first_needed_and_a_copy_reaches_a_page_not_built)
+{
+    open_window();
+    QTabWidget* tabs = window->tab_widget();
+    ASSERT_EQ(tabs->count(), 18);
+    std::vector<std::string> start = tab_classes(*tabs);
+    EXPECT_EQ(start[0], "params_editor");
+    EXPECT_EQ(std::count(start.begin(), start.end(), "QWidget"), 17);
+
+    // A trend copied with its activity turned over.
+    QWidget* page = enter_tab(QStringLiteral("Тренды"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->metaObject()->className(), "trends_editor");
+    auto* active = page->findChild<QGroupBox*>(QStringLiteral("enabled"));
+    ASSERT_NE(active, nullptr);
+    bool const copied_state = !active->isChecked();
+    active->setChecked(copied_state);
+    trigger("copy");
+
+    // A new configuration, its changes dropped: the trends page is not built until its tab is shown.
+    box_answers = {QMessageBox::No};
+    trigger("new");
+    ASSERT_NE(window->tab_widget(), nullptr);
+    tabs = window->tab_widget();
+    int const trends_tab = 3;
+    ASSERT_EQ(tabs->tabText(trends_tab), QStringLiteral("Тренды"));
+    EXPECT_STREQ(tabs->widget(trends_tab)->metaObject()->className(), "QWidget");
+    EXPECT_FALSE(window->current_editor()->is_modified());
+    EXPECT_FALSE(shown_title().contains(QLatin1Char('*')));
+
+    page = enter_tab(QStringLiteral("Тренды"));
+    ASSERT_NE(page, nullptr);
+    active = page->findChild<QGroupBox*>(QStringLiteral("enabled"));
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(active->isChecked(), copied_state);
+    ASSERT_TRUE(action("paste")->isEnabled());
+    trigger("paste");
+    EXPECT_EQ(active->isChecked(), copied_state);
+    EXPECT_TRUE(shown_title().contains(QLatin1Char('*')));
+}
+
+TEST_F(orven47_window_test, applying_with_pages_not_built_changes_nothing_and_a_finding_builds_its_page)
+{
+    open_window();
+    // A channel whose set points contradict, saved and opened again.
+    QWidget* page = enter_tab(QStringLiteral("Физические каналы"));
+    ASSERT_NE(page, nullptr);
+    auto* tree = page->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* ai = tree_item_starting(tree, QStringLiteral("AI01.01"));
+    ASSERT_NE(ai, nullptr);
+    tree->setCurrentItem(ai);
+    QWidget* form = shown_form(page, "inputs_editor");
+    ASSERT_NE(form, nullptr);
+    auto* active = form->findChild<QGroupBox*>(QStringLiteral("enabled"));
+    ASSERT_NE(active, nullptr);
+    if (!active->isChecked())
+        active->setChecked(true);
+    click_box(form->findChild<QCheckBox*>(QStringLiteral("h")));
+    type_over(form->findChild<QLineEdit*>(QStringLiteral("h_value")), QStringLiteral("12"));
+    click_box(form->findChild<QCheckBox*>(QStringLiteral("hh")));
+    type_over(form->findChild<QLineEdit*>(QStringLiteral("hh_value")), QStringLiteral("10"));
+    dialog_answers.push_back(path("plant.kvr5"));
+    trigger("save_as");
+    dialog_answers.push_back(path("plant.kvr5"));
+    trigger("open");
+    ASSERT_EQ(window->current_file(), path("plant.kvr5"));
+    QTabWidget* tabs = window->tab_widget();
+    EXPECT_STREQ(tabs->widget(1)->metaObject()->className(), "QWidget");
+
+    // Nothing to store: the configuration stays the one saved.
+    window->current_editor()->apply();
+    EXPECT_FALSE(window->current_editor()->is_modified());
+    dialog_answers.push_back(path("again.kvr5"));
+    trigger("save_as");
+    EXPECT_EQ(read_file(path("again.kvr5")), read_file(path("plant.kvr5")));
+
+    // The finding leads to the channel on a page built for it.
+    QString const finding = QStringLiteral("Уставка HH должна быть больше уставки H");
+    QString chosen;
+    drive_dialog = [&](QDialog& dlg) {
+        dlg.show();
+        auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 2).data().toString() == finding) {
+                QModelIndex const at = model->index(row, 2);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+                chosen = model->index(row, 1).data().toString();
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+                break;
+            }
+        }
+        return dlg.result();
+    };
+    trigger("validate");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(chosen.startsWith(QStringLiteral("AI01.01"))) << chosen.toStdString();
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    page = tabs->currentWidget();
+    EXPECT_STREQ(page->metaObject()->className(), "hards_editor");
+    tree = page->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_TRUE(tree->currentItem()->text(0).startsWith(QStringLiteral("AI01.01")));
+    form = shown_form(page, "inputs_editor");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit*>(QStringLiteral("hh_value")));
+    // The pages after the one that took the finding wait for their tabs.
+    EXPECT_STREQ(tabs->widget(17)->metaObject()->className(), "QWidget");
 }

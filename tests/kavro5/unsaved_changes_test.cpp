@@ -82,7 +82,8 @@ public:
         else
             tabs->setCurrentIndex(index);
         EXPECT_EQ(tabs->currentIndex(), index) << caption.toStdString();
-        return shown;
+        // A page is built when its tab is first shown, in place of the widget that stood there.
+        return tabs->widget(index);
     }
 
     static QAction* page_action(QWidget* page, QString const& text)
@@ -374,6 +375,29 @@ TEST_F(unsaved_changes_test, an_unchanged_configuration_is_given_up_without_a_qu
 // The answers, with the test module: Yes saves first, and a save that does not happen stops the
 // command; No goes on without saving; what was read from a controller counts as a change.
 using save_answers_test = window_fixture;
+
+// The text an opened or new configuration is compared with is written after the window's paint; until
+// then, and after, the configuration counts as unchanged, and a change still counts.
+TEST_F(unsaved_changes_test, a_configuration_just_opened_or_made_counts_as_unchanged_before_and_after_its_text_is_taken)
+{
+    open_saved();
+    for (bool const settled : {false, true}) {
+        SCOPED_TRACE(settled ? "settled" : "at once");
+        dialog_answers.push_back(path("plant.kvr5"));
+        trigger("open");
+        ASSERT_EQ(window->current_file(), path("plant.kvr5"));
+        if (settled)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(window->is_config_modified());
+        trigger("new");
+        if (settled)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(window->is_config_modified());
+        EXPECT_TRUE(questions().empty());
+    }
+    choose_other(enter(QStringLiteral("Общие"))->findChild<QComboBox*>(QStringLiteral("light")));
+    EXPECT_TRUE(window->is_config_modified());
+}
 
 TEST_F(save_answers_test, yes_saves_first_and_a_save_not_done_stops_the_command)
 {

@@ -35,12 +35,14 @@ using strings = std::vector<std::string>;
 // A probe page of class Page tagged tag, logging into log.
 template <class Page>
 std::function<int(device_editor&, std::wstring const&)> probe(std::string tag, page_log& log,
-                                                               std::vector<probe_page*>* made = nullptr)
+                                                               std::vector<probe_page*>* made = nullptr,
+                                                               unit const* own = nullptr)
 {
-    return [tag, &log, made](device_editor& ed, std::wstring const& caption) {
+    return [tag, &log, made, own](device_editor& ed, std::wstring const& caption) {
         auto const [page, index] = ed.add_page<Page>(caption);
         page->tag = tag;
         page->log = &log;
+        page->own = own;
         if (made)
             made->push_back(page);
         return index;
@@ -73,7 +75,7 @@ void click_tab(QTabWidget& tabs, int index)
 }
 
 // Three probe pages A, B (with item_changed) and C on a shown tab widget; the slot of the host counts
-// the relayed item_changed() and notes it in the log.
+// the relayed item_changed() and notes it in the log. The pages are listed in pages as they are built.
 class device_editor_fixture : public ::testing::Test
 {
 protected:
@@ -95,6 +97,16 @@ protected:
         ed.reset();
     }
 
+    // Every page built, by a visit to each tab, and the first tab current again; the log starts afresh.
+    void build_all()
+    {
+        for (int i = 1; i < tabs.count(); ++i)
+            click_tab(tabs, i);
+        click_tab(tabs, 0);
+        ASSERT_EQ(pages.size(), 3u);
+        log.clear();
+    }
+
     orven47 dev;
     QTabWidget tabs;
     page_log log;
@@ -104,10 +116,13 @@ protected:
 
 } // namespace
 
-TEST_F(device_editor_fixture, builds_the_pages_in_roster_order_and_updates_the_first_once)
+TEST_F(device_editor_fixture, gives_every_tab_its_caption_but_builds_and_updates_only_the_first_page)
 {
     EXPECT_EQ(captions(tabs), (QStringList{"Первая", "Вторая", "Третья"}));
-    EXPECT_EQ(ed->page_count(), 3u);
+    EXPECT_EQ(ed->page_count(), 1u);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(tabs.widget(0), pages[0]);
+    EXPECT_EQ(dynamic_cast<probe_page*>(tabs.widget(1)), nullptr);
     EXPECT_EQ(tabs.currentIndex(), 0);
     EXPECT_EQ(ed->current_page(), pages[0]);
     EXPECT_EQ(log, strings{"A:update"});
@@ -152,7 +167,7 @@ TEST_F(device_editor_fixture, forwards_every_operation_to_the_current_page_only)
 
 TEST_F(device_editor_fixture, leaving_a_tab_applies_its_page_and_the_entered_page_is_updated_before_item_changed)
 {
-    log.clear();
+    build_all();
     click_tab(tabs, 2);
     EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "C:update", "item_changed"}));
     EXPECT_EQ(ed->current_page(), pages[2]);
@@ -160,6 +175,7 @@ TEST_F(device_editor_fixture, leaving_a_tab_applies_its_page_and_the_entered_pag
 
 TEST_F(device_editor_fixture, tells_of_a_change_only_when_a_page_with_edits_is_stored_or_a_page_says_so)
 {
+    build_all();
     int changes = 0;
     QObject::connect(ed.get(), &device_editor::config_changed, [&changes] { ++changes; });
 
@@ -188,6 +204,7 @@ TEST_F(device_editor_fixture, tells_of_a_change_only_when_a_page_with_edits_is_s
 
 TEST_F(device_editor_fixture, a_read_only_editor_applies_no_page_and_gives_every_page_its_flag)
 {
+    build_all();
     ed->set_readonly(true);
     ed->update();
     for (probe_page const* page : pages)
@@ -206,6 +223,7 @@ TEST_F(device_editor_fixture, a_read_only_editor_applies_no_page_and_gives_every
 
 TEST_F(device_editor_fixture, relays_item_changed_of_the_pages_that_have_it)
 {
+    build_all();
     host_window host;
     QObject::connect(ed.get(), SIGNAL(item_changed()), &host, SLOT(update_controls()));
     static_cast<signalling_probe_page*>(pages[1])->change();
@@ -215,8 +233,8 @@ TEST_F(device_editor_fixture, relays_item_changed_of_the_pages_that_have_it)
 
 TEST_F(device_editor_fixture, navigation_applies_the_current_page_then_refreshes_every_page)
 {
+    build_all();
     test_unit nobody(L"ничей", 0, true);
-    log.clear();
     EXPECT_FALSE(ed->navigate(validator::record(validator::record::error, L"ошибка", &nobody, 0)));
     EXPECT_EQ(tabs.currentIndex(), 0);
     strings const expected_start{"A:apply", "A:update", "B:update", "C:update"};
@@ -227,10 +245,10 @@ TEST_F(device_editor_fixture, navigation_applies_the_current_page_then_refreshes
 
 TEST_F(device_editor_fixture, navigation_selects_the_lowest_tab_that_takes_the_record)
 {
+    build_all();
     test_unit target(L"цель", 0, true);
     pages[1]->own = &target;
     pages[2]->own = &target;
-    log.clear();
 
     EXPECT_TRUE(ed->navigate(validator::record(validator::record::warning, L"предупреждение", &target, 3)));
     EXPECT_EQ(tabs.currentIndex(), 1);
@@ -243,6 +261,7 @@ TEST_F(device_editor_fixture, navigation_selects_the_lowest_tab_that_takes_the_r
 
 TEST_F(device_editor_fixture, without_a_current_page_the_operations_do_nothing)
 {
+    build_all();
     // A tab the host added itself lies outside the pages.
     tabs.addTab(new QWidget, QStringLiteral("Чужая"));
     click_tab(tabs, 3);
@@ -270,11 +289,133 @@ TEST_F(device_editor_fixture, without_a_current_page_the_operations_do_nothing)
 
 TEST_F(device_editor_fixture, destruction_removes_the_tabs_without_touching_the_pages)
 {
+    build_all();
     click_tab(tabs, 1);
     log.clear();
     ed.reset();
     EXPECT_EQ(tabs.count(), 0);
     EXPECT_EQ(log, (strings{"A:destroyed", "B:destroyed", "C:destroyed"}));
+}
+
+TEST_F(device_editor_fixture, a_page_is_built_in_place_when_its_tab_is_first_shown_and_only_then)
+{
+    tabs.setTabToolTip(2, QStringLiteral("подсказка"));
+    std::vector<int> shown;
+    QObject::connect(&tabs, &QTabWidget::currentChanged, [&shown](int index) { shown.push_back(index); });
+    log.clear();
+
+    click_tab(tabs, 2);
+    ASSERT_EQ(pages.size(), 2u);
+    probe_page* const c = pages[1];
+    EXPECT_EQ(c->tag, "C");
+    EXPECT_EQ(tabs.widget(2), c);
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_EQ(ed->current_page(), c);
+    // The page takes its tab's place unseen by the tab widget's listeners.
+    EXPECT_EQ(shown, std::vector<int>{2});
+    EXPECT_EQ(tabs.currentIndex(), 2);
+    EXPECT_EQ(captions(tabs), (QStringList{"Первая", "Вторая", "Третья"}));
+    EXPECT_EQ(tabs.tabToolTip(2), QStringLiteral("подсказка"));
+    EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "C:update", "item_changed"}));
+
+    click_tab(tabs, 0);
+    click_tab(tabs, 2);
+    EXPECT_EQ(pages.size(), 2u);
+    EXPECT_EQ(ed->page_count(), 2u);
+    EXPECT_EQ(tabs.widget(2), c);
+
+    // Tabs whose page was never built go with the editor too.
+    log.clear();
+    ed.reset();
+    EXPECT_EQ(tabs.count(), 0);
+    EXPECT_EQ(log, (strings{"A:destroyed", "C:destroyed"}));
+}
+
+TEST_F(device_editor_fixture, a_page_built_later_takes_the_read_only_flag_and_relays_its_signals)
+{
+    int changes = 0;
+    QObject::connect(ed.get(), &device_editor::config_changed, [&changes] { ++changes; });
+    ed->set_readonly(true);
+    ed->update();
+    log.clear();
+
+    click_tab(tabs, 1);
+    ASSERT_EQ(pages.size(), 2u);
+    auto* b = static_cast<signalling_probe_page*>(pages[1]);
+    EXPECT_TRUE(b->is_readonly());
+    EXPECT_EQ(log, (strings{"B:update ro", "item_changed"}));
+
+    log.clear();
+    b->change();
+    EXPECT_EQ(log, strings{"item_changed"});
+    b->store();
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(device_editor_fixture, a_page_that_cannot_be_built_when_shown_is_told_and_leaves_no_current_page)
+{
+    int tries = 0;
+    device_editor::page_roster const roster{
+        {L"Первая", probe<probe_page>("A", log)},
+        {L"Вторая", [&tries](device_editor& ed, std::wstring const& c) {
+             ++tries;
+             return ed.add_page<throwing_page>(c).second;
+         }},
+    };
+    ed.reset();
+    ed = std::make_unique<device_editor>(dev, &tabs, roster);
+    box_recorder recorder;
+    click_tab(tabs, 1);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("page not built"));
+    EXPECT_EQ(ed->current_page(), nullptr);
+    EXPECT_EQ(tabs.count(), 2);
+    EXPECT_FALSE(ed->is_modified());
+    EXPECT_EQ(ed->copy(), nullptr);
+
+    // Back on a page that stands, and a second try at the page that does not.
+    click_tab(tabs, 0);
+    EXPECT_NE(ed->current_page(), nullptr);
+    click_tab(tabs, 1);
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(recorder.boxes.size(), 2u);
+}
+
+TEST(device_editor, navigation_builds_the_pages_up_to_the_first_that_takes_the_record)
+{
+    orven47 dev;
+    QTabWidget tabs;
+    tabs.resize(600, 400);
+    tabs.show();
+    page_log log;
+    std::vector<probe_page*> made;
+    test_unit target(L"цель", 0, true);
+    device_editor ed(dev, &tabs,
+                     device_editor::page_roster{
+                         {L"Первая", probe<probe_page>("A", log, &made)},
+                         {L"Вторая", probe<probe_page>("B", log, &made)},
+                         {L"Третья", probe<probe_page>("C", log, &made, &target)},
+                         {L"Четвертая", probe<probe_page>("D", log, &made, &target)},
+                     });
+    log.clear();
+
+    EXPECT_TRUE(ed.navigate(validator::record(validator::record::error, L"ошибка", &target, 0)));
+    EXPECT_EQ(tabs.currentIndex(), 2);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(ed.page_count(), 3u);
+    EXPECT_EQ(ed.current_page(), made[2]);
+    EXPECT_EQ(tabs.widget(2), made[2]);
+    // Each page built is refreshed before it is asked; the page after the taker is left unbuilt.
+    EXPECT_EQ(log, (strings{"A:apply", "A:update", "A:navigate no", "B:update", "B:navigate no", "C:update",
+                            "C:navigate yes", "C:navigate yes", "A:navigate no", "B:navigate no", "C:navigate yes",
+                            "A:is_modified", "A:apply", "C:update"}));
+    EXPECT_EQ(dynamic_cast<probe_page*>(tabs.widget(3)), nullptr);
+
+    // A record no page takes has every page asked, and the current tab stays.
+    test_unit nobody(L"ничей", 0, true);
+    EXPECT_FALSE(ed.navigate(validator::record(validator::record::error, L"ошибка", &nobody, 0)));
+    EXPECT_EQ(ed.page_count(), 4u);
+    EXPECT_EQ(tabs.currentIndex(), 2);
 }
 
 TEST(device_editor, remembers_the_network_tabs_where_their_pages_land)
@@ -316,18 +457,18 @@ TEST(device_editor, the_network_parameters_tab_is_off_while_the_bus_speaks_modbu
     }
 }
 
-TEST(device_editor, a_page_that_cannot_be_built_leaves_no_tab_and_reaches_the_caller)
+TEST(device_editor, a_first_page_that_cannot_be_built_leaves_no_tab_and_reaches_the_caller)
 {
     orven47 dev;
     QTabWidget tabs;
     page_log log;
     device_editor::page_roster const roster{
-        {L"Первая", probe<probe_page>("A", log)},
-        {L"Вторая", [](device_editor& ed, std::wstring const& c) { return ed.add_page<throwing_page>(c).second; }},
+        {L"Первая", [](device_editor& ed, std::wstring const& c) { return ed.add_page<throwing_page>(c).second; }},
+        {L"Вторая", probe<probe_page>("A", log)},
     };
     EXPECT_THROW(device_editor(dev, &tabs, roster), std::runtime_error);
     EXPECT_EQ(tabs.count(), 0);
-    EXPECT_EQ(log, strings{"A:destroyed"});
+    EXPECT_TRUE(log.empty());
 }
 
 TEST(device_editor, the_roster_holds_the_eighteen_tabs_in_their_order)
@@ -363,7 +504,7 @@ TEST(device_editor, the_device_makes_it_with_the_registered_maker_and_connects_t
     auto const& roster = device_editor::roster();
     auto const built = std::count_if(roster.begin(), roster.end(), [](auto const& e) { return bool(e.add); });
     EXPECT_EQ(tabs.count(), built);
-    EXPECT_EQ(ed->page_count(), static_cast<std::size_t>(built));
+    EXPECT_EQ(ed->page_count(), 1u);
 
     emit ed->item_changed();
     EXPECT_EQ(host.updates, 1);
@@ -406,9 +547,9 @@ TEST(device_editor, the_modification_and_general_pages_stand_at_their_tabs)
     int const general_tab = static_cast<int>(std::count_if(roster.begin(), roster.begin() + 8,
                                                            [](auto const& e) { return bool(e.add); }));
     auto* modification = dynamic_cast<params_editor*>(tabs.widget(0));
-    auto* settings = dynamic_cast<general_editor*>(tabs.widget(general_tab));
     ASSERT_NE(modification, nullptr);
-    ASSERT_NE(settings, nullptr);
+    // The general page is built when its tab is first shown.
+    EXPECT_EQ(dynamic_cast<general_editor*>(tabs.widget(general_tab)), nullptr);
     EXPECT_EQ(tabs.tabText(0), QStringLiteral("Модификация"));
     EXPECT_EQ(tabs.tabText(general_tab), QStringLiteral("Общие"));
     // The first tab is current and shows the device.
@@ -422,6 +563,8 @@ TEST(device_editor, the_modification_and_general_pages_stand_at_their_tabs)
     tabs.setCurrentIndex(general_tab);
     EXPECT_EQ(host.updates, 1);
     EXPECT_EQ(dev->mod().int_inps(3).value(), 5);
+    auto* settings = dynamic_cast<general_editor*>(tabs.widget(general_tab));
+    ASSERT_NE(settings, nullptr);
     pick(settings->findChild<QComboBox*>(QStringLiteral("light")), 40);
     EXPECT_EQ(host.updates, 1);
     tabs.setCurrentIndex(0);

@@ -34,12 +34,13 @@ public:
 
     // The index of the tab with this caption; -1 when the roster built no such page.
     int tab_of(QString const& caption) const;
-    // The page of the tab with this caption, null when there is none or it is of another class.
+    // The page of the tab with this caption, null when there is none or it is of another class. A page
+    // not built yet is built now, as the device editor builds it for a validation record.
     template <class Page>
     Page* page(QString const& caption) const
     {
         int const index = tab_of(caption);
-        return index < 0 ? nullptr : dynamic_cast<Page*>(tabs.widget(index));
+        return index < 0 ? nullptr : dynamic_cast<Page*>(ed->page_at(index));
     }
     // Clicks the tab with this caption: the device editor applies the page left and updates this one.
     void enter(QString const& caption);

@@ -85,20 +85,24 @@ TEST_F(device_roster, the_eighteen_pages_stand_in_their_order_each_of_its_class)
 {
     open(full_config());
     ASSERT_EQ(tabs.count(), 18);
+    EXPECT_EQ(ed->net_params_tab, 16);
+    EXPECT_TRUE(tabs.isTabEnabled(16));
+    // The first tab is current and shows the device; the other pages wait for their tabs.
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_EQ(ed->current_page(), dynamic_cast<::editor*>(tabs.widget(0)));
+    EXPECT_FALSE(tabs.widget(0)->findChild<QLabel*>(QStringLiteral("name"))->text().isEmpty());
+    EXPECT_EQ(ed->page_count(), 1u);
     for (int i = 0; i < tabs.count(); ++i) {
         tab_case const& c = tab_cases[i];
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(tabs.tabText(i), QString::fromUtf8(c.caption));
+        tabs.setCurrentIndex(i);
         EXPECT_STREQ(tabs.widget(i)->metaObject()->className(), c.page_class);
+        EXPECT_EQ(ed->current_page(), dynamic_cast<::editor*>(tabs.widget(i)));
     }
+    EXPECT_EQ(ed->page_count(), 18u);
     EXPECT_TRUE(dynamic_cast<hards_editor*>(tabs.widget(1))->physical);
     EXPECT_FALSE(dynamic_cast<hards_editor*>(tabs.widget(2))->physical);
-    EXPECT_EQ(ed->net_params_tab, 16);
-    EXPECT_TRUE(tabs.isTabEnabled(16));
-    // The first tab is current and shows the device.
-    EXPECT_EQ(tabs.currentIndex(), 0);
-    EXPECT_EQ(ed->current_page(), dynamic_cast<::editor*>(tabs.widget(0)));
-    EXPECT_FALSE(tabs.widget(0)->findChild<QLabel*>(QStringLiteral("name"))->text().isEmpty());
 }
 
 TEST_F(device_roster, exactly_the_list_and_tree_pages_relay_item_changed)
@@ -109,6 +113,7 @@ TEST_F(device_roster, exactly_the_list_and_tree_pages_relay_item_changed)
     for (int i = 0; i < tabs.count(); ++i) {
         tab_case const& c = tab_cases[i];
         SCOPED_TRACE(c.caption);
+        tabs.setCurrentIndex(i);
         QWidget* page = tabs.widget(i);
         bool const has_signal = page->metaObject()->indexOfSignal("item_changed()") >= 0;
         EXPECT_EQ(has_signal, c.relays_item_changed);
