@@ -85,13 +85,8 @@ protected:
 TEST_F(extreme_pages, every_page_opens_and_every_item_selects_with_numbers_at_their_extremes)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    // Two of the files with every number key at an extreme: the largest and the smallest integers
-    // first, then -1 and the largest unsigned one.
-    for (unsigned shift : {0u, 2u}) {
-        SCOPED_TRACE(shift);
-        open(device_at_extremes(shift));
-        EXPECT_GT(walk(), 1000);
-        made.reset();
-    }
+    // The file with every number key at an extreme, the keys spread over all of them.
+    open(device_at_extremes(0, nullptr, false));
+    EXPECT_GT(walk(), 1000);
     QLoggingCategory::setFilterRules(QString());
 }

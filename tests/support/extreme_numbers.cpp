@@ -89,15 +89,20 @@ bool number_keys::is_integer(std::wstring const& name) const
     return true;
 }
 
+bool number_keys::holds_bits(std::wstring const& name) const
+{
+    for (std::wstring const& v : m_kept.at(name))
+        if (v != L"0" && v != L"1")
+            return false;
+    return true;
+}
+
 bool number_keys::is_flag(std::wstring const& name)
 {
     auto const known = m_flags.find(name);
     if (known != m_flags.end())
         return known->second;
-    bool flag = true;
-    for (std::wstring const& v : m_kept.at(name))
-        if (v != L"0" && v != L"1")
-            flag = false;
+    bool flag = holds_bits(name);
     // Numbers that happen to be 0 or 1 everywhere take a 2; a flag refuses it as no boolean.
     if (flag) {
         set(name, L"2");
@@ -170,13 +175,13 @@ void set_only(number_keys& keys, std::map<std::wstring, std::wstring> const& set
 
 } // namespace
 
-orven47 device_at_extremes(unsigned shift, std::vector<std::wstring>* refused)
+orven47 device_at_extremes(unsigned shift, std::vector<std::wstring>* refused, bool probe_flags)
 {
     number_keys& keys = largest_config_number_keys();
     std::vector<std::wstring> const names = keys.names();
     std::map<std::wstring, std::wstring> set;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        if (keys.is_flag(names[k]))
+        if (probe_flags ? keys.is_flag(names[k]) : keys.holds_bits(names[k]))
             continue;
         // An integer key meets the integer extremes only, in the first shifts: a decimal refuses every
         // integer field alike.

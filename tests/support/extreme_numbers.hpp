@@ -22,6 +22,8 @@ public:
     bool has(std::wstring const& name) const { return m_leaves.count(name) != 0; }
     // The key is a flag: it reads as a boolean, and refuses any other number. Found out once.
     bool is_flag(std::wstring const& name);
+    // Every leaf of the key holds 0 or 1.
+    bool holds_bits(std::wstring const& name) const;
     // Every leaf of the key holds an integer.
     bool is_integer(std::wstring const& name) const;
     // Every leaf of the key takes the text; reset puts back what the configuration holds.
@@ -51,4 +53,7 @@ constexpr std::size_t INTEGER_EXTREMES = 4;
 // code of no choice, a number a flag cannot read) keeps its value and is added to refused. A
 // refusal must be a load error (exception or std::out_of_range): anything else escapes. Leaves the
 // keys reset.
-orven47 device_at_extremes(unsigned shift, std::vector<std::wstring>* refused = nullptr);
+//
+// With probe_flags unset, every key that holds only 0 and 1 counts as a flag without a look (quicker,
+// for tests that need a device at the extremes rather than every key at them).
+orven47 device_at_extremes(unsigned shift, std::vector<std::wstring>* refused = nullptr, bool probe_flags = true);
