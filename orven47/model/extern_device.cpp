@@ -103,15 +103,17 @@ void extern_device::do_load(s11n::storage const& node)
     node.get(L"comment", loaded.m_comment, false);
     node.get(L"ext_is_enabled", loaded.m_enabled, false);
     load_address(node, L"ext_ip", loaded.m_ip);
-    // The record keeps the address less one, the times in steps, each in a byte.
+    // The record keeps the address less one in a byte.
     get_within(node, L"ext_addr", loaded.m_addr, false, 0u, UINT8_MAX + 1u);
     // Files from before the LAN connector have no connector: their devices are on the bus.
     unsigned net_type = NET_BUS;
     node.get(L"ext_net_type", net_type, false);
     loaded.m_net_type = net_type == NET_LAN ? NET_LAN : NET_BUS;
     node.get(L"ext_ptype", loaded.m_type, false);
-    get_within(node, L"timeout", loaded.m_timeout, false, 0u, (UINT8_MAX + 1u) * TIME_STEP - 1);
-    get_within(node, L"period", loaded.m_period, false, 0u, (UINT8_MAX + 1u) * TIME_STEP - 1);
+    // Files keep the times of bus devices too, which the record has no room for: any number of
+    // milliseconds loads, validation judges those of the LAN.
+    node.get(L"timeout", loaded.m_timeout, false);
+    node.get(L"period", loaded.m_period, false);
     *this = loaded;
 }
 
