@@ -287,10 +287,16 @@ void general::do_load(s11n::storage const& node)
 {
     // Loaded into a copy: a broken key leaves the settings as they were.
     general loaded(*this);
-    // A byte of the general block, which older files may write signed ("-1" reads as before).
-    int shift_start = 0;
-    if (get_within(node, L"shift_start", shift_start, false, INT8_MIN, UINT8_MAX))
-        loaded.m_shift_start = static_cast<unsigned>(shift_start);
+    // A byte of the general block, which older files may write signed ("-1", kept as 0xFFFFFFFF and
+    // saved as 4294967295): both forms read as before.
+    s11n::storage::const_iterator shift_start;
+    if (node.find(L"shift_start", false, shift_start)) {
+        long long v = 0;
+        convert_within(*shift_start, v, INT8_MIN, UINT32_MAX);
+        if (v > UINT8_MAX && v <= UINT32_MAX + INT8_MIN)
+            get_within_detail::check_range<long long>(*shift_start, v, INT8_MIN, UINT8_MAX);
+        loaded.m_shift_start = static_cast<unsigned>(v);
+    }
     get_within(node, L"shift_len", loaded.m_shift_len, false, 0, UINT8_MAX);
     node.get(L"time_wrap", loaded.m_time_wrap, false);
     node.get(L"stat_recalc", loaded.m_stat_recalc, false);

@@ -89,6 +89,8 @@ TEST(extreme_values, a_number_beyond_its_field_refuses_the_file_naming_the_eleme
         {L"shift_start", L"255", shift_start, 255},
         {L"shift_start", L"256", nullptr, 0},
         {L"shift_start", L"-129", nullptr, 0},
+        {L"shift_start", L"4294967295", shift_start, 0xFFFFFFFFu},
+        {L"shift_start", L"4294967167", nullptr, 0},
         {L"shift_start", L"2147483647", nullptr, 0},
         // The acknowledgement channel is 16 bits wide.
         {L"ack_chan", L"65535", ack_chan, 65535},
