@@ -65,7 +65,8 @@ void analog_group::do_load(s11n::storage const& node)
 {
     load_pos(node);
     node.get(L"large", m_large, false);
-    load_repeated(node, L"analog", m_chans);
+    // Each channel is a 16-bit field of the record.
+    load_repeated_within(node, L"analog", m_chans, 0, UINT16_MAX);
 }
 
 void analog_group::do_validate(validator& v) const

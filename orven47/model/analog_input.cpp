@@ -5,6 +5,7 @@
 #include "orven47/model/record.hpp"
 #include "orven47/model/regulator_list.hpp"
 #include "orven47/model/tenths.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 
@@ -359,12 +360,12 @@ void analog_input::do_load(s11n::storage const& node)
     // The board decides whether an input is universal: a fixed-type input keeps its type.
     if (uni && m_uni)
         m_type = type;
-    node.get(L"m", m_m, false);
-    node.get(L"n", m_n, false);
+    get_within(node, L"m", m_m, false, INT8_MIN, INT8_MAX);
+    get_within(node, L"n", m_n, false, INT8_MIN, INT8_MAX);
     node.get(L"precision", m_precision, false);
     node.get(L"sc_lim_out", m_sc_lim_out, false);
     node.get(L"break", m_break, false);
-    node.get(L"filter", m_filter, false);
+    get_within(node, L"filter", m_filter, false, 0, UINT8_MAX);
     switch (m_type.value()) {
     case def::tp:
         node.get(L"calibr", m_tp_calibr, false);
@@ -394,7 +395,7 @@ void analog_input::do_load(s11n::storage const& node)
         node.get(L"square", m_square, false);
         break;
     case def::aout:
-        node.get(L"analog_out_chan", m_analog_out_chan, false);
+        get_within(node, L"analog_out_chan", m_analog_out_chan, false, 0, UINT16_MAX);
         break;
     default:
         break;

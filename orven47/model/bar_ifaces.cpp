@@ -62,7 +62,8 @@ void bar_group::do_load(s11n::storage const& node)
 {
     load_pos(node);
     node.get(L"orient", m_orientation, false);
-    load_repeated(node, L"bar", m_chans);
+    // Each channel is a 16-bit field of the record.
+    load_repeated_within(node, L"bar", m_chans, 0, UINT16_MAX);
 }
 
 void bar_group::do_validate(validator& v) const

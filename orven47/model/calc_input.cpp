@@ -3,6 +3,7 @@
 #include "orven47/model/channel.hpp"
 #include "orven47/model/record.hpp"
 #include "orven47/model/scale.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 
@@ -274,8 +275,8 @@ void calc_input::load_content(s11n::storage const& node)
     node.get(L"out_type", m_out_type, false);
     node.get(L"curr_calibr", m_curr_calibr, false);
     node.get(L"volt_calibr", m_volt_calibr, false);
-    node.get(L"m", m_m, false);
-    node.get(L"n", m_n, false);
+    get_within(node, L"m", m_m, false, INT8_MIN, INT8_MAX);
+    get_within(node, L"n", m_n, false, INT8_MIN, INT8_MAX);
 }
 
 void calc_input::do_validate(validator& v) const

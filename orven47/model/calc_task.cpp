@@ -2,6 +2,7 @@
 
 #include "orven47/model/point_children.hpp"
 #include "orven47/model/time_text.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 
@@ -40,8 +41,8 @@ void calc_task::save(s11n::storage& node) const
 void calc_task::load(s11n::storage const& node)
 {
     calc_task loaded(*this);
-    node.get(L"start", loaded.m_start, false);
-    node.get(L"stop", loaded.m_stop, false);
+    get_within(node, L"start", loaded.m_start, false, 0, UINT16_MAX);
+    get_within(node, L"stop", loaded.m_stop, false, 0, UINT16_MAX);
     node.get(L"loop", loaded.m_loop, false);
     loaded.m_size = load_point_children(node, loaded.m_points);
     *this = loaded;

@@ -7,6 +7,7 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/output.hpp"
 #include "orven47/model/regulator_list.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 #include "common/unit.hpp"
@@ -433,7 +434,8 @@ void channel::save(s11n::storage& node) const
 
 void channel::load(s11n::storage const& node)
 {
-    node.get(L"number", m_number, false);
+    // Any number past the numbering refers to nothing, as INVALID does; a 16-bit field carries them all.
+    get_within(node, L"number", m_number, false, INVALID, UINT16_MAX);
 }
 
 namespace {

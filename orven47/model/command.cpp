@@ -10,6 +10,7 @@
 #include "orven47/model/scaled_input.hpp"
 #include "orven47/model/tenths.hpp"
 #include "orven47/model/time_text.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 #include "common/validator.hpp"
@@ -203,17 +204,18 @@ void command::action::load(s11n::storage const& node)
     node.get(L"out_type", out_type, false);
     node.get(L"scr_type", scr_type, false);
     node.get(L"cycl_type", cycl_type, false);
-    node.get(L"ev_num", ev_num, false);
+    // Numbers and channels each fill a 16-bit field of the slot.
+    get_within(node, L"ev_num", ev_num, false, 0, UINT16_MAX);
     node.get(L"inp_lim", inp_lim, false);
     node.get(L"ev_value", ev_value, false);
     node.get(L"value_source", value_source, false);
-    node.get(L"value_chan", value_chan, false);
+    get_within(node, L"value_chan", value_chan, false, 0, UINT16_MAX);
     node.get(L"reg_type", reg_type, false);
     node.get(L"reg_mode", reg_mode, false);
     node.get(L"reg_loop", reg_loop, false);
     node.get(L"reg_coeff", reg_coeff, false);
-    node.get(L"gr_coeff", gr_coeff, false);
-    node.get(L"reg_prog_chan", reg_prog_chan, false);
+    get_within(node, L"gr_coeff", gr_coeff, false, 0, UINT16_MAX);
+    get_within(node, L"reg_prog_chan", reg_prog_chan, false, 0, UINT16_MAX);
 }
 
 void command::action::pack(record const& slot) const

@@ -5,6 +5,7 @@
 #include "orven47/model/record.hpp"
 #include "orven47/model/tenths.hpp"
 #include "orven47/model/validate_float_digits.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 
@@ -352,8 +353,8 @@ void extern_chan::do_load(s11n::storage const& node)
     node.get(L"scale", loaded.m_sc, false);
     if (loaded.m_modbus)
         node.get(L"modbus", *loaded.m_modbus, false);
-    node.get(L"m", loaded.m_m, false);
-    node.get(L"n", loaded.m_n, false);
+    get_within(node, L"m", loaded.m_m, false, INT8_MIN, INT8_MAX);
+    get_within(node, L"n", loaded.m_n, false, INT8_MIN, INT8_MAX);
     node.get(L"hyster", loaded.m_hyster, false);
     node.get(L"hyster_value", loaded.m_hyster_value, false);
     node.get(L"del_on", loaded.m_del_on, false);
@@ -373,8 +374,9 @@ void extern_chan::do_load(s11n::storage const& node)
     node.get(L"on_text", loaded.m_on_text, false);
     node.get(L"off_text", loaded.m_off_text, false);
     node.get(L"zero_value", loaded.m_zero_value, false);
-    node.get(L"speed_down", loaded.m_speed_down, false);
-    node.get(L"speed_up", loaded.m_speed_up, false);
+    // The record keeps a speed less one in a byte.
+    get_within(node, L"speed_down", loaded.m_speed_down, false, 0u, UINT8_MAX + 1u);
+    get_within(node, L"speed_up", loaded.m_speed_up, false, 0u, UINT8_MAX + 1u);
     node.get(L"dsc_butt", loaded.m_butt, false);
     *this = loaded;
 }

@@ -3,6 +3,7 @@
 #include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/scale.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 
@@ -102,12 +103,15 @@ void extern_device::do_load(s11n::storage const& node)
     node.get(L"comment", loaded.m_comment, false);
     node.get(L"ext_is_enabled", loaded.m_enabled, false);
     load_address(node, L"ext_ip", loaded.m_ip);
-    node.get(L"ext_addr", loaded.m_addr, false);
+    // The record keeps the address less one in a byte.
+    get_within(node, L"ext_addr", loaded.m_addr, false, 0u, UINT8_MAX + 1u);
     // Files from before the LAN connector have no connector: their devices are on the bus.
     unsigned net_type = NET_BUS;
     node.get(L"ext_net_type", net_type, false);
     loaded.m_net_type = net_type == NET_LAN ? NET_LAN : NET_BUS;
     node.get(L"ext_ptype", loaded.m_type, false);
+    // Files keep the times of bus devices too, which the record has no room for: any number of
+    // milliseconds loads, validation judges those of the LAN.
     node.get(L"timeout", loaded.m_timeout, false);
     node.get(L"period", loaded.m_period, false);
     *this = loaded;

@@ -6,6 +6,7 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/output.hpp"
 #include "orven47/model/scale.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
@@ -286,21 +287,28 @@ void general::do_load(s11n::storage const& node)
 {
     // Loaded into a copy: a broken key leaves the settings as they were.
     general loaded(*this);
-    int shift_start = 0;
-    if (node.get(L"shift_start", shift_start, false))
-        loaded.m_shift_start = static_cast<unsigned>(shift_start);
-    node.get(L"shift_len", loaded.m_shift_len, false);
+    // A byte of the general block, which older files may write signed ("-1", kept as 0xFFFFFFFF and
+    // saved as 4294967295): both forms read as before.
+    s11n::storage::const_iterator shift_start;
+    if (node.find(L"shift_start", false, shift_start)) {
+        long long v = 0;
+        convert_within(*shift_start, v, INT8_MIN, UINT32_MAX);
+        if (v > UINT8_MAX && v <= UINT32_MAX + INT8_MIN)
+            get_within_detail::check_range<long long>(*shift_start, v, INT8_MIN, UINT8_MAX);
+        loaded.m_shift_start = static_cast<unsigned>(v);
+    }
+    get_within(node, L"shift_len", loaded.m_shift_len, false, 0, UINT8_MAX);
     node.get(L"time_wrap", loaded.m_time_wrap, false);
     node.get(L"stat_recalc", loaded.m_stat_recalc, false);
     node.get(L"key_sound_off", loaded.m_key_sound_off, false);
-    node.get(L"light_level", loaded.m_light_level, false);
-    node.get(L"light_delay", loaded.m_light_delay, false);
+    get_within(node, L"light_level", loaded.m_light_level, false, 0u, (UINT8_MAX + 1u) * LIGHT_STEP);
+    get_within(node, L"light_delay", loaded.m_light_delay, false, 0u, UINT8_MAX);
     node.get(L"blocks", loaded.m_blocks, false);
     node.get(L"blocks_confirm", loaded.m_blocks_confirm, false);
     node.get(L"real_measure", loaded.m_real_measure, false);
     node.get(L"double_msch", loaded.m_double_msch, false);
-    node.get(L"ack_chan", loaded.m_ack_chan, false);
-    node.get(L"sound_chan_", loaded.m_sound_chan, false);
+    get_within(node, L"ack_chan", loaded.m_ack_chan, false, 0u, UINT16_MAX);
+    get_within(node, L"sound_chan_", loaded.m_sound_chan, false, 0u, SOUND_CHAN_BASE + UINT8_MAX);
     node.get(L"real", loaded.m_real, false);
     node.get(L"schema", loaded.m_schema, false);
     node.get(L"allow_block", loaded.m_allow_block, false);

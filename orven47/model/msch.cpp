@@ -2,6 +2,7 @@
 
 #include "orven47/model/add_prefixed_error.hpp"
 #include "orven47/model/msch_labels.hpp"
+#include "orven47/model/get_within.hpp"
 #include "orven47/model/msch_picture.hpp"
 
 #include "common/storage.hpp"
@@ -285,18 +286,19 @@ msch::parsed msch::parse(s11n::storage const& node) const
         }
     }
     refuse_oversized(c);
-    node.get(L"off_x", c.off_x, false);
-    node.get(L"off_y", c.off_y, false);
+    // The editor's offsets and grid steps stay within a face; the face size is 16 bits in the record.
+    get_within(node, L"off_x", c.off_x, false, INT16_MIN, INT16_MAX);
+    get_within(node, L"off_y", c.off_y, false, INT16_MIN, INT16_MAX);
     node.get(L"is_grid", c.is_grid, false);
     node.get(L"is_magnete", c.is_magnete, false);
-    node.get(L"step_x", c.step_x, false);
-    node.get(L"step_y", c.step_y, false);
+    get_within(node, L"step_x", c.step_x, false, 0, INT16_MAX);
+    get_within(node, L"step_y", c.step_y, false, 0, INT16_MAX);
     node.get(L"grid_color", c.grid_color, false);
     node.get(L"grid_style", c.grid_style, false);
     node.get(L"show_borders", c.show_borders, false);
     node.get(L"locked", c.locked, false);
-    node.get(L"face_size_x", c.face_size_x, false);
-    node.get(L"face_size_y", c.face_size_y, false);
+    get_within(node, L"face_size_x", c.face_size_x, false, 0, UINT16_MAX);
+    get_within(node, L"face_size_y", c.face_size_y, false, 0, UINT16_MAX);
     return c;
 }
 

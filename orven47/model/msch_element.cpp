@@ -5,6 +5,7 @@
 #include "orven47/model/msch_compare.hpp"
 #include "orven47/model/msch_labels.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 
@@ -321,17 +322,19 @@ void msch_element::do_load(storage const& node)
     // Into a copy, so that a node that fails half-way leaves the element as it was.
     msch_element loaded(*this);
     node.get(L"type", loaded.type, false);
-    node.get(L"left", loaded.left, false);
-    node.get(L"top", loaded.top, false);
-    node.get(L"width", loaded.width, false);
-    node.get(L"height", loaded.height, false);
-    node.get(L"channel", loaded.channel, false);
+    // Each number as wide as the controller's record keeps it; the channel is kept there as an offset
+    // from the first channel of its kind.
+    get_within(node, L"left", loaded.left, false, INT16_MIN, INT16_MAX);
+    get_within(node, L"top", loaded.top, false, INT16_MIN, INT16_MAX);
+    get_within(node, L"width", loaded.width, false, 0, UINT16_MAX);
+    get_within(node, L"height", loaded.height, false, 0, UINT16_MAX);
+    get_within(node, L"channel", loaded.channel, false, ::channel::INVALID, ::channel::FIRST_COMMAND + UINT16_MAX);
     node.get(L"color", loaded.color, false);
     node.get(L"bgcolor", loaded.bgcolor, false);
     node.get(L"transparent", loaded.transparent, false);
     node.get(L"dir", loaded.dir, false);
     node.get(L"font_size", loaded.font_size, false);
-    node.get(L"digits", loaded.digits, false);
+    get_within(node, L"digits", loaded.digits, false, 0, UINT16_MAX - 1);
     node.get(L"value_prec", loaded.value_prec, false);
     // Only icons store their caption; any other element loads without one.
     std::wstring text;
@@ -382,14 +385,14 @@ void msch_element::load_kind(storage const& node)
         break;
     case kind::button:
         node.get(L"move_button", move_button, false);
-        node.get(L"butt_move_num", butt_move_num, false);
+        get_within(node, L"butt_move_num", butt_move_num, false, 0, UINT8_MAX);
         node.get(L"butt_move_mode", butt_move_mode, false);
         node.get(L"butt_mode", butt_mode, false);
         with_child(node, button_states().name, load_button_states);
         node.get(L"mnemo_button", mnemo_button, false);
-        node.get(L"butt_mnemo_num", butt_mnemo_num, false);
-        node.get(L"mnemo_x", mnemo_x, false);
-        node.get(L"mnemo_y", mnemo_y, false);
+        get_within(node, L"butt_mnemo_num", butt_mnemo_num, false, 0, UINT8_MAX);
+        get_within(node, L"mnemo_x", mnemo_x, false, 0, UINT16_MAX);
+        get_within(node, L"mnemo_y", mnemo_y, false, 0, UINT16_MAX);
         node.get(L"is_ref_num", is_ref_num, false);
         node.get(L"ref_chan", ref_chan, false);
         break;

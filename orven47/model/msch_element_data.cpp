@@ -3,6 +3,7 @@
 #include "orven47/model/add_prefixed_error.hpp"
 #include "orven47/model/msch_compare.hpp"
 #include "orven47/model/msch_labels.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 #include "common/unit.hpp"
@@ -194,7 +195,7 @@ void msch_value_items::load(storage const& node)
     inner.get(L"ban_arrow_inp", ban_arrow_inp, false);
     inner.get(L"type", type, false);
     inner.get(L"prec", prec, false);
-    inner.get(L"count", count, false);
+    get_within(inner, L"count", count, false, 0, UINT8_MAX);
     each_child(inner, L"numbers", MAX_NUMBERS,
                [this](storage const& child, std::size_t i) { storage::convert(child, numbers[i]); });
 

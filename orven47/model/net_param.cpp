@@ -1,6 +1,7 @@
 #include "orven47/model/net_param.hpp"
 
 #include "orven47/model/channel.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 #include "common/validator.hpp"
@@ -34,7 +35,8 @@ void net_param::do_save(s11n::storage& node) const
 
 void net_param::do_load(s11n::storage const& node)
 {
-    node.get(L"channel", m_value, false);
+    // The record keeps the channel in 16 bits.
+    get_within(node, L"channel", m_value, false, 0, UINT16_MAX);
 }
 
 void net_param::do_validate(validator& v) const

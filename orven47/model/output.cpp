@@ -6,6 +6,7 @@
 #include "orven47/model/record.hpp"
 #include "orven47/model/scale.hpp"
 #include "orven47/model/tenths.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 
@@ -312,7 +313,8 @@ void output::do_load(s11n::storage const& node)
     node.get(L"energo", loaded.m_energo, false);
     node.get(L"signal", loaded.m_signal, false);
     node.get(L"stop", loaded.m_stop, false);
-    node.get(L"butt", loaded.m_butt, false);
+    // The record has three bits for the button: no other can be kept.
+    get_within(node, L"butt", loaded.m_butt, false, MIN_BUTT, MAX_BUTT);
     node.get(L"confirm", loaded.m_confirm, false);
     node.get(L"alarm", loaded.m_alarm, false);
     node.get(L"mem_block", loaded.m_memblock, false);

@@ -8,6 +8,7 @@
 #include "orven47/model/scale.hpp"
 #include "orven47/model/tenths.hpp"
 #include "orven47/model/validate_float_digits.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 #include "common/validator.hpp"
@@ -482,21 +483,21 @@ void regulator::do_load(s11n::storage const& node)
     node.get(L"schema", m_schema, false);
     node.get(L"out_type", m_out_type, false);
     node.get(L"restore_auto", m_restore_auto, false);
-    node.get(L"Umin", m_Umin, false);
-    node.get(L"Umax", m_Umax, false);
-    node.get(L"chan", m_chan, false);
-    node.get(L"chan_color", m_chan_color, false);
+    get_within(node, L"Umin", m_Umin, false, 0, UINT8_MAX);
+    get_within(node, L"Umax", m_Umax, false, 0, UINT8_MAX);
+    get_within(node, L"chan", m_chan, false, 0, UINT16_MAX);
+    get_within(node, L"chan_color", m_chan_color, false, 0, 7);
     node.get(L"dead_space", m_dead_space, false);
     node.get(L"valve", m_valve, false);
     node.get(L"valve_ind", m_valve_ind, false);
     node.get(L"hand_prec", m_hand_prec, false);
-    node.get(L"task_chan", m_task_chan, false);
+    get_within(node, L"task_chan", m_task_chan, false, 0, UINT16_MAX);
     node.get(L"is_max_delta", m_is_max_delta, false);
     node.get(L"max_delta", m_max_delta, false);
-    node.get(L"hand_chan", m_hand_chan, false);
+    get_within(node, L"hand_chan", m_hand_chan, false, 0, UINT16_MAX);
     node.get(L"trend_period", m_trend_period, false);
-    node.get(L"Tf", m_Tf, false);
-    node.get(L"cgroup_num", m_cgroup_num, false);
+    get_within(node, L"Tf", m_Tf, false, 0, UINT8_MAX);
+    get_within(node, L"cgroup_num", m_cgroup_num, false, 0, UINT8_MAX);
     unsigned g = 0;
     for (s11n::storage const& child : node) {
         if (g < MAX_CGROUPS && child.name() == L"cgroup")
@@ -505,7 +506,7 @@ void regulator::do_load(s11n::storage const& node)
 
     s11n::storage const& curr = node.get_child(L"curr_params");
     s11n::storage const& pwm = node.get_child(L"pwm_params");
-    curr.get(L"out", m_out, false);
+    get_within(curr, L"out", m_out, false, 0, UINT16_MAX);
     curr.get(L"alg", m_alg, false);
     s11n::storage::const_iterator it;
     if (curr.find(L"alg14_coeff", false, it)) {
@@ -524,34 +525,34 @@ void regulator::do_load(s11n::storage const& node)
     }
 
     // The output is saved twice; the second one wins.
-    pwm.get(L"out", m_out, false);
-    pwm.get(L"out1", m_out1, false);
-    pwm.get(L"out2", m_out2, false);
-    pwm.get(L"lim1", m_lim1, false);
-    pwm.get(L"lim2", m_lim2, false);
+    get_within(pwm, L"out", m_out, false, 0, UINT16_MAX);
+    get_within(pwm, L"out1", m_out1, false, 0, UINT16_MAX);
+    get_within(pwm, L"out2", m_out2, false, 0, UINT16_MAX);
+    get_within(pwm, L"lim1", m_lim1, false, 0, UINT16_MAX);
+    get_within(pwm, L"lim2", m_lim2, false, 0, UINT16_MAX);
     pwm.get(L"Fon", m_Fon, false);
-    pwm.get(L"PVmin", m_PVmin, false);
-    pwm.get(L"PVmax", m_PVmax, false);
-    pwm.get(L"pos_chan", m_pos_chan, false);
-    pwm.get(L"stop_chan", m_stop_chan, false);
+    get_within(pwm, L"PVmin", m_PVmin, false, 0, UINT8_MAX);
+    get_within(pwm, L"PVmax", m_PVmax, false, 0, UINT8_MAX);
+    get_within(pwm, L"pos_chan", m_pos_chan, false, 0, UINT16_MAX);
+    get_within(pwm, L"stop_chan", m_stop_chan, false, 0, UINT16_MAX);
     pwm.get(L"stopt", m_stopt, false);
-    pwm.get(L"Tx", m_Tx, false);
+    get_within(pwm, L"Tx", m_Tx, false, 0, UINT8_MAX);
     pwm.get(L"valve_control", m_val_control, false);
 
     node.get(L"restrict_auto", m_restrict_auto, false);
     node.get(L"restrict_task", m_restrict_task, false);
     node.get(L"min_task", m_min_task, false);
     node.get(L"max_task", m_max_task, false);
-    node.get(L"ratio_chan", m_ratio_chan, false);
-    node.get(L"ratio_dir_chan", m_ratio_dir_chan, false);
-    node.get(L"ratio_ref_chan", m_ratio_ref_chan, false);
+    get_within(node, L"ratio_chan", m_ratio_chan, false, 0, UINT16_MAX);
+    get_within(node, L"ratio_dir_chan", m_ratio_dir_chan, false, 0, UINT16_MAX);
+    get_within(node, L"ratio_ref_chan", m_ratio_ref_chan, false, 0, UINT16_MAX);
     node.get(L"ratio_rever", m_ratio_reversed, false);
     node.get(L"ratio_hand_prec", m_ratio_hand_prec, false);
     node.get(L"ratio_test_task_prec", m_ratio_restrict_task, false);
     node.get(L"ratio_min_task", m_ratio_min_task, false);
     node.get(L"ratio_max_task", m_ratio_max_task, false);
     node.get(L"save_task", m_save_task, false);
-    node.get(L"ratio_hand_chan", m_ratio_hand_chan, false);
+    get_within(node, L"ratio_hand_chan", m_ratio_hand_chan, false, 0, UINT16_MAX);
 }
 
 struct regulator::loop_context

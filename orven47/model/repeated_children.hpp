@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orven47/model/get_within.hpp"
+
 #include "common/storage.hpp"
 
 #include <string>
@@ -17,6 +19,20 @@ unsigned load_repeated(s11n::storage const& node, wchar_t const* name, Items& it
             break;
         if (child.name() == name)
             s11n::storage::convert(child, items[count++]);
+    }
+    return count;
+}
+
+// The same for a list of integers, each taken into [low, high] as get_within takes it.
+template <class Items, class Low, class High>
+unsigned load_repeated_within(s11n::storage const& node, wchar_t const* name, Items& items, Low low, High high)
+{
+    unsigned count = 0;
+    for (s11n::storage const& child : node) {
+        if (count == items.size())
+            break;
+        if (child.name() == name)
+            convert_within(child, items[count++], low, high);
     }
     return count;
 }

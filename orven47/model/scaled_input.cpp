@@ -3,6 +3,7 @@
 #include "orven47/model/record.hpp"
 #include "orven47/model/tenths.hpp"
 #include "orven47/model/validate_float_digits.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 
@@ -88,8 +89,9 @@ void scaled_input::do_load(s11n::storage const& node)
     node.get(L"hyster", m_hyster, false);
     node.get(L"hyster_value", m_hyster_value, false);
     node.get(L"zero_value", m_zero_value, false);
-    node.get(L"speed_down", m_speed_down, false);
-    node.get(L"speed_up", m_speed_up, false);
+    // The record keeps a speed less one in a byte.
+    get_within(node, L"speed_down", m_speed_down, false, 0u, UINT8_MAX + 1u);
+    get_within(node, L"speed_up", m_speed_up, false, 0u, UINT8_MAX + 1u);
 }
 
 void scaled_input::check_hysteresis(validator& v) const

@@ -4,6 +4,7 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/point_children.hpp"
 #include "orven47/model/time_text.hpp"
+#include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
 #include "common/validator.hpp"
@@ -125,8 +126,9 @@ void stage::point::load(s11n::storage const& node)
 {
     point loaded(*this);
     node.get(L"type", loaded.type, false);
-    node.get(L"command_num", loaded.command_num, false);
-    node.get(L"out_num", loaded.out_num, false);
+    // The slot keeps the command in a byte, the output less the first one in another.
+    get_within(node, L"command_num", loaded.command_num, false, 0, UINT8_MAX);
+    get_within(node, L"out_num", loaded.out_num, false, 0, FIRST_OUT + UINT8_MAX);
     std::wstring text;
     if (node.get(L"time", text, false))
         loaded.time = time_from_text(text);
@@ -252,15 +254,15 @@ void stage::do_load(s11n::storage const& node)
     node.get(L"pos", loaded.m_pos, false);
     node.get(L"infinite", loaded.m_infinite, false);
     node.get(L"is_arch", loaded.m_arch, false);
-    node.get(L"step_count", loaded.m_step_count, false);
+    get_within(node, L"step_count", loaded.m_step_count, false, 0, UINT8_MAX);
     std::wstring text;
     if (node.get(L"duration", text, false))
         loaded.m_duration = time_from_text(text);
-    node.get(L"next", loaded.m_next, false);
+    get_within(node, L"next", loaded.m_next, false, 0, UINT8_MAX);
     node.get(L"start_enabled", loaded.m_start_enabled, false);
     node.get(L"pause_enabled", loaded.m_pause_enabled, false);
     node.get(L"confirm_enabled", loaded.m_confirm_enabled, false);
-    node.get(L"point_cnt", loaded.m_point_cnt, false);
+    get_within(node, L"point_cnt", loaded.m_point_cnt, false, 0, UINT8_MAX);
     loaded.m_size = load_point_children(node, loaded.m_points);
     *this = loaded;
 }

@@ -87,7 +87,8 @@ void state_group::do_load(s11n::storage const& node)
 {
     load_pos(node);
     load_repeated(node, L"tposes", m_tposes);
-    load_repeated(node, L"states", m_states);
+    // Each element is a 16-bit channel field of the record.
+    load_repeated_within(node, L"states", m_states, 0, UINT16_MAX);
 }
 
 void state_group::do_validate(validator& v) const

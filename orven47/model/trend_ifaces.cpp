@@ -103,12 +103,13 @@ void trend_group::do_load(s11n::storage const& node)
 {
     load_pos(node);
     node.get(L"is12", m_full, false);
-    node.get(L"offset", m_offset, false);
-    node.get(L"scale", m_scale, false);
+    // Percentages the pages compute with as ints; the record keeps a few bits of each.
+    get_within(node, L"offset", m_offset, false, 0, UINT16_MAX);
+    get_within(node, L"scale", m_scale, false, 0, UINT16_MAX);
     node.get(L"period", m_period, false);
-    load_repeated(node, L"trend", m_trends);
+    load_repeated_within(node, L"trend", m_trends, 0, UINT8_MAX);
     load_repeated(node, L"color", m_colors);
-    load_repeated(node, L"text", m_text);
+    load_repeated_within(node, L"text", m_text, 0, UINT8_MAX);
 }
 
 void trend_group::do_validate(validator& v) const
