@@ -231,8 +231,9 @@ TEST_P(device_navigation, a_record_of_every_kind_leads_to_its_item_over_an_edit_
         // The item of the unit now at the record's place is the one selected (the schemes page, entered
         // from another tab, ends every refresh on its schemes group).
         auto* items = dynamic_cast<items_editor*>(tabs.widget(c.tab));
-        if (items && !(c.tab == SCHEMES_TAB && current != SCHEMES_TAB))
+        if (items && !(c.tab == SCHEMES_TAB && current != SCHEMES_TAB)) {
             EXPECT_EQ(items->current_id(), c.item >= 0 ? c.item : items->find(record_of(c, *dev)));
+        }
     }
 }
 
