@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,46 @@ void type_over(QLineEdit* edit, QString const& text)
     edit->selectAll();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// AI01.01 on the physical channels page made active with set points H = 12 and HH = 10, which
+// validation finds contradicting; form is the input's form shown.
+void contradict_set_points(QTreeWidget* tree, QWidget* page, QWidget*& form)
+{
+    QTreeWidgetItem* ai = tree_item_starting(tree, QStringLiteral("AI01.01"));
+    ASSERT_NE(ai, nullptr);
+    tree->setCurrentItem(ai);
+    form = shown_form(page, "inputs_editor");
+    ASSERT_NE(form, nullptr);
+    auto* active = form->findChild<QGroupBox*>(QStringLiteral("enabled"));
+    ASSERT_NE(active, nullptr);
+    if (!active->isChecked())
+        active->setChecked(true);
+    click_box(form->findChild<QCheckBox*>(QStringLiteral("h")));
+    type_over(form->findChild<QLineEdit*>(QStringLiteral("h_value")), QStringLiteral("12"));
+    click_box(form->findChild<QCheckBox*>(QStringLiteral("hh")));
+    type_over(form->findChild<QLineEdit*>(QStringLiteral("hh_value")), QStringLiteral("10"));
+}
+
+// The validation dialog's driver that activates the record with this text by a double click, as the
+// user does, noting the source it names in chosen.
+std::function<int(QDialog&)> activating(QString const& finding, QString& chosen)
+{
+    return [finding, &chosen](QDialog& dlg) {
+        dlg.show();
+        auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 2).data().toString() == finding) {
+                QModelIndex const at = model->index(row, 2);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+                chosen = model->index(row, 1).data().toString();
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+                break;
+            }
+        }
+        return dlg.result();
+    };
 }
 
 } // namespace
@@ -191,37 +232,13 @@ TEST_F(orven47_window_test, a_finding_about_an_input_just_stored_leads_to_its_ch
     ASSERT_NE(page, nullptr);
     auto* tree = page->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem* ai = tree_item_starting(tree, QStringLiteral("AI01.01"));
-    ASSERT_NE(ai, nullptr);
-    tree->setCurrentItem(ai);
-    QWidget* form = shown_form(page, "inputs_editor");
+    QWidget* form = nullptr;
+    contradict_set_points(tree, page, form);
     ASSERT_NE(form, nullptr);
-    auto* active = form->findChild<QGroupBox*>(QStringLiteral("enabled"));
-    ASSERT_NE(active, nullptr);
-    if (!active->isChecked())
-        active->setChecked(true);
-    click_box(form->findChild<QCheckBox*>(QStringLiteral("h")));
-    type_over(form->findChild<QLineEdit*>(QStringLiteral("h_value")), QStringLiteral("12"));
-    click_box(form->findChild<QCheckBox*>(QStringLiteral("hh")));
-    type_over(form->findChild<QLineEdit*>(QStringLiteral("hh_value")), QStringLiteral("10"));
 
     QString const finding = QStringLiteral("Уставка HH должна быть больше уставки H");
     QString chosen;
-    drive_dialog = [&](QDialog& dlg) {
-        dlg.show();
-        auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
-        QAbstractItemModel* model = view->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->index(row, 2).data().toString() == finding) {
-                QModelIndex const at = model->index(row, 2);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
-                chosen = model->index(row, 1).data().toString();
-                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
-                break;
-            }
-        }
-        return dlg.result();
-    };
+    drive_dialog = activating(finding, chosen);
     trigger("validate"); // F2
     EXPECT_TRUE(boxes.empty());
     ASSERT_EQ(modal_dialogs, std::vector<QString>{QStringLiteral("validator_dlg")});
@@ -299,19 +316,9 @@ TEST_F(orven47_window_test, applying_with_pages_not_built_changes_nothing_and_a_
     ASSERT_NE(page, nullptr);
     auto* tree = page->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem* ai = tree_item_starting(tree, QStringLiteral("AI01.01"));
-    ASSERT_NE(ai, nullptr);
-    tree->setCurrentItem(ai);
-    QWidget* form = shown_form(page, "inputs_editor");
+    QWidget* form = nullptr;
+    contradict_set_points(tree, page, form);
     ASSERT_NE(form, nullptr);
-    auto* active = form->findChild<QGroupBox*>(QStringLiteral("enabled"));
-    ASSERT_NE(active, nullptr);
-    if (!active->isChecked())
-        active->setChecked(true);
-    click_box(form->findChild<QCheckBox*>(QStringLiteral("h")));
-    type_over(form->findChild<QLineEdit*>(QStringLiteral("h_value")), QStringLiteral("12"));
-    click_box(form->findChild<QCheckBox*>(QStringLiteral("hh")));
-    type_over(form->findChild<QLineEdit*>(QStringLiteral("hh_value")), QStringLiteral("10"));
     dialog_answers.push_back(path("plant.kvr5"));
     trigger("save_as");
     dialog_answers.push_back(path("plant.kvr5"));
@@ -330,21 +337,7 @@ TEST_F(orven47_window_test, applying_with_pages_not_built_changes_nothing_and_a_
     // The finding leads to the channel on a page built for it.
     QString const finding = QStringLiteral("Уставка HH должна быть больше уставки H");
     QString chosen;
-    drive_dialog = [&](QDialog& dlg) {
-        dlg.show();
-        auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
-        QAbstractItemModel* model = view->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->index(row, 2).data().toString() == finding) {
-                QModelIndex const at = model->index(row, 2);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
-                chosen = model->index(row, 1).data().toString();
-                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
-                break;
-            }
-        }
-        return dlg.result();
-    };
+    drive_dialog = activating(finding, chosen);
     trigger("validate");
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(chosen.startsWith(QStringLiteral("AI01.01"))) << chosen.toStdString();
