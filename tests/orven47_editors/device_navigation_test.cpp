@@ -4,6 +4,7 @@
 // must not be read through the units it was made with.
 
 #include "config_file.hpp"
+#include "device_editor_host.hpp"
 #include "host_status_bar.hpp"
 #include "host_window.hpp"
 #include "page_test_support.hpp"
@@ -180,31 +181,18 @@ bool stores_at_once(int tab)
     return tab == SCHEMES_TAB;
 }
 
-class device_navigation : public ::testing::TestWithParam<int>
+class device_navigation : public ::testing::TestWithParam<int>, protected device_editor_host
 {
 protected:
     void SetUp() override
     {
-        dev = every_kind();
-        tabs.resize(1000, 750);
-        tabs.show();
-        made = device_editor::make(*dev, &host, &tabs);
-        ed = dynamic_cast<device_editor*>(made.get());
-        ASSERT_NE(ed, nullptr);
+        ASSERT_NO_FATAL_FAILURE(open(every_kind()));
         ASSERT_EQ(tabs.count(), PAGES);
     }
-
-    void TearDown() override { made.reset(); }
 
     editor* page(int tab) const { return dynamic_cast<editor*>(tabs.widget(tab)); }
 
     box_recorder boxes;
-    host_status_bar status;
-    host_window host;
-    QTabWidget tabs;
-    std::unique_ptr<orven47> dev;
-    std::unique_ptr<editor> made;
-    device_editor* ed = nullptr;
 };
 
 TEST_P(device_navigation, a_record_of_every_kind_leads_to_its_item_over_an_edit_pending_on_the_current_page)

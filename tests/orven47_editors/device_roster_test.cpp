@@ -1,6 +1,7 @@
 // The complete device editor over the largest configuration: the eighteen pages in their order, each of
 // its class, the relay of item_changed, the network parameters tab and a validation record for each page.
 
+#include "device_editor_host.hpp"
 #include "host_status_bar.hpp"
 #include "host_window.hpp"
 
@@ -55,30 +56,10 @@ tab_case const tab_cases[] = {
     {"Отдача каналов", "up_params_editor", false},
 };
 
-class device_roster : public ::testing::Test
+class device_roster : public ::testing::Test, protected device_editor_host
 {
 protected:
-    void open(orven47 configuration)
-    {
-        dev = std::make_unique<orven47>(std::move(configuration));
-        tabs.resize(1000, 750);
-        tabs.show();
-        made = device_editor::make(*dev, &host, &tabs);
-        ed = dynamic_cast<device_editor*>(made.get());
-        ASSERT_NE(ed, nullptr);
-    }
-
-    void TearDown() override
-    {
-        made.reset();
-    }
-
-    host_status_bar status;
-    host_window host;
-    QTabWidget tabs;
-    std::unique_ptr<orven47> dev;
-    std::unique_ptr<editor> made;
-    device_editor* ed = nullptr;
+    void open(orven47 configuration) { device_editor_host::open(std::make_unique<orven47>(std::move(configuration))); }
 };
 
 TEST_F(device_roster, the_eighteen_pages_stand_in_their_order_each_of_its_class)

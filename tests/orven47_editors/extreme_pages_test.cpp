@@ -2,6 +2,7 @@
 // far as the file takes them: every page opens and every item of every list, tree and table can be
 // selected (in the sanitizer build, with no overflow on the way).
 
+#include "device_editor_host.hpp"
 #include "host_status_bar.hpp"
 #include "host_window.hpp"
 
@@ -40,17 +41,10 @@ int select_all(QAbstractItemView& view, QModelIndex const& parent = QModelIndex(
     return selected;
 }
 
-class extreme_pages : public ::testing::Test
+class extreme_pages : public ::testing::Test, protected device_editor_host
 {
 protected:
-    void open(orven47 configuration)
-    {
-        dev = std::make_unique<orven47>(std::move(configuration));
-        tabs.resize(1000, 750);
-        tabs.show();
-        made = device_editor::make(*dev, &host, &tabs);
-        ASSERT_NE(dynamic_cast<device_editor*>(made.get()), nullptr);
-    }
+    void open(orven47 configuration) { device_editor_host::open(std::make_unique<orven47>(std::move(configuration))); }
 
     // Clicks each enabled tab in turn and selects every item of its views; the number of items selected.
     int walk()
@@ -71,13 +65,6 @@ protected:
         return selected;
     }
 
-    void TearDown() override { made.reset(); }
-
-    host_status_bar status;
-    host_window host;
-    QTabWidget tabs;
-    std::unique_ptr<orven47> dev;
-    std::unique_ptr<editor> made;
 };
 
 } // namespace
