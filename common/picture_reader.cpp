@@ -16,6 +16,15 @@ QByteArray view(picture_reader::bytes const& data)
     return QByteArray::fromRawData(reinterpret_cast<char const*>(data.data()), static_cast<int>(data.size()));
 }
 
+// The buffer opened for reading over the bytes; false for bytes no buffer can hold, or none.
+bool open_bytes(QBuffer& buffer, picture_reader::bytes const& data)
+{
+    if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX))
+        return false;
+    buffer.setData(view(data));
+    return buffer.open(QIODevice::ReadOnly);
+}
+
 QSize size_of(QImageReader& reader)
 {
     if (!reader.canRead())
@@ -48,12 +57,9 @@ picture_reader::too_large::~too_large() = default;
 
 QSize picture_reader::header_size(bytes const& data)
 {
-    if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX))
-        return {};
-    QByteArray const raw = view(data);
     QBuffer buffer;
-    buffer.setData(raw);
-    buffer.open(QIODevice::ReadOnly);
+    if (!open_bytes(buffer, data))
+        return {};
     return header_size(buffer);
 }
 
@@ -70,12 +76,9 @@ bool picture_reader::fits(QSize size, QSize bound)
 
 QImage picture_reader::decode(bytes const& data, QSize bound)
 {
-    if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX))
-        return {};
-    QByteArray const raw = view(data);
     QBuffer buffer;
-    buffer.setData(raw);
-    buffer.open(QIODevice::ReadOnly);
+    if (!open_bytes(buffer, data))
+        return {};
     // One reader both tells the size and decodes, so the size checked is the one decoded.
     QImageReader reader(&buffer);
     if (!fits(size_of(reader), bound))
