@@ -28,9 +28,12 @@ void items_editor::init_items(QLabel* view, QSplitter* splitter, QAbstractItemVi
     if (QWidget* const panel = expl->widget(1)) {
         // A form not shown yet counts as hidden to the splitter, which would pass that on for good.
         bool const hidden = panel->testAttribute(Qt::WA_WState_ExplicitShowHide) && panel->isHidden();
+        // The stack goes into the splitter empty and the form moves once, straight into it: under the
+        // application's style sheet every move of a widget restyles its whole tree, which on a large
+        // form costs milliseconds.
         panels = new QStackedWidget;
         panels->setObjectName(QStringLiteral("_item_panels_"));
-        expl->replaceWidget(1, panels);
+        expl->insertWidget(1, panels);
         panels->setHidden(hidden);
         panels->addWidget(panel);
         no_item = new QWidget;

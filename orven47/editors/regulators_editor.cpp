@@ -24,6 +24,7 @@
 #include <QFont>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 #include <cstdint>
 #include <exception>
@@ -106,6 +107,46 @@ bool has_hand_input(orven47 const& dev)
     return false;
 }
 
+// The rows of a combo's own model, each with all its roles but the font, which follows the combo.
+bool same_rows(QStandardItemModel const& shown, QStandardItemModel const& wanted)
+{
+    if (shown.rowCount() != wanted.rowCount())
+        return false;
+    for (int r = 0; r < shown.rowCount(); ++r) {
+        QMap<int, QVariant> a = shown.itemData(shown.index(r, 0));
+        QMap<int, QVariant> b = wanted.itemData(wanted.index(r, 0));
+        a.remove(Qt::FontRole);
+        b.remove(Qt::FontRole);
+        if (a != b || shown.item(r)->flags() != wanted.item(r)->flags())
+            return false;
+    }
+    return true;
+}
+
+// Sets wanted's rows into combo unless it lists them already (a refill would cost the same again
+// on every visit and move nothing). The font of a row is the combo's, of the row's weight.
+void offer_rows(QComboBox* combo, QStandardItemModel const& wanted)
+{
+    auto* shown = qobject_cast<QStandardItemModel*>(combo->model());
+    if (!shown || same_rows(*shown, wanted))
+        return;
+    combo->clear();
+    QList<QStandardItem*> rows;
+    rows.reserve(wanted.rowCount());
+    for (int r = 0; r < wanted.rowCount(); ++r) {
+        QStandardItem* row = wanted.item(r)->clone();
+        QVariant const weighted = row->data(Qt::FontRole);
+        if (weighted.isValid()) {
+            QFont font = combo->font();
+            font.setWeight(weighted.value<QFont>().weight());
+            row->setData(font, Qt::FontRole);
+        }
+        rows.append(row);
+    }
+    for (QStandardItem* row : rows)
+        shown->appendRow(row);
+}
+
 } // namespace
 
 // loop_controls
@@ -181,14 +222,6 @@ void loop_controls::bind(Ui::regulators_editor const& form, QGroupBox* loop_box)
     set_tooltip(max_delta, L"Задает максимальную скорость изменения значения задания контура");
     set_tooltip(hand_prec, L"Определяет, с какой дискретностью будет изменяться ручное значение задания контура");
     set_tooltip(cgroup_num, L"Задает активную группу коэффициентов");
-}
-
-void loop_controls::fill_combos(orven47 const& dev)
-{
-    chan->clear();
-    add_none(chan);
-    fill_analog_sources(chan, dev, 1);
-    fill_hand_combo(hand_chan, dev);
 }
 
 void loop_controls::load(regulator const& reg)
@@ -400,21 +433,31 @@ int regulators_editor::ext_loop_of(int n)
     return n >= 0 && n % 2 == 0 && n + 1 < static_cast<int>(regulator_list::MAX_REGULATORS) ? n + 1 : -1;
 }
 
-void regulators_editor::fill_out_combo(QComboBox* combo, bool pwm)
+void regulators_editor::offer(std::initializer_list<QComboBox*> combos, std::function<void(QComboBox*)> const& fill)
 {
-    combo->clear();
-    add_none(combo);
-    if (pwm)
-        fill_dout_combo(dev, combo, 1, false, is_active_pwm_output);
-    else
-        fill_aout_combo(dev, combo, 1, false, filter_active_input);
+    if (!scratch)
+        scratch = std::make_unique<QComboBox>();
+    scratch->clear();
+    fill(scratch.get());
+    auto const* wanted = qobject_cast<QStandardItemModel const*>(scratch->model());
+    for (QComboBox* combo : combos)
+        offer_rows(combo, *wanted);
 }
 
-void regulators_editor::fill_limit_combo(QComboBox* combo)
+void regulators_editor::fill_out_combo(QComboBox* combo, bool pwm)
 {
-    combo->clear();
-    add_none(combo);
-    fill_inputs_combo(combo, dev, 1, false, is_discrete_valued);
+    fill_out_combos({combo}, pwm);
+}
+
+void regulators_editor::fill_out_combos(std::initializer_list<QComboBox*> combos, bool pwm)
+{
+    offer(combos, [&](QComboBox* list) {
+        add_none(list);
+        if (pwm)
+            fill_dout_combo(dev, list, 1, false, is_active_pwm_output);
+        else
+            fill_aout_combo(dev, list, 1, false, filter_active_input);
+    });
 }
 
 void regulators_editor::load(regulator const& reg)
@@ -775,27 +818,26 @@ void regulators_editor::fill_list()
         }
     }
 
-    int_loop.fill_combos(dev);
-    ext_loop.fill_combos(dev);
-    for (QComboBox* combo : {ui->out1, ui->out2, ui->stop_chan})
-        fill_out_combo(combo, true);
-    fill_limit_combo(ui->lim1);
-    fill_limit_combo(ui->lim2);
-
-    ui->pos_chan->clear();
-    add_none(ui->pos_chan);
-    fill_inputs_combo(ui->pos_chan, dev, 1, false, is_analog_valued);
-    fill_aout_combo(dev, ui->pos_chan, 1, false, filter_active_input);
-    for (QComboBox* combo : {ui->ratio_chan, ui->ratio_dir_chan, ui->ratio_ref_chan, ui->task_chan}) {
-        combo->clear();
-        fill_analog_sources(combo, dev, 0);
-    }
-    fill_hand_combo(ui->ratio_hand_chan, dev);
-    for (QComboBox* combo : {ui->ray_plus, ui->ray_minus}) {
-        combo->clear();
-        add_none(combo);
-        fill_analog_sources(combo, dev, 1);
-    }
+    // Each list is made once and set into the combos that offer it, where it changed: the page
+    // offers the same channels in some fifteen places, and a visit usually changes none.
+    offer({int_loop.chan, ext_loop.chan, ui->ray_plus, ui->ray_minus}, [this](QComboBox* list) {
+        add_none(list);
+        fill_analog_sources(list, dev, 1);
+    });
+    offer({int_loop.hand_chan, ext_loop.hand_chan, ui->ratio_hand_chan},
+          [this](QComboBox* list) { fill_hand_combo(list, dev); });
+    fill_out_combos({ui->out1, ui->out2, ui->stop_chan}, true);
+    offer({ui->lim1, ui->lim2}, [this](QComboBox* list) {
+        add_none(list);
+        fill_inputs_combo(list, dev, 1, false, is_discrete_valued);
+    });
+    offer({ui->pos_chan}, [this](QComboBox* list) {
+        add_none(list);
+        fill_inputs_combo(list, dev, 1, false, is_analog_valued);
+        fill_aout_combo(dev, list, 1, false, filter_active_input);
+    });
+    offer({ui->ratio_chan, ui->ratio_dir_chan, ui->ratio_ref_chan, ui->task_chan},
+          [this](QComboBox* list) { fill_analog_sources(list, dev, 0); });
 }
 
 bool regulators_editor::is_active(int id) const

@@ -2,6 +2,8 @@
 
 #include "orven47/editors/list_editor.hpp"
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -45,8 +47,6 @@ struct loop_controls
     // The internal loop's widgets when box is the form's "int_loop", the external loop's otherwise;
     // fills the step and coefficient-group combos and sets the tool tips.
     void bind(Ui::regulators_editor const& form, QGroupBox* loop_box);
-    // The variable and hand-input lists, from the device.
-    void fill_combos(orven47 const& dev);
     void load(regulator const& reg);
     // The loop's fields of reg; the derivative times are 0 where the loop has none.
     void save(regulator& reg) const;
@@ -97,8 +97,10 @@ private:
     void connect_reactions();
     // Shows, enables and captions what the scheme, the output kind and the algorithm need.
     void update_controls();
+    // Makes a channel list with fill and sets it into each of combos whose rows differ.
+    void offer(std::initializer_list<QComboBox*> combos, std::function<void(QComboBox*)> const& fill);
     void fill_out_combo(QComboBox* combo, bool pwm);
-    void fill_limit_combo(QComboBox* combo);
+    void fill_out_combos(std::initializer_list<QComboBox*> combos, bool pwm);
     // A current loop drives its output itself: an analog-output slot it names repeats nothing more.
     void release_analog_out(regulator const& reg);
 
@@ -111,6 +113,8 @@ private:
     std::unique_ptr<Ui::regulators_editor> ui;
     orven47& dev;
     std::once_flag built;
+    // Never shown: where offer makes a list before it goes into the combos.
+    std::unique_ptr<QComboBox> scratch;
     loop_controls int_loop;
     loop_controls ext_loop;
     // The external-loop group shows a loop: the form shows a cascade that can have one.
