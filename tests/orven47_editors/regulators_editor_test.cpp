@@ -11,6 +11,7 @@
 #include "orven47/model/analog_input.hpp"
 #include "orven47/model/calc_modules.hpp"
 #include "orven47/model/extern_device.hpp"
+#include "orven47/model/input_modules.hpp"
 #include "orven47/model/output_modules.hpp"
 #include "orven47/model/regulator.hpp"
 #include "orven47/model/regulator_list.hpp"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -531,6 +533,40 @@ TEST_F(regulators_page, hand_input_lists_need_a_hand_input_channel)
     refresh();
     for (char const* name : {"hand_chan", "hand_chan_2", "ratio_hand_chan"})
         EXPECT_FALSE(combo(name)->isEnabled()) << name;
+}
+
+TEST_F(regulators_page, every_list_of_a_channel_follows_its_change_on_the_next_visit)
+{
+    // AI01.02: channel 2 in the lists that start with "Нет", 1 in those that start with a header.
+    struct shown
+    {
+        char const* combo;
+        int value;
+    };
+    std::vector<shown> const lists = {{"chan", 2},     {"chan_2", 2},    {"ray_plus", 2},       {"ray_minus", 2},
+                                      {"pos_chan", 2}, {"task_chan", 1}, {"ratio_ref_chan", 1}, {"ratio_chan", 1}};
+    for (shown const& l : lists)
+        ASSERT_TRUE(combo(l.combo)->itemData(combo(l.combo)->findData(l.value), Qt::FontRole).value<QFont>().bold())
+            << l.combo;
+
+    input& in = pages->dev().inps()[0][1];
+    in.set_posit(L"Котел");
+    in.set_enabled(false);
+    refresh();
+    for (shown const& l : lists) {
+        QComboBox* c = combo(l.combo);
+        int const row = c->findData(l.value);
+        ASSERT_GE(row, 0) << l.combo;
+        EXPECT_EQ(c->itemText(row), QStringLiteral("   AI01.02 - Котел")) << l.combo;
+        QFont const font = c->itemData(row, Qt::FontRole).value<QFont>();
+        EXPECT_FALSE(font.bold()) << l.combo;
+        EXPECT_EQ(font.family(), c->font().family()) << l.combo;
+    }
+    // The same lists on a visit that changed nothing.
+    std::vector<int> const before = values(*combo("chan"));
+    refresh();
+    EXPECT_EQ(values(*combo("chan")), before);
+    EXPECT_EQ(values(*combo("ray_minus")), before);
 }
 
 TEST_F(regulators_page, unchecking_enabled_makes_the_item_normal_at_once_and_shows_the_rights)
