@@ -82,13 +82,15 @@ void type_over(QLineEdit* edit, QString const& text)
 }
 
 // AI01.01 on the physical channels page made active with set points H = 12 and HH = 10, which
-// validation finds contradicting; form is the input's form shown.
-void contradict_set_points(QTreeWidget* tree, QWidget* page, QWidget*& form)
+// validation finds contradicting.
+void contradict_set_points(QWidget* page)
 {
+    auto* tree = page->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
     QTreeWidgetItem* ai = tree_item_starting(tree, QStringLiteral("AI01.01"));
     ASSERT_NE(ai, nullptr);
     tree->setCurrentItem(ai);
-    form = shown_form(page, "inputs_editor");
+    QWidget* form = shown_form(page, "inputs_editor");
     ASSERT_NE(form, nullptr);
     auto* active = form->findChild<QGroupBox*>(QStringLiteral("enabled"));
     ASSERT_NE(active, nullptr);
@@ -98,6 +100,19 @@ void contradict_set_points(QTreeWidget* tree, QWidget* page, QWidget*& form)
     type_over(form->findChild<QLineEdit*>(QStringLiteral("h_value")), QStringLiteral("12"));
     click_box(form->findChild<QCheckBox*>(QStringLiteral("hh")));
     type_over(form->findChild<QLineEdit*>(QStringLiteral("hh_value")), QStringLiteral("10"));
+}
+
+// The page shows AI01.01's form with the set point HH in focus, where the jump from the finding
+// about the contradicting set points lands.
+void expect_at_contradicting_set_point(QWidget* page)
+{
+    auto* tree = page->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_TRUE(tree->currentItem()->text(0).startsWith(QStringLiteral("AI01.01")));
+    QWidget* form = shown_form(page, "inputs_editor");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit*>(QStringLiteral("hh_value")));
 }
 
 // The validation dialog's driver that activates the record with this text by a double click, as the
@@ -230,11 +245,7 @@ TEST_F(orven47_window_test, a_finding_about_an_input_just_stored_leads_to_its_ch
     open_window();
     QWidget* page = enter_tab(QStringLiteral("Физические каналы"));
     ASSERT_NE(page, nullptr);
-    auto* tree = page->findChild<QTreeWidget*>();
-    ASSERT_NE(tree, nullptr);
-    QWidget* form = nullptr;
-    contradict_set_points(tree, page, form);
-    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(contradict_set_points(page));
 
     QString const finding = QStringLiteral("Уставка HH должна быть больше уставки H");
     QString chosen;
@@ -246,11 +257,7 @@ TEST_F(orven47_window_test, a_finding_about_an_input_just_stored_leads_to_its_ch
 
     // The jump lands on the channel's form, at the set point the finding is about.
     EXPECT_EQ(window->tab_widget()->currentWidget(), page);
-    ASSERT_NE(tree->currentItem(), nullptr);
-    EXPECT_TRUE(tree->currentItem()->text(0).startsWith(QStringLiteral("AI01.01")));
-    form = shown_form(page, "inputs_editor");
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit*>(QStringLiteral("hh_value")));
+    expect_at_contradicting_set_point(page);
 
 }
 
@@ -314,11 +321,7 @@ TEST_F(orven47_window_test, applying_with_pages_not_built_changes_nothing_and_a_
     // A channel whose set points contradict, saved and opened again.
     QWidget* page = enter_tab(QStringLiteral("Физические каналы"));
     ASSERT_NE(page, nullptr);
-    auto* tree = page->findChild<QTreeWidget*>();
-    ASSERT_NE(tree, nullptr);
-    QWidget* form = nullptr;
-    contradict_set_points(tree, page, form);
-    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(contradict_set_points(page));
     dialog_answers.push_back(path("plant.kvr5"));
     trigger("save_as");
     dialog_answers.push_back(path("plant.kvr5"));
@@ -344,13 +347,7 @@ TEST_F(orven47_window_test, applying_with_pages_not_built_changes_nothing_and_a_
     ASSERT_EQ(tabs->currentIndex(), 1);
     page = tabs->currentWidget();
     EXPECT_STREQ(page->metaObject()->className(), "hards_editor");
-    tree = page->findChild<QTreeWidget*>();
-    ASSERT_NE(tree, nullptr);
-    ASSERT_NE(tree->currentItem(), nullptr);
-    EXPECT_TRUE(tree->currentItem()->text(0).startsWith(QStringLiteral("AI01.01")));
-    form = shown_form(page, "inputs_editor");
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit*>(QStringLiteral("hh_value")));
+    expect_at_contradicting_set_point(page);
     // The pages after the one that took the finding wait for their tabs.
     EXPECT_STREQ(tabs->widget(17)->metaObject()->className(), "QWidget");
 }
