@@ -13,6 +13,7 @@
 
 #include "kavro5/application.hpp"
 #include "kavro5/main_window.hpp"
+#include "kavro5/startup_read.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
 #include "uishared/filters.hpp"
@@ -105,6 +106,7 @@ int window_child(int argc, char** argv)
     // As main.cpp, less the crash reporter.
     device::factory_runtime modules;
     unit_clipboard::release_guard clipboard;
+    startup_read early_read(argc, argv);
     application app(argc, argv);
     install_tooltip_filter(app);
     first_paint hook;
