@@ -35,6 +35,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QIcon>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,6 +43,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
@@ -100,6 +102,18 @@ QString action_text(QString const& path)
 }
 
 constexpr int MAX_SHOWN_LAST_FILES = 8;
+
+// An icon of the program's own PNG pictures. Named as PNG, the picture is read at once by Qt's own
+// reader: an icon made from the bare path first asks every image format plug-in whether it reads it,
+// loading one at start.
+QIcon resource_icon(QString const& path)
+{
+    QIcon icon;
+    QPixmap const picture(path, "PNG");
+    if (!picture.isNull())
+        icon.addPixmap(picture);
+    return icon;
+}
 
 wchar_t const* const SAVE_FAILURE = L"Невозможно сохранить файл %s: %s";
 
@@ -177,7 +191,7 @@ main_window::~main_window()
 void main_window::create_actions()
 {
     auto const make = [this](char const* name, QString const& icon, QString const& text, QString const& tip) {
-        auto* act = icon.isNull() ? new QAction(text, this) : new QAction(QIcon(icon), text, this);
+        auto* act = icon.isNull() ? new QAction(text, this) : new QAction(resource_icon(icon), text, this);
         act->setObjectName(QString::fromLatin1(name));
         act->setStatusTip(tip);
         return act;
@@ -347,7 +361,7 @@ void main_window::create_toolbar()
 
     filter_button = new QToolButton();
     filter_button->setObjectName(QStringLiteral("filter_button"));
-    filter_button->setIcon(QIcon(QStringLiteral(":/images/filter.png")));
+    filter_button->setIcon(resource_icon(QStringLiteral(":/images/filter.png")));
     filter_button->setToolTip(QStringLiteral("Фильтр каналов: скрывать неактивные"));
     filter_menu = new QMenu(filter_button);
     filter_menu->addAction(hide_disabled_act);
