@@ -13,6 +13,7 @@
 
 #include "kavro5/application.hpp"
 #include "kavro5/main_window.hpp"
+#include "kavro5/startup_read.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
 #include "uishared/filters.hpp"
@@ -89,6 +90,10 @@ std::size_t read_pass(char const* path)
 
 int bare_child(int argc, char** argv)
 {
+    // --raster-bare: the bare window too without the display's OpenGL libraries, as the program makes
+    // its windows, so that the ratio shows only what the program adds.
+    if (std::getenv("BENCH_STARTUP_RASTER"))
+        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication app(argc, argv);
     if (argc == 2 && read_pass(argv[1]) == 0)
         return 3;
@@ -105,6 +110,7 @@ int window_child(int argc, char** argv)
     // As main.cpp, less the crash reporter.
     device::factory_runtime modules;
     unit_clipboard::release_guard clipboard;
+    startup_read early_read(argc, argv);
     application app(argc, argv);
     install_tooltip_filter(app);
     first_paint hook;
@@ -185,8 +191,10 @@ int driver(char const* self, int argc, char** argv)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--file") == 0 && i + 1 < argc)
             file = argv[++i];
+        else if (std::strcmp(argv[i], "--raster-bare") == 0)
+            setenv("BENCH_STARTUP_RASTER", "1", 1);
         else {
-            std::fprintf(stderr, "usage: bench_startup [--rounds N] [--file CONFIG]\n");
+            std::fprintf(stderr, "usage: bench_startup [--rounds N] [--file CONFIG] [--raster-bare]\n");
             return 2;
         }
     }

@@ -24,10 +24,19 @@ struct translation
     bool install_when_missing;
 };
 
+// Attributes Qt reads while the application object is made.
+int& before_construction(int& argc)
+{
+    // The program draws no OpenGL: its windows need not be able to take an OpenGL child, which would
+    // load the display's OpenGL libraries when the first window is made.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    return argc;
+}
+
 } // namespace
 
 application::application(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(before_construction(argc), argv)
 {
     create_instance_mutexes(INSTANCE_ID);
 

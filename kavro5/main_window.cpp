@@ -4,6 +4,7 @@
 #include "kavro5/critical_box.hpp"
 #include "kavro5/file_dialog.hpp"
 #include "kavro5/module_dlg.hpp"
+#include "kavro5/startup_read.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
 #include "uishared/auto_wait_cursor.hpp"
@@ -35,12 +36,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
@@ -100,6 +103,18 @@ QString action_text(QString const& path)
 
 constexpr int MAX_SHOWN_LAST_FILES = 8;
 
+// An icon of the program's own PNG pictures. Named as PNG, the picture is read at once by Qt's own
+// reader: an icon made from the bare path first asks every image format plug-in whether it reads it,
+// loading one at start.
+QIcon resource_icon(QString const& path)
+{
+    QIcon icon;
+    QPixmap const picture(path, "PNG");
+    if (!picture.isNull())
+        icon.addPixmap(picture);
+    return icon;
+}
+
 wchar_t const* const SAVE_FAILURE = L"Невозможно сохранить файл %s: %s";
 
 // The configuration file's text: made whole in memory, so that writing it can be checked in one place.
@@ -147,7 +162,8 @@ main_window::main_window(QStringList const& arguments)
 
     if (arguments.size() == 2) {
         try {
-            load_config(arguments.at(1));
+            // The file may have been read already while the application and this window were made.
+            load_config(arguments.at(1), startup_read::take(arguments.at(1)));
         } catch (exception const& e) {
             critical_box(this, tr("An error occurred"), QString::fromUtf8(e.what()));
         } catch (std::bad_alloc const&) {
@@ -175,7 +191,7 @@ main_window::~main_window()
 void main_window::create_actions()
 {
     auto const make = [this](char const* name, QString const& icon, QString const& text, QString const& tip) {
-        auto* act = icon.isNull() ? new QAction(text, this) : new QAction(QIcon(icon), text, this);
+        auto* act = icon.isNull() ? new QAction(text, this) : new QAction(resource_icon(icon), text, this);
         act->setObjectName(QString::fromLatin1(name));
         act->setStatusTip(tip);
         return act;
@@ -345,7 +361,7 @@ void main_window::create_toolbar()
 
     filter_button = new QToolButton();
     filter_button->setObjectName(QStringLiteral("filter_button"));
-    filter_button->setIcon(QIcon(QStringLiteral(":/images/filter.png")));
+    filter_button->setIcon(resource_icon(QStringLiteral(":/images/filter.png")));
     filter_button->setToolTip(QStringLiteral("Фильтр каналов: скрывать неактивные"));
     filter_menu = new QMenu(filter_button);
     filter_menu->addAction(hide_disabled_act);
@@ -851,29 +867,34 @@ void main_window::open_config(QString path)
     }
 }
 
-void main_window::load_config(QString const& path)
+void main_window::load_config(QString const& path, std::unique_ptr<s11n::storage> read)
 {
     auto_wait_cursor wait;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!read && !file.open(QIODevice::ReadOnly))
         throw exception(boost::wformat(L"Невозможно открыть файл %s") % path.toStdWString());
     std::unique_ptr<device> dev;
     // The reader refuses a file larger than any configuration; memory may still run out on the way,
     // which is told naming the file.
     try {
-        s11n::storage tree;
-        s11n::xml::read(file, tree);
-        file.close();
-        if (tree.name() != L"kavro")
-            throw exception(boost::wformat(L"Неизвестный формат файла %s") % tree.name());
+        std::unique_ptr<s11n::storage> tree = std::move(read);
+        if (!tree) {
+            tree = std::make_unique<s11n::storage>();
+            s11n::xml::read(file, *tree);
+            file.close();
+        }
+        if (tree->name() != L"kavro")
+            throw exception(boost::wformat(L"Неизвестный формат файла %s") % tree->name());
         std::wstring key;
-        tree.get(L"device", key, true);
+        tree->get(L"device", key, true);
 
         // Everything is made aside first: a file that fails to load leaves the window as it was.
         dev = device::factory::make(key);
         if (!dev)
             throw exception(boost::wformat(L"ошибка при загрузке модуля Орвен: \"%s\"") % key);
-        dev->load(tree);
+        dev->load(*tree);
+        // The device holds what it needs: freeing the large tree need not hold up the window.
+        startup_read::discard(std::move(tree));
     } catch (std::bad_alloc const&) {
         throw exception(boost::wformat(L"Недостаточно памяти, чтобы открыть файл %s") % path.toStdWString());
     }
