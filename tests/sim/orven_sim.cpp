@@ -458,6 +458,11 @@ void orven_sim::serve(stream& s)
             if (pause(delay))
                 send(s, answer);
             break;
+        case fault::close:
+            // The client's end then reads the end of the stream; this thread's receive ends too.
+            if (s.tcp)
+                ::shutdown(s.fd, SHUT_RDWR);
+            break;
         }
         count_towards_pause();
     }

@@ -38,9 +38,10 @@ public:
     static constexpr unsigned PASSWORD_COUNT = 3;
     static constexpr unsigned MAX_PAYLOAD = 4096;
 
-    // What happens to an answer: lost, sent with a wrong check sum, cut after half its bytes, or sent
-    // after a pause.
-    enum class fault { none, drop, corrupt, truncate, delay };
+    // What happens to an answer: lost, sent with a wrong check sum, cut after half its bytes, sent
+    // after a pause, or never sent because the controller closes the TCP connection instead (over the
+    // pseudo-terminal, lost).
+    enum class fault { none, drop, corrupt, truncate, delay, close };
 
     // A request the simulator took: well framed, check sum right, meant for this controller.
     struct request
