@@ -51,6 +51,7 @@ char const* kind_name(fault k)
     case fault::corrupt: return "corrupt";
     case fault::truncate: return "truncate";
     case fault::delay: return "delay";
+    case fault::close: return "close";
     case fault::none: break;
     }
     return "none";
