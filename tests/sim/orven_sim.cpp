@@ -49,18 +49,18 @@ enum : std::uint8_t { ST_OK = 0, ST_UNKNOWN_OP = 1, ST_BAD_ADDRESS = 2, ST_BAD_L
 
 constexpr std::uint64_t UNIX_EPOCH_TICKS = 116444736000000000ull;
 
-// CRC-16/CCITT, four bytes a step. Boost's own routine takes a byte at a time, and on the exchange's
+// CRC-16/CCITT, eight bytes a step. Boost's own routine takes a byte at a time, and on the exchange's
 // path it was a tenth of the simulator's time, all of it between a request and its answer. The tables
 // come from Boost's routine itself: entry i of table k is the check sum, from 0, of the byte i followed
-// by k zero bytes, so that the four bytes of a step are looked up apart and the results added.
+// by k zero bytes, so that the eight bytes of a step are looked up apart and the results added.
 using crc_table = std::array<std::uint16_t, 256>;
 
-std::array<crc_table, 4> make_crc_tables()
+std::array<crc_table, 8> make_crc_tables()
 {
-    std::array<crc_table, 4> tables{};
+    std::array<crc_table, 8> tables{};
     for (unsigned k = 0; k < tables.size(); ++k)
         for (unsigned i = 0; i < 256; ++i) {
-            unsigned char bytes[4] = {static_cast<unsigned char>(i), 0, 0, 0};
+            unsigned char bytes[8] = {static_cast<unsigned char>(i)};
             boost::crc_optimal<16, 0x1021, 0, 0, false, false> from_zero;
             from_zero.process_bytes(bytes, k + 1);
             tables[k][i] = from_zero.checksum();
@@ -70,10 +70,11 @@ std::array<crc_table, 4> make_crc_tables()
 
 std::uint16_t crc16(unsigned char const* data, std::size_t size)
 {
-    static std::array<crc_table, 4> const t = make_crc_tables();
+    static std::array<crc_table, 8> const t = make_crc_tables();
     unsigned crc = 0xFFFF;
-    for (; size >= 4; size -= 4, data += 4)
-        crc = t[3][data[0] ^ (crc >> 8)] ^ t[2][data[1] ^ (crc & 0xFF)] ^ t[1][data[2]] ^ t[0][data[3]];
+    for (; size >= 8; size -= 8, data += 8)
+        crc = t[7][data[0] ^ (crc >> 8)] ^ t[6][data[1] ^ (crc & 0xFF)] ^ t[5][data[2]] ^ t[4][data[3]]
+            ^ t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
     for (; size > 0; --size, ++data)
         crc = ((crc << 8) ^ t[0][(crc >> 8) ^ *data]) & 0xFFFF;
     return static_cast<std::uint16_t>(crc);
