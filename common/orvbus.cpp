@@ -303,7 +303,8 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
                 // is given up at the user's word within a slice.
                 if (waited)
                     yield_hook();
-                qint64 const left = static_cast<qint64>(timeout) - clock.elapsed();
+                // Nothing has been waited for before the first receive.
+                qint64 const left = static_cast<qint64>(timeout) - (waited ? clock.elapsed() : 0);
                 if (left <= 0) {
                     // Whole frames that were not ours are gone from the buffer by now; what is left
                     // is the start of an answer that never finished.

@@ -29,6 +29,11 @@ bool set_wait(int fd, int option, int ms)
     return ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv) == 0;
 }
 
+std::wstring system_reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error)).toStdWString();
+}
+
 std::wstring reason(QTcpSocket const& socket)
 {
     switch (socket.error()) {
@@ -86,14 +91,16 @@ void tcp_link::open(process_hook* hook, unsigned timeout_ms)
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // Blocking, with every wait bounded by the socket's own time-outs: a receive then sleeps in the
     // read itself until the answer comes, one system call, where Qt's wait for it polls first and
-    // reads after. Qt reads and writes the descriptor as it always does; to it a read that timed out
-    // found nothing, and a send that timed out wrote nothing and keeps the rest for later.
+    // reads after. Qt keeps the connection (opening, state, closing); requests and answers go to and
+    // from the descriptor straight, without Qt's device layers around each system call. Unbuffered,
+    // Qt itself never reads the descriptor: its read notifier only signals, and goes quiet.
     int const fd = static_cast<int>(m_socket->socketDescriptor());
     int const flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !set_wait(fd, SO_SNDTIMEO, SLICE_MS)
         || !set_wait(fd, SO_RCVTIMEO, SLICE_MS))
-        fail(QString::fromLocal8Bit(std::strerror(errno)).toStdWString());
+        fail(system_reason(errno));
     m_receive_wait = SLICE_MS;
+    m_fd = fd;
 }
 
 bool tcp_link::is_open() const
@@ -107,28 +114,34 @@ void tcp_link::close()
         m_socket->abort();
         m_socket.reset();
     }
+    m_fd = -1;
 }
 
 void tcp_link::send(std::vector<unsigned char> const& data, process_hook* hook, unsigned timeout_ms)
 {
     if (!is_open())
         throw broken(L"соединение закрыто");
-    if (m_socket->write(reinterpret_cast<char const*>(data.data()), static_cast<qint64>(data.size()))
-        != static_cast<qint64>(data.size()))
-        throw broken(reason(*m_socket));
-    // A request is small: it nearly always goes out whole at once, with no wait for the socket.
-    m_socket->flush();
+    // A request is small: it nearly always goes out whole in the first call. A send that finds the
+    // socket full waits a slice at most (the socket's own time-out) before the hook is called.
+    int const fd = descriptor();
+    unsigned char const* at = data.data();
+    std::size_t left = data.size();
     QElapsedTimer clock;
-    clock.start();
-    while (m_socket->bytesToWrite() > 0) {
+    while (left > 0) {
+        ssize_t const n = ::send(fd, at, left, MSG_NOSIGNAL);
+        if (n > 0) {
+            at += n;
+            left -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            throw broken(system_reason(errno));
+        if (!clock.isValid())
+            clock.start();
         if (hook)
             hook->yield();
-        qint64 const left = static_cast<qint64>(timeout_ms) - clock.elapsed();
-        if (left <= 0)
+        if (clock.elapsed() >= static_cast<qint64>(timeout_ms))
             throw broken(L"время ожидания передачи истекло");
-        if (!m_socket->waitForBytesWritten(static_cast<int>(std::min<qint64>(left, SLICE_MS)))
-            && m_socket->state() != QAbstractSocket::ConnectedState)
-            throw broken(reason(*m_socket));
     }
 }
 
@@ -140,28 +153,29 @@ void tcp_link::receive(std::vector<unsigned char>& out, int wait_ms)
     // ever); it changes only for the last slice before an answer is given up.
     wait_ms = std::max(wait_ms, 1);
     if (wait_ms != m_receive_wait) {
-        if (!set_wait(static_cast<int>(m_socket->socketDescriptor()), SO_RCVTIMEO, wait_ms))
-            throw broken(QString::fromLocal8Bit(std::strerror(errno)).toStdWString());
+        if (!set_wait(descriptor(), SO_RCVTIMEO, wait_ms))
+            throw broken(system_reason(errno));
         m_receive_wait = wait_ms;
     }
     // What has come, in one read into a buffer of the largest frame and then some; more than that
-    // waits for the next call.
-    char got[8192];
-    qint64 const n = m_socket->read(got, sizeof got);
+    // waits for the next call. A read that timed out or was interrupted found nothing.
+    unsigned char got[8192];
+    ssize_t const n = ::recv(descriptor(), got, sizeof got, 0);
     if (n > 0)
         out.insert(out.end(), got, got + n);
-    else if (m_socket->state() != QAbstractSocket::ConnectedState)
-        throw broken(reason(*m_socket));
+    else if (n == 0)
+        throw broken(L"соединение закрыто контроллером");
+    else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        throw broken(system_reason(errno));
 }
 
 void tcp_link::discard_input()
 {
     if (!m_socket)
         return;
-    // Nearly always nothing is waiting: asking for the size is one call, where reading all at once
-    // would cost a call that fails and a buffer made for it.
-    char junk[8192];
-    while (m_socket->bytesAvailable() > 0 && m_socket->read(junk, sizeof junk) > 0) {
+    // Only what is there already: the read does not wait.
+    unsigned char junk[8192];
+    while (::recv(descriptor(), junk, sizeof junk, MSG_DONTWAIT) > 0) {
     }
 }
 

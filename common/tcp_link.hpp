@@ -33,7 +33,10 @@ public:
 private:
     boost::asio::ip::address_v4 m_host;
     std::uint16_t m_port;
+    int descriptor() const { return m_fd; }
+
     std::unique_ptr<QTcpSocket> m_socket;
+    int m_fd = -1;          // the socket's descriptor while connected, sent to and received from directly
     int m_receive_wait = 0; // the socket's receive time-out, ms
 };
 

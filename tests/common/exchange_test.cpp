@@ -415,6 +415,24 @@ TEST_F(exchange_tcp_test, a_broken_connection_is_opened_again)
     EXPECT_EQ(p->identify(), orven_sim::default_ident());
 }
 
+TEST_F(exchange_tcp_test, a_connection_closed_instead_of_an_answer_is_noticed_at_once_and_opened_again)
+{
+    auto p = channel(transport::tcp, nullptr, 2000);
+    bytes const data = pattern(300, 7);
+    sim.inject(orven_sim::fault::close, 1);
+    auto const start = clock_type::now();
+    p->write_mem(0x1000, data);
+    // Far within the answer's time-out: the end of the stream is a broken link, not a silence.
+    EXPECT_LT(clock_type::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(sim.memory(0x1000, 300), data);
+    // The first block once more over the new connection, then the second.
+    auto const r = sim.requests();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].address, 0x1000u);
+    EXPECT_EQ(r[1].address, 0x1000u);
+    EXPECT_EQ(r[2].address, 0x1000u + 200);
+}
+
 TEST(orvbus_settings, block_size_and_port)
 {
     comm::orvbus::set_tcp_port(0);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -51,6 +52,7 @@ char const* kind_name(fault k)
     case fault::corrupt: return "corrupt";
     case fault::truncate: return "truncate";
     case fault::delay: return "delay";
+    case fault::close: return "close";
     case fault::none: break;
     }
     return "none";
@@ -81,9 +83,9 @@ struct strike
 
 strike draw(std::mt19937& random, unsigned answers, unsigned yields)
 {
-    fault const kinds[] = {fault::none, fault::drop, fault::corrupt, fault::truncate, fault::delay};
+    fault const kinds[] = {fault::none, fault::drop, fault::corrupt, fault::truncate, fault::delay, fault::close};
     strike s{};
-    s.kind = kinds[std::uniform_int_distribution<unsigned>(0, 4)(random)];
+    s.kind = kinds[std::uniform_int_distribution<unsigned>(0, std::size(kinds) - 1)(random)];
     s.count = std::uniform_int_distribution<unsigned>(1, comm::orvbus::RETRY_COUNT + 2)(random);
     s.delay_ms = std::uniform_int_distribution<unsigned>(TIMEOUT_MS / 4, TIMEOUT_MS * 2)(random);
     s.after = std::uniform_int_distribution<unsigned>(0, (s.kind == fault::none ? yields : answers) - 1)(random);

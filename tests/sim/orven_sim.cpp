@@ -12,6 +12,7 @@
 #include <boost/crc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -48,11 +49,35 @@ enum : std::uint8_t { ST_OK = 0, ST_UNKNOWN_OP = 1, ST_BAD_ADDRESS = 2, ST_BAD_L
 
 constexpr std::uint64_t UNIX_EPOCH_TICKS = 116444736000000000ull;
 
+// CRC-16/CCITT, eight bytes a step. Boost's own routine takes a byte at a time, and on the exchange's
+// path it was a tenth of the simulator's time, all of it between a request and its answer. The tables
+// come from Boost's routine itself: entry i of table k is the check sum, from 0, of the byte i followed
+// by k zero bytes, so that the eight bytes of a step are looked up apart and the results added.
+using crc_table = std::array<std::uint16_t, 256>;
+
+std::array<crc_table, 8> make_crc_tables()
+{
+    std::array<crc_table, 8> tables{};
+    for (unsigned k = 0; k < tables.size(); ++k)
+        for (unsigned i = 0; i < 256; ++i) {
+            unsigned char bytes[8] = {static_cast<unsigned char>(i)};
+            boost::crc_optimal<16, 0x1021, 0, 0, false, false> from_zero;
+            from_zero.process_bytes(bytes, k + 1);
+            tables[k][i] = from_zero.checksum();
+        }
+    return tables;
+}
+
 std::uint16_t crc16(unsigned char const* data, std::size_t size)
 {
-    boost::crc_ccitt_type crc;
-    crc.process_bytes(data, size);
-    return crc.checksum();
+    static std::array<crc_table, 8> const t = make_crc_tables();
+    unsigned crc = 0xFFFF;
+    for (; size >= 8; size -= 8, data += 8)
+        crc = t[7][data[0] ^ (crc >> 8)] ^ t[6][data[1] ^ (crc & 0xFF)] ^ t[5][data[2]] ^ t[4][data[3]]
+            ^ t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+    for (; size > 0; --size, ++data)
+        crc = ((crc << 8) ^ t[0][(crc >> 8) ^ *data]) & 0xFFFF;
+    return static_cast<std::uint16_t>(crc);
 }
 
 std::uint16_t le16(unsigned char const* p)
@@ -248,6 +273,8 @@ bool orven_sim::pause(unsigned ms)
 
 bool orven_sim::wait_while_paused()
 {
+    if (!m_pause_set.load(std::memory_order_acquire))
+        return !m_stop;
     std::unique_lock<std::mutex> lock(m_pause_mutex);
     m_pause_done.wait(lock, [this] { return !m_paused || m_stop.load(); });
     return !m_stop;
@@ -255,11 +282,14 @@ bool orven_sim::wait_while_paused()
 
 void orven_sim::count_towards_pause()
 {
+    if (!m_pause_set.load(std::memory_order_acquire))
+        return;
     std::lock_guard<std::mutex> lock(m_pause_mutex);
     if (m_pause_armed && --m_pause_left == 0) {
         m_pause_armed = false;
         m_paused = true;
     }
+    m_pause_set = m_paused || m_pause_armed;
 }
 
 void orven_sim::pause_after(unsigned count)
@@ -268,6 +298,7 @@ void orven_sim::pause_after(unsigned count)
     m_pause_armed = count > 0;
     m_pause_left = count;
     m_paused = count == 0;
+    m_pause_set = true;
 }
 
 void orven_sim::resume()
@@ -276,6 +307,7 @@ void orven_sim::resume()
         std::lock_guard<std::mutex> lock(m_pause_mutex);
         m_pause_armed = false;
         m_paused = false;
+        m_pause_set = false;
     }
     m_pause_done.notify_all();
 }
@@ -398,16 +430,18 @@ void orven_sim::serve(stream& s)
             continue;
 
         fault kind = fault::none;
-        unsigned delay;
-        {
+        unsigned delay = 0;
+        if (m_fault_set.load(std::memory_order_acquire)) {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_fault != fault::none && (m_fault_op == 0 || m_fault_op == op)) {
                 if (m_fault_after > 0) {
                     --m_fault_after;
                 } else {
                     kind = m_fault;
-                    if (m_fault_count > 0 && --m_fault_count == 0)
+                    if (m_fault_count > 0 && --m_fault_count == 0) {
                         m_fault = fault::none;
+                        m_fault_set = false;
+                    }
                 }
             }
             delay = m_fault_delay;
@@ -425,6 +459,11 @@ void orven_sim::serve(stream& s)
             if (pause(delay))
                 send(s, answer);
             break;
+        case fault::close:
+            // The client's end then reads the end of the stream; this thread's receive ends too.
+            if (s.tcp)
+                ::shutdown(s.fd, SHUT_RDWR);
+            break;
         }
         count_towards_pause();
     }
@@ -433,14 +472,15 @@ void orven_sim::serve(stream& s)
 
 bool orven_sim::handle(unsigned char const* f, std::size_t size, bool tcp, bytes& answer)
 {
-    request r;
+    logged r;
     r.op = f[1];
     r.addr = f[2];
     r.seq = f[3];
     r.address = le32(&f[4]);
     r.count = le16(&f[8]);
-    r.payload.assign(f + REQ_HEADER, f + size - 2);
     r.via_tcp = tcp;
+    unsigned char const* const p = f + REQ_HEADER;
+    std::size_t const p_size = size - REQ_HEADER - 2;
 
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_addr != 0 && r.addr != 0 && r.addr != m_addr)
@@ -449,7 +489,6 @@ bool orven_sim::handle(unsigned char const* f, std::size_t size, bool tcp, bytes
     // The header with room for the length; the payload goes in behind it.
     answer.assign({ANS_MARK, f[1], f[2], f[3], 0, 0});
     std::uint8_t status = ST_OK;
-    bytes const& p = r.payload;
     auto in_memory = [&](std::uint32_t n) { return static_cast<std::uint64_t>(r.address) + n <= MEMORY_SIZE; };
     switch (r.op) {
     case OP_IDENTIFY: answer.insert(answer.end(), m_ident.begin(), m_ident.end()); break;
@@ -462,12 +501,12 @@ bool orven_sim::handle(unsigned char const* f, std::size_t size, bool tcp, bytes
             answer.insert(answer.end(), m_memory.begin() + r.address, m_memory.begin() + r.address + r.count);
         break;
     case OP_WRITE:
-        if (p.size() != r.count)
+        if (p_size != r.count)
             status = ST_BAD_LENGTH;
         else if (!in_memory(r.count))
             status = ST_BAD_ADDRESS;
         else
-            std::copy(p.begin(), p.end(), m_memory.begin() + r.address);
+            std::copy(p, p + p_size, m_memory.begin() + r.address);
         break;
     case OP_READ_CLOCK: {
         auto const now = static_cast<std::uint64_t>(local_now() + m_clock_offset);
@@ -476,27 +515,27 @@ bool orven_sim::handle(unsigned char const* f, std::size_t size, bool tcp, bytes
         break;
     }
     case OP_WRITE_CLOCK:
-        if (p.size() != 8)
+        if (p_size != 8)
             status = ST_BAD_LENGTH;
         else
             m_clock_offset = static_cast<std::int64_t>(le32(&p[0]) | (static_cast<std::uint64_t>(le32(&p[4])) << 32))
                 - local_now();
         break;
     case OP_PROG_MODE:
-        if (p.size() != 2)
+        if (p_size != 2)
             status = ST_BAD_LENGTH;
         else
             m_prog_mode = p[0] != 0;
         break;
     case OP_REINIT_TRENDS:
-        if (p.empty())
+        if (p_size == 0)
             status = ST_BAD_DATA;
         break;
     case OP_REINIT_CYCLO:
     case OP_SET_MODIF:
     case OP_CLEAR_EVENTS: break;
     case OP_CLEAR_STAT:
-        if (p.size() != 4)
+        if (p_size != 4)
             status = ST_BAD_LENGTH;
         break;
     case OP_READ_STATES: answer.insert(answer.end(), m_states.begin(), m_states.end()); break;
@@ -519,7 +558,10 @@ bool orven_sim::handle(unsigned char const* f, std::size_t size, bool tcp, bytes
     answer[4] = static_cast<unsigned char>(plen);
     answer[5] = static_cast<unsigned char>(plen >> 8);
     add16(answer, crc16(answer.data(), answer.size()));
-    m_requests.push_back(std::move(r));
+    r.payload_at = m_log_bytes.size();
+    r.payload_size = p_size;
+    m_log_bytes.insert(m_log_bytes.end(), p, p + p_size);
+    m_log.push_back(r);
     return true;
 }
 
@@ -629,6 +671,7 @@ void orven_sim::inject(fault kind, unsigned count, unsigned delay_ms, std::uint8
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = kind;
+    m_fault_set = kind != fault::none;
     m_fault_after = after;
     m_fault_count = count;
     m_fault_delay = delay_ms;
@@ -643,17 +686,31 @@ void orven_sim::clear_faults()
 std::vector<orven_sim::request> orven_sim::requests() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_requests;
+    std::vector<request> out(m_log.size());
+    for (std::size_t i = 0; i < m_log.size(); ++i) {
+        logged const& r = m_log[i];
+        request& o = out[i];
+        o.op = r.op;
+        o.addr = r.addr;
+        o.seq = r.seq;
+        o.address = r.address;
+        o.count = r.count;
+        auto const from = m_log_bytes.begin() + static_cast<std::ptrdiff_t>(r.payload_at);
+        o.payload.assign(from, from + static_cast<std::ptrdiff_t>(r.payload_size));
+        o.via_tcp = r.via_tcp;
+    }
+    return out;
 }
 
 std::size_t orven_sim::request_count() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_requests.size();
+    return m_log.size();
 }
 
 void orven_sim::clear_requests()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_requests.clear();
+    m_log.clear();
+    m_log_bytes.clear();
 }

@@ -38,9 +38,10 @@ public:
     static constexpr unsigned PASSWORD_COUNT = 3;
     static constexpr unsigned MAX_PAYLOAD = 4096;
 
-    // What happens to an answer: lost, sent with a wrong check sum, cut after half its bytes, or sent
-    // after a pause.
-    enum class fault { none, drop, corrupt, truncate, delay };
+    // What happens to an answer: lost, sent with a wrong check sum, cut after half its bytes, sent
+    // after a pause, or never sent because the controller closes the TCP connection instead (over the
+    // pseudo-terminal, lost).
+    enum class fault { none, drop, corrupt, truncate, delay, close };
 
     // A request the simulator took: well framed, check sum right, meant for this controller.
     struct request
@@ -159,6 +160,9 @@ private:
     bool m_paused = false;                // guarded by m_pause_mutex, as are the two below
     bool m_pause_armed = false;
     unsigned m_pause_left = 0; // answers to send before pausing
+    // m_paused or m_pause_armed, read without the lock: a request takes m_pause_mutex only while a
+    // pause is asked for.
+    std::atomic<bool> m_pause_set{false};
 
     bytes m_ident;
     std::uint8_t m_addr = 0;
@@ -168,9 +172,24 @@ private:
     bytes m_states;
     std::vector<float> m_analogs;
     fault m_fault = fault::none;
+    std::atomic<bool> m_fault_set{false}; // m_fault is not none: only then does an answer look at it
     unsigned m_fault_count = 0;
     unsigned m_fault_delay = 0;
     std::uint8_t m_fault_op = 0; // 0: every operation
     unsigned m_fault_after = 0;
-    std::vector<request> m_requests;
+    // The requests served, each without an allocation of its own: their payloads lie one after the
+    // other in m_log_bytes (the bench serves tens of thousands in a row).
+    struct logged
+    {
+        std::uint8_t op = 0;
+        std::uint8_t addr = 0;
+        std::uint8_t seq = 0;
+        bool via_tcp = false;
+        std::uint32_t address = 0;
+        std::uint32_t count = 0;
+        std::size_t payload_at = 0;
+        std::size_t payload_size = 0;
+    };
+    std::vector<logged> m_log;
+    bytes m_log_bytes;
 };
