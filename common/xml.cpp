@@ -52,7 +52,7 @@ bool needs_escape(wchar_t c)
            || u > 0x10FFFF;
 }
 
-bool needs_escape(std::wstring const& text)
+bool needs_escape(std::wstring_view text)
 {
     for (wchar_t c : text)
         if (needs_escape(c))
@@ -62,7 +62,7 @@ bool needs_escape(std::wstring const& text)
 
 // The escaped form: a backslash doubled, every character XML cannot carry as \u{HEX} (upper-case,
 // at least four digits, the 32-bit code).
-std::wstring escape(std::wstring const& text)
+std::wstring escape(std::wstring_view text)
 {
     static wchar_t const digits[] = L"0123456789ABCDEF";
     std::wstring out;
@@ -144,7 +144,7 @@ bool is_element_name(std::wstring const& name)
     return true;
 }
 
-bool is_bytes(std::wstring const& value)
+bool is_bytes(std::wstring_view value)
 {
     for (wchar_t c : value)
         if (static_cast<std::uint32_t>(c) > 0xFF)
@@ -217,9 +217,9 @@ private:
         element_name const& name = name_of(node.name());
         put(name.open);
 
-        std::wstring const& value = node.value();
+        std::wstring_view const value = node.value_view();
         bool const base64 = node.is_binary() && is_bytes(value);
-        std::wstring const* text = &value;
+        std::wstring_view text = value;
         if (base64) {
             put(" binary=\"base64\"");
         } else {
@@ -228,12 +228,12 @@ private:
             if (needs_escape(value)) {
                 put(" esc=\"1\"");
                 escaped_ = escape(value);
-                text = &escaped_;
+                text = escaped_;
             }
         }
 
         if (node.empty()) {
-            if (text->empty()) {
+            if (text.empty()) {
                 put("/>");
                 return;
             }
@@ -241,16 +241,16 @@ private:
             if (base64)
                 put_base64(value);
             else
-                put_text(*text, false);
+                put_text(text, false);
             put(name.close);
             return;
         }
-        if (!text->empty()) {
+        if (!text.empty()) {
             put(" value=\"");
             if (base64)
                 put_base64(value);
             else
-                put_text(*text, true);
+                put_text(text, true);
             put("\"");
         }
         put(">");
@@ -355,7 +355,7 @@ private:
         return to;
     }
 
-    void put_text(std::wstring const& text, bool attribute)
+    void put_text(std::wstring_view text, bool attribute)
     {
         for (wchar_t c : text) {
             room();
@@ -373,7 +373,7 @@ private:
     }
 
     // Characters of one byte each, as base64 with padding (Qt's alphabet, no line breaks).
-    void put_base64(std::wstring const& value)
+    void put_base64(std::wstring_view value)
     {
         static char const alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         std::size_t const n = value.size();
@@ -584,6 +584,9 @@ private:
     std::size_t used_ = 0;
 };
 
+// The text of an element that has children.
+std::wstring const NO_TEXT;
+
 // One element being read.
 struct open_element {
     storage* node;
@@ -594,12 +597,6 @@ struct open_element {
     // Text that is not blank has been seen: wrong beside children or a value attribute.
     bool nonblank = false;
     std::wstring value_attr;
-    // The element's own text until its first child; the blanks between children are not kept.
-    std::wstring text;
-    // A base64 text goes straight into its alphabet, without its blanks; a character beyond ASCII
-    // spoils it.
-    QByteArray base64_text;
-    bool base64_bad = false;
 };
 
 // How a refusal names the document: the file, or "документ конфигурации" for a stream or buffer.
@@ -687,6 +684,8 @@ private:
         fail(L"неверный XML (" + r_.errorString().toStdWString() + L")");
     }
 
+    // Only the innermost element's text is kept, and only until it has a child: one buffer serves
+    // every element, and keeps its room from one to the next.
     void characters(open_element& e)
     {
         QStringRef const text = r_.text();
@@ -697,22 +696,22 @@ private:
         if (e.has_children)
             return;
         if (!e.base64) {
-            append_wide(e.text, text);
+            append_wide(text_, text);
             return;
         }
         // Line breaks a hand edit may have put in are allowed.
-        int const old = e.base64_text.size();
-        e.base64_text.resize(old + text.size());
-        char* const first = e.base64_text.data() + old;
+        int const old = base64_text_.size();
+        base64_text_.resize(old + text.size());
+        char* const first = base64_text_.data() + old;
         char* to = first;
         for (QChar const c : text) {
             ushort const u = c.unicode();
             if (u > 0x7F)
-                e.base64_bad = true;
+                base64_bad_ = true;
             else if (u != ' ' && u != '\t' && u != '\n' && u != '\r')
                 *to++ = static_cast<char>(u);
         }
-        e.base64_text.resize(old + static_cast<int>(to - first));
+        base64_text_.resize(old + static_cast<int>(to - first));
     }
 
     void start_element(storage& root)
@@ -732,12 +731,12 @@ private:
         } else {
             open_element& parent = stack_.back();
             parent.has_children = true;
-            parent.text.clear();
-            parent.base64_text.clear();
-            parent.base64_bad = false;
             node = &parent.node->put_child(name);
         }
-        open_element e;
+        text_.clear();
+        base64_text_.clear();
+        base64_bad_ = false;
+        open_element& e = stack_.emplace_back();
         e.node = node;
 
         bool binary = false;
@@ -765,7 +764,6 @@ private:
             }
         }
         node->set_binary(binary);
-        stack_.push_back(std::move(e));
     }
 
     void end_element()
@@ -773,7 +771,8 @@ private:
         open_element& e = stack_.back();
         if ((e.has_value_attr || e.has_children) && e.nonblank)
             fail(L"текст рядом с вложенными элементами или атрибутом value");
-        std::wstring& raw = e.has_value_attr ? e.value_attr : e.text;
+        // An element with children has no text of its own; text_ then holds what its last child left.
+        std::wstring const& raw = e.has_value_attr ? e.value_attr : e.has_children ? NO_TEXT : text_;
 
         if (e.base64) {
             // Line breaks a hand edit may have put in are allowed; anything else outside the alphabet is not.
@@ -786,21 +785,20 @@ private:
                     if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r')
                         ascii.append(static_cast<char>(c));
                 }
-            } else {
-                if (e.base64_bad)
+            } else if (!e.has_children) {
+                if (base64_bad_)
                     fail(L"неверные данные base64");
-                ascii.swap(e.base64_text);
+                ascii.swap(base64_text_);
             }
             if (!decode_base64(ascii, bytes_))
                 fail(L"неверные данные base64");
             e.node->set_bytes(bytes_.data(), bytes_.size());
         } else if (e.esc) {
-            std::wstring value;
-            if (!unescape(raw, value))
+            if (!unescape(raw, unescaped_))
                 fail(L"неверная escape-последовательность в значении");
-            e.node->set_value(std::move(value));
+            e.node->set_value(unescaped_);
         } else {
-            e.node->set_value(std::move(raw));
+            e.node->set_value(raw);
         }
         stack_.pop_back();
     }
@@ -811,6 +809,11 @@ private:
     QBuffer buffer_;
     QXmlStreamReader r_;
     std::vector<open_element> stack_;
+    // The text of the innermost element (see characters()), and the last unescaped value.
+    std::wstring text_;
+    std::wstring unescaped_;
+    QByteArray base64_text_;
+    bool base64_bad_ = false;
     element_names names_;
     // The bytes of the last base64 text, kept likewise.
     std::vector<unsigned char> bytes_;
