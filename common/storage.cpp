@@ -611,6 +611,13 @@ storage& storage::put_child(std::wstring_view name)
     return append_child(arena().intern(name));
 }
 
+storage& storage::put_child_named_as(storage const& node)
+{
+    if (arena_ && node.arena_ == arena_)
+        return append_child(node.name_);
+    return put_child(node.name());
+}
+
 void storage::put_text(std::wstring const& name, std::wstring_view text)
 {
     put_child(name).set_value(text);

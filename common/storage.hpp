@@ -177,6 +177,9 @@ public:
 
     // Appends a child with an empty value.
     storage& put_child(std::wstring_view name);
+    // Appends a child with an empty value, named as node is: a node of the same tree lends its name
+    // without a look-up (a reader making many nodes of one name).
+    storage& put_child_named_as(storage const& node);
 
     // Appends a child holding the text; an empty text is stored only when force is set.
     void put(std::wstring const& name, std::wstring const& value, bool force);

@@ -518,16 +518,24 @@ bool decode_base64(QByteArray const& ascii, std::vector<unsigned char>& out)
 }
 
 // The element names of a document widened once each: a file repeats a few hundred names some
-// hundred and fifty thousand times.
+// hundred and fifty thousand times. Each name also remembers the last node made of it, which lends
+// the name to the next without a look-up in the tree.
 class element_names
 {
 public:
+    struct slot {
+        bool kept = false;
+        QString utf16;
+        std::wstring wide;
+        storage const* node = nullptr;
+    };
+
     element_names()
         : slots_(64)
     {
     }
 
-    std::wstring const& wide(QStringRef const& name)
+    slot& find(QStringRef const& name)
     {
         auto const n = static_cast<std::size_t>(name.size());
         QChar const* const text = name.unicode();
@@ -540,22 +548,16 @@ public:
                 append_wide(s.wide, name);
                 if (2 * ++used_ > slots_.size()) {
                     grow();
-                    return wide(name);
+                    return find(name);
                 }
-                return s.wide;
+                return s;
             }
             if (static_cast<std::size_t>(s.utf16.size()) == n && std::equal(text, text + n, s.utf16.constData()))
-                return s.wide;
+                return s;
         }
     }
 
 private:
-    struct slot {
-        bool kept = false;
-        QString utf16;
-        std::wstring wide;
-    };
-
     static std::size_t hash_of(QChar const* text, std::size_t n)
     {
         std::size_t h = n * 0x9E3779B97F4A7C15ULL;
@@ -699,17 +701,31 @@ private:
             append_wide(text_, text);
             return;
         }
-        // Line breaks a hand edit may have put in are allowed.
+        // Line breaks a hand edit may have put in are allowed. The text is narrowed whole first, noting
+        // whether any character lies beyond ASCII or among the controls and blanks; only then are those
+        // looked at one by one (a writer's base64 holds none).
         int const old = base64_text_.size();
-        base64_text_.resize(old + text.size());
+        int const n = text.size();
+        base64_text_.resize(old + n);
         char* const first = base64_text_.data() + old;
+        auto const* const in = reinterpret_cast<ushort const*>(text.unicode());
+        ushort wide = 0;
+        bool low = false;
+        for (int i = 0; i < n; ++i) {
+            ushort const u = in[i];
+            first[i] = static_cast<char>(u);
+            wide |= u;
+            low |= u <= ' ';
+        }
+        if (wide > 0x7F)
+            base64_bad_ = true;
+        if (!low)
+            return;
         char* to = first;
-        for (QChar const c : text) {
-            ushort const u = c.unicode();
-            if (u > 0x7F)
-                base64_bad_ = true;
-            else if (u != ' ' && u != '\t' && u != '\n' && u != '\r')
-                *to++ = static_cast<char>(u);
+        for (int i = 0; i < n; ++i) {
+            char const c = first[i];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                *to++ = c;
         }
         base64_text_.resize(old + static_cast<int>(to - first));
     }
@@ -724,15 +740,16 @@ private:
         if (stack_.size() >= static_cast<std::size_t>(MAX_DEPTH))
             fail((boost::wformat(L"вложенность элементов глубже %d уровней") % MAX_DEPTH).str());
         QStringRef const element = r_.qualifiedName();
-        std::wstring const& name = names_.wide(element);
+        element_names::slot& name = names_.find(element);
         storage* node = &root;
         if (stack_.empty()) {
-            root.set_name(name);
+            root.set_name(name.wide);
         } else {
             open_element& parent = stack_.back();
             parent.has_children = true;
-            node = &parent.node->put_child(name);
+            node = name.node ? &parent.node->put_child_named_as(*name.node) : &parent.node->put_child(name.wide);
         }
+        bool renamed = false;
         text_.clear();
         base64_text_.clear();
         base64_bad_ = false;
@@ -750,6 +767,7 @@ private:
                 if (!unescape(to_wide(value), unescaped))
                     fail(L"неверная escape-последовательность в имени");
                 node->set_name(unescaped);
+                renamed = true;
             } else if (attr == ATTR_VALUE) {
                 e.has_value_attr = true;
                 e.value_attr = to_wide(value);
@@ -764,6 +782,8 @@ private:
             }
         }
         node->set_binary(binary);
+        if (!renamed)
+            name.node = node;
     }
 
     void end_element()
