@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <limits>
 #include <system_error>
 
@@ -34,31 +35,59 @@ bool is_blank(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
 }
 
-// The text without surrounding blanks, as plain ASCII; false when anything else is left that is not ASCII.
-bool to_ascii(std::wstring_view text, std::string& out)
+// A text without its surrounding blanks, as plain ASCII. Numbers are short: they are narrowed into room
+// of its own, with no string made for each.
+class ascii_text
 {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && is_blank(text[first]))
-        ++first;
-    while (last > first && is_blank(text[last - 1]))
-        --last;
-    out.clear();
-    out.reserve(last - first);
-    for (std::size_t i = first; i < last; ++i) {
-        wchar_t const c = text[i];
-        if (c <= 0 || c > 0x7F)
-            return false;
-        out.push_back(static_cast<char>(c));
+public:
+    ascii_text() = default;
+    ascii_text(ascii_text const&) = delete;
+    ascii_text& operator=(ascii_text const&) = delete;
+
+    // False when anything but blanks around is not ASCII.
+    bool assign(std::wstring_view text)
+    {
+        std::size_t first = 0;
+        std::size_t last = text.size();
+        while (first < last && is_blank(text[first]))
+            ++first;
+        while (last > first && is_blank(text[last - 1]))
+            --last;
+        std::size_t const n = last - first;
+        char* out = small_;
+        if (n > sizeof small_) {
+            large_.resize(n);
+            out = large_.data();
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            wchar_t const c = text[first + i];
+            if (c <= 0 || c > 0x7F)
+                return false;
+            out[i] = static_cast<char>(c);
+        }
+        data_ = out;
+        size_ = n;
+        return true;
     }
-    return true;
-}
+
+    char* begin() { return data_; }
+    char* end() { return data_ + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return std::string_view(data_, size_); }
+
+private:
+    char small_[64];
+    std::string large_;
+    char* data_ = small_;
+    std::size_t size_ = 0;
+};
 
 // Reads the decimal magnitude after an optional sign; false on anything but digits.
-bool parse_magnitude(std::string const& s, bool& negative, std::uint64_t& magnitude)
+bool parse_magnitude(ascii_text& s, bool& negative, std::uint64_t& magnitude)
 {
-    char const* p = s.data();
-    char const* const e = p + s.size();
+    char const* p = s.begin();
+    char const* const e = s.end();
     negative = false;
     if (p != e && (*p == '-' || *p == '+')) {
         negative = *p == '-';
@@ -941,10 +970,10 @@ void storage::convert(storage const& node, double& out)
 
 std::int64_t int_cast(std::wstring_view text)
 {
-    std::string s;
+    ascii_text s;
     bool negative = false;
     std::uint64_t magnitude = 0;
-    if (!to_ascii(text, s) || !parse_magnitude(s, negative, magnitude))
+    if (!s.assign(text) || !parse_magnitude(s, negative, magnitude))
         fail_cast(text, INT_KIND);
     std::uint64_t const limit = negative ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
     if (magnitude > limit)
@@ -955,10 +984,10 @@ std::int64_t int_cast(std::wstring_view text)
 
 std::uint64_t uint_cast(std::wstring_view text)
 {
-    std::string s;
+    ascii_text s;
     bool negative = false;
     std::uint64_t magnitude = 0;
-    if (!to_ascii(text, s) || !parse_magnitude(s, negative, magnitude))
+    if (!s.assign(text) || !parse_magnitude(s, negative, magnitude))
         fail_cast(text, UINT_KIND);
     if (negative && magnitude > (std::uint64_t(1) << 63))
         fail_cast(text, UINT_KIND);
@@ -967,11 +996,11 @@ std::uint64_t uint_cast(std::wstring_view text)
 
 double float_cast(std::wstring_view text)
 {
-    std::string s;
-    if (!to_ascii(text, s) || s.empty())
+    ascii_text s;
+    if (!s.assign(text) || s.empty())
         fail_cast(text, FLOAT_KIND);
-    char const* p = s.data();
-    char const* const e = p + s.size();
+    char const* p = s.begin();
+    char const* const e = s.end();
     // from_chars takes no "+"; a second sign after it is still refused below.
     if (*p == '+' && e - p > 1 && p[1] != '-')
         ++p;
@@ -984,14 +1013,14 @@ double float_cast(std::wstring_view text)
 
 bool bool_cast(std::wstring_view text)
 {
-    std::string s;
-    if (to_ascii(text, s)) {
+    ascii_text s;
+    if (s.assign(text)) {
         for (char& c : s)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
-        if (s == "1" || s == "true")
+        if (s.view() == "1" || s.view() == "true")
             return true;
-        if (s == "0" || s == "false")
+        if (s.view() == "0" || s.view() == "false")
             return false;
     }
     fail_cast(text, BOOL_KIND);
