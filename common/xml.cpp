@@ -14,7 +14,12 @@
 
 #include <boost/format.hpp>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -444,6 +449,40 @@ std::wstring to_wide(QStringRef const& text)
     return out;
 }
 
+// Narrows n UTF-16 units to their low bytes. Sets bad when one lies beyond ASCII; returns whether any
+// is a blank or a control (at most ' '), which the caller then looks at one by one.
+bool narrow_ascii(ushort const* in, int n, char* out, bool& bad)
+{
+    int i = 0;
+    ushort wide = 0;
+    bool low = false;
+#ifdef __SSE2__
+    // Eight at a time: a picture's text is some hundred thousand characters.
+    __m128i wide8 = _mm_setzero_si128();
+    __m128i low8 = _mm_setzero_si128();
+    __m128i const space = _mm_set1_epi16(' ' + 1);
+    for (; i + 8 <= n; i += 8) {
+        __m128i const u = _mm_loadu_si128(reinterpret_cast<__m128i const*>(in + i));
+        wide8 = _mm_or_si128(wide8, u);
+        // Below ' ' + 1 as signed 16-bit numbers: units of 0x8000 and more land here too, and are
+        // beyond ASCII anyway.
+        low8 = _mm_or_si128(low8, _mm_cmplt_epi16(u, space));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(u, u));
+    }
+    wide = static_cast<ushort>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(wide8, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128())) != 0xFFFF ? 0x80 : 0);
+    low = _mm_movemask_epi8(low8) != 0;
+#endif
+    for (; i < n; ++i) {
+        ushort const u = in[i];
+        out[i] = static_cast<char>(u);
+        wide |= u;
+        low |= u <= ' ';
+    }
+    if (wide > 0x7F)
+        bad = true;
+    return low;
+}
+
 // Whether the text is blank as Qt's trimming sees it. Indentation and most values are plain ASCII and
 // are settled here; anything else takes Qt's own test.
 bool is_blank(QStringRef const& text)
@@ -525,7 +564,10 @@ class element_names
 public:
     struct slot {
         bool kept = false;
+        // The name's UTF-16 text, and where its characters lie (looked at for every element).
         QString utf16;
+        QChar const* chars = nullptr;
+        std::size_t size = 0;
         std::wstring wide;
         storage const* node = nullptr;
     };
@@ -545,6 +587,8 @@ public:
             if (!s.kept) {
                 s.kept = true;
                 s.utf16 = name.toString();
+                s.chars = s.utf16.constData();
+                s.size = n;
                 append_wide(s.wide, name);
                 if (2 * ++used_ > slots_.size()) {
                     grow();
@@ -552,7 +596,7 @@ public:
                 }
                 return s;
             }
-            if (static_cast<std::size_t>(s.utf16.size()) == n && std::equal(text, text + n, s.utf16.constData()))
+            if (s.size == n && std::memcmp(text, s.chars, n * sizeof(QChar)) == 0)
                 return s;
         }
     }
@@ -575,7 +619,7 @@ private:
         for (slot& s : old) {
             if (!s.kept)
                 continue;
-            std::size_t i = hash_of(s.utf16.constData(), static_cast<std::size_t>(s.utf16.size())) & mask;
+            std::size_t i = hash_of(s.chars, s.size) & mask;
             while (slots_[i].kept)
                 i = (i + 1) & mask;
             slots_[i] = std::move(s);
@@ -708,18 +752,7 @@ private:
         int const n = text.size();
         base64_text_.resize(old + n);
         char* const first = base64_text_.data() + old;
-        auto const* const in = reinterpret_cast<ushort const*>(text.unicode());
-        ushort wide = 0;
-        bool low = false;
-        for (int i = 0; i < n; ++i) {
-            ushort const u = in[i];
-            first[i] = static_cast<char>(u);
-            wide |= u;
-            low |= u <= ' ';
-        }
-        if (wide > 0x7F)
-            base64_bad_ = true;
-        if (!low)
+        if (!narrow_ascii(reinterpret_cast<ushort const*>(text.unicode()), n, first, base64_bad_))
             return;
         char* to = first;
         for (int i = 0; i < n; ++i) {
