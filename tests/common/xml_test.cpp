@@ -300,22 +300,38 @@ TEST(Xml, Base64IsReadAsQtDecodesIt)
 {
     for (char const* text : {"", "AA==", "AAA=", "AAAA", "QUJD", "+/+/", "QR==", "QUJ=", "QQ", "QUI", "Q", "QUJDRA",
                              "A===", "====", "=AAA", "AA=A", "AAAA====", "AA==AA==", "AB*D", "AB\xC3\xA4D", "-_-_",
-                             "QUJD\nRA==", " QUJD "}) {
+                             "QUJD\nRA==", " QUJD ",
+                             // Longer texts, read eight characters at a time: blanks and characters
+                             // beyond ASCII inside a group of eight and after the last.
+                             "QUJDREVGR0hJSktMTU5PUFFS", "QUJDREVG\nR0hJSktM\r\nTU5PUFFS", "QUJDREVGR0hJ\tSktMTU5PUFFS",
+                             "QUJDREVGR0hJSktMTU5PUFF\xC3\xA4", "QUJDREVG\xEF\xBC\xA1R0hJSktMTU5PUFFS",
+                             "Q\xC3\xA4JDREVGR0hJSktMTU5PUFFS", "QUJDREVGR0hJSktM TU5PUFFS"}) {
         SCOPED_TRACE(text);
         QByteArray ascii(text);
-        ascii.replace(' ', QByteArray()).replace('\n', QByteArray());
+        ascii.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray()).replace('\t', QByteArray());
         auto const qt = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
-        std::string const escaped = QByteArray(text).replace("\n", "&#10;").toStdString();
-        for (std::string const& document : {"<a binary=\"base64\">" + std::string(text) + "</a>",
-                                            "<a binary=\"base64\" value=\"" + escaped + "\"><b/></a>"}) {
+        std::string const escaped = QByteArray(text)
+                                        .replace("\n", "&#10;")
+                                        .replace("\r", "&#13;")
+                                        .replace("\t", "&#9;")
+                                        .toStdString();
+        std::string const leaf = QByteArray(text).replace("\r", "&#13;").toStdString();
+        // The root's value, a value beside children, and a leaf inside the tree (kept as bytes).
+        for (std::string const& document :
+             {"<a binary=\"base64\">" + leaf + "</a>", "<a binary=\"base64\" value=\"" + escaped + "\"><b/></a>",
+              "<r><a binary=\"base64\">" + leaf + "</a></r>"}) {
             SCOPED_TRACE(document);
             if (!qt) {
                 EXPECT_THROW(from_xml(document), exception);
                 continue;
             }
+            storage const tree = from_xml(document);
+            storage const& node = tree.name() == L"r" ? tree.get_child(L"a") : tree;
             storage::bytes read;
-            storage::convert(from_xml(document), read);
-            EXPECT_EQ(read, storage::bytes(qt.decoded.begin(), qt.decoded.end()));
+            storage::convert(node, read);
+            storage::bytes const expected(qt.decoded.begin(), qt.decoded.end());
+            EXPECT_EQ(read, expected);
+            EXPECT_EQ(node.value(), std::wstring(expected.begin(), expected.end()));
         }
     }
 }
