@@ -539,6 +539,23 @@ void storage::set_value(std::wstring_view value)
     packed_.store(false, std::memory_order_relaxed);
 }
 
+void storage::take_value(std::wstring&& value)
+{
+    std::uint32_t const length = value_length(value.size());
+    if (std::wstring* const wide = wide_.load(std::memory_order_relaxed)) {
+        *wide = std::move(value);
+        text_ = wide->data();
+    } else if (length == 0) {
+        text_ = nullptr;
+    } else {
+        std::wstring* const kept = owns_arena_ ? new std::wstring(std::move(value)) : arena_->keep(std::move(value));
+        text_ = kept->data();
+        wide_.store(kept, std::memory_order_release);
+    }
+    length_ = length;
+    packed_.store(false, std::memory_order_relaxed);
+}
+
 void storage::set_bytes(unsigned char const* data, std::size_t size)
 {
     if (size == 0 || owns_arena_ || wide_.load(std::memory_order_relaxed)) {

@@ -155,6 +155,9 @@ public:
     }
     // The binary flag stays as it is.
     void set_value(std::wstring_view value);
+    // The same, taking the string's characters rather than copying them: for a value too long to be
+    // worth a second copy in the tree's blocks.
+    void take_value(std::wstring&& value);
     // The value becomes the bytes, one character per byte, as put stores bytes; the binary flag stays
     // as it is. The bytes are kept as they are and widened only when value() is asked for (the
     // pictures of a file are read straight into their units, a quarter of the memory).

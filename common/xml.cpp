@@ -630,9 +630,6 @@ private:
     std::size_t used_ = 0;
 };
 
-// The text of an element that has children.
-std::wstring const NO_TEXT;
-
 // One element being read.
 struct open_element {
     storage* node;
@@ -825,7 +822,7 @@ private:
         if ((e.has_value_attr || e.has_children) && e.nonblank)
             fail(L"текст рядом с вложенными элементами или атрибутом value");
         // An element with children has no text of its own; text_ then holds what its last child left.
-        std::wstring const& raw = e.has_value_attr ? e.value_attr : e.has_children ? NO_TEXT : text_;
+        std::wstring& raw = e.has_value_attr ? e.value_attr : e.has_children ? no_text_ : text_;
 
         if (e.base64) {
             // Line breaks a hand edit may have put in are allowed; anything else outside the alphabet is not.
@@ -849,12 +846,24 @@ private:
         } else if (e.esc) {
             if (!unescape(raw, unescaped_))
                 fail(L"неверная escape-последовательность в значении");
-            e.node->set_value(unescaped_);
+            set_value(*e.node, unescaped_);
         } else {
-            e.node->set_value(raw);
+            set_value(*e.node, raw);
         }
         stack_.pop_back();
     }
+
+    // A value is copied into the tree's blocks; a long one (a hand-made file may hold megabytes in one
+    // element) hands its string over instead, rather than being held twice.
+    static void set_value(storage& node, std::wstring& value)
+    {
+        if (value.size() > LONG_VALUE)
+            node.take_value(std::move(value));
+        else
+            node.set_value(value);
+    }
+
+    static constexpr std::size_t LONG_VALUE = 4096;
 
     QByteArray const& data_;
     std::wstring name_of_document_;
@@ -865,6 +874,8 @@ private:
     // The text of the innermost element (see characters()), and the last unescaped value.
     std::wstring text_;
     std::wstring unescaped_;
+    // The text of an element that has children: none.
+    std::wstring no_text_;
     QByteArray base64_text_;
     bool base64_bad_ = false;
     element_names names_;

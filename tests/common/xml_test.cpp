@@ -294,6 +294,35 @@ TEST(Xml, BytesReadBackWhateverTheirLength)
     }
 }
 
+// Values about and past the length the reader hands over rather than copies, plain and escaped, as
+// a leaf's text and beside children, read back whole and can be set again.
+TEST(Xml, LongValuesReadBackWhole)
+{
+    for (std::size_t n : {4095, 4096, 4097, 70000}) {
+        SCOPED_TRACE(n);
+        std::wstring plain(n, L'ж');
+        for (std::size_t i = 0; i < n; i += 97)
+            plain[i] = static_cast<wchar_t>(L'a' + i % 26);
+        std::wstring escaped = plain;
+        escaped[n / 2] = L'\x01';
+        storage tree(nullptr, L"kavro");
+        tree.put(L"plain", plain, true);
+        tree.put(L"escaped", escaped, true);
+        storage& parent = tree.put_child(L"parent");
+        parent.set_value(plain);
+        parent.put(L"child", 1);
+
+        storage back = from_xml(to_xml(tree));
+        EXPECT_EQ(back.get_child(L"plain").value_view(), plain);
+        EXPECT_EQ(back.get_child(L"escaped").value(), escaped);
+        EXPECT_EQ(back.get_child(L"parent").value_view(), plain);
+        std::wstring const& held = back.get_child(L"plain").value();
+        back.get_child(L"plain").set_value(L"short");
+        EXPECT_EQ(held, L"short");
+        EXPECT_EQ(back.get_child(L"plain").value_view(), L"short");
+    }
+}
+
 // Hand-edited base64 is taken or refused exactly as Qt's strict decoding takes it, in a leaf's text
 // and in the value attribute of a node with children.
 TEST(Xml, Base64IsReadAsQtDecodesIt)
