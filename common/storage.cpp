@@ -10,6 +10,8 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <stdexcept>
+#include <string_view>
 #include <limits>
 #include <system_error>
 
@@ -23,9 +25,9 @@ wchar_t const UINT_KIND[] = L"целое число без знака";
 wchar_t const FLOAT_KIND[] = L"вещественное число";
 wchar_t const BOOL_KIND[] = L"логическое значение";
 
-[[noreturn]] void fail_cast(std::wstring const& text, wchar_t const* kind)
+[[noreturn]] void fail_cast(std::wstring_view text, wchar_t const* kind)
 {
-    throw storage::cast_error((boost::wformat(L"Значение \"%s\" не преобразуется в %s") % text % kind).str());
+    throw storage::cast_error((boost::wformat(L"Значение \"%s\" не преобразуется в %s") % std::wstring(text) % kind).str());
 }
 
 bool is_blank(wchar_t c)
@@ -33,31 +35,59 @@ bool is_blank(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
 }
 
-// The text without surrounding blanks, as plain ASCII; false when anything else is left that is not ASCII.
-bool to_ascii(std::wstring const& text, std::string& out)
+// A text without its surrounding blanks, as plain ASCII. Numbers are short: they are narrowed into room
+// of its own, with no string made for each.
+class ascii_text
 {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && is_blank(text[first]))
-        ++first;
-    while (last > first && is_blank(text[last - 1]))
-        --last;
-    out.clear();
-    out.reserve(last - first);
-    for (std::size_t i = first; i < last; ++i) {
-        wchar_t const c = text[i];
-        if (c <= 0 || c > 0x7F)
-            return false;
-        out.push_back(static_cast<char>(c));
+public:
+    ascii_text() = default;
+    ascii_text(ascii_text const&) = delete;
+    ascii_text& operator=(ascii_text const&) = delete;
+
+    // False when anything but blanks around is not ASCII.
+    bool assign(std::wstring_view text)
+    {
+        std::size_t first = 0;
+        std::size_t last = text.size();
+        while (first < last && is_blank(text[first]))
+            ++first;
+        while (last > first && is_blank(text[last - 1]))
+            --last;
+        std::size_t const n = last - first;
+        char* out = small_;
+        if (n > sizeof small_) {
+            large_.resize(n);
+            out = large_.data();
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            wchar_t const c = text[first + i];
+            if (c <= 0 || c > 0x7F)
+                return false;
+            out[i] = static_cast<char>(c);
+        }
+        data_ = out;
+        size_ = n;
+        return true;
     }
-    return true;
-}
+
+    char* begin() { return data_; }
+    char* end() { return data_ + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return std::string_view(data_, size_); }
+
+private:
+    char small_[64];
+    std::string large_;
+    char* data_ = small_;
+    std::size_t size_ = 0;
+};
 
 // Reads the decimal magnitude after an optional sign; false on anything but digits.
-bool parse_magnitude(std::string const& s, bool& negative, std::uint64_t& magnitude)
+bool parse_magnitude(ascii_text& s, bool& negative, std::uint64_t& magnitude)
 {
-    char const* p = s.data();
-    char const* const e = p + s.size();
+    char const* p = s.begin();
+    char const* const e = s.end();
     negative = false;
     if (p != e && (*p == '-' || *p == '+')) {
         negative = *p == '-';
@@ -95,7 +125,7 @@ template <class T, class F>
 T cast_value(storage const& node, F cast)
 {
     try {
-        return cast(node.value());
+        return cast(node.value_view());
     } catch (storage::cast_error const& e) {
         throw storage::cast_error(e.wide_what() + L" (элемент \"" + node.full_name() + L"\")");
     }
@@ -135,14 +165,19 @@ namespace {
 // The name of every unnamed node, so that an empty name needs no arena.
 std::wstring const NO_NAME;
 
-// Widening packed bytes is the one change a const node makes to itself; nodes are many and widened
-// seldom, so they share one lock.
-std::mutex unpack_mutex;
+// Making the string value() hands out is the one change a const node makes to itself; nodes are many
+// and asked seldom, so they share one lock.
+std::mutex value_mutex;
 
-// How many bytes a packed value holds, its last character holding tail of them.
-std::size_t packed_size(std::wstring const& packed, std::uint8_t tail)
+// The value of a node that has none, as value() hands it out.
+std::wstring const NO_VALUE;
+
+// Values are counted in 32 bits: far more than a configuration file can hold.
+std::uint32_t value_length(std::size_t n)
 {
-    return (packed.size() - 1) * sizeof(wchar_t) + tail;
+    if (n > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("s11n::storage: value too long");
+    return static_cast<std::uint32_t>(n);
 }
 
 // Up to this many children a look-up compares names rather than finding the key among the tree's names.
@@ -182,6 +217,37 @@ public:
         free_ = slot;
     }
 
+    // Room for n characters (n > 0) that stay where they are until the tree goes. A value is never
+    // split: one that does not fit in what is left of a block takes a new block, one larger than a
+    // quarter of a block a block of its own.
+    wchar_t* allocate_text(std::size_t n)
+    {
+        if (n > text_left_) {
+            if (n > LARGEST_TEXT_BLOCK / 4) {
+                texts_.emplace_back(new wchar_t[n]);
+                return texts_.back().get();
+            }
+            while (text_block_ < n)
+                text_block_ *= 2;
+            texts_.emplace_back(new wchar_t[text_block_]);
+            text_next_ = texts_.back().get();
+            text_left_ = text_block_;
+            if (text_block_ < LARGEST_TEXT_BLOCK)
+                text_block_ *= 2;
+        }
+        wchar_t* const text = text_next_;
+        text_next_ += n;
+        text_left_ -= n;
+        return text;
+    }
+
+    // A string value() hands out for a node of the tree, kept until the tree goes.
+    std::wstring* keep(std::wstring&& value)
+    {
+        strings_.emplace_back(new std::wstring(std::move(value)));
+        return strings_.back().get();
+    }
+
     // The tree's copy of a name, or null when no node of the tree bears it.
     std::wstring const* find(std::wstring_view name) const { return find(name, hash_of(name)); }
 
@@ -216,7 +282,15 @@ private:
             block_ *= 2;
     }
 
+    static constexpr std::size_t FIRST_TEXT_BLOCK = 64;
+    static constexpr std::size_t LARGEST_TEXT_BLOCK = 16 * 1024;
+
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    std::vector<std::unique_ptr<wchar_t[]>> texts_;
+    std::vector<std::unique_ptr<std::wstring>> strings_;
+    wchar_t* text_next_ = nullptr;
+    std::size_t text_left_ = 0;
+    std::size_t text_block_ = FIRST_TEXT_BLOCK;
     unsigned char* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t block_ = FIRST_BLOCK;
@@ -283,39 +357,36 @@ storage::storage()
 storage::storage(storage* parent, std::wstring_view name, std::wstring const& value)
     : parent_(parent)
     , name_(&NO_NAME)
-    , value_(value)
 {
     set_name(name);
+    set_value(value);
 }
 
 storage::storage(storage* parent, storage_arena* arena, std::wstring const* name)
     : parent_(parent)
     , arena_(arena)
-    , owns_arena_(false)
     , name_(name)
+    , owns_arena_(false)
 {
 }
 
-// A copy holds its value widened: a packed source is widened first (value() may be asked for in
-// another thread as well, and widening is the only change a const node sees).
 storage::storage(storage const& other)
-    : binary_(other.binary_)
-    , name_(&NO_NAME)
-    , value_(other.value())
+    : name_(&NO_NAME)
+    , binary_(other.binary_)
 {
     set_name(other.name());
+    assign_from(other);
     copy_children(other);
 }
 
 // A root's blocks are taken whole; a node of a tree is copied, as its blocks stay with that tree.
 storage::storage(storage&& other) noexcept
-    : binary_(other.binary_)
-    , packed_(other.packed_.exchange(0, std::memory_order_relaxed))
-    , name_(&NO_NAME)
-    , value_(std::move(other.value_))
+    : name_(&NO_NAME)
+    , binary_(other.binary_)
 {
     if (!other.owns_arena_) {
         set_name(other.name());
+        assign_from(other);
         copy_children(other);
         return;
     }
@@ -324,6 +395,10 @@ storage::storage(storage&& other) noexcept
     first_ = std::exchange(other.first_, nullptr);
     last_ = std::exchange(other.last_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    // A node that owns its blocks keeps its value in wide_, never packed.
+    wide_.store(other.wide_.exchange(nullptr, std::memory_order_relaxed), std::memory_order_relaxed);
+    text_ = std::exchange(other.text_, nullptr);
+    length_ = std::exchange(other.length_, 0);
     adopt_children();
 }
 
@@ -338,49 +413,67 @@ storage& storage::operator=(storage&& other) noexcept
 {
     if (this == &other)
         return *this;
-    std::uint8_t const packed = other.packed_.exchange(0, std::memory_order_relaxed);
+    bool const binary = other.binary_;
     if (owns_arena_ && other.owns_arena_) {
         // Two roots: ours go with our blocks, theirs come with their blocks.
-        destroy_children();
         delete arena_;
-        value_ = std::move(other.value_);
+        delete wide_.load(std::memory_order_relaxed);
         arena_ = std::exchange(other.arena_, nullptr);
         name_ = std::exchange(other.name_, &NO_NAME);
         first_ = std::exchange(other.first_, nullptr);
         last_ = std::exchange(other.last_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        wide_.store(other.wide_.exchange(nullptr, std::memory_order_relaxed), std::memory_order_relaxed);
+        text_ = std::exchange(other.text_, nullptr);
+        length_ = std::exchange(other.length_, 0);
     } else if (arena_ && other.arena_ == arena_) {
-        // other is in this tree and may be one of our own descendants, destroyed when our children
-        // go: take everything out of it before that happens.
+        // other is in this tree and may be one of our own descendants, given back to the blocks when our
+        // children go: take everything out of it before that happens. Its value stays where it is until
+        // the tree goes (a node given back keeps its value's characters), and is copied after.
         std::wstring const* const name = other.name_;
         storage* const first = std::exchange(other.first_, nullptr);
         storage* const last = std::exchange(other.last_, nullptr);
-        std::size_t const size = std::exchange(other.size_, 0);
-        std::wstring value = std::move(other.value_);
+        std::uint32_t const size = std::exchange(other.size_, 0);
+        std::wstring const* const wide = other.wide_.load(std::memory_order_acquire);
+        wchar_t const* const text = wide ? wide->data() : other.text_;
+        std::size_t const length = other.length_;
+        bool const packed = !wide && other.packed_.load(std::memory_order_acquire);
+        std::wstring keep_root_value;
+        if (wide && other.owns_arena_) {
+            keep_root_value = *wide; // the root's own string may change before it is copied
+        }
         destroy_children();
         name_ = name;
-        value_ = std::move(value);
         first_ = first;
         last_ = last;
         size_ = size;
+        if (packed)
+            set_bytes(reinterpret_cast<unsigned char const*>(text), length);
+        else if (wide && other.owns_arena_)
+            set_value(keep_root_value);
+        else
+            set_value(std::wstring_view(text, length));
     } else {
         // other is in another tree, which keeps its blocks: copied into ours.
         destroy_children();
         set_name(other.name());
-        value_ = std::move(other.value_);
+        assign_from(other);
         copy_children(other);
     }
-    binary_ = other.binary_;
-    packed_.store(packed, std::memory_order_relaxed);
+    binary_ = binary;
     adopt_children();
     return *this;
 }
 
+// A root gives its blocks back whole: the nodes in them hold nothing of their own to free.
 storage::~storage()
 {
-    destroy_children();
-    if (owns_arena_)
+    if (owns_arena_) {
         delete arena_;
+        delete wide_.load(std::memory_order_relaxed);
+        return;
+    }
+    destroy_children();
 }
 
 storage_arena& storage::arena()
@@ -395,28 +488,113 @@ void storage::set_name(std::wstring_view name)
     name_ = name.empty() ? &NO_NAME : arena().intern(name);
 }
 
-void storage::set_bytes(unsigned char const* data, std::size_t size)
+std::wstring const& storage::value() const
 {
-    if (size == 0) {
-        set_value(std::wstring());
-        return;
+    if (std::wstring const* const wide = wide_.load(std::memory_order_acquire))
+        return *wide;
+    if (length_ == 0)
+        return NO_VALUE;
+    std::lock_guard<std::mutex> const lock(value_mutex);
+    if (std::wstring const* const wide = wide_.load(std::memory_order_relaxed))
+        return *wide; // another thread was first
+    std::wstring value;
+    if (packed_.load(std::memory_order_relaxed)) {
+        auto const* const data = reinterpret_cast<unsigned char const*>(text_);
+        value.assign(data, data + length_);
+    } else {
+        value.assign(text_, length_);
     }
-    std::size_t const units = (size + sizeof(wchar_t) - 1) / sizeof(wchar_t);
-    std::wstring packed(units, L'\0');
-    std::memcpy(packed.data(), data, size);
-    value_ = std::move(packed);
-    packed_.store(static_cast<std::uint8_t>(size - (units - 1) * sizeof(wchar_t)), std::memory_order_release);
+    // Only a node of a tree has its value outside wide_; the tree keeps the string. Characters stay
+    // where they are (another thread may be reading them); packed bytes give way to the string.
+    std::wstring* const kept = arena_->keep(std::move(value));
+    wide_.store(kept, std::memory_order_release);
+    if (packed_.load(std::memory_order_relaxed)) {
+        text_ = kept->data();
+        packed_.store(false, std::memory_order_release);
+    }
+    return *kept;
 }
 
-void storage::unpack() const
+void storage::set_value(std::wstring_view value)
 {
-    std::lock_guard<std::mutex> const lock(unpack_mutex);
-    std::uint8_t const tail = packed_.load(std::memory_order_relaxed);
-    if (tail == 0)
-        return; // another thread was first
-    auto const* const data = reinterpret_cast<unsigned char const*>(value_.data());
-    value_ = std::wstring(data, data + packed_size(value_, tail));
-    packed_.store(0, std::memory_order_release);
+    std::uint32_t const length = value_length(value.size());
+    if (std::wstring* const wide = wide_.load(std::memory_order_relaxed)) {
+        wide->assign(value.data(), value.size());
+        text_ = wide->data();
+    } else if (value.empty()) {
+        text_ = nullptr;
+    } else if (owns_arena_) {
+        auto* const kept = new std::wstring(value);
+        text_ = kept->data();
+        wide_.store(kept, std::memory_order_relaxed);
+    } else {
+        // A value no longer than the one before takes its place.
+        wchar_t* const to = value.size() <= length_ && !packed_.load(std::memory_order_relaxed)
+                                ? const_cast<wchar_t*>(text_)
+                                : arena_->allocate_text(value.size());
+        std::memmove(to, value.data(), value.size() * sizeof(wchar_t)); // the value may be our own, cut
+        text_ = to;
+    }
+    length_ = length;
+    packed_.store(false, std::memory_order_relaxed);
+}
+
+void storage::take_value(std::wstring&& value)
+{
+    std::uint32_t const length = value_length(value.size());
+    if (std::wstring* const wide = wide_.load(std::memory_order_relaxed)) {
+        *wide = std::move(value);
+        text_ = wide->data();
+    } else if (length == 0) {
+        text_ = nullptr;
+    } else {
+        std::wstring* const kept = owns_arena_ ? new std::wstring(std::move(value)) : arena_->keep(std::move(value));
+        text_ = kept->data();
+        wide_.store(kept, std::memory_order_release);
+    }
+    length_ = length;
+    packed_.store(false, std::memory_order_relaxed);
+}
+
+void storage::set_bytes(unsigned char const* data, std::size_t size)
+{
+    if (size == 0 || owns_arena_ || wide_.load(std::memory_order_relaxed)) {
+        set_value(std::wstring(data, data + size));
+        return;
+    }
+    set_packed(data, size);
+}
+
+void storage::set_packed(unsigned char const* data, std::size_t size)
+{
+    std::uint32_t const length = value_length(size);
+    std::size_t const units = (size + sizeof(wchar_t) - 1) / sizeof(wchar_t);
+    wchar_t* const to = arena_->allocate_text(units);
+    std::memcpy(to, data, size);
+    text_ = to;
+    length_ = length;
+    packed_.store(true, std::memory_order_release);
+}
+
+// Packed bytes are copied as they are, or widened straight into a node that keeps its own string.
+void storage::assign_from(storage const& other)
+{
+    if (other.packed_.load(std::memory_order_acquire)) {
+        std::unique_lock<std::mutex> lock(value_mutex);
+        if (other.packed_.load(std::memory_order_relaxed)) {
+            auto const* const data = reinterpret_cast<unsigned char const*>(other.text_);
+            std::size_t const size = other.length_;
+            if (!owns_arena_ && !wide_.load(std::memory_order_relaxed)) {
+                set_packed(data, size);
+                return;
+            }
+            std::wstring const widened(data, data + size);
+            lock.unlock();
+            set_value(widened);
+            return;
+        }
+    }
+    set_value(other.value_view());
 }
 
 void storage::clear()
@@ -441,7 +619,7 @@ void storage::copy_children(storage const& from)
 {
     for (storage const& child : from) {
         storage& copy = put_child(child.name());
-        copy.value_ = child.value();
+        copy.assign_from(child);
         copy.binary_ = child.binary_;
         copy.copy_children(child);
     }
@@ -479,9 +657,16 @@ storage& storage::put_child(std::wstring_view name)
     return append_child(arena().intern(name));
 }
 
-void storage::put_text(std::wstring const& name, std::wstring const& text)
+storage& storage::put_child_named_as(storage const& node)
 {
-    put_child(name).value_ = text;
+    if (arena_ && node.arena_ == arena_)
+        return append_child(node.name_);
+    return put_child(node.name());
+}
+
+void storage::put_text(std::wstring const& name, std::wstring_view text)
+{
+    put_child(name).set_value(text);
 }
 
 void storage::put(std::wstring const& name, std::wstring const& value, bool force)
@@ -500,8 +685,7 @@ void storage::put(std::wstring const& name, bytes const& value, bool force)
     if (value.empty() && !force)
         return;
     storage& child = put_child(name);
-    child.value_.assign(value.begin(), value.end());
-    child.packed_.store(0, std::memory_order_relaxed);
+    child.set_value(std::wstring(value.begin(), value.end()));
     child.binary_ = true;
 }
 
@@ -708,24 +892,26 @@ storage const& storage::get_child(wchar_t const* name) const
 
 void storage::convert(storage const& node, std::wstring& out)
 {
-    out = node.value();
+    std::wstring_view const value = node.value_view();
+    out.assign(value.data(), value.size());
 }
 
 // Each byte takes the low eight bits of its character.
 void storage::convert(storage const& node, bytes& out)
 {
-    if (node.packed_.load(std::memory_order_acquire) != 0) {
-        std::lock_guard<std::mutex> const lock(unpack_mutex);
-        if (std::uint8_t const tail = node.packed_.load(std::memory_order_relaxed)) {
-            auto const* const data = reinterpret_cast<unsigned char const*>(node.value_.data());
-            bytes result(data, data + packed_size(node.value_, tail));
+    if (node.packed_.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> const lock(value_mutex);
+        if (node.packed_.load(std::memory_order_relaxed)) {
+            auto const* const data = reinterpret_cast<unsigned char const*>(node.text_);
+            bytes result(data, data + node.length_);
             out.swap(result);
             return;
         }
     }
-    bytes result(node.value_.size());
+    std::wstring_view const value = node.value_view();
+    bytes result(value.size());
     for (std::size_t i = 0; i < result.size(); ++i)
-        result[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(node.value_[i]) & 0xFF);
+        result[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(value[i]) & 0xFF);
     out.swap(result);
 }
 
@@ -799,12 +985,12 @@ void storage::convert(storage const& node, double& out)
     out = cast_value<double>(node, float_cast);
 }
 
-std::int64_t int_cast(std::wstring const& text)
+std::int64_t int_cast(std::wstring_view text)
 {
-    std::string s;
+    ascii_text s;
     bool negative = false;
     std::uint64_t magnitude = 0;
-    if (!to_ascii(text, s) || !parse_magnitude(s, negative, magnitude))
+    if (!s.assign(text) || !parse_magnitude(s, negative, magnitude))
         fail_cast(text, INT_KIND);
     std::uint64_t const limit = negative ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
     if (magnitude > limit)
@@ -813,25 +999,25 @@ std::int64_t int_cast(std::wstring const& text)
     return negative ? static_cast<std::int64_t>(~magnitude + 1) : static_cast<std::int64_t>(magnitude);
 }
 
-std::uint64_t uint_cast(std::wstring const& text)
+std::uint64_t uint_cast(std::wstring_view text)
 {
-    std::string s;
+    ascii_text s;
     bool negative = false;
     std::uint64_t magnitude = 0;
-    if (!to_ascii(text, s) || !parse_magnitude(s, negative, magnitude))
+    if (!s.assign(text) || !parse_magnitude(s, negative, magnitude))
         fail_cast(text, UINT_KIND);
     if (negative && magnitude > (std::uint64_t(1) << 63))
         fail_cast(text, UINT_KIND);
     return negative ? ~magnitude + 1 : magnitude;
 }
 
-double float_cast(std::wstring const& text)
+double float_cast(std::wstring_view text)
 {
-    std::string s;
-    if (!to_ascii(text, s) || s.empty())
+    ascii_text s;
+    if (!s.assign(text) || s.empty())
         fail_cast(text, FLOAT_KIND);
-    char const* p = s.data();
-    char const* const e = p + s.size();
+    char const* p = s.begin();
+    char const* const e = s.end();
     // from_chars takes no "+"; a second sign after it is still refused below.
     if (*p == '+' && e - p > 1 && p[1] != '-')
         ++p;
@@ -842,16 +1028,16 @@ double float_cast(std::wstring const& text)
     return value;
 }
 
-bool bool_cast(std::wstring const& text)
+bool bool_cast(std::wstring_view text)
 {
-    std::string s;
-    if (to_ascii(text, s)) {
+    ascii_text s;
+    if (s.assign(text)) {
         for (char& c : s)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
-        if (s == "1" || s == "true")
+        if (s.view() == "1" || s.view() == "true")
             return true;
-        if (s == "0" || s == "false")
+        if (s.view() == "0" || s.view() == "false")
             return false;
     }
     fail_cast(text, BOOL_KIND);

@@ -48,9 +48,9 @@ class storage_arena;
 // a copy for its full name never reaches into the tree it was copied from.
 //
 // A tree of a configuration file holds hundreds of thousands of nodes under a few dozen names: the
-// nodes of a tree live in blocks owned by its root object and share one copy of each name, so a node
-// costs no allocation of its own beyond a long value, and a whole tree goes with a few frees. A node
-// keeps its address for as long as it is in the tree.
+// nodes of a tree and their values live in blocks owned by its root object and share one copy of each
+// name, so a node costs no allocation of its own, and a whole tree goes with a few frees. A node keeps
+// its address for as long as it is in the tree.
 class COMMON_EXPORT storage
 {
     // A forward iterator over the children of a node.
@@ -142,23 +142,22 @@ public:
     storage* parent() const { return parent_; }
     std::wstring const& name() const { return *name_; }
     void set_name(std::wstring_view name);
-    std::wstring const& value() const
+    // The value as a string of its own. A value read from a file lives in the tree's blocks and is
+    // copied out into a string the first time this is asked (and kept); value_view() and the typed
+    // get/convert read it where it lies.
+    std::wstring const& value() const;
+    // The value's characters, valid until the value is set again or the node leaves its tree.
+    std::wstring_view value_view() const
     {
-        if (packed_.load(std::memory_order_acquire) != 0)
-            unpack();
-        return value_;
+        if (packed_.load(std::memory_order_acquire))
+            return value();
+        return std::wstring_view(text_, length_);
     }
     // The binary flag stays as it is.
-    void set_value(std::wstring const& value)
-    {
-        value_ = value;
-        packed_.store(0, std::memory_order_relaxed);
-    }
-    void set_value(std::wstring&& value)
-    {
-        value_ = std::move(value);
-        packed_.store(0, std::memory_order_relaxed);
-    }
+    void set_value(std::wstring_view value);
+    // The same, taking the string's characters rather than copying them: for a value too long to be
+    // worth a second copy in the tree's blocks.
+    void take_value(std::wstring&& value);
     // The value becomes the bytes, one character per byte, as put stores bytes; the binary flag stays
     // as it is. The bytes are kept as they are and widened only when value() is asked for (the
     // pictures of a file are read straight into their units, a quarter of the memory).
@@ -181,6 +180,9 @@ public:
 
     // Appends a child with an empty value.
     storage& put_child(std::wstring_view name);
+    // Appends a child with an empty value, named as node is: a node of the same tree lends its name
+    // without a look-up (a reader making many nodes of one name).
+    storage& put_child_named_as(storage const& node);
 
     // Appends a child holding the text; an empty text is stored only when force is set.
     void put(std::wstring const& name, std::wstring const& value, bool force);
@@ -293,7 +295,7 @@ private:
     // A node made inside a tree's blocks.
     storage(storage* parent, storage_arena* arena, std::wstring const* name);
 
-    void put_text(std::wstring const& name, std::wstring const& text);
+    void put_text(std::wstring const& name, std::wstring_view text);
     storage& append_child(std::wstring const* name);
     iterator find_first(std::wstring_view name);
     const_iterator find_first(std::wstring_view name) const;
@@ -303,36 +305,42 @@ private:
     void copy_children(storage const& from);
     void destroy_children();
     void adopt_children();
-    void unpack() const;
+    void assign_from(storage const& other);
+    void set_packed(unsigned char const* data, std::size_t size);
 
     storage* parent_ = nullptr;
     // Where this node's name and children live. A node made by put_child lives there itself; any other
     // node (a root, a copy) owns it, and makes it once it first needs it.
     storage_arena* arena_ = nullptr;
-    bool owns_arena_ = true;
-    bool binary_ = false;
-    // Non-zero while value_ holds bytes packed side by side rather than one per character: how many
-    // bytes its last character holds.
-    mutable std::atomic<std::uint8_t> packed_{0};
     std::wstring const* name_;
-    mutable std::wstring value_;
     storage* first_ = nullptr;
     storage* last_ = nullptr;
     storage* next_ = nullptr;
-    std::size_t size_ = 0;
+    // The value: length_ characters at text_ (length_ bytes while packed_). A node of a tree keeps them
+    // in the tree's blocks, a node that owns its blocks in wide_.
+    mutable wchar_t const* text_ = nullptr;
+    // The value as a string, once someone asked for one: kept by the tree's blocks for a node of a
+    // tree, owned by the node itself otherwise. When set it holds the same characters as text_.
+    mutable std::atomic<std::wstring*> wide_{nullptr};
+    std::uint32_t length_ = 0;
+    std::uint32_t size_ = 0;
+    bool owns_arena_ = true;
+    bool binary_ = false;
+    // Set while text_ holds bytes packed side by side rather than one per character.
+    mutable std::atomic<bool> packed_{false};
 };
 
 // Text to number conversions of the configuration files; each throws storage::cast_error naming the
 // text when it does not read. Surrounding blanks (space, tab, CR, LF) are ignored.
 // Signed decimal integer ("-12", "+7"), within the 64-bit range.
-COMMON_EXPORT std::int64_t int_cast(std::wstring const& text);
+COMMON_EXPORT std::int64_t int_cast(std::wstring_view text);
 // Unsigned decimal integer; a leading "-" gives the two's complement (so "-1" is the largest value),
 // as a signed value written once reads back into an unsigned field by its low bits.
-COMMON_EXPORT std::uint64_t uint_cast(std::wstring const& text);
+COMMON_EXPORT std::uint64_t uint_cast(std::wstring_view text);
 // Decimal or exponent form with a "." point, and inf, -inf, nan, -nan (case ignored).
-COMMON_EXPORT double float_cast(std::wstring const& text);
+COMMON_EXPORT double float_cast(std::wstring_view text);
 // "1", "0", "true", "false" (case ignored).
-COMMON_EXPORT bool bool_cast(std::wstring const& text);
+COMMON_EXPORT bool bool_cast(std::wstring_view text);
 
 // The float nearest to a double; beyond the float range an infinity of the same sign.
 COMMON_EXPORT float narrow_to_float(double value);

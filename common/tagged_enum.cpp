@@ -16,7 +16,7 @@ wchar_t ascii_lower(wchar_t c)
 
 } // namespace
 
-bool key_equal(std::wstring const& text, wchar_t const* key)
+bool key_equal(std::wstring_view text, wchar_t const* key)
 {
     if (!key)
         return false;

@@ -72,7 +72,7 @@ namespace tagged_enum_detail {
 
 // Keys compare with the case of the Latin letters A-Z ignored, as files written by hand may have them;
 // every other character, Cyrillic letters included, must match exactly.
-COMMON_EXPORT bool key_equal(std::wstring const& text, wchar_t const* key);
+COMMON_EXPORT bool key_equal(std::wstring_view text, wchar_t const* key);
 // "struct " and the definition's name, from its type information.
 COMMON_EXPORT std::string struct_name(std::type_info const& type);
 [[noreturn]] COMMON_EXPORT void throw_out_of_range(std::string const& struct_name);
@@ -139,7 +139,7 @@ struct tagged_enum_traits
     }
 
     // The value of the first entry whose key matches the text, case ignored; std::out_of_range when none does.
-    static value_type from_key(std::wstring const& text)
+    static value_type from_key(std::wstring_view text)
     {
         for (entry_type const* e = entries().first; e != entries().second; ++e)
             if (tagged_enum_detail::key_equal(text, e->tag.key))
@@ -219,7 +219,7 @@ public:
     // The node's value becomes the key.
     void save(s11n::storage& node) const { node.set_value(tag().key); }
     // The node's value is matched against the keys, case ignored; std::out_of_range when none matches.
-    void load(s11n::storage const& node) { value_ = Traits::from_key(node.value()); }
+    void load(s11n::storage const& node) { value_ = Traits::from_key(node.value_view()); }
 
     friend bool operator==(tagged_enum const& a, tagged_enum const& b) noexcept { return a.value_ == b.value_; }
     friend bool operator!=(tagged_enum const& a, tagged_enum const& b) noexcept { return a.value_ != b.value_; }

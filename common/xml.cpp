@@ -14,7 +14,12 @@
 
 #include <boost/format.hpp>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -52,7 +57,7 @@ bool needs_escape(wchar_t c)
            || u > 0x10FFFF;
 }
 
-bool needs_escape(std::wstring const& text)
+bool needs_escape(std::wstring_view text)
 {
     for (wchar_t c : text)
         if (needs_escape(c))
@@ -62,7 +67,7 @@ bool needs_escape(std::wstring const& text)
 
 // The escaped form: a backslash doubled, every character XML cannot carry as \u{HEX} (upper-case,
 // at least four digits, the 32-bit code).
-std::wstring escape(std::wstring const& text)
+std::wstring escape(std::wstring_view text)
 {
     static wchar_t const digits[] = L"0123456789ABCDEF";
     std::wstring out;
@@ -144,7 +149,7 @@ bool is_element_name(std::wstring const& name)
     return true;
 }
 
-bool is_bytes(std::wstring const& value)
+bool is_bytes(std::wstring_view value)
 {
     for (wchar_t c : value)
         if (static_cast<std::uint32_t>(c) > 0xFF)
@@ -217,9 +222,9 @@ private:
         element_name const& name = name_of(node.name());
         put(name.open);
 
-        std::wstring const& value = node.value();
+        std::wstring_view const value = node.value_view();
         bool const base64 = node.is_binary() && is_bytes(value);
-        std::wstring const* text = &value;
+        std::wstring_view text = value;
         if (base64) {
             put(" binary=\"base64\"");
         } else {
@@ -228,12 +233,12 @@ private:
             if (needs_escape(value)) {
                 put(" esc=\"1\"");
                 escaped_ = escape(value);
-                text = &escaped_;
+                text = escaped_;
             }
         }
 
         if (node.empty()) {
-            if (text->empty()) {
+            if (text.empty()) {
                 put("/>");
                 return;
             }
@@ -241,16 +246,16 @@ private:
             if (base64)
                 put_base64(value);
             else
-                put_text(*text, false);
+                put_text(text, false);
             put(name.close);
             return;
         }
-        if (!text->empty()) {
+        if (!text.empty()) {
             put(" value=\"");
             if (base64)
                 put_base64(value);
             else
-                put_text(*text, true);
+                put_text(text, true);
             put("\"");
         }
         put(">");
@@ -355,7 +360,7 @@ private:
         return to;
     }
 
-    void put_text(std::wstring const& text, bool attribute)
+    void put_text(std::wstring_view text, bool attribute)
     {
         for (wchar_t c : text) {
             room();
@@ -373,7 +378,7 @@ private:
     }
 
     // Characters of one byte each, as base64 with padding (Qt's alphabet, no line breaks).
-    void put_base64(std::wstring const& value)
+    void put_base64(std::wstring_view value)
     {
         static char const alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         std::size_t const n = value.size();
@@ -442,6 +447,40 @@ std::wstring to_wide(QStringRef const& text)
     std::wstring out;
     append_wide(out, text);
     return out;
+}
+
+// Narrows n UTF-16 units to their low bytes. Sets bad when one lies beyond ASCII; returns whether any
+// is a blank or a control (at most ' '), which the caller then looks at one by one.
+bool narrow_ascii(ushort const* in, int n, char* out, bool& bad)
+{
+    int i = 0;
+    ushort wide = 0;
+    bool low = false;
+#ifdef __SSE2__
+    // Eight at a time: a picture's text is some hundred thousand characters.
+    __m128i wide8 = _mm_setzero_si128();
+    __m128i low8 = _mm_setzero_si128();
+    __m128i const space = _mm_set1_epi16(' ' + 1);
+    for (; i + 8 <= n; i += 8) {
+        __m128i const u = _mm_loadu_si128(reinterpret_cast<__m128i const*>(in + i));
+        wide8 = _mm_or_si128(wide8, u);
+        // Below ' ' + 1 as signed 16-bit numbers: units of 0x8000 and more land here too, and are
+        // beyond ASCII anyway.
+        low8 = _mm_or_si128(low8, _mm_cmplt_epi16(u, space));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(u, u));
+    }
+    wide = static_cast<ushort>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(wide8, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128())) != 0xFFFF ? 0x80 : 0);
+    low = _mm_movemask_epi8(low8) != 0;
+#endif
+    for (; i < n; ++i) {
+        ushort const u = in[i];
+        out[i] = static_cast<char>(u);
+        wide |= u;
+        low |= u <= ' ';
+    }
+    if (wide > 0x7F)
+        bad = true;
+    return low;
 }
 
 // Whether the text is blank as Qt's trimming sees it. Indentation and most values are plain ASCII and
@@ -518,16 +557,27 @@ bool decode_base64(QByteArray const& ascii, std::vector<unsigned char>& out)
 }
 
 // The element names of a document widened once each: a file repeats a few hundred names some
-// hundred and fifty thousand times.
+// hundred and fifty thousand times. Each name also remembers the last node made of it, which lends
+// the name to the next without a look-up in the tree.
 class element_names
 {
 public:
+    struct slot {
+        bool kept = false;
+        // The name's UTF-16 text, and where its characters lie (looked at for every element).
+        QString utf16;
+        QChar const* chars = nullptr;
+        std::size_t size = 0;
+        std::wstring wide;
+        storage const* node = nullptr;
+    };
+
     element_names()
         : slots_(64)
     {
     }
 
-    std::wstring const& wide(QStringRef const& name)
+    slot& find(QStringRef const& name)
     {
         auto const n = static_cast<std::size_t>(name.size());
         QChar const* const text = name.unicode();
@@ -537,25 +587,21 @@ public:
             if (!s.kept) {
                 s.kept = true;
                 s.utf16 = name.toString();
+                s.chars = s.utf16.constData();
+                s.size = n;
                 append_wide(s.wide, name);
                 if (2 * ++used_ > slots_.size()) {
                     grow();
-                    return wide(name);
+                    return find(name);
                 }
-                return s.wide;
+                return s;
             }
-            if (static_cast<std::size_t>(s.utf16.size()) == n && std::equal(text, text + n, s.utf16.constData()))
-                return s.wide;
+            if (s.size == n && std::memcmp(text, s.chars, n * sizeof(QChar)) == 0)
+                return s;
         }
     }
 
 private:
-    struct slot {
-        bool kept = false;
-        QString utf16;
-        std::wstring wide;
-    };
-
     static std::size_t hash_of(QChar const* text, std::size_t n)
     {
         std::size_t h = n * 0x9E3779B97F4A7C15ULL;
@@ -573,7 +619,7 @@ private:
         for (slot& s : old) {
             if (!s.kept)
                 continue;
-            std::size_t i = hash_of(s.utf16.constData(), static_cast<std::size_t>(s.utf16.size())) & mask;
+            std::size_t i = hash_of(s.chars, s.size) & mask;
             while (slots_[i].kept)
                 i = (i + 1) & mask;
             slots_[i] = std::move(s);
@@ -594,12 +640,6 @@ struct open_element {
     // Text that is not blank has been seen: wrong beside children or a value attribute.
     bool nonblank = false;
     std::wstring value_attr;
-    // The element's own text until its first child; the blanks between children are not kept.
-    std::wstring text;
-    // A base64 text goes straight into its alphabet, without its blanks; a character beyond ASCII
-    // spoils it.
-    QByteArray base64_text;
-    bool base64_bad = false;
 };
 
 // How a refusal names the document: the file, or "документ конфигурации" for a stream or buffer.
@@ -687,6 +727,8 @@ private:
         fail(L"неверный XML (" + r_.errorString().toStdWString() + L")");
     }
 
+    // Only the innermost element's text is kept, and only until it has a child: one buffer serves
+    // every element, and keeps its room from one to the next.
     void characters(open_element& e)
     {
         QStringRef const text = r_.text();
@@ -697,22 +739,25 @@ private:
         if (e.has_children)
             return;
         if (!e.base64) {
-            append_wide(e.text, text);
+            append_wide(text_, text);
             return;
         }
-        // Line breaks a hand edit may have put in are allowed.
-        int const old = e.base64_text.size();
-        e.base64_text.resize(old + text.size());
-        char* const first = e.base64_text.data() + old;
+        // Line breaks a hand edit may have put in are allowed. The text is narrowed whole first, noting
+        // whether any character lies beyond ASCII or among the controls and blanks; only then are those
+        // looked at one by one (a writer's base64 holds none).
+        int const old = base64_text_.size();
+        int const n = text.size();
+        base64_text_.resize(old + n);
+        char* const first = base64_text_.data() + old;
+        if (!narrow_ascii(reinterpret_cast<ushort const*>(text.unicode()), n, first, base64_bad_))
+            return;
         char* to = first;
-        for (QChar const c : text) {
-            ushort const u = c.unicode();
-            if (u > 0x7F)
-                e.base64_bad = true;
-            else if (u != ' ' && u != '\t' && u != '\n' && u != '\r')
-                *to++ = static_cast<char>(u);
+        for (int i = 0; i < n; ++i) {
+            char const c = first[i];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                *to++ = c;
         }
-        e.base64_text.resize(old + static_cast<int>(to - first));
+        base64_text_.resize(old + static_cast<int>(to - first));
     }
 
     void start_element(storage& root)
@@ -725,19 +770,20 @@ private:
         if (stack_.size() >= static_cast<std::size_t>(MAX_DEPTH))
             fail((boost::wformat(L"вложенность элементов глубже %d уровней") % MAX_DEPTH).str());
         QStringRef const element = r_.qualifiedName();
-        std::wstring const& name = names_.wide(element);
+        element_names::slot& name = names_.find(element);
         storage* node = &root;
         if (stack_.empty()) {
-            root.set_name(name);
+            root.set_name(name.wide);
         } else {
             open_element& parent = stack_.back();
             parent.has_children = true;
-            parent.text.clear();
-            parent.base64_text.clear();
-            parent.base64_bad = false;
-            node = &parent.node->put_child(name);
+            node = name.node ? &parent.node->put_child_named_as(*name.node) : &parent.node->put_child(name.wide);
         }
-        open_element e;
+        bool renamed = false;
+        text_.clear();
+        base64_text_.clear();
+        base64_bad_ = false;
+        open_element& e = stack_.emplace_back();
         e.node = node;
 
         bool binary = false;
@@ -751,6 +797,7 @@ private:
                 if (!unescape(to_wide(value), unescaped))
                     fail(L"неверная escape-последовательность в имени");
                 node->set_name(unescaped);
+                renamed = true;
             } else if (attr == ATTR_VALUE) {
                 e.has_value_attr = true;
                 e.value_attr = to_wide(value);
@@ -765,7 +812,8 @@ private:
             }
         }
         node->set_binary(binary);
-        stack_.push_back(std::move(e));
+        if (!renamed)
+            name.node = node;
     }
 
     void end_element()
@@ -773,7 +821,8 @@ private:
         open_element& e = stack_.back();
         if ((e.has_value_attr || e.has_children) && e.nonblank)
             fail(L"текст рядом с вложенными элементами или атрибутом value");
-        std::wstring& raw = e.has_value_attr ? e.value_attr : e.text;
+        // An element with children has no text of its own; text_ then holds what its last child left.
+        std::wstring& raw = e.has_value_attr ? e.value_attr : e.has_children ? no_text_ : text_;
 
         if (e.base64) {
             // Line breaks a hand edit may have put in are allowed; anything else outside the alphabet is not.
@@ -786,24 +835,35 @@ private:
                     if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r')
                         ascii.append(static_cast<char>(c));
                 }
-            } else {
-                if (e.base64_bad)
+            } else if (!e.has_children) {
+                if (base64_bad_)
                     fail(L"неверные данные base64");
-                ascii.swap(e.base64_text);
+                ascii.swap(base64_text_);
             }
             if (!decode_base64(ascii, bytes_))
                 fail(L"неверные данные base64");
             e.node->set_bytes(bytes_.data(), bytes_.size());
         } else if (e.esc) {
-            std::wstring value;
-            if (!unescape(raw, value))
+            if (!unescape(raw, unescaped_))
                 fail(L"неверная escape-последовательность в значении");
-            e.node->set_value(std::move(value));
+            set_value(*e.node, unescaped_);
         } else {
-            e.node->set_value(std::move(raw));
+            set_value(*e.node, raw);
         }
         stack_.pop_back();
     }
+
+    // A value is copied into the tree's blocks; a long one (a hand-made file may hold megabytes in one
+    // element) hands its string over instead, rather than being held twice.
+    static void set_value(storage& node, std::wstring& value)
+    {
+        if (value.size() > LONG_VALUE)
+            node.take_value(std::move(value));
+        else
+            node.set_value(value);
+    }
+
+    static constexpr std::size_t LONG_VALUE = 4096;
 
     QByteArray const& data_;
     std::wstring name_of_document_;
@@ -811,6 +871,13 @@ private:
     QBuffer buffer_;
     QXmlStreamReader r_;
     std::vector<open_element> stack_;
+    // The text of the innermost element (see characters()), and the last unescaped value.
+    std::wstring text_;
+    std::wstring unescaped_;
+    // The text of an element that has children: none.
+    std::wstring no_text_;
+    QByteArray base64_text_;
+    bool base64_bad_ = false;
     element_names names_;
     // The bytes of the last base64 text, kept likewise.
     std::vector<unsigned char> bytes_;

@@ -260,7 +260,7 @@ void calc_formula::save(s11n::storage& node) const
 
 void calc_formula::load(s11n::storage const& node)
 {
-    std::wstring text = node.value();
+    std::wstring text(node.value_view());
     if (text.empty())
         node.get(RAW_TEXT_KEY, text, false);
     set_text(text);

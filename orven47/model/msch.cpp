@@ -256,10 +256,12 @@ void msch::refuse_oversized(parsed const& c) const
     // Named as the file will name it once loaded: the slot's place and the caption read.
     std::wstring const where = c.caption.empty() ? short_name() : short_name() + L" - " + c.caption;
     std::wstring text = msch_picture::oversize(c.bg_image, msch_picture::background_bound(), where + L": подложка");
-    // The elements read are copies, not numbered yet: each is named by the slot it will take.
+    // The elements read are copies, not numbered yet: each is named by the slot it will take. The name
+    // is made only for an element refused: nearly all of them hold no picture at all.
     for (std::size_t i = 0; text.empty() && i < c.elements.size(); ++i)
-        text = msch_picture::oversize(
-            c.elements[i], (boost::wformat(L"%s: %s [%u]") % where % c.elements[i].type.caption() % (i + 1)).str());
+        if (!msch_picture::oversize(c.elements[i], std::wstring()).empty())
+            text = msch_picture::oversize(
+                c.elements[i], (boost::wformat(L"%s: %s [%u]") % where % c.elements[i].type.caption() % (i + 1)).str());
     if (!text.empty())
         throw load_error(*this, text);
 }

@@ -45,8 +45,10 @@ std::wstring msch_picture::oversize(bytes const& data, QSize bound, std::wstring
 
 std::wstring msch_picture::oversize(msch_element const& e, std::wstring const& what)
 {
-    std::wstring const picture_of = what + L": картинка";
-    auto const check = [&](msch_image_data const& picture) { return oversize(picture.buf, library_bound(), picture_of); };
+    // Most elements hold no picture: the name is made only for one that does.
+    auto const check = [&](msch_image_data const& picture) {
+        return picture.buf.empty() ? std::wstring() : oversize(picture.buf, library_bound(), what + L": картинка");
+    };
     for (msch_status_item const& item : e.banner_items())
         if (auto text = check(item.image); !text.empty())
             return text;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 using s11n::storage;
 
@@ -448,4 +449,115 @@ TEST(Storage, ClassesSaveAndLoadThemselves)
     point by_iterator;
     storage::get(n.find(L"p"), by_iterator);
     EXPECT_EQ(by_iterator.x, 7);
+}
+
+// Values of a tree live in its own blocks: every length, small and larger than any block, stays whole
+// beside its neighbours, through copies, moves and a value set again shorter, longer or from itself.
+TEST(Storage, ValuesOfEveryLengthStayWholeInTheTree)
+{
+    std::vector<std::size_t> lengths;
+    for (std::size_t n : {0, 1, 3, 4, 63, 64, 65, 1000, 4095, 4096, 4097, 16383, 16384, 16385, 100000})
+        for (int repeat = 0; repeat < 3; ++repeat)
+            lengths.push_back(n);
+    auto text_of = [](std::size_t n, std::size_t seed) {
+        std::wstring text(n, L'\0');
+        for (std::size_t i = 0; i < n; ++i)
+            text[i] = static_cast<wchar_t>(L'а' + (seed * 7 + i) % 32);
+        return text;
+    };
+    storage root(nullptr, L"root");
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        root.put_child(L"v").set_value(text_of(lengths[i], i));
+
+    auto expect_values = [&](storage const& tree) {
+        ASSERT_EQ(tree.size(), lengths.size());
+        std::size_t i = 0;
+        for (storage const& child : tree) {
+            SCOPED_TRACE(i);
+            std::wstring const expected = text_of(lengths[i], i);
+            ++i;
+            EXPECT_EQ(child.value_view(), expected);
+            std::wstring got;
+            storage::convert(child, got);
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(child.value(), expected);
+        }
+    };
+    expect_values(root);
+    storage copy(root);
+    storage moved(std::move(copy));
+    expect_values(moved);
+    storage assigned(nullptr, L"other");
+    assigned.put_child(L"x").set_value(text_of(5000, 1));
+    assigned = moved;
+    expect_values(assigned);
+
+    // Set again: shorter (in its place), longer (moved), from a cut of itself, and empty.
+    storage& node = root.put_child(L"again");
+    node.set_value(text_of(20, 3));
+    node.set_value(text_of(10, 4));
+    EXPECT_EQ(node.value_view(), text_of(10, 4));
+    node.set_value(text_of(20000, 5));
+    EXPECT_EQ(node.value_view(), text_of(20000, 5));
+    node.set_value(node.value_view().substr(1, 30));
+    EXPECT_EQ(node.value(), text_of(20000, 5).substr(1, 30));
+    node.set_value(L"");
+    EXPECT_TRUE(node.value_view().empty());
+    EXPECT_EQ(node.value(), L"");
+    expect_values(assigned); // a copy shares nothing with the tree it came from
+}
+
+// The string value() hands out is the node's value from then on, whatever sets it next.
+TEST(Storage, ValueAskedForFollowsTheNode)
+{
+    storage root(nullptr, L"root", L"root value");
+    storage& child = root.put_child(L"child");
+    child.set_value(L"first value");
+    for (storage* node : {&root, &child}) {
+        std::wstring const& held = node->value();
+        node->set_value(L"the second, longer value");
+        EXPECT_EQ(held, L"the second, longer value");
+        EXPECT_EQ(node->value_view(), L"the second, longer value");
+        node->set_value(L"3rd");
+        EXPECT_EQ(held, L"3rd");
+        std::wstring out;
+        storage::convert(*node, out);
+        EXPECT_EQ(out, L"3rd");
+    }
+}
+
+// Bytes set into a node of a tree are kept as bytes and read back as bytes or as characters, whatever
+// their length, also after the tree is copied or assigned into another.
+TEST(Storage, BytesOfATreeNodeReadBackEitherWay)
+{
+    for (std::size_t n : {1, 3, 4, 5, 8, 9, 70001}) {
+        SCOPED_TRACE(n);
+        storage::bytes data(n);
+        for (std::size_t i = 0; i < n; ++i)
+            data[i] = static_cast<unsigned char>(0xFF - i * 13);
+        std::wstring const wide(data.begin(), data.end());
+        storage root(nullptr, L"root");
+        root.put_child(L"before").set_value(L"neighbour");
+        storage& node = root.put_child(L"b");
+        node.set_binary(true);
+        node.set_bytes(data.data(), data.size());
+        root.put_child(L"after").set_value(L"neighbour");
+
+        storage const copy(root);
+        storage into(nullptr, L"into");
+        into.put_child(L"slot") = root.get_child(L"b"); // takes the name as well
+        for (storage const* b : std::vector<storage const*>{&copy.get_child(L"b"), &into.get_child(L"b"), &node}) {
+            storage::bytes read;
+            storage::convert(*b, read);
+            EXPECT_EQ(read, data);
+            EXPECT_TRUE(b->is_binary());
+        }
+        EXPECT_EQ(node.value_view(), wide);
+        EXPECT_EQ(node.value(), wide);
+        storage::bytes read;
+        storage::convert(node, read); // once widened, still the same bytes
+        EXPECT_EQ(read, data);
+        EXPECT_EQ(root.get_child(L"before").value(), L"neighbour");
+        EXPECT_EQ(root.get_child(L"after").value(), L"neighbour");
+    }
 }

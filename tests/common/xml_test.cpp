@@ -294,28 +294,73 @@ TEST(Xml, BytesReadBackWhateverTheirLength)
     }
 }
 
+// Values about and past the length the reader hands over rather than copies, plain and escaped, as
+// a leaf's text and beside children, read back whole and can be set again.
+TEST(Xml, LongValuesReadBackWhole)
+{
+    for (std::size_t n : {4095, 4096, 4097, 70000}) {
+        SCOPED_TRACE(n);
+        std::wstring plain(n, L'ж');
+        for (std::size_t i = 0; i < n; i += 97)
+            plain[i] = static_cast<wchar_t>(L'a' + i % 26);
+        std::wstring escaped = plain;
+        escaped[n / 2] = L'\x01';
+        storage tree(nullptr, L"kavro");
+        tree.put(L"plain", plain, true);
+        tree.put(L"escaped", escaped, true);
+        storage& parent = tree.put_child(L"parent");
+        parent.set_value(plain);
+        parent.put(L"child", 1);
+
+        storage back = from_xml(to_xml(tree));
+        EXPECT_EQ(back.get_child(L"plain").value_view(), plain);
+        EXPECT_EQ(back.get_child(L"escaped").value(), escaped);
+        EXPECT_EQ(back.get_child(L"parent").value_view(), plain);
+        std::wstring const& held = back.get_child(L"plain").value();
+        back.get_child(L"plain").set_value(L"short");
+        EXPECT_EQ(held, L"short");
+        EXPECT_EQ(back.get_child(L"plain").value_view(), L"short");
+    }
+}
+
 // Hand-edited base64 is taken or refused exactly as Qt's strict decoding takes it, in a leaf's text
 // and in the value attribute of a node with children.
 TEST(Xml, Base64IsReadAsQtDecodesIt)
 {
     for (char const* text : {"", "AA==", "AAA=", "AAAA", "QUJD", "+/+/", "QR==", "QUJ=", "QQ", "QUI", "Q", "QUJDRA",
                              "A===", "====", "=AAA", "AA=A", "AAAA====", "AA==AA==", "AB*D", "AB\xC3\xA4D", "-_-_",
-                             "QUJD\nRA==", " QUJD "}) {
+                             "QUJD\nRA==", " QUJD ",
+                             // Longer texts, read eight characters at a time: blanks and characters
+                             // beyond ASCII inside a group of eight and after the last.
+                             "QUJDREVGR0hJSktMTU5PUFFS", "QUJDREVG\nR0hJSktM\r\nTU5PUFFS", "QUJDREVGR0hJ\tSktMTU5PUFFS",
+                             "QUJDREVGR0hJSktMTU5PUFF\xC3\xA4", "QUJDREVG\xEF\xBC\xA1R0hJSktMTU5PUFFS",
+                             "Q\xC3\xA4JDREVGR0hJSktMTU5PUFFS", "QUJDREVGR0hJSktM TU5PUFFS"}) {
         SCOPED_TRACE(text);
         QByteArray ascii(text);
-        ascii.replace(' ', QByteArray()).replace('\n', QByteArray());
+        ascii.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray()).replace('\t', QByteArray());
         auto const qt = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
-        std::string const escaped = QByteArray(text).replace("\n", "&#10;").toStdString();
-        for (std::string const& document : {"<a binary=\"base64\">" + std::string(text) + "</a>",
-                                            "<a binary=\"base64\" value=\"" + escaped + "\"><b/></a>"}) {
+        std::string const escaped = QByteArray(text)
+                                        .replace("\n", "&#10;")
+                                        .replace("\r", "&#13;")
+                                        .replace("\t", "&#9;")
+                                        .toStdString();
+        std::string const leaf = QByteArray(text).replace("\r", "&#13;").toStdString();
+        // The root's value, a value beside children, and a leaf inside the tree (kept as bytes).
+        for (std::string const& document :
+             {"<a binary=\"base64\">" + leaf + "</a>", "<a binary=\"base64\" value=\"" + escaped + "\"><b/></a>",
+              "<r><a binary=\"base64\">" + leaf + "</a></r>"}) {
             SCOPED_TRACE(document);
             if (!qt) {
                 EXPECT_THROW(from_xml(document), exception);
                 continue;
             }
+            storage const tree = from_xml(document);
+            storage const& node = tree.name() == L"r" ? tree.get_child(L"a") : tree;
             storage::bytes read;
-            storage::convert(from_xml(document), read);
-            EXPECT_EQ(read, storage::bytes(qt.decoded.begin(), qt.decoded.end()));
+            storage::convert(node, read);
+            storage::bytes const expected(qt.decoded.begin(), qt.decoded.end());
+            EXPECT_EQ(read, expected);
+            EXPECT_EQ(node.value(), std::wstring(expected.begin(), expected.end()));
         }
     }
 }
