@@ -2,8 +2,9 @@
 // them. The first byte picks the form:
 //   even: the rest is the file as it stands on the stick, header and check sums included;
 //   odd:  the rest is an identification (a length byte, then its bytes) and memory chunks, each a
-//         3-byte address, a 2-byte length and that many bytes, which a data-file writer lays into a
-//         well-formed file, so that the device's unpacking of every area is reached.
+//         3-byte address, a 2-byte length and that many bytes, laid into a well-formed file as a
+//         data-file writer lays them (lay_out), so that the device's unpacking of every area is
+//         reached.
 //
 // A refusal must come as our exception. A configuration that was read must verify against the file it
 // came from or say why not (a file can hold codes no setting stands for, which a read replaces).
@@ -13,7 +14,8 @@
 // for the read. They run for one input in XML_SHARE (picked by the input's bytes, so that a finding
 // reproduces from its file alone), or for every input with FUZZ_DATFILE_XML=all in the environment:
 // a read that fails must leave the configuration as it was, a configuration that was read must read
-// the same a second time, and it must save, load and save again to the same file text.
+// the same a second time, and it must save, load and save again to the same file text. The same
+// inputs have the data-file writer lay out their structured form too, which must give the same file.
 //
 // Each run leaves its devices as it found them, set back to a new device's configuration, so that no
 // run sees what an earlier one read and the memory a run takes it also gives back (the leak check

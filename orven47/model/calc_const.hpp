@@ -1,7 +1,5 @@
 #pragma once
 
-#include "orven47/model/shared_table.hpp"
-
 #include "common/basic_real.hpp"
 
 #include <array>
@@ -68,8 +66,7 @@ public:
     friend bool operator!=(calc_const const& a, calc_const const& b) { return !(a == b); }
 
 private:
-    // Shared between copies until one changes: a device copies its 160 calculated channels whole.
-    shared_table<point, MAX_POINTS> m_points;
+    std::array<point, MAX_POINTS> m_points{};
     unsigned m_size = 2;
     bool m_list_only = false;
     real m_step_val = 1.0f;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "orven47/model/shared_table.hpp"
-
 #include "common/basic_real.hpp"
 #include "common/timestamp.hpp"
 
@@ -66,7 +64,6 @@ private:
     unsigned m_start = 0;
     unsigned m_stop = 0;
     bool m_loop = false;
-    // Shared between copies until one changes: a device copies its 160 calculated channels whole.
-    shared_table<point, MAX_POINTS> m_points;
+    std::array<point, MAX_POINTS> m_points{};
     unsigned m_size = 1;
 };
