@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -31,41 +33,11 @@ constexpr unsigned OFF_IMAGE_LEN = 44;
 constexpr unsigned OFF_IMAGE_CRC = 48;
 constexpr unsigned OFF_HEADER_CRC = 52;
 
-// The usual CRC-32 (reflected polynomial 0xEDB88320, initial and final value all ones), eight bytes
-// a step over eight tables: an image is up to 4 MiB and is summed on every save and every open.
-struct crc_tables
-{
-    std::uint32_t t[8][256];
-
-    constexpr crc_tables()
-        : t()
-    {
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-            t[0][i] = c;
-        }
-        for (std::uint32_t i = 0; i < 256; ++i)
-            for (int k = 1; k < 8; ++k)
-                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-    }
-};
-
-constexpr crc_tables CRC_TABLES;
-
+// The usual CRC-32 (reflected polynomial 0xEDB88320, initial and final value all ones). An image is
+// up to 4 MiB and is summed on every save and every open; zlib's sum takes a few words a step.
 std::uint32_t crc32(unsigned char const* data, std::size_t size)
 {
-    auto const& t = CRC_TABLES.t;
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (; size >= 8; data += 8, size -= 8) {
-        std::uint32_t const lo = c ^ (data[0] | data[1] << 8 | data[2] << 16 | static_cast<std::uint32_t>(data[3]) << 24);
-        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][data[4]]
-            ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
-    }
-    for (; size > 0; ++data, --size)
-        c = (c >> 8) ^ t[0][(c ^ *data) & 0xFF];
-    return c ^ 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(::crc32_z(::crc32_z(0, nullptr, 0), data, size));
 }
 
 void put16(unsigned char* p, std::uint16_t v)
@@ -268,8 +240,12 @@ void datfile::write(std::uint32_t address, unsigned char const* buffer, unsigned
         throw unit::write_error(L"Ошибка записи в файл данных: адрес вне памяти контроллера");
     if (length == 0)
         return;
-    if (m_image.size() < address + length)
+    if (m_image.size() < address + length) {
+        // Grown as a vector grows, but never past the address space: doubling 3 MiB would take 6.
+        if (m_image.capacity() < address + length)
+            m_image.reserve(std::min<std::size_t>(MAX_IMAGE, std::max<std::size_t>(address + length, 2 * m_image.capacity())));
         m_image.resize(address + length, 0);
+    }
     std::copy(buffer, buffer + length, m_image.begin() + address);
     m_dirty = true;
 }

@@ -2,6 +2,7 @@
 
 #include "common/unit.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 
@@ -79,12 +80,13 @@ std::wstring unit::decode_t9str(unsigned char const* field, unsigned width, bool
         return out;
     if (!field)
         throw std::invalid_argument("decode_t9str: no field to read");
-    out.reserve(width);
-    for (unsigned i = 0; i < width; ++i) {
-        if (stop_at_zero && field[i] == 0)
-            break;
-        out.push_back(t9::to_wide(field[i]));
-    }
+    // Sized to the text before it is filled: most fields of a record are blank or short, and take no
+    // memory of their own then.
+    unsigned const length
+        = stop_at_zero ? static_cast<unsigned>(std::find(field, field + width, 0) - field) : width;
+    out.resize(length);
+    for (unsigned i = 0; i < length; ++i)
+        out[i] = t9::to_wide(field[i]);
     return out;
 }
 

@@ -2,8 +2,9 @@
 // them. The first byte picks the form:
 //   even: the rest is the file as it stands on the stick, header and check sums included;
 //   odd:  the rest is an identification (a length byte, then its bytes) and memory chunks, each a
-//         3-byte address, a 2-byte length and that many bytes, which a data-file writer lays into a
-//         well-formed file, so that the device's unpacking of every area is reached.
+//         3-byte address, a 2-byte length and that many bytes, laid into a well-formed file as a
+//         data-file writer lays them (lay_out), so that the device's unpacking of every area is
+//         reached.
 //
 // A refusal must come as our exception. A configuration that was read must verify against the file it
 // came from or say why not (a file can hold codes no setting stands for, which a read replaces).
@@ -13,7 +14,8 @@
 // for the read. They run for one input in XML_SHARE (picked by the input's bytes, so that a finding
 // reproduces from its file alone), or for every input with FUZZ_DATFILE_XML=all in the environment:
 // a read that fails must leave the configuration as it was, a configuration that was read must read
-// the same a second time, and it must save, load and save again to the same file text.
+// the same a second time, and it must save, load and save again to the same file text. The same
+// inputs have the data-file writer lay out their structured form too, which must give the same file.
 //
 // Each run leaves its devices as it found them, set back to a new device's configuration, so that no
 // run sees what an earlier one read and the memory a run takes it also gives back (the leak check
@@ -31,12 +33,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -139,8 +143,30 @@ bool xml_checks(std::uint8_t const* data, std::size_t size)
     return all || hash % XML_SHARE == 0;
 }
 
-// Writes the file of the structured form; false when the input has no identification.
-bool lay_out(std::uint8_t const* data, std::size_t size)
+void put16(unsigned char* p, std::uint16_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void put32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::uint32_t crc(unsigned char const* p, std::size_t n)
+{
+    return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), p, n));
+}
+
+// The bytes of the structured form's file, as a data-file writer makes them of the identification
+// and the chunks (header layout in docs/exchange.md), in a buffer kept from run to run: a writer
+// builds a new image of up to 4 MiB for every file, and under AddressSanitizer every block that
+// large comes in fresh pages, which cost more than the rest of writing. False when the input has no
+// identification. check_writer (on the inputs that get the text checks) also has the writer lay the
+// file out and stops when the two differ.
+bool lay_out(std::uint8_t const* data, std::size_t size, bytes& file, bool check_writer)
 {
     if (size < 1)
         return false;
@@ -149,40 +175,97 @@ bool lay_out(std::uint8_t const* data, std::size_t size)
         return false;
     bytes const ident(data + 1, data + 1 + ident_len);
     std::size_t at = 1 + ident_len;
-    comm::datfile out(wide(folder()), 1, ident);
+    file.assign(comm::datfile::IMAGE_OFFSET, 0);
+    auto const put = [&file](std::uint32_t address, unsigned char const* from, std::size_t length) {
+        std::size_t const end = comm::datfile::IMAGE_OFFSET + std::size_t(address) + length;
+        if (file.size() < end)
+            file.resize(end, 0);
+        std::copy(from, from + length, file.begin() + static_cast<std::ptrdiff_t>(end - length));
+    };
+    std::unique_ptr<comm::datfile> writer;
+    if (check_writer)
+        writer = std::make_unique<comm::datfile>(wide(folder()), 2, ident);
     while (at + 5 <= size) {
         std::uint32_t const address = (data[at] | data[at + 1] << 8 | data[at + 2] << 16) % comm::datfile::MAX_IMAGE;
         std::size_t length = data[at + 3] | data[at + 4] << 8;
         at += 5;
         length = std::min({length, size - at, static_cast<std::size_t>(comm::datfile::MAX_IMAGE - address)});
-        if (length > 0)
-            out.write(address, data + at, static_cast<unsigned>(length));
+        if (length > 0) {
+            put(address, data + at, length);
+            if (writer)
+                writer->write(address, data + at, static_cast<unsigned>(length));
+        }
         at += length;
     }
     // An image must hold something; the identification alone makes a file of an empty image.
     unsigned char const zero = 0;
-    out.write(0, &zero, 1);
-    out.flush();
+    put(0, &zero, 1);
+
+    unsigned char* const head = file.data();
+    std::copy(ident.begin(), ident.end(), head);
+    unsigned char const magic[4] = {'O', 'R', 'V', 'D'};
+    std::copy(magic, magic + 4, head + 32);
+    put16(head + 36, 1);
+    put16(head + 38, static_cast<std::uint16_t>(ident_len));
+    put16(head + 40, 1);
+    std::size_t const image = file.size() - comm::datfile::IMAGE_OFFSET;
+    put32(head + 44, static_cast<std::uint32_t>(image));
+    put32(head + 48, crc(head + comm::datfile::IMAGE_OFFSET, image));
+    put32(head + 52, crc(head, 52));
+
+    if (writer) {
+        writer->write(0, &zero, 1);
+        writer->flush();
+        std::wstring const made = comm::datfile::filename(wide(folder()), 2);
+        std::ifstream in(std::string(made.begin(), made.end()), std::ios::binary);
+        bytes const theirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::remove(std::string(made.begin(), made.end()).c_str());
+        // The serial is the file's own: the writer's is 2, ours 1.
+        // The serial (bytes 40-41) is the file's own, and the header's sum (52-55) covers it.
+        auto const same = [&](std::size_t from, std::size_t to) {
+            return std::equal(theirs.begin() + static_cast<std::ptrdiff_t>(from), theirs.begin() + static_cast<std::ptrdiff_t>(to),
+                              file.begin() + static_cast<std::ptrdiff_t>(from));
+        };
+        if (theirs.size() != file.size() || !same(0, 40) || !same(42, 52) || !same(56, file.size()))
+            __builtin_trap();
+    }
     return true;
 }
 
 } // namespace
+
+// AddressSanitizer keeps 30 frames of the stack of every allocation; a run allocates thousands of
+// blocks, and recording their stacks was a tenth of its time. Four frames still name the unit that
+// allocated a block a report is about.
+extern "C" char const* __asan_default_options()
+{
+    return "malloc_context_size=4";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     if (size == 0)
         return 0;
     std::wstring const path = comm::datfile::filename(wide(folder()), 1);
-    try {
-        if (data[0] & 1) {
-            if (!lay_out(data + 1, size - 1))
-                return 0;
-        } else {
-            std::ofstream file(std::string(path.begin(), path.end()), std::ios::binary | std::ios::trunc);
-            file.write(reinterpret_cast<char const*>(data + 1), static_cast<std::streamsize>(size - 1));
+    bool const xml = xml_checks(data, size);
+    {
+        static bytes laid_out;
+        std::uint8_t const* from = data + 1;
+        std::size_t length = size - 1;
+        try {
+            if (data[0] & 1) {
+                if (!lay_out(data + 1, size - 1, laid_out, xml))
+                    return 0;
+                from = laid_out.data();
+                length = laid_out.size();
+            }
+        } catch (exception const&) {
+            return 0;
         }
-    } catch (exception const&) {
-        return 0;
+        std::FILE* const file = std::fopen(std::string(path.begin(), path.end()).c_str(), "wb");
+        if (!file || std::fwrite(from, 1, length, file) != length || std::fclose(file) != 0)
+            std::abort();
     }
 
     std::unique_ptr<comm::datfile> in;
@@ -192,7 +275,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         return 0;
     }
 
-    bool const xml = xml_checks(data, size);
     set_back devices;
     orven47& back = devices.use(0);
     try {

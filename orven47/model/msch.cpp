@@ -130,7 +130,7 @@ void msch::swap(msch& other)
 
 std::wstring msch::short_name() const
 {
-    return (boost::wformat(is_face() ? L"Всплывающее окно %u" : L"Мнемосхема %u") % (num() + 1u)).str();
+    return (is_face() ? L"Всплывающее окно " : L"Мнемосхема ") + std::to_wstring(num() + 1u);
 }
 
 std::wstring msch::full_name() const

@@ -69,10 +69,12 @@ std::uint16_t offset_chan(channel const& ch)
 }
 
 // The word read back as the signed difference it was written as, so channels below the offset come
-// back too.
+// back too. A difference that would go below the first channel names none: the configuration file
+// keeps no such number.
 channel chan_of_offset(std::uint16_t value)
 {
-    return value == 0 ? channel() : channel(static_cast<std::int16_t>(value) + CHAN_OFFSET);
+    int const number = static_cast<std::int16_t>(value) + CHAN_OFFSET;
+    return value == 0 || number < 0 ? channel() : channel(number);
 }
 
 // A trend pen: its channel plus one, 0 for none.

@@ -219,19 +219,21 @@ void msch_list::read_area(protocol& p, msch_face_list& faces)
     std::size_t const schemes = std::min<std::size_t>(a.count, MAX_COUNT);
     for (std::size_t i = 0; i < MAX_COUNT; ++i) {
         std::uint32_t const bg = bg_sizes.get_u32(4 * i);
-        std::wstring const refused
-            = i < schemes ? msch_picture::oversize(pictures.get_bytes(offset, bg), msch_picture::background_bound(),
-                                                   (*this)[i].short_name() + L": подложка")
-                          : std::wstring();
+        // No picture is never too large; the names are made only for a picture to look at.
+        std::wstring const refused = i < schemes && bg != 0
+            ? msch_picture::oversize(pictures.get_bytes(offset, bg), msch_picture::background_bound(),
+                                     (*this)[i].short_name() + L": подложка")
+            : std::wstring();
         if (!refused.empty())
             throw read_error(*this, refused);
         offset += bg;
     }
     for (std::size_t i = 0; i < MAX_IMAGES; ++i) {
         std::uint16_t const bytes_used = table.get_u16(IMAGE_ENTRY * i);
-        std::wstring const refused
-            = msch_picture::oversize(pictures.get_bytes(offset, bytes_used), msch_picture::library_bound(),
-                                     (boost::wformat(L"Библиотека изображений: картинка %d") % (i + 1)).str());
+        std::wstring const refused = bytes_used != 0
+            ? msch_picture::oversize(pictures.get_bytes(offset, bytes_used), msch_picture::library_bound(),
+                                     (boost::wformat(L"Библиотека изображений: картинка %d") % (i + 1)).str())
+            : std::wstring();
         if (!refused.empty())
             throw read_error(*this, refused);
         offset += bytes_used;

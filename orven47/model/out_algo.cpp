@@ -296,7 +296,10 @@ void out_algo::resize(unsigned n)
 
 void out_algo::clear()
 {
-    std::fill(m_blocks.begin(), m_blocks.begin() + m_size, block());
+    std::array<block, MAX_BLOCKS> cleared;
+    std::copy(m_blocks.begin(), m_blocks.end(), cleared.begin());
+    std::fill(cleared.begin(), cleared.begin() + m_size, block());
+    m_blocks = cleared;
 }
 
 void out_algo::pack(void* data, unsigned length) const

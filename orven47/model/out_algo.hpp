@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orven47/model/shared_table.hpp"
+
 #include "common/exception.hpp"
 #include "common/tagged_enum.hpp"
 
@@ -85,7 +87,8 @@ public:
     unsigned size() const { return m_size; }
     // At most MAX_BLOCKS; the blocks keep their contents.
     void resize(unsigned n);
-    // Callers keep i below MAX_BLOCKS.
+    // Callers keep i below MAX_BLOCKS. The blocks are shared between copies until one changes: a
+    // reference from the non-const form holds until this algorithm is next copied or assigned.
     block& operator[](unsigned i) { return m_blocks[i]; }
     block const& operator[](unsigned i) const { return m_blocks[i]; }
     // The blocks in use become default blocks.
@@ -111,6 +114,6 @@ public:
     friend bool operator!=(out_algo const& a, out_algo const& b) { return !(a == b); }
 
 private:
-    std::array<block, MAX_BLOCKS> m_blocks{};
+    shared_table<block, MAX_BLOCKS> m_blocks;
     unsigned m_size = MAX_BLOCKS;
 };

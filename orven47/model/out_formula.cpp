@@ -7,12 +7,12 @@
 #include "orven47/model/out_program_text.hpp"
 #include "orven47/model/record.hpp"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <vector>
 
 namespace {
-
-using bytes = std::vector<unsigned char>;
 
 // Where each kind of signal starts in a set of the controller. Analog signals take eight bits, one
 // per set point; discrete ones one bit. Network parameters follow the 128 external channels, so the
@@ -72,7 +72,7 @@ void for_each_signal(orven47 const& dev, Visit visit)
 }
 
 // The count bits (at most 8) of set from bit first on, the first the lowest.
-std::uint32_t bits_at(bytes const& set, unsigned first, unsigned count)
+std::uint32_t bits_at(unsigned char const* set, unsigned first, unsigned count)
 {
     unsigned const last = first + count - 1;
     std::uint32_t word = set[first / 8];
@@ -81,7 +81,7 @@ std::uint32_t bits_at(bytes const& set, unsigned first, unsigned count)
     return (word >> (first % 8)) & ((1u << count) - 1);
 }
 
-void set_bit(bytes& set, unsigned bit)
+void set_bit(std::array<unsigned char, out_formula::HALF_BYTES>& set, unsigned bit)
 {
     set[bit / 8] = static_cast<unsigned char>(set[bit / 8] | (1u << (bit % 8)));
 }
@@ -227,7 +227,7 @@ out_formula::error::~error() = default;
 
 void out_formula::clear()
 {
-    m_chans.fill(chan());
+    m_chans.reset();
 }
 
 bool out_formula::empty() const
@@ -256,6 +256,7 @@ out_formula::chan const& out_formula::get_chan(unsigned bracket, unsigned index)
 out_formula::layout out_formula::layout_of(orven47 const& dev)
 {
     layout laid_out;
+    laid_out.reserve(BR_COUNT * BR_LEN);
     for_each_signal(dev, [&](unsigned index, unsigned first_bit, bool discrete) {
         laid_out.push_back(signal{index, first_bit, discrete});
     });
@@ -269,8 +270,8 @@ void out_formula::pack(unsigned char* data, unsigned stride, orven47 const& dev)
 
 void out_formula::pack(unsigned char* data, unsigned stride, layout const& laid_out) const
 {
-    bytes selections(HALF_BYTES, 0);
-    bytes negations(HALF_BYTES, 0);
+    std::array<unsigned char, HALF_BYTES> selections{};
+    std::array<unsigned char, HALF_BYTES> negations{};
     for (signal const& s : laid_out) {
         chan const& c = m_chans[s.index];
         if (c.selected == 0)
@@ -290,8 +291,8 @@ void out_formula::pack(unsigned char* data, unsigned stride, layout const& laid_
             put(s.first_bit + limit, limit);
     }
     record const r(data, std::size_t(stride) + HALF_BYTES);
-    r.put_bytes(0, selections);
-    r.put_bytes(stride, negations);
+    std::copy(selections.begin(), selections.end(), r.sub(0, HALF_BYTES).data());
+    std::copy(negations.begin(), negations.end(), r.sub(stride, HALF_BYTES).data());
 }
 
 void out_formula::unpack(unsigned char const* data, unsigned stride, orven47 const& dev)
@@ -301,10 +302,16 @@ void out_formula::unpack(unsigned char const* data, unsigned stride, orven47 con
 
 void out_formula::unpack(unsigned char const* data, unsigned stride, layout const& laid_out)
 {
+    // Checks the length once; the sets are read where they lie.
     const_record const r(data, std::size_t(stride) + HALF_BYTES);
-    bytes const selections = r.get_bytes(0, HALF_BYTES);
-    bytes const negations = r.get_bytes(stride, HALF_BYTES);
-    m_chans.fill(chan());
+    unsigned char const* const selections = r.sub(0, HALF_BYTES).data();
+    unsigned char const* const negations = r.sub(stride, HALF_BYTES).data();
+    // Most formulas select nothing: they share the empty table, with no table of their own to fill.
+    if (std::all_of(selections, selections + HALF_BYTES, [](unsigned char b) { return b == 0; })) {
+        m_chans.reset();
+        return;
+    }
+    std::array<chan, BR_COUNT * BR_LEN> chans{};
     for (signal const& s : laid_out) {
         // Most signals take no part: their bits are all clear.
         std::uint32_t const selected = bits_at(selections, s.first_bit, s.discrete ? 1 : LIMIT_COUNT);
@@ -313,10 +320,11 @@ void out_formula::unpack(unsigned char const* data, unsigned stride, layout cons
         std::uint32_t const negated = selected & bits_at(negations, s.first_bit, s.discrete ? 1 : LIMIT_COUNT);
         // An analog signal's bits are its set points in order, as the entry keeps them.
         unsigned const shift = s.discrete ? DISCRETE_BIT : 0;
-        chan& c = m_chans[s.index];
+        chan& c = chans[s.index];
         c.selected = static_cast<std::uint16_t>(c.selected | (selected << shift));
         c.negated = static_cast<std::uint16_t>(c.negated | (negated << shift));
     }
+    m_chans = chans;
 }
 
 std::wstring out_formula::str() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orven47/model/shared_table.hpp"
+
 #include "common/exception.hpp"
 #include "common/tagged_enum.hpp"
 
@@ -122,5 +124,6 @@ public:
 
 private:
     type_type m_type;
-    std::array<chan, BR_COUNT * BR_LEN> m_chans{};
+    // Shared between copies until one changes (most formulas are empty).
+    shared_table<chan, BR_COUNT * BR_LEN> m_chans;
 };

@@ -4,6 +4,7 @@
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "common/process_hook.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 
@@ -97,9 +98,8 @@ bool operator==(output_module const& a, output_module const& b)
         && std::equal(a.m_outputs.begin(), a.m_outputs.begin() + a.m_count, b.m_outputs.begin());
 }
 
-void output_module::fetch(protocol& p)
+void output_module::fetch(protocol& p, out_formula::layout const& laid_out)
 {
-    out_formula::layout const laid_out = out_formula::layout_of(device_of(p));
     bytes block(std::size_t(m_count) * output::RECORD_SIZE);
     p.read_mem(address(), block);
     for (unsigned i = 0; i < m_count; ++i)
@@ -109,7 +109,7 @@ void output_module::fetch(protocol& p)
 void output_module::do_read(protocol& p)
 {
     if (!empty())
-        fetch(p);
+        fetch(p, out_formula::layout_of(device_of(p)));
 }
 
 void output_module::do_write(protocol& p) const
@@ -125,14 +125,38 @@ void output_module::do_write(protocol& p) const
 
 void output_module::do_verify(protocol& p) const
 {
-    if (empty())
-        return;
-    out_formula::layout const laid_out = out_formula::layout_of(device_of(p));
+    if (!empty())
+        compare(p, out_formula::layout_of(device_of(p)));
+}
+
+// The phase of each module as unit::read and unit::verify announce it.
+void output_module::read(protocol& p, out_formula::layout const& laid_out)
+{
+    if (process_hook* hook = p.hook())
+        hook->begin_phase(name());
+    if (!empty())
+        fetch(p, laid_out);
+    if (process_hook* hook = p.hook())
+        hook->end_phase();
+}
+
+void output_module::verify(protocol& p, out_formula::layout const& laid_out) const
+{
+    if (process_hook* hook = p.hook())
+        hook->begin_phase(name());
+    if (!empty())
+        compare(p, laid_out);
+    if (process_hook* hook = p.hook())
+        hook->end_phase();
+}
+
+void output_module::compare(protocol& p, out_formula::layout const& laid_out) const
+{
     // The controller's block is read into a copy directly, not as a unit of its own: a verification
     // announces no phase for it.
     output_module controller(*this);
     controller.set_num(num());
-    controller.fetch(p);
+    controller.fetch(p, laid_out);
     for (unsigned i = 0; i < m_count; ++i) {
         output const& ours = m_outputs[i];
         output const& theirs = controller.m_outputs[i];

@@ -43,6 +43,13 @@ public:
     // "Выходной модуль DO03" for module 2.
     std::wstring name() const override;
 
+    // read() and verify() with the formulas laid out over signals found beforehand
+    // (out_formula::layout_of the protocol's device): the set of modules finds them once for all.
+    using unit::read;
+    using unit::verify;
+    void read(protocol& p, out_formula::layout const& laid_out);
+    void verify(protocol& p, out_formula::layout const& laid_out) const;
+
     // The same count, and the outputs in use equal pairwise.
     friend bool operator==(output_module const& a, output_module const& b);
     friend bool operator!=(output_module const& a, output_module const& b) { return !(a == b); }
@@ -64,8 +71,10 @@ protected:
 
 private:
     void number();
-    // Reads the block into the outputs in use; a failed read changes nothing.
-    void fetch(protocol& p);
+    // Reads the block into the outputs in use, their formulas over the device's signals; a failed read
+    // changes nothing.
+    void fetch(protocol& p, out_formula::layout const& laid_out);
+    void compare(protocol& p, out_formula::layout const& laid_out) const;
 
     std::array<output, MAX_OUTPUTS> m_outputs;
     unsigned m_count = MAX_OUTPUTS;

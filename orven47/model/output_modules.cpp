@@ -2,9 +2,23 @@
 
 #include "orven47/model/orven47.hpp"
 
+#include "common/protocol.hpp"
 #include "common/storage.hpp"
 
 #include <algorithm>
+#include <typeinfo>
+
+namespace {
+
+orven47 const& device_of(protocol const& p)
+{
+    auto const* dev = dynamic_cast<orven47 const*>(p.dev());
+    if (!dev)
+        throw std::bad_cast();
+    return *dev;
+}
+
+} // namespace
 
 output_modules::output_modules()
     : m_modules(MAX_MODULES)
@@ -79,10 +93,12 @@ std::wstring output_modules::name() const
     return L"Выходные модули";
 }
 
+// The device's signals are found once for the twenty modules: reading outputs changes none of them.
 void output_modules::do_read(protocol& p)
 {
+    out_formula::layout const laid_out = out_formula::layout_of(device_of(p));
     for (output_module& module : m_modules)
-        module.read(p);
+        module.read(p, laid_out);
 }
 
 void output_modules::do_write(protocol& p) const
@@ -93,8 +109,9 @@ void output_modules::do_write(protocol& p) const
 
 void output_modules::do_verify(protocol& p) const
 {
+    out_formula::layout const laid_out = out_formula::layout_of(device_of(p));
     for (output_module const& module : m_modules)
-        module.verify(p);
+        module.verify(p, laid_out);
 }
 
 void output_modules::do_save(s11n::storage& node) const

@@ -4,11 +4,13 @@
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "support/full_config.hpp"
 #include "support/memory_protocol.hpp"
 #include "support/storage_text.hpp"
 
 #include "common/datfile.hpp"
 #include "common/device.hpp"
+#include "common/exception.hpp"
 #include "common/storage.hpp"
 
 #include <gtest/gtest.h>
@@ -48,7 +50,55 @@ modif with_boards()
     return m;
 }
 
+// A controller whose block read number fail_at (counted from 1) fails; 0 fails none. It counts
+// every block read.
+class failing_controller : public memory_protocol
+{
+public:
+    using memory_protocol::memory_protocol;
+
+    unsigned fail_at = 0;
+    unsigned reads = 0;
+
+    void read(std::uint32_t address, unsigned char* buffer, unsigned length) override
+    {
+        if (++reads == fail_at)
+            throw exception(L"Нет ответа");
+        memory_protocol::read(address, buffer, length);
+    }
+};
+
 } // namespace
+
+TEST(device_datfile, a_read_that_fails_at_its_last_block_leaves_the_configuration_as_it_was)
+{
+    // The largest configuration, with programs in its outputs, reads a controller that holds a new
+    // one; the read fails only at its very last block, when everything else has been replaced.
+    orven47 const fresh;
+    failing_controller controller(fresh.raw_mod());
+    fresh.write(controller);
+    orven47 const before = full_config(false);
+    std::string const kept = saved(before);
+
+    orven47 whole = before;
+    whole.read(controller);
+    unsigned const all_reads = controller.reads;
+    ASSERT_GT(all_reads, 1u);
+    // Compared as a whole: a difference in texts this long would take the test framework minutes to show.
+    ASSERT_FALSE(saved(whole) == kept);
+    ASSERT_FALSE(before.outs() == fresh.outs());
+    ASSERT_TRUE(whole.outs() == fresh.outs());
+
+    orven47 dev = before;
+    controller.reads = 0;
+    controller.fail_at = all_reads;
+    EXPECT_THROW(dev.read(controller), exception);
+    EXPECT_EQ(controller.reads, all_reads);
+    EXPECT_TRUE(saved(dev) == kept);
+    // The copy the failed read started from has not changed either.
+    EXPECT_TRUE(saved(before) == kept);
+    EXPECT_TRUE(dev.outs() == before.outs());
+}
 
 TEST(device_datfile, a_configuration_goes_into_a_data_file_as_into_a_controller_and_back)
 {

@@ -90,6 +90,20 @@ TEST(msch_record, channels_are_stored_from_the_first_of_their_range)
     EXPECT_EQ(u16(r, 192), 1);
     EXPECT_EQ(unpacked(r).edit_chan, channel(440));
     EXPECT_EQ(unpacked(r).hide_elems, channel(281));
+
+    // A word that would name a channel below the first names none, as a file can keep it; the first
+    // channel still comes back.
+    for (std::uint16_t const word : {std::uint16_t(0xFE18), std::uint16_t(0xFE48), std::uint16_t(0x8000)}) {
+        SCOPED_TRACE(word);
+        bytes below = r;
+        record(below).put_u16(192, word);
+        record(below).put_u16(194, word);
+        EXPECT_FALSE(unpacked(below).edit_chan.is_valid());
+        EXPECT_FALSE(unpacked(below).hide_elems.is_valid());
+    }
+    bytes first = r;
+    record(first).put_u16(194, static_cast<std::uint16_t>(-439));
+    EXPECT_EQ(unpacked(first).hide_elems, channel(0));
 }
 
 TEST(msch_record, the_common_fields_and_the_element_text)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,40 @@ TEST(OutAlgo, ComparesTheSizeAndTheBlocksInUse)
     a[1].in2.negated = true;
     EXPECT_NE(a, b);
     EXPECT_NE(sized(2), sized(3));
+}
+
+TEST(OutAlgo, CopiesShareNoChange)
+{
+    // Copies share their blocks until one changes; every way of changing one leaves the other whole,
+    // whichever of the two is changed.
+    out_algo const original = parsed(L"Алг 1(DI01.01 и DI01.02); Алг 3(AI01.01 [LL] или не Алг 1)");
+    bytes packed(out_algo::MAX_BLOCKS * out_algo::BLOCK_SIZE);
+    parsed(L"Алг 5(DI01.07 искл. или DI01.08)").pack(packed.data(), static_cast<unsigned>(packed.size()));
+    struct change
+    {
+        char const* name;
+        std::function<void(out_algo&)> apply;
+    };
+    change const changes[] = {
+        {"a block's operation", [](out_algo& a) { a[0].kind = kind::xor_; }},
+        {"a block's operand", [](out_algo& a) { a[2].in1.negated = !a[2].in1.negated; }},
+        {"clear", [](out_algo& a) { a.clear(); }},
+        {"text", [](out_algo& a) { a.set_str(L"Алг 2(DI01.03 или DI01.04)"); }},
+        {"unpack", [&](out_algo& a) { a.unpack(packed.data(), static_cast<unsigned>(packed.size())); }},
+    };
+    for (change const& c : changes) {
+        SCOPED_TRACE(c.name);
+        for (bool const changing_the_copy : {false, true}) {
+            out_algo source = original;
+            out_algo copy = source;
+            out_algo& changed = changing_the_copy ? copy : source;
+            out_algo const& kept = changing_the_copy ? source : copy;
+            c.apply(changed);
+            EXPECT_NE(changed, original);
+            EXPECT_EQ(kept, original);
+            EXPECT_EQ(kept.str(), original.str());
+        }
+    }
 }
 
 } // namespace

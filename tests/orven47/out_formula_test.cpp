@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -290,6 +291,40 @@ TEST(OutFormula, TheSameFormulaPacksAfterTheBoardsOfTheDevice)
     dev.set_mod(m);
     f.pack(buf.data(), HALF, dev);
     EXPECT_EQ(bytes(buf.begin(), buf.begin() + HALF), half_with({640}));
+}
+
+TEST(OutFormula, CopiesShareNoChange)
+{
+    // Copies share their entries until one changes; every way of changing one leaves the other whole,
+    // whichever of the two is changed.
+    orven47 const dev;
+    out_formula const original = with(ftype::b, {{80, {WHOLE, 0}}, {893, {WHOLE, WHOLE}}});
+    bytes packed(2 * HALF, 0);
+    with(ftype::a, {{81, {WHOLE, WHOLE}}}).pack(packed.data(), HALF, dev);
+    struct change
+    {
+        char const* name;
+        std::function<void(out_formula&)> apply;
+    };
+    change const changes[] = {
+        {"an entry", [](out_formula& f) { f.set_chan(0, 80, WHOLE, WHOLE); }},
+        {"clear", [](out_formula& f) { f.clear(); }},
+        {"text", [](out_formula& f) { f.set_str(L"(DI01.03)"); }},
+        {"unpack", [&](out_formula& f) { f.unpack(packed.data(), HALF, dev); }},
+    };
+    for (change const& c : changes) {
+        SCOPED_TRACE(c.name);
+        for (bool const changing_the_copy : {false, true}) {
+            out_formula source = original;
+            out_formula copy = source;
+            out_formula& changed = changing_the_copy ? copy : source;
+            out_formula const& kept = changing_the_copy ? source : copy;
+            c.apply(changed);
+            EXPECT_NE(changed, original);
+            EXPECT_EQ(kept, original);
+            EXPECT_EQ(kept.str(), original.str());
+        }
+    }
 }
 
 } // namespace
