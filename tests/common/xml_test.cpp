@@ -546,7 +546,14 @@ TEST(Xml, FilesBeyondAnyConfigurationAreRefusedNamingTheFile)
         return std::string();
     });
     EXPECT_NE(stream.result.find("Документ конфигурации слишком велик"), std::string::npos) << stream.result;
-    EXPECT_LT(stream.kilobytes, 3 * bound / 1024);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer holds freed blocks back for a while: the smaller buffers the text grew through
+    // are still in memory beside the last.
+    long const stream_max_kib = 5 * bound / 1024;
+#else
+    long const stream_max_kib = 3 * bound / 1024;
+#endif
+    EXPECT_LT(stream.kilobytes, stream_max_kib);
 }
 
 // Just inside the bounds a document is read: the most elements there may be, and a file of one
