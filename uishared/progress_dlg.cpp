@@ -12,7 +12,9 @@
 #include <QMessageBox>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -91,15 +93,31 @@ void progress_dlg::set_bar(QProgressBar& bar, int value, bool at_once)
     bar.setValue(value);
 }
 
+void progress_dlg::set_caption(QLabel& label, std::wstring const& caption)
+{
+    // A caption painted costs as much as a bar, and an exchange may go through several phases in
+    // the time the eye takes one in: the text is taken at once, its paint waits with the bars.
+    if (last_bars_shown_.isValid() && last_bars_shown_.elapsed() < PUMP_INTERVAL_MS) {
+        if (label.updatesEnabled())
+            label.setUpdatesEnabled(false);
+    } else {
+        show_held_bars(true);
+        last_bars_shown_.start();
+    }
+    label.setText(editor_to_qstr(caption));
+}
+
 void progress_dlg::show_held_bars(bool at_once)
 {
-    bool const held = !ui_->phase_progress->updatesEnabled() || !ui_->stage_progress->updatesEnabled();
+    QWidget* const held_back[] = {ui_->phase_progress, ui_->stage_progress, ui_->phase, ui_->stage};
+    bool const held = std::any_of(std::begin(held_back), std::end(held_back),
+                                  [](QWidget const* w) { return !w->updatesEnabled(); });
     if (!held || (!at_once && last_bars_shown_.isValid() && last_bars_shown_.elapsed() < PUMP_INTERVAL_MS))
         return;
-    // Enabled again, a bar asks to be painted in the next pass over the event loop.
-    for (QProgressBar* bar : {ui_->phase_progress, ui_->stage_progress}) {
-        if (!bar->updatesEnabled())
-            bar->setUpdatesEnabled(true);
+    // Enabled again, a widget asks to be painted in the next pass over the event loop.
+    for (QWidget* w : held_back) {
+        if (!w->updatesEnabled())
+            w->setUpdatesEnabled(true);
     }
     last_bars_shown_.start();
 }
@@ -128,7 +146,7 @@ void progress_dlg::set_phase_count(unsigned count)
 void progress_dlg::begin_phase(std::wstring const& caption)
 {
     check_interrupt();
-    ui_->phase->setText(editor_to_qstr(caption));
+    set_caption(*ui_->phase, caption);
     pump(pump_when::now);
 }
 
@@ -153,7 +171,7 @@ void progress_dlg::set_stage_count(unsigned count)
 void progress_dlg::begin_stage(std::wstring const& caption)
 {
     check_interrupt();
-    ui_->stage->setText(editor_to_qstr(caption));
+    set_caption(*ui_->stage, caption);
     pump(pump_when::now);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class QLabel;
 class QProgressBar;
 
 namespace Ui {
@@ -65,11 +66,14 @@ private:
     // A bar's new value, painted at once when asked or when the bars were last shown PUMP_INTERVAL_MS
     // ago; otherwise the bar holds its paint until then.
     void set_bar(QProgressBar& bar, int value, bool at_once);
-    // Lets held bars paint again: always when asked, otherwise once they are due.
+    // A phase or stage caption: painted at once when the bars and captions were last shown
+    // PUMP_INTERVAL_MS ago, otherwise held with them until then.
+    void set_caption(QLabel& label, std::wstring const& caption);
+    // Lets held bars and captions paint again: always when asked, otherwise once they are due.
     void show_held_bars(bool at_once);
 
     std::unique_ptr<Ui::progress_dlg> ui_;
     bool interrupted_ = false;
     QElapsedTimer last_pump_;       // invalid until the first pass
-    QElapsedTimer last_bars_shown_; // invalid until a bar first takes a value
+    QElapsedTimer last_bars_shown_; // invalid until a bar or caption first shows
 };
