@@ -171,16 +171,25 @@ void calc_module::do_verify(protocol& p) const
 {
     if (empty())
         return;
-    // The controller's records are read over copies of our channels, so what no record carries
-    // (the comment, the statistic, the companions of the other sources) takes no part.
-    calc_module controller(*this);
-    controller.resize(m_count);
-    // Into the copy directly, not as a unit of its own: a verification announces no phase for it.
-    controller.do_read(p);
+    bytes block(m_count * calc_input::RECORD_SIZE);
+    p.read_mem(address(), block);
     modif::version const version = version_of(p);
+    bytes mine(calc_input::RECORD_SIZE, 0);
     for (unsigned k = 0; k < m_count; ++k) {
         calc_input const& ours = m_chans[k];
-        calc_input const& theirs = controller.m_chans[k];
+        unsigned char const* const record = block.data() + k * calc_input::RECORD_SIZE;
+        // A record that is the very one ours writes holds whatever it stands for: the copy and the
+        // read back are left for the records that differ.
+        if (ours.is_enabled()) {
+            std::fill(mine.begin(), mine.end(), 0);
+            ours.pack(mine.data(), calc_input::RECORD_SIZE, version);
+            if (std::equal(mine.begin(), mine.end(), record))
+                continue;
+        }
+        // The controller's record is read over a copy of our channel, so what no record carries
+        // (the comment, the statistic, the companions of the other sources) takes no part.
+        calc_input theirs(ours);
+        theirs.unpack(record, calc_input::RECORD_SIZE, version);
         if (!ours.is_enabled() && !theirs.is_enabled())
             continue;
         if (!holds(ours, theirs, version))

@@ -120,6 +120,9 @@ private:
     // unit::write_error with the first thing the area cannot hold.
     void check_writable(msch_face_list const& faces) const;
     void read_area(protocol& p, msch_face_list& faces);
+    // The blocks as the controller holds them, refused with unit::read_error where their pictures
+    // could not be taken.
+    area read_blocks(protocol& p) const;
     void apply_area(area const& a, msch_face_list& faces);
 
     images_type m_images;

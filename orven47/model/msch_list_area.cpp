@@ -98,6 +98,12 @@ struct msch_list::area
     bytes table = bytes(MAX_IMAGES * IMAGE_ENTRY, 0);
     // The backgrounds of the schemes, then the library pictures.
     bytes pictures;
+
+    friend bool operator==(area const& x, area const& y)
+    {
+        return x.count == y.count && x.headers == y.headers && x.faces == y.faces && x.elements == y.elements
+            && x.bg_sizes == y.bg_sizes && x.table == y.table && x.pictures == y.pictures;
+    }
 };
 
 msch_list::area msch_list::build_area(msch_face_list const& faces, orven47 const& dev) const
@@ -166,6 +172,11 @@ void msch_list::do_read(protocol& p)
 }
 
 void msch_list::read_area(protocol& p, msch_face_list& faces)
+{
+    apply_area(read_blocks(p), faces);
+}
+
+msch_list::area msch_list::read_blocks(protocol& p) const
 {
     area a;
     bytes count(1, 0);
@@ -238,7 +249,7 @@ void msch_list::read_area(protocol& p, msch_face_list& faces)
             throw read_error(*this, refused);
         offset += bytes_used;
     }
-    apply_area(a, faces);
+    return a;
 }
 
 void msch_list::apply_area(area const& a, msch_face_list& faces)
@@ -344,12 +355,18 @@ void msch_list::verify_area(protocol& p, unit const& failing, bool schemes, bool
     } catch (write_error const& e) {
         throw verify_error(failing, e.wide_what());
     }
+    area const written = build_area(faces, dev);
+    msch_list controller;
+    area const held = controller.read_blocks(p);
+    // The very bytes writing would leave read as the same schemes: only an area that differs is
+    // taken apart on both sides and compared.
+    if (held == written)
+        return;
     msch_list expected;
     msch_face_list expected_faces;
-    expected.apply_area(build_area(faces, dev), expected_faces);
-    msch_list controller;
+    expected.apply_area(written, expected_faces);
     msch_face_list controller_faces;
-    controller.read_area(p, controller_faces);
+    controller.apply_area(held, controller_faces);
 
     validator v(dev);
     add_prefixed_error const ctx(&v, failing, std::wstring());

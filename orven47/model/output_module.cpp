@@ -152,14 +152,24 @@ void output_module::verify(protocol& p, out_formula::layout const& laid_out) con
 
 void output_module::compare(protocol& p, out_formula::layout const& laid_out) const
 {
-    // The controller's block is read into a copy directly, not as a unit of its own: a verification
-    // announces no phase for it.
-    output_module controller(*this);
-    controller.set_num(num());
-    controller.fetch(p, laid_out);
+    bytes block(std::size_t(m_count) * output::RECORD_SIZE);
+    p.read_mem(address(), block);
+    bytes mine(output::RECORD_SIZE, 0);
     for (unsigned i = 0; i < m_count; ++i) {
         output const& ours = m_outputs[i];
-        output const& theirs = controller.m_outputs[i];
+        unsigned char const* const record = block.data() + std::size_t(i) * output::RECORD_SIZE;
+        // A record that is the very one ours writes holds whatever it stands for: the copy and the
+        // read back are left for the records that differ.
+        if (ours.is_enabled()) {
+            std::fill(mine.begin(), mine.end(), 0);
+            ours.pack(mine.data(), output::RECORD_SIZE, laid_out);
+            if (std::equal(mine.begin(), mine.end(), record))
+                continue;
+        }
+        // The controller's record is read over a copy of our output, so what no record carries takes
+        // no part.
+        output theirs(ours);
+        theirs.unpack(record, output::RECORD_SIZE, laid_out);
         if (!ours.is_enabled() && !theirs.is_enabled())
             continue;
         if (as_written(ours, laid_out) != theirs)
