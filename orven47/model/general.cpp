@@ -70,15 +70,6 @@ unsigned trend_count_code(unsigned count)
     return NO_CODE;
 }
 
-// The exchange runs for an orven47: its own exchange parameters and trend list belong to the block.
-orven47& device_of(protocol& p)
-{
-    auto* dev = dynamic_cast<orven47*>(p.dev());
-    if (!dev)
-        throw std::bad_cast();
-    return *dev;
-}
-
 // The codes that no value stands for (a shift length of code 3, a backlight delay of code 5 or
 // more) read back as a value of the table, so decoded settings cannot tell them apart: the codes
 // themselves are compared.

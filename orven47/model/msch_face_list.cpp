@@ -5,7 +5,6 @@
 
 #include "common/protocol.hpp"
 
-#include <typeinfo>
 
 msch_face_list::msch_face_list()
 {
@@ -41,10 +40,7 @@ void msch_face_list::do_write(protocol&) const
 
 void msch_face_list::do_verify(protocol& p) const
 {
-    auto const* dev = dynamic_cast<orven47 const*>(p.dev());
-    if (!dev)
-        throw std::bad_cast();
-    dev->mschs().verify_area(p, *this, false, true);
+    device_of(p).mschs().verify_area(p, *this, false, true);
 }
 
 void msch_face_list::do_save(s11n::storage& node) const

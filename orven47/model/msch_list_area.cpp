@@ -33,14 +33,6 @@ constexpr std::size_t CAPTION = 19;
 constexpr std::size_t IMAGE_ENTRY = 4;
 constexpr unsigned PICTURE_BLOCK = 256;
 
-orven47& device_of(protocol& p)
-{
-    auto* dev = dynamic_cast<orven47*>(p.dev());
-    if (!dev)
-        throw std::bad_cast();
-    return *dev;
-}
-
 // The field bus moves the picture data in larger blocks; the block size comes back however the
 // transfer ends.
 class picture_blocks

@@ -446,3 +446,19 @@ void orven47::do_write_passwords(protocol& p, bytes const& buf) const
     p.write_mem(general::pass_addr(m_mod.ver()), buf);
     program_mode.done();
 }
+
+orven47& device_of(protocol& p)
+{
+    auto* dev = dynamic_cast<orven47*>(p.dev());
+    if (!dev)
+        throw std::bad_cast();
+    return *dev;
+}
+
+orven47 const& device_of(protocol const& p)
+{
+    auto const* dev = dynamic_cast<orven47 const*>(p.dev());
+    if (!dev)
+        throw std::bad_cast();
+    return *dev;
+}

@@ -28,6 +28,7 @@
 
 class QWidget;
 class editor;
+class protocol;
 
 // The whole configuration of one ORVEN-4.7 controller. It owns every configuration unit by value,
 // saves and loads them in a fixed order, validates them, and reads, writes and verifies a controller
@@ -192,3 +193,8 @@ private:
     extern_devices m_ext_devs;
     editor* m_editor = nullptr;
 };
+
+// The device an exchange runs for: the protocol of a part of this device's configuration is made for
+// an orven47, and any other is a caller's mistake (std::bad_cast).
+orven47& device_of(protocol& p);
+orven47 const& device_of(protocol const& p);

@@ -11,7 +11,6 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
-#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -22,14 +21,6 @@ constexpr std::uint32_t MODULE_BLOCK = output_module::MAX_OUTPUTS * output::RECO
 
 static_assert(memory_map::OUTPUTS + 20 * MODULE_BLOCK == memory_map::CALC_CHANNELS,
               "the calculated channels follow the twenty output modules");
-
-orven47 const& device_of(protocol const& p)
-{
-    auto const* dev = dynamic_cast<orven47 const*>(p.dev());
-    if (!dev)
-        throw std::bad_cast();
-    return *dev;
-}
 
 } // namespace
 

@@ -6,19 +6,6 @@
 #include "common/storage.hpp"
 
 #include <algorithm>
-#include <typeinfo>
-
-namespace {
-
-orven47 const& device_of(protocol const& p)
-{
-    auto const* dev = dynamic_cast<orven47 const*>(p.dev());
-    if (!dev)
-        throw std::bad_cast();
-    return *dev;
-}
-
-} // namespace
 
 output_modules::output_modules()
     : m_modules(MAX_MODULES)
