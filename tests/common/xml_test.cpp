@@ -583,7 +583,13 @@ TEST(Xml, FilesJustInsideTheBoundsAreRead)
     }
     peak_growth const got = measure_peak_growth([&] { return read_file_answer(largest); });
     EXPECT_EQ(got.result, "");
-    EXPECT_LT(got.kilobytes, 12 * s11n::xml::MAX_DOCUMENT_BYTES / 1024);
+#if defined(__SANITIZE_ADDRESS__)
+    // Freed buffers the text grew through stay held back by the sanitizer for a while.
+    long const max_kib = 16 * s11n::xml::MAX_DOCUMENT_BYTES / 1024;
+#else
+    long const max_kib = 12 * s11n::xml::MAX_DOCUMENT_BYTES / 1024;
+#endif
+    EXPECT_LT(got.kilobytes, max_kib);
     std::cout << "a document of " << s11n::xml::MAX_DOCUMENT_BYTES << " bytes took " << got.kilobytes << " KiB\n";
 }
 
