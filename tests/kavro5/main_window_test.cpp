@@ -208,11 +208,7 @@ TEST_F(start_test, new_save_open_and_last_files_round_trip)
     EXPECT_EQ(shown_title(), PROG + " - " + DEV + " - " + path("one.kvr5"));
     EXPECT_FALSE(window->current_editor()->is_modified());
 
-    s11n::storage saved;
-    QByteArray bytes = read_file(path("one.kvr5"));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    s11n::xml::read(buffer, saved);
+    s11n::storage const saved = read_tree(path("one.kvr5"));
     EXPECT_EQ(saved.name(), L"kavro");
     std::wstring value;
     saved.get(L"device", value, true);

@@ -147,11 +147,7 @@ TEST_F(orven47_window_test, starts_with_a_new_configuration_and_saves_and_opens_
 
     dialog_answers.push_back(path("plant.kvr5"));
     trigger("save_as");
-    s11n::storage saved;
-    QByteArray bytes = read_file(path("plant.kvr5"));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    s11n::xml::read(buffer, saved);
+    s11n::storage const saved = read_tree(path("plant.kvr5"));
     EXPECT_EQ(saved.name(), L"kavro");
     std::wstring key;
     saved.get(L"device", key, true);
@@ -206,13 +202,7 @@ TEST_F(orven47_window_test, a_file_with_a_background_larger_than_the_panel_is_re
     open_window();
     dialog_answers.push_back(path("plant.kvr5"));
     trigger("save_as");
-    s11n::storage tree;
-    {
-        QByteArray bytes = read_file(path("plant.kvr5"));
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        s11n::xml::read(buffer, tree);
-    }
+    s11n::storage tree = read_tree(path("plant.kvr5"));
     auto const list = tree.find(L"msch_list");
     ASSERT_NE(list, tree.end());
     s11n::storage& scheme = list->put_child(L"msch");

@@ -3,7 +3,10 @@
 #include "kavro5/application.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
+#include "common/xml.hpp"
+
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -219,6 +222,16 @@ QByteArray window_fixture::read_file(QString const& file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+s11n::storage window_fixture::read_tree(QString const& file)
+{
+    QByteArray bytes = read_file(file);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    s11n::storage tree;
+    s11n::xml::read(buffer, tree);
+    return tree;
 }
 
 QByteArray window_fixture::config(QString const& text, QString const& number, QString const& key)

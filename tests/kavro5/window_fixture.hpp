@@ -8,6 +8,7 @@
 #include "uishared/scoped_message_box_hook.hpp"
 
 #include "common/device.hpp"
+#include "common/storage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,8 @@ protected:
     QString path(QString const& name) const { return dir.filePath(name); }
     static void write_file(QString const& file, QByteArray const& bytes);
     static QByteArray read_file(QString const& file);
+    // The configuration file read into a tree, as the program reads it.
+    static s11n::storage read_tree(QString const& file);
 
 public:
     // A configuration file of the test device.
