@@ -1,5 +1,6 @@
 #include "common/orvbus.hpp"
 
+#include "common/crc16.hpp"
 #include "common/link.hpp"
 #include "common/process_hook.hpp"
 #include "common/serial_link.hpp"
@@ -11,7 +12,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -63,41 +63,6 @@ std::uint32_t get32(unsigned char const* p)
 {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
         | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// CRC-16/CCITT (polynomial 0x1021, initial value 0xFFFF, not reflected; boost::crc_ccitt_type gives
-// the same), eight bytes a step: every block goes through it once each way, and a byte at a time it
-// was a noticeable part of a round trip. Table k holds the remainder of a byte followed by k zero
-// bytes, so the eight bytes of a step are looked up independently.
-using crc_tables = std::array<std::array<std::uint16_t, 256>, 8>;
-
-constexpr crc_tables make_crc_tables()
-{
-    crc_tables t{};
-    for (unsigned i = 0; i < 256; ++i) {
-        unsigned c = i << 8;
-        for (int bit = 0; bit < 8; ++bit)
-            c = (c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1;
-        t[0][i] = static_cast<std::uint16_t>(c);
-    }
-    for (std::size_t k = 1; k < t.size(); ++k)
-        for (unsigned i = 0; i < 256; ++i)
-            t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
-    return t;
-}
-
-constexpr crc_tables CRC_TABLES = make_crc_tables();
-
-std::uint16_t crc16(unsigned char const* data, std::size_t size)
-{
-    auto const& t = CRC_TABLES;
-    unsigned crc = 0xFFFF;
-    for (; size >= 8; size -= 8, data += 8)
-        crc = t[7][data[0] ^ (crc >> 8)] ^ t[6][data[1] ^ (crc & 0xFF)] ^ t[5][data[2]] ^ t[4][data[3]]
-            ^ t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
-    for (; size > 0; --size, ++data)
-        crc = ((crc << 8) ^ t[0][(crc >> 8) ^ *data]) & 0xFFFF;
-    return static_cast<std::uint16_t>(crc);
 }
 
 // A failed attempt: retried, and its text reported when the last attempt fails too.

@@ -1,3 +1,4 @@
+#include "common/crc16.hpp"
 #include "common/link.hpp"
 #include "common/orvbus.hpp"
 #include "common/process_hook.hpp"
@@ -545,6 +546,36 @@ TEST(orvbus_frames, the_wire_format_is_little_endian_with_a_crc16)
         EXPECT_EQ(e.wide_what(), L"Ошибка записи памяти контроллера по адресу 0x000020: Адрес вне памяти контроллера");
     }
     EXPECT_EQ(sent.size(), 3u);
+}
+
+TEST(orvbus_frames, the_check_sum_agrees_with_boost_at_every_length_and_alignment)
+{
+    // Frames are summed sixteen bytes a step where the processor allows it, with the tables at the
+    // ends: every length around the step sizes, at every alignment, must give Boost's sum.
+    std::mt19937 random(20261215);
+    std::vector<unsigned char> data(4096 + 16);
+    for (unsigned char& b : data)
+        b = static_cast<unsigned char>(random());
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 300; ++n)
+        lengths.push_back(n);
+    for (std::size_t n : {511u, 512u, 513u, 1023u, 1024u, 1040u, 4095u, 4096u})
+        lengths.push_back(n);
+    for (std::size_t offset = 0; offset < 16; ++offset)
+        for (std::size_t n : lengths) {
+            boost::crc_ccitt_type boost_sum;
+            boost_sum.process_bytes(data.data() + offset, n);
+            ASSERT_EQ(comm::crc16(data.data() + offset, n), boost_sum.checksum()) << n << " bytes at +" << offset;
+            ASSERT_EQ(comm::crc16_by_tables(data.data() + offset, n), boost_sum.checksum()) << n << " bytes at +"
+                                                                                            << offset;
+        }
+    // All ones and all zeros reach the folding's edge cases (the inverted start cancelling out).
+    for (unsigned char fill : {0x00, 0xFF}) {
+        std::vector<unsigned char> const same(777, fill);
+        boost::crc_ccitt_type boost_sum;
+        boost_sum.process_bytes(same.data(), same.size());
+        EXPECT_EQ(comm::crc16(same.data(), same.size()), boost_sum.checksum()) << int(fill);
+    }
 }
 
 TEST(orvbus_frames, an_answer_of_the_wrong_size_is_refused)

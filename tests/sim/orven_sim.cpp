@@ -1,5 +1,7 @@
 #include "sim/orven_sim.hpp"
 
+#include "common/crc16.hpp"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -9,17 +11,16 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <boost/crc.hpp>
-
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
 
 // The frame format is written out here on its own, from the description, rather than shared with the
-// library: a mistake on one side then shows up as a failed exchange instead of cancelling out.
+// library: a mistake on one side then shows up as a failed exchange instead of cancelling out. The
+// check sum alone is the library's (summing at memory speed takes carry-less multiplication); its
+// tests hold it against Boost's routine.
 
 namespace {
 
@@ -48,37 +49,6 @@ enum : std::uint8_t {
 enum : std::uint8_t { ST_OK = 0, ST_UNKNOWN_OP = 1, ST_BAD_ADDRESS = 2, ST_BAD_LENGTH = 3, ST_BAD_DATA = 4 };
 
 constexpr std::uint64_t UNIX_EPOCH_TICKS = 116444736000000000ull;
-
-// CRC-16/CCITT, eight bytes a step. Boost's own routine takes a byte at a time, and on the exchange's
-// path it was a tenth of the simulator's time, all of it between a request and its answer. The tables
-// come from Boost's routine itself: entry i of table k is the check sum, from 0, of the byte i followed
-// by k zero bytes, so that the eight bytes of a step are looked up apart and the results added.
-using crc_table = std::array<std::uint16_t, 256>;
-
-std::array<crc_table, 8> make_crc_tables()
-{
-    std::array<crc_table, 8> tables{};
-    for (unsigned k = 0; k < tables.size(); ++k)
-        for (unsigned i = 0; i < 256; ++i) {
-            unsigned char bytes[8] = {static_cast<unsigned char>(i)};
-            boost::crc_optimal<16, 0x1021, 0, 0, false, false> from_zero;
-            from_zero.process_bytes(bytes, k + 1);
-            tables[k][i] = from_zero.checksum();
-        }
-    return tables;
-}
-
-std::uint16_t crc16(unsigned char const* data, std::size_t size)
-{
-    static std::array<crc_table, 8> const t = make_crc_tables();
-    unsigned crc = 0xFFFF;
-    for (; size >= 8; size -= 8, data += 8)
-        crc = t[7][data[0] ^ (crc >> 8)] ^ t[6][data[1] ^ (crc & 0xFF)] ^ t[5][data[2]] ^ t[4][data[3]]
-            ^ t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
-    for (; size > 0; --size, ++data)
-        crc = ((crc << 8) ^ t[0][(crc >> 8) ^ *data]) & 0xFFFF;
-    return static_cast<std::uint16_t>(crc);
-}
 
 std::uint16_t le16(unsigned char const* p)
 {
@@ -419,7 +389,7 @@ void orven_sim::serve(stream& s)
         std::size_t const total = REQ_HEADER + plen + 2;
         if (s.rx.size() - at < total)
             break;
-        if (crc16(frame, total - 2) != le16(&frame[total - 2])) {
+        if (comm::crc16(frame, total - 2) != le16(&frame[total - 2])) {
             // A controller stays silent on a frame it cannot trust; resynchronise after its mark.
             ++at;
             continue;
@@ -557,7 +527,7 @@ bool orven_sim::handle(unsigned char const* f, std::size_t size, bool tcp, bytes
     std::size_t const plen = answer.size() - ANS_HEADER;
     answer[4] = static_cast<unsigned char>(plen);
     answer[5] = static_cast<unsigned char>(plen >> 8);
-    add16(answer, crc16(answer.data(), answer.size()));
+    add16(answer, comm::crc16(answer.data(), answer.size()));
     r.payload_at = m_log_bytes.size();
     r.payload_size = p_size;
     m_log_bytes.insert(m_log_bytes.end(), p, p + p_size);
