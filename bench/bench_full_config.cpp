@@ -476,13 +476,14 @@ void dialog_calls(benchmark::State& state)
     }
 }
 
-// The progress dialog made, shown and closed with no calls in between, as every exchange of the
-// program's commands makes one: what the dialog costs an exchange besides its calls.
+// The progress dialog made, shown and closed, as every exchange of the program's commands makes one,
+// with the one pass over the event loop that the exchange's first call gives it (where the window is
+// first laid out and painted): what the dialog costs an exchange besides its calls.
 void dialog_open_close(benchmark::State& state)
 {
     for (auto _ : state) {
         progress_dlg dlg(nullptr);
-        benchmark::DoNotOptimize(dlg.isVisible());
+        static_cast<process_hook&>(dlg).yield();
     }
 }
 

@@ -16,11 +16,38 @@
 #include <climits>
 #include <iterator>
 
+#include <time.h>
+
 namespace {
 
 int to_range(unsigned count)
 {
     return count > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+}
+
+// The coarse monotonic clock: the precise one as of its last tick, so never ahead of it and behind
+// it by less than its resolution. Without it, 0: the precise clock answers every time.
+qint64 coarse_ns()
+{
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+        return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+#endif
+    return 0;
+}
+
+qint64 coarse_resolution_ns()
+{
+    static qint64 const resolution = [] {
+#ifdef CLOCK_MONOTONIC_COARSE
+        timespec ts{};
+        if (clock_getres(CLOCK_MONOTONIC_COARSE, &ts) == 0 && coarse_ns() > 0)
+            return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+#endif
+        return qint64{0};
+    }();
+    return resolution;
 }
 
 } // namespace
@@ -38,10 +65,32 @@ progress_dlg::progress_dlg(QWidget* parent)
 
 progress_dlg::~progress_dlg()
 {
+    // The indicators end filled and the captions empty for whoever follows their values, but the
+    // window closes right after: a shown bar paints at once at a new value, and those paints would
+    // cost more than making the window did.
+    setUpdatesEnabled(false);
     ui_->phase->clear();
     ui_->stage->clear();
     ui_->phase_progress->setValue(ui_->phase_progress->maximum());
     ui_->stage_progress->setValue(ui_->stage_progress->maximum());
+}
+
+void progress_dlg::pace_mark::start()
+{
+    precise_.start();
+    coarse_ns_ = coarse_ns();
+}
+
+bool progress_dlg::pace_mark::younger_than(int ms) const
+{
+    if (!precise_.isValid())
+        return false;
+    // Between two coarse readings less than their difference plus one resolution has passed; a
+    // second resolution allows for a tick that comes late.
+    qint64 const resolution = coarse_resolution_ns();
+    if (resolution > 0 && coarse_ns() - coarse_ns_ + 2 * resolution < static_cast<qint64>(ms) * 1000000)
+        return true;
+    return precise_.elapsed() < ms;
 }
 
 void progress_dlg::set_interrupt()
@@ -70,7 +119,7 @@ void progress_dlg::pump(pump_when when)
     // A pass costs a good part of a round trip with a controller nearby, and an exchange calls back
     // at every block; the window and the user's hand need one some fifty times a second. The exchange
     // calls back at least once a wait slice, so a due pass is never much later than this.
-    if (when == pump_when::due && last_pump_.isValid() && last_pump_.elapsed() < PUMP_INTERVAL_MS)
+    if (when == pump_when::due && last_pump_.younger_than(PUMP_INTERVAL_MS))
         return;
     show_held_bars(false);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -82,7 +131,7 @@ void progress_dlg::set_bar(QProgressBar& bar, int value, bool at_once)
     // A bar paints itself at once whenever its value moves by a step it can show, and a painted
     // bar costs more than a round trip: between two due passes a bar only takes its value, and the
     // pass paints the last one.
-    if (at_once || !last_bars_shown_.isValid() || last_bars_shown_.elapsed() >= PUMP_INTERVAL_MS) {
+    if (at_once || !last_bars_shown_.younger_than(PUMP_INTERVAL_MS)) {
         show_held_bars(true);
         bar.setValue(value);
         last_bars_shown_.start();
@@ -97,7 +146,7 @@ void progress_dlg::set_caption(QLabel& label, std::wstring const& caption)
 {
     // A caption painted costs as much as a bar, and an exchange may go through several phases in
     // the time the eye takes one in: the text is taken at once, its paint waits with the bars.
-    if (last_bars_shown_.isValid() && last_bars_shown_.elapsed() < PUMP_INTERVAL_MS) {
+    if (last_bars_shown_.younger_than(PUMP_INTERVAL_MS)) {
         if (label.updatesEnabled())
             label.setUpdatesEnabled(false);
     } else {
@@ -112,7 +161,7 @@ void progress_dlg::show_held_bars(bool at_once)
     QWidget* const held_back[] = {ui_->phase_progress, ui_->stage_progress, ui_->phase, ui_->stage};
     bool const held = std::any_of(std::begin(held_back), std::end(held_back),
                                   [](QWidget const* w) { return !w->updatesEnabled(); });
-    if (!held || (!at_once && last_bars_shown_.isValid() && last_bars_shown_.elapsed() < PUMP_INTERVAL_MS))
+    if (!held || (!at_once && last_bars_shown_.younger_than(PUMP_INTERVAL_MS)))
         return;
     // Enabled again, a widget asks to be painted in the next pass over the event loop.
     for (QWidget* w : held_back) {

@@ -72,8 +72,24 @@ private:
     // Lets held bars and captions paint again: always when asked, otherwise once they are due.
     void show_held_bars(bool at_once);
 
+    // When something last happened, asked at every call whether it was within an interval: the
+    // precise clock costs a good part of a call, so a coarse one (a few times cheaper, some
+    // milliseconds late at most) answers first while the answer is plainly yes.
+    class pace_mark
+    {
+    public:
+        bool is_valid() const { return precise_.isValid(); }
+        void start();
+        // Started, and less than ms milliseconds ago by the precise clock.
+        bool younger_than(int ms) const;
+
+    private:
+        QElapsedTimer precise_;
+        qint64 coarse_ns_ = 0;
+    };
+
     std::unique_ptr<Ui::progress_dlg> ui_;
     bool interrupted_ = false;
-    QElapsedTimer last_pump_;       // invalid until the first pass
-    QElapsedTimer last_bars_shown_; // invalid until a bar or caption first shows
+    pace_mark last_pump_;       // invalid until the first pass
+    pace_mark last_bars_shown_; // invalid until a bar or caption first shows
 };
