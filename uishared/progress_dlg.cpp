@@ -78,19 +78,22 @@ progress_dlg::~progress_dlg()
 void progress_dlg::pace_mark::start()
 {
     precise_.start();
-    coarse_ns_ = coarse_ns();
+    started_ = true;
+    // The coarse clock's difference between two readings is short of the time between them by less
+    // than one resolution; a second one allows for a tick that comes late.
+    qint64 const resolution = coarse_resolution_ns();
+    surely_within_until_ = resolution > 0
+        ? coarse_ns() + static_cast<qint64>(PUMP_INTERVAL_MS) * 1000000 - 2 * resolution
+        : 0;
 }
 
-bool progress_dlg::pace_mark::younger_than(int ms) const
+bool progress_dlg::pace_mark::within_interval() const
 {
-    if (!precise_.isValid())
+    if (!started_)
         return false;
-    // Between two coarse readings less than their difference plus one resolution has passed; a
-    // second resolution allows for a tick that comes late.
-    qint64 const resolution = coarse_resolution_ns();
-    if (resolution > 0 && coarse_ns() - coarse_ns_ + 2 * resolution < static_cast<qint64>(ms) * 1000000)
+    if (coarse_ns() < surely_within_until_)
         return true;
-    return precise_.elapsed() < ms;
+    return precise_.elapsed() < PUMP_INTERVAL_MS;
 }
 
 void progress_dlg::set_interrupt()
@@ -119,7 +122,7 @@ void progress_dlg::pump(pump_when when)
     // A pass costs a good part of a round trip with a controller nearby, and an exchange calls back
     // at every block; the window and the user's hand need one some fifty times a second. The exchange
     // calls back at least once a wait slice, so a due pass is never much later than this.
-    if (when == pump_when::due && last_pump_.younger_than(PUMP_INTERVAL_MS))
+    if (when == pump_when::due && last_pump_.within_interval())
         return;
     show_held_bars(false);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -131,7 +134,7 @@ void progress_dlg::set_bar(QProgressBar& bar, int value, bool at_once)
     // A bar paints itself at once whenever its value moves by a step it can show, and a painted
     // bar costs more than a round trip: between two due passes a bar only takes its value, and the
     // pass paints the last one.
-    if (at_once || !last_bars_shown_.younger_than(PUMP_INTERVAL_MS)) {
+    if (at_once || !last_bars_shown_.within_interval()) {
         show_held_bars(true);
         bar.setValue(value);
         last_bars_shown_.start();
@@ -146,7 +149,7 @@ void progress_dlg::set_caption(QLabel& label, std::wstring const& caption)
 {
     // A caption painted costs as much as a bar, and an exchange may go through several phases in
     // the time the eye takes one in: the text is taken at once, its paint waits with the bars.
-    if (last_bars_shown_.younger_than(PUMP_INTERVAL_MS)) {
+    if (last_bars_shown_.within_interval()) {
         if (label.updatesEnabled())
             label.setUpdatesEnabled(false);
     } else {
@@ -161,7 +164,7 @@ void progress_dlg::show_held_bars(bool at_once)
     QWidget* const held_back[] = {ui_->phase_progress, ui_->stage_progress, ui_->phase, ui_->stage};
     bool const held = std::any_of(std::begin(held_back), std::end(held_back),
                                   [](QWidget const* w) { return !w->updatesEnabled(); });
-    if (!held || (!at_once && last_bars_shown_.younger_than(PUMP_INTERVAL_MS)))
+    if (!held || (!at_once && last_bars_shown_.within_interval()))
         return;
     // Enabled again, a widget asks to be painted in the next pass over the event loop.
     for (QWidget* w : held_back) {

@@ -72,20 +72,20 @@ private:
     // Lets held bars and captions paint again: always when asked, otherwise once they are due.
     void show_held_bars(bool at_once);
 
-    // When something last happened, asked at every call whether it was within an interval: the
-    // precise clock costs a good part of a call, so a coarse one (a few times cheaper, some
-    // milliseconds late at most) answers first while the answer is plainly yes.
+    // When a pass or a paint was last given, asked at every call whether it was less than
+    // PUMP_INTERVAL_MS ago: the precise clock costs a good part of a call, so a coarse one (a few
+    // times cheaper, behind by less than its resolution) answers first while the answer is plainly yes.
     class pace_mark
     {
     public:
-        bool is_valid() const { return precise_.isValid(); }
         void start();
-        // Started, and less than ms milliseconds ago by the precise clock.
-        bool younger_than(int ms) const;
+        // Started, and less than PUMP_INTERVAL_MS ago by the precise clock.
+        bool within_interval() const;
 
     private:
         QElapsedTimer precise_;
-        qint64 coarse_ns_ = 0;
+        qint64 surely_within_until_ = 0; // a coarse clock reading
+        bool started_ = false;
     };
 
     std::unique_ptr<Ui::progress_dlg> ui_;
