@@ -90,6 +90,6 @@ private:
 
     std::unique_ptr<Ui::progress_dlg> ui_;
     bool interrupted_ = false;
-    pace_mark last_pump_;       // invalid until the first pass
-    pace_mark last_bars_shown_; // invalid until a bar or caption first shows
+    pace_mark last_pump_;       // not started until the first pass
+    pace_mark last_bars_shown_; // not started until a bar or caption first shows
 };
