@@ -148,7 +148,11 @@ void progress_dlg::set_bar(QProgressBar& bar, int value, bool at_once)
 void progress_dlg::set_caption(QLabel& label, std::wstring const& caption)
 {
     // A caption painted costs as much as a bar, and an exchange may go through several phases in
-    // the time the eye takes one in: the text is taken at once, its paint waits with the bars.
+    // the time the eye takes one in: the text is taken at once, its paint waits with the bars. Phases
+    // in a row often share a caption, which then needs no paint at all.
+    QString const text = editor_to_qstr(caption);
+    if (label.text() == text)
+        return;
     if (last_bars_shown_.within_interval()) {
         if (label.updatesEnabled())
             label.setUpdatesEnabled(false);
@@ -156,7 +160,7 @@ void progress_dlg::set_caption(QLabel& label, std::wstring const& caption)
         show_held_bars(true);
         last_bars_shown_.start();
     }
-    label.setText(editor_to_qstr(caption));
+    label.setText(text);
 }
 
 void progress_dlg::show_held_bars(bool at_once)

@@ -311,6 +311,32 @@ TEST_F(progress_dlg_test, bars_take_every_value_and_paint_by_time_and_at_the_end
     EXPECT_GT(phase_paints.paints, before_end);
 }
 
+// Phases in a row with the same caption paint it once; a new caption is painted by the next pass due.
+TEST_F(progress_dlg_test, a_caption_is_painted_only_when_it_changes)
+{
+    paint_counter caption_paints(label("phase"));
+    process_hook& hook = dlg;
+    hook.set_phase_count(20);
+    hook.begin_phase(L"Входы");
+    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    hook.yield();
+    int const shown = caption_paints.paints;
+    EXPECT_GT(shown, 0);
+    for (int p = 0; p < 10; ++p) {
+        hook.end_phase();
+        hook.begin_phase(L"Входы");
+    }
+    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    hook.yield();
+    EXPECT_EQ(caption_paints.paints, shown);
+
+    hook.begin_phase(L"Выходы");
+    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    hook.yield();
+    EXPECT_GT(caption_paints.paints, shown);
+    EXPECT_EQ(label("phase")->text(), QStringLiteral("Выходы"));
+}
+
 TEST_F(progress_dlg_test, confirm_asks_ok_or_cancel_even_after_an_interruption)
 {
     QMessageBox::StandardButton answer = QMessageBox::Ok;
