@@ -156,6 +156,9 @@ void progress_dlg::set_caption(QLabel& label, std::wstring const& caption)
     if (last_bars_shown_.within_interval()) {
         if (label.updatesEnabled())
             label.setUpdatesEnabled(false);
+        // A new caption has the window laid out again (it may need to grow to show it), and taking
+        // the caption's measure costs more than painting it: that waits with the paint.
+        ui_->verticalLayout->setEnabled(false);
     } else {
         show_held_bars(true);
         last_bars_shown_.start();
@@ -166,16 +169,37 @@ void progress_dlg::set_caption(QLabel& label, std::wstring const& caption)
 void progress_dlg::show_held_bars(bool at_once)
 {
     QWidget* const held_back[] = {ui_->phase_progress, ui_->stage_progress, ui_->phase, ui_->stage};
-    bool const held = std::any_of(std::begin(held_back), std::end(held_back),
-                                  [](QWidget const* w) { return !w->updatesEnabled(); });
+    bool const held = !ui_->verticalLayout->isEnabled()
+        || std::any_of(std::begin(held_back), std::end(held_back),
+                       [](QWidget const* w) { return !w->updatesEnabled(); });
     if (!held || (!at_once && last_bars_shown_.within_interval()))
         return;
+    lay_out_held_captions();
     // Enabled again, a widget asks to be painted in the next pass over the event loop.
     for (QWidget* w : held_back) {
         if (!w->updatesEnabled())
             w->setUpdatesEnabled(true);
     }
     last_bars_shown_.start();
+}
+
+void progress_dlg::lay_out_held_captions()
+{
+    QLayout& layout = *ui_->verticalLayout;
+    if (layout.isEnabled())
+        return;
+    // A disabled layout let the requests go by: it is told its work is stale, then does it now.
+    layout.setEnabled(true);
+    layout.invalidate();
+    layout.activate();
+}
+
+void progress_dlg::resizeEvent(QResizeEvent* event)
+{
+    // The window's new size reaches the layout only while it is enabled: one held with a caption
+    // takes it now rather than with the caption's paint.
+    lay_out_held_captions();
+    QDialog::resizeEvent(event);
 }
 
 bool progress_dlg::yield()

@@ -57,6 +57,8 @@ public slots:
 protected:
     // Escape interrupts instead of closing the window.
     void keyPressEvent(QKeyEvent* event) override;
+    // A layout held back with a caption is brought up to the window's new size at once.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void check_interrupt() const;
@@ -67,10 +69,12 @@ private:
     // ago; otherwise the bar holds its paint until then.
     void set_bar(QProgressBar& bar, int value, bool at_once);
     // A phase or stage caption: painted at once when the bars and captions were last shown
-    // PUMP_INTERVAL_MS ago, otherwise held with them until then.
+    // PUMP_INTERVAL_MS ago, otherwise held with them until then, and the window's layout with it.
     void set_caption(QLabel& label, std::wstring const& caption);
     // Lets held bars and captions paint again: always when asked, otherwise once they are due.
     void show_held_bars(bool at_once);
+    // Lays the window out to the captions it holds, if its layout was held with one.
+    void lay_out_held_captions();
 
     // When a pass or a paint was last given, asked at every call whether it was less than
     // PUMP_INTERVAL_MS ago: the precise clock costs a good part of a call, so a coarse one (a few

@@ -337,6 +337,36 @@ TEST_F(progress_dlg_test, a_caption_is_painted_only_when_it_changes)
     EXPECT_EQ(label("phase")->text(), QStringLiteral("Выходы"));
 }
 
+// A caption held back is laid out with its paint: the window grows to show a long one by then. A
+// window resized meanwhile lays its widgets out at once all the same.
+TEST_F(progress_dlg_test, a_held_caption_is_laid_out_with_its_paint)
+{
+    process_hook& hook = dlg;
+    hook.set_phase_count(3); // the bars shown just now: the next caption waits
+    QString const wide(120, QChar(0x416));
+    hook.begin_phase(wide.toStdWString());
+    EXPECT_EQ(label("phase")->text(), wide);
+    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    hook.yield();
+    QCoreApplication::processEvents(); // the window system's answer to the new size
+    int const needed = label("phase")->sizeHint().width();
+    EXPECT_GT(needed, 431);
+    EXPECT_GE(dlg.width(), needed);
+    EXPECT_GE(label("phase")->width(), needed);
+}
+
+TEST_F(progress_dlg_test, a_window_resized_while_a_caption_waits_is_laid_out_at_once)
+{
+    process_hook& hook = dlg;
+    hook.set_phase_count(3);
+    hook.begin_phase(L"Входы"); // waits for its paint
+    int const bar_width = bar("phase_progress")->width();
+    dlg.resize(dlg.width() + 100, dlg.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar("phase_progress")->width(), bar_width + 100);
+    EXPECT_EQ(label("phase")->text(), QStringLiteral("Входы"));
+}
+
 TEST_F(progress_dlg_test, confirm_asks_ok_or_cancel_even_after_an_interruption)
 {
     QMessageBox::StandardButton answer = QMessageBox::Ok;
