@@ -5,7 +5,8 @@
 //   save      beside QXmlStreamWriter alone writing the same elements from nested nodes;
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket;
 //             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
-//             dialog_calls is that dialog alone, taking a write's calls without the wire.
+//             dialog_calls is that dialog alone, taking a write's calls without the wire;
+//             dialog_open_close the dialog made, shown and closed with no calls.
 // The exchanges also count what went over the wire against the data they carried (wire_ratio).
 // docs/performance.md says how to run them and what they gave.
 
@@ -475,6 +476,17 @@ void dialog_calls(benchmark::State& state)
     }
 }
 
+// The progress dialog made, shown and closed, as every exchange of the program's commands makes one,
+// with the one pass over the event loop that the exchange's first call gives it (where the window is
+// first laid out and painted): what the dialog costs an exchange besides its calls.
+void dialog_open_close(benchmark::State& state)
+{
+    for (auto _ : state) {
+        progress_dlg dlg(nullptr);
+        static_cast<process_hook&>(dlg).yield();
+    }
+}
+
 void exact(int fd, void* data, std::size_t size, bool sending)
 {
     auto* at = static_cast<char*>(data);
@@ -588,6 +600,7 @@ BENCHMARK(make_device)->Unit(benchmark::kMillisecond);
 BENCHMARK(validate)->Unit(benchmark::kMillisecond);
 BENCHMARK(datfile_read)->Unit(benchmark::kMillisecond);
 BENCHMARK(dialog_calls)->Unit(benchmark::kMillisecond);
+BENCHMARK(dialog_open_close)->Unit(benchmark::kMillisecond);
 // The exchanges run untimed for a while first: the first reads into a new device take their memory
 // fresh from the system (see keep_freed_memory), and a run of the simulator's exchanges times only a
 // few iterations.

@@ -16,11 +16,38 @@
 #include <climits>
 #include <iterator>
 
+#include <time.h>
+
 namespace {
 
 int to_range(unsigned count)
 {
     return count > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+}
+
+// The coarse monotonic clock: the precise one as of its last tick, so never ahead of it and behind
+// it by less than its resolution. Without it, 0: the precise clock answers every time.
+qint64 coarse_ns()
+{
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+        return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+#endif
+    return 0;
+}
+
+qint64 coarse_resolution_ns()
+{
+    static qint64 const resolution = [] {
+#ifdef CLOCK_MONOTONIC_COARSE
+        timespec ts{};
+        if (clock_getres(CLOCK_MONOTONIC_COARSE, &ts) == 0 && coarse_ns() > 0)
+            return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+#endif
+        return qint64{0};
+    }();
+    return resolution;
 }
 
 } // namespace
@@ -38,10 +65,35 @@ progress_dlg::progress_dlg(QWidget* parent)
 
 progress_dlg::~progress_dlg()
 {
+    // The indicators end filled and the captions empty for whoever follows their values, but the
+    // window closes right after: a shown bar paints at once at a new value, and those paints would
+    // cost more than making the window did.
+    setUpdatesEnabled(false);
     ui_->phase->clear();
     ui_->stage->clear();
     ui_->phase_progress->setValue(ui_->phase_progress->maximum());
     ui_->stage_progress->setValue(ui_->stage_progress->maximum());
+}
+
+void progress_dlg::pace_mark::start()
+{
+    precise_.start();
+    started_ = true;
+    // The coarse clock's difference between two readings is short of the time between them by less
+    // than one resolution; a second one allows for a tick that comes late.
+    qint64 const resolution = coarse_resolution_ns();
+    surely_within_until_ = resolution > 0
+        ? coarse_ns() + static_cast<qint64>(PUMP_INTERVAL_MS) * 1000000 - 2 * resolution
+        : 0;
+}
+
+bool progress_dlg::pace_mark::within_interval() const
+{
+    if (!started_)
+        return false;
+    if (coarse_ns() < surely_within_until_)
+        return true;
+    return precise_.elapsed() < PUMP_INTERVAL_MS;
 }
 
 void progress_dlg::set_interrupt()
@@ -70,7 +122,7 @@ void progress_dlg::pump(pump_when when)
     // A pass costs a good part of a round trip with a controller nearby, and an exchange calls back
     // at every block; the window and the user's hand need one some fifty times a second. The exchange
     // calls back at least once a wait slice, so a due pass is never much later than this.
-    if (when == pump_when::due && last_pump_.isValid() && last_pump_.elapsed() < PUMP_INTERVAL_MS)
+    if (when == pump_when::due && last_pump_.within_interval())
         return;
     show_held_bars(false);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -82,7 +134,7 @@ void progress_dlg::set_bar(QProgressBar& bar, int value, bool at_once)
     // A bar paints itself at once whenever its value moves by a step it can show, and a painted
     // bar costs more than a round trip: between two due passes a bar only takes its value, and the
     // pass paints the last one.
-    if (at_once || !last_bars_shown_.isValid() || last_bars_shown_.elapsed() >= PUMP_INTERVAL_MS) {
+    if (at_once || !last_bars_shown_.within_interval()) {
         show_held_bars(true);
         bar.setValue(value);
         last_bars_shown_.start();
@@ -96,30 +148,58 @@ void progress_dlg::set_bar(QProgressBar& bar, int value, bool at_once)
 void progress_dlg::set_caption(QLabel& label, std::wstring const& caption)
 {
     // A caption painted costs as much as a bar, and an exchange may go through several phases in
-    // the time the eye takes one in: the text is taken at once, its paint waits with the bars.
-    if (last_bars_shown_.isValid() && last_bars_shown_.elapsed() < PUMP_INTERVAL_MS) {
+    // the time the eye takes one in: the text is taken at once, its paint waits with the bars. Phases
+    // in a row often share a caption, which then needs no paint at all.
+    QString const text = editor_to_qstr(caption);
+    if (label.text() == text)
+        return;
+    if (last_bars_shown_.within_interval()) {
         if (label.updatesEnabled())
             label.setUpdatesEnabled(false);
+        // A new caption has the window laid out again (it may need to grow to show it), and taking
+        // the caption's measure costs more than painting it: that waits with the paint.
+        ui_->verticalLayout->setEnabled(false);
     } else {
         show_held_bars(true);
         last_bars_shown_.start();
     }
-    label.setText(editor_to_qstr(caption));
+    label.setText(text);
 }
 
 void progress_dlg::show_held_bars(bool at_once)
 {
     QWidget* const held_back[] = {ui_->phase_progress, ui_->stage_progress, ui_->phase, ui_->stage};
-    bool const held = std::any_of(std::begin(held_back), std::end(held_back),
-                                  [](QWidget const* w) { return !w->updatesEnabled(); });
-    if (!held || (!at_once && last_bars_shown_.isValid() && last_bars_shown_.elapsed() < PUMP_INTERVAL_MS))
+    bool const held = !ui_->verticalLayout->isEnabled()
+        || std::any_of(std::begin(held_back), std::end(held_back),
+                       [](QWidget const* w) { return !w->updatesEnabled(); });
+    if (!held || (!at_once && last_bars_shown_.within_interval()))
         return;
+    lay_out_held_captions();
     // Enabled again, a widget asks to be painted in the next pass over the event loop.
     for (QWidget* w : held_back) {
         if (!w->updatesEnabled())
             w->setUpdatesEnabled(true);
     }
     last_bars_shown_.start();
+}
+
+void progress_dlg::lay_out_held_captions()
+{
+    QLayout& layout = *ui_->verticalLayout;
+    if (layout.isEnabled())
+        return;
+    // A disabled layout let the requests go by: it is told its work is stale, then does it now.
+    layout.setEnabled(true);
+    layout.invalidate();
+    layout.activate();
+}
+
+void progress_dlg::resizeEvent(QResizeEvent* event)
+{
+    // The window's new size reaches the layout only while it is enabled: one held with a caption
+    // takes it now rather than with the caption's paint.
+    lay_out_held_captions();
+    QDialog::resizeEvent(event);
 }
 
 bool progress_dlg::yield()

@@ -57,6 +57,8 @@ public slots:
 protected:
     // Escape interrupts instead of closing the window.
     void keyPressEvent(QKeyEvent* event) override;
+    // A layout held back with a caption is brought up to the window's new size at once.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void check_interrupt() const;
@@ -67,13 +69,31 @@ private:
     // ago; otherwise the bar holds its paint until then.
     void set_bar(QProgressBar& bar, int value, bool at_once);
     // A phase or stage caption: painted at once when the bars and captions were last shown
-    // PUMP_INTERVAL_MS ago, otherwise held with them until then.
+    // PUMP_INTERVAL_MS ago, otherwise held with them until then, and the window's layout with it.
     void set_caption(QLabel& label, std::wstring const& caption);
     // Lets held bars and captions paint again: always when asked, otherwise once they are due.
     void show_held_bars(bool at_once);
+    // Lays the window out to the captions it holds, if its layout was held with one.
+    void lay_out_held_captions();
+
+    // When a pass or a paint was last given, asked at every call whether it was less than
+    // PUMP_INTERVAL_MS ago: the precise clock costs a good part of a call, so a coarse one (a few
+    // times cheaper, behind by less than its resolution) answers first while the answer is plainly yes.
+    class pace_mark
+    {
+    public:
+        void start();
+        // Started, and less than PUMP_INTERVAL_MS ago by the precise clock.
+        bool within_interval() const;
+
+    private:
+        QElapsedTimer precise_;
+        qint64 surely_within_until_ = 0; // a coarse clock reading
+        bool started_ = false;
+    };
 
     std::unique_ptr<Ui::progress_dlg> ui_;
     bool interrupted_ = false;
-    QElapsedTimer last_pump_;       // invalid until the first pass
-    QElapsedTimer last_bars_shown_; // invalid until a bar or caption first shows
+    pace_mark last_pump_;       // not started until the first pass
+    pace_mark last_bars_shown_; // not started until a bar or caption first shows
 };

@@ -189,6 +189,34 @@ TEST_F(progress_dlg_test, counts_and_phase_changes_always_pump_and_the_blocks_be
     }
 }
 
+// Between blocks a pass is given neither before the interval is over nor some clock ticks after;
+// a few times, each at another point of the system clock's tick.
+TEST_F(progress_dlg_test, a_pass_is_due_when_the_interval_is_over_and_not_before)
+{
+    auto wait_until = [](QElapsedTimer const& clock, int ms) {
+        while (clock.elapsed() < ms)
+            QThread::usleep(200);
+    };
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        QElapsedTimer at_most; // no less than the time since the pass
+        at_most.start();
+        dlg.begin_phase(L"Блок"); // a pass just now
+        QElapsedTimer at_least;
+        at_least.start();
+        bool delivered = false;
+        QTimer::singleShot(0, &dlg, [&] { delivered = true; });
+
+        wait_until(at_most, progress_dlg::PUMP_INTERVAL_MS - 3);
+        dlg.yield();
+        if (at_most.elapsed() < progress_dlg::PUMP_INTERVAL_MS) { // else the machine stalled this thread
+            EXPECT_FALSE(delivered) << "attempt " << attempt;
+        }
+        wait_until(at_least, progress_dlg::PUMP_INTERVAL_MS);
+        dlg.yield();
+        EXPECT_TRUE(delivered) << "attempt " << attempt;
+    }
+}
+
 // An exchange of many blocks, each a fraction of a millisecond: the window is repainted and its events
 // delivered while it runs, some fifty times a second rather than at every block.
 TEST_F(progress_dlg_test, a_long_exchange_keeps_the_window_alive_by_time)
@@ -283,6 +311,62 @@ TEST_F(progress_dlg_test, bars_take_every_value_and_paint_by_time_and_at_the_end
     EXPECT_GT(phase_paints.paints, before_end);
 }
 
+// Phases in a row with the same caption paint it once; a new caption is painted by the next pass due.
+TEST_F(progress_dlg_test, a_caption_is_painted_only_when_it_changes)
+{
+    paint_counter caption_paints(label("phase"));
+    process_hook& hook = dlg;
+    hook.set_phase_count(20);
+    hook.begin_phase(L"Входы");
+    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    hook.yield();
+    int const shown = caption_paints.paints;
+    EXPECT_GT(shown, 0);
+    for (int p = 0; p < 10; ++p) {
+        hook.end_phase();
+        hook.begin_phase(L"Входы");
+    }
+    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    hook.yield();
+    EXPECT_EQ(caption_paints.paints, shown);
+
+    hook.begin_phase(L"Выходы");
+    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    hook.yield();
+    EXPECT_GT(caption_paints.paints, shown);
+    EXPECT_EQ(label("phase")->text(), QStringLiteral("Выходы"));
+}
+
+// A caption held back is laid out with its paint: the window grows to show a long one by then. A
+// window resized meanwhile lays its widgets out at once all the same.
+TEST_F(progress_dlg_test, a_held_caption_is_laid_out_with_its_paint)
+{
+    process_hook& hook = dlg;
+    hook.set_phase_count(3); // the bars shown just now: the next caption waits
+    QString const wide(120, QChar(0x416));
+    hook.begin_phase(wide.toStdWString());
+    EXPECT_EQ(label("phase")->text(), wide);
+    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    hook.yield();
+    QCoreApplication::processEvents(); // the window system's answer to the new size
+    int const needed = label("phase")->sizeHint().width();
+    EXPECT_GT(needed, 431);
+    EXPECT_GE(dlg.width(), needed);
+    EXPECT_GE(label("phase")->width(), needed);
+}
+
+TEST_F(progress_dlg_test, a_window_resized_while_a_caption_waits_is_laid_out_at_once)
+{
+    process_hook& hook = dlg;
+    hook.set_phase_count(3);
+    hook.begin_phase(L"Входы"); // waits for its paint
+    int const bar_width = bar("phase_progress")->width();
+    dlg.resize(dlg.width() + 100, dlg.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar("phase_progress")->width(), bar_width + 100);
+    EXPECT_EQ(label("phase")->text(), QStringLiteral("Входы"));
+}
+
 TEST_F(progress_dlg_test, confirm_asks_ok_or_cancel_even_after_an_interruption)
 {
     QMessageBox::StandardButton answer = QMessageBox::Ok;
@@ -314,15 +398,27 @@ TEST_F(progress_dlg_test, confirm_asks_ok_or_cancel_even_after_an_interruption)
     expect_interrupted([&] { dlg.end_phase(); });
 }
 
-TEST(progress_dlg, destruction_fills_both_indicators)
+// The indicators end filled and the captions empty, but the window that closes right after paints none
+// of it: each of those paints would cost more than the window took to make.
+TEST(progress_dlg, destruction_fills_both_indicators_without_painting_them)
 {
     auto dlg = std::make_unique<progress_dlg>(nullptr);
     QPointer<QProgressBar> const phase = dlg->findChild<QProgressBar*>("phase_progress");
+    QPointer<QProgressBar> const stage = dlg->findChild<QProgressBar*>("stage_progress");
     dlg->set_phase_count(4);
     dlg->set_stage_count(7);
+    dlg->begin_stage(L"Блок"); // painted by now: the window has had its passes
+    paint_counter paints[] = {paint_counter(phase.data()), paint_counter(stage.data()),
+                              paint_counter(dlg->findChild<QLabel*>("phase")),
+                              paint_counter(dlg->findChild<QLabel*>("stage"))};
     int phase_value = -1;
+    int stage_value = -1;
     QObject::connect(phase.data(), &QProgressBar::valueChanged, [&](int v) { phase_value = v; });
+    QObject::connect(stage.data(), &QProgressBar::valueChanged, [&](int v) { stage_value = v; });
     dlg.reset();
     EXPECT_EQ(phase_value, 4);
+    EXPECT_EQ(stage_value, 7);
     EXPECT_TRUE(phase.isNull());
+    for (paint_counter const& p : paints)
+        EXPECT_EQ(p.paints, 0);
 }
