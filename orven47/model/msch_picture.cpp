@@ -33,9 +33,14 @@ QImage msch_picture::library(bytes const& data)
 
 std::wstring msch_picture::oversize(bytes const& data, QSize bound, std::wstring const& what)
 {
-    if (data.empty())
+    return oversize(data.data(), data.size(), bound, what);
+}
+
+std::wstring msch_picture::oversize(unsigned char const* data, std::size_t length, QSize bound, std::wstring const& what)
+{
+    if (length == 0)
         return {};
-    QSize const size = picture_reader::header_size(data);
+    QSize const size = picture_reader::header_size(data, length);
     if (!size.isValid() || picture_reader::fits(size, bound))
         return {};
     return (boost::wformat(L"%s - %dx%d точек больше, чем показывает панель, - %dx%d точек") % what % size.width()

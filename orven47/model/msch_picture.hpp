@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     // The refusal of a picture whose header states a size beyond bound, for what names it ("Мнемосхема
     // 1: подложка"); empty when it fits, and for bytes that state no size (they decode to nothing).
     static std::wstring oversize(bytes const& data, QSize bound, std::wstring const& what);
+    // The same for the bytes where they lie.
+    static std::wstring oversize(unsigned char const* data, std::size_t length, QSize bound, std::wstring const& what);
     // The first refusal among the pictures an element holds, each named after what ("Мнемосхема 1:
     // Транспарант [3]").
     static std::wstring oversize(msch_element const& e, std::wstring const& what);
