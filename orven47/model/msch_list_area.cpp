@@ -16,6 +16,7 @@
 #include "common/validator.hpp"
 #include "uishared/translate.hpp"
 
+#include <QSize>
 #include <QtGlobal>
 
 #include <boost/format.hpp>
@@ -214,29 +215,29 @@ msch_list::area msch_list::read_blocks(protocol& p) const
 
     // A picture larger than the panel shows is refused before anything takes it: the scheme page would
     // decode it into gigabytes.
-    // Each picture is looked at where it lies, with no copy of its own.
+    // Each picture is looked at where it lies, with no copy of its own; the names are made only for
+    // a picture refused.
     auto const picture_at = [&a](std::size_t offset) { return a.pictures.data() + offset; };
     std::size_t offset = 0;
     std::size_t const schemes = std::min<std::size_t>(a.count, MAX_COUNT);
     for (std::size_t i = 0; i < MAX_COUNT; ++i) {
         std::uint32_t const bg = bg_sizes.get_u32(4 * i);
-        // No picture is never too large; the names are made only for a picture to look at.
-        std::wstring const refused = i < schemes && bg != 0
-            ? msch_picture::oversize(picture_at(offset), bg, msch_picture::background_bound(),
-                                     (*this)[i].short_name() + L": подложка")
-            : std::wstring();
-        if (!refused.empty())
-            throw read_error(*this, refused);
+        // No picture is never too large.
+        QSize const refused = i < schemes && bg != 0
+            ? msch_picture::refused_size(picture_at(offset), bg, msch_picture::background_bound())
+            : QSize();
+        if (refused.isValid())
+            throw read_error(*this, msch_picture::refusal(refused, msch_picture::background_bound(),
+                                                          (*this)[i].short_name() + L": подложка"));
         offset += bg;
     }
     for (std::size_t i = 0; i < MAX_IMAGES; ++i) {
         std::uint16_t const bytes_used = table.get_u16(IMAGE_ENTRY * i);
-        std::wstring const refused = bytes_used != 0
-            ? msch_picture::oversize(picture_at(offset), bytes_used, msch_picture::library_bound(),
-                                     (boost::wformat(L"Библиотека изображений: картинка %d") % (i + 1)).str())
-            : std::wstring();
-        if (!refused.empty())
-            throw read_error(*this, refused);
+        QSize const refused = msch_picture::refused_size(picture_at(offset), bytes_used, msch_picture::library_bound());
+        if (refused.isValid())
+            throw read_error(*this, msch_picture::refusal(
+                                        refused, msch_picture::library_bound(),
+                                        (boost::wformat(L"Библиотека изображений: картинка %d") % (i + 1)).str()));
         offset += bytes_used;
     }
     return a;
