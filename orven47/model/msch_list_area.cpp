@@ -104,6 +104,14 @@ msch_list::area msch_list::build_area(msch_face_list const& faces, orven47 const
 {
     area a;
     a.count = static_cast<std::uint8_t>(size());
+    // The pictures are gathered into one block of the size they take together, with no copy of the
+    // block as it grows.
+    std::size_t picture_bytes = 0;
+    for (std::size_t i = 0; i < size(); ++i)
+        picture_bytes += (*this)[i].bg_image().size();
+    for (img_type const& img : m_images)
+        picture_bytes += img.picture.buf.size();
+    a.pictures.reserve(picture_bytes);
     record const elements(a.elements);
     std::size_t next = 0;
     auto const pack_elements = [&](msch const& scheme) {
