@@ -6,22 +6,41 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
-// The bytes seen where they lie: no copy of a picture only to read its header.
-QByteArray view(picture_reader::bytes const& data)
+// Bytes in memory as the readers see them. A reader that finds no signature of its own format tries
+// the first lines of text some formats begin with, and QIODevice reads a line a byte at a time; this
+// buffer hands a line over at once. What it hands over, and where the reading ends, are QBuffer's own.
+class line_buffer final : public QBuffer
 {
-    return QByteArray::fromRawData(reinterpret_cast<char const*>(data.data()), static_cast<int>(data.size()));
-}
+protected:
+    qint64 readLineData(char* data, qint64 max_size) override
+    {
+        QByteArray const& all = QBuffer::data();
+        qint64 const at = pos();
+        qint64 const left = std::min<qint64>(max_size, all.size() - at);
+        // As QIODevice's own reading answers at the end of a random-access device.
+        if (left <= 0)
+            return -1;
+        char const* const from = all.constData() + at;
+        void const* const end_of_line = std::memchr(from, '\n', static_cast<std::size_t>(left));
+        qint64 const length = end_of_line ? static_cast<char const*>(end_of_line) - from + 1 : left;
+        std::memcpy(data, from, static_cast<std::size_t>(length));
+        return length;
+    }
+};
 
-// The buffer opened for reading over the bytes; false for bytes no buffer can hold, or none.
-bool open_bytes(QBuffer& buffer, picture_reader::bytes const& data)
+// The buffer opened for reading over the bytes where they lie (no copy of a picture only to read its
+// header); false for bytes no buffer can hold, or none.
+bool open_bytes(QBuffer& buffer, unsigned char const* data, std::size_t size)
 {
-    if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX))
+    if (size == 0 || size > static_cast<std::size_t>(INT_MAX))
         return false;
-    buffer.setData(view(data));
+    buffer.setData(QByteArray::fromRawData(reinterpret_cast<char const*>(data), static_cast<int>(size)));
     return buffer.open(QIODevice::ReadOnly);
 }
 
@@ -57,8 +76,13 @@ picture_reader::too_large::~too_large() = default;
 
 QSize picture_reader::header_size(bytes const& data)
 {
-    QBuffer buffer;
-    if (!open_bytes(buffer, data))
+    return header_size(data.data(), data.size());
+}
+
+QSize picture_reader::header_size(unsigned char const* data, std::size_t size)
+{
+    line_buffer buffer;
+    if (!open_bytes(buffer, data, size))
         return {};
     return header_size(buffer);
 }
@@ -76,8 +100,8 @@ bool picture_reader::fits(QSize size, QSize bound)
 
 QImage picture_reader::decode(bytes const& data, QSize bound)
 {
-    QBuffer buffer;
-    if (!open_bytes(buffer, data))
+    line_buffer buffer;
+    if (!open_bytes(buffer, data.data(), data.size()))
         return {};
     // One reader both tells the size and decodes, so the size checked is the one decoded.
     QImageReader reader(&buffer);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
     // The width and height the header states; an invalid size when the bytes are no picture the
     // platform's readers know or their header tells no size.
     static QSize header_size(bytes const& data);
+    static QSize header_size(unsigned char const* data, std::size_t size);
     static QSize header_size(QIODevice& device);
 
     // Whether a size is known and, side by side, within bound.

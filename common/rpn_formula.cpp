@@ -3,8 +3,10 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
+#include <type_traits>
 
 namespace formula_code {
 
@@ -23,12 +25,38 @@ wchar_t const* const TOKENS[TOKEN_COUNT] = {
 
 constexpr std::size_t LONGEST_TOKEN = 3;
 
-// The byte of a token text, or TOKEN_COUNT when the text is none.
-unsigned find_token(wchar_t const* first, std::size_t length)
+// The tokens by their first character, each list in byte order: every token starts with a character
+// below 128, and a formula is tokenised wherever a configuration is written or verified.
+struct token_index
 {
-    for (unsigned b = 0; b < TOKEN_COUNT; ++b)
-        if (TOKENS[b][0] == first[0] && std::char_traits<wchar_t>::length(TOKENS[b]) == length
-            && std::char_traits<wchar_t>::compare(TOKENS[b], first, length) == 0)
+    static constexpr unsigned FIRST_CHARS = 128;
+
+    std::array<std::vector<unsigned char>, FIRST_CHARS> by_first;
+    std::array<std::size_t, TOKEN_COUNT> length{};
+
+    token_index()
+    {
+        for (unsigned b = 0; b < TOKEN_COUNT; ++b) {
+            length[b] = std::char_traits<wchar_t>::length(TOKENS[b]);
+            by_first.at(static_cast<std::size_t>(TOKENS[b][0])).push_back(static_cast<unsigned char>(b));
+        }
+    }
+};
+
+token_index const& tokens_by_first()
+{
+    static token_index const index;
+    return index;
+}
+
+// The byte of a token text, or TOKEN_COUNT when the text is none; of equal texts the lowest byte.
+unsigned find_token(token_index const& index, wchar_t const* first, std::size_t length)
+{
+    auto const c = static_cast<std::make_unsigned_t<wchar_t>>(first[0]);
+    if (c >= token_index::FIRST_CHARS)
+        return TOKEN_COUNT;
+    for (unsigned char const b : index.by_first[c])
+        if (index.length[b] == length && std::char_traits<wchar_t>::compare(TOKENS[b], first, length) == 0)
             return b;
     return TOKEN_COUNT;
 }
@@ -56,13 +84,15 @@ std::wstring normalise(std::wstring const& text)
 
 std::vector<unsigned char> tokenise(std::wstring const& normalised)
 {
+    token_index const& index = tokens_by_first();
     std::vector<unsigned char> code;
     std::size_t const n = normalised.size();
+    code.reserve(n);
     std::size_t p = 0;
     while (p < n) {
         std::size_t step = 1;
         for (std::size_t k = std::min(LONGEST_TOKEN, n - p); k > 0; --k) {
-            unsigned const b = find_token(normalised.data() + p, k);
+            unsigned const b = find_token(index, normalised.data() + p, k);
             if (b < TOKEN_COUNT) {
                 code.push_back(static_cast<unsigned char>(b));
                 step = k;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A mnemonic scheme: one operator screen of the panel, a canvas of CANVAS_WIDTH x CANVAS_HEIGHT
@@ -97,7 +98,7 @@ public:
     void set_color(msch_color c) { m_color = c; }
     // The background picture (PNG bytes) and the file it came from.
     bytes const& bg_image() const { return m_bg_image; }
-    void set_bg_image(bytes const& image) { m_bg_image = image; }
+    void set_bg_image(bytes image) { m_bg_image = std::move(image); }
     std::wstring const& bg_image_name() const { return m_bg_image_name; }
     void set_bg_image_name(std::wstring const& name) { m_bg_image_name = name; }
     bool show_borders() const { return m_show_borders; }

@@ -65,17 +65,10 @@ msch_element::msch_element(kind_type kind_)
 
 msch_element::~msch_element() = default;
 
-msch_element::kind_data const& msch_element::default_data()
+msch_element::kind_data const& msch_element::defaults()
 {
-    static kind_data const defaults;
-    return defaults;
-}
-
-msch_element::kind_data& msch_element::own_data()
-{
-    if (!m_data.records)
-        m_data.records = std::make_unique<kind_data>(default_data());
-    return *m_data.records;
+    static kind_data const records;
+    return records;
 }
 
 void msch_element::set_default_size()

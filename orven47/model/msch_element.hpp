@@ -33,7 +33,8 @@ class orven47;
 // the comparison all go through it field by field, and no field constrains another. The per-kind
 // records are reached through accessors: an element that has never had them changed shares one
 // constant set of defaults, so the 800 slots of every scheme and window stay small. The first
-// non-const access gives the element its own copy; copies of an element are always deep.
+// non-const access to a record gives the element its own copy of that record alone (an element reads
+// and changes only the records of its kind); copies of an element are always deep.
 //
 // The element's number is its unit number: its slot in the scheme, -1 until a scheme numbers it.
 // Copying does not copy it: an assignment keeps the target's number and a copy starts unnumbered.
@@ -119,20 +120,20 @@ public:
     void unpack(void const* record, unsigned size);
 
     // The per-kind records. The non-const forms make the element's own copy first.
-    msch_trend_data const& trend() const { return data().trend; }
-    msch_trend_data& trend() { return own_data().trend; }
-    msch_value_items const& value_items() const { return data().value_items; }
-    msch_value_items& value_items() { return own_data().value_items; }
-    banner_items_type const& banner_items() const { return data().banner_items; }
-    banner_items_type& banner_items() { return own_data().banner_items; }
-    msch_button_states const& button_states() const { return data().button_states; }
-    msch_button_states& button_states() { return own_data().button_states; }
-    msch_button_states const& fan_states() const { return data().fan_states; }
-    msch_button_states& fan_states() { return own_data().fan_states; }
-    image_states_type const& image_states() const { return data().image_states; }
-    image_states_type& image_states() { return own_data().image_states; }
-    cmd_states_type const& cmd_states() const { return data().cmd_states; }
-    cmd_states_type& cmd_states() { return own_data().cmd_states; }
+    msch_trend_data const& trend() const { return m_data.trend.get(defaults().trend); }
+    msch_trend_data& trend() { return m_data.trend.own(defaults().trend); }
+    msch_value_items const& value_items() const { return m_data.value_items.get(defaults().value_items); }
+    msch_value_items& value_items() { return m_data.value_items.own(defaults().value_items); }
+    banner_items_type const& banner_items() const { return m_data.banner_items.get(defaults().banner_items); }
+    banner_items_type& banner_items() { return m_data.banner_items.own(defaults().banner_items); }
+    msch_button_states const& button_states() const { return m_data.button_states.get(defaults().button_states); }
+    msch_button_states& button_states() { return m_data.button_states.own(defaults().button_states); }
+    msch_button_states const& fan_states() const { return m_data.fan_states.get(defaults().fan_states); }
+    msch_button_states& fan_states() { return m_data.fan_states.own(defaults().fan_states); }
+    image_states_type const& image_states() const { return m_data.image_states.get(defaults().image_states); }
+    image_states_type& image_states() { return m_data.image_states.own(defaults().image_states); }
+    cmd_states_type const& cmd_states() const { return m_data.cmd_states.get(defaults().cmd_states); }
+    cmd_states_type& cmd_states() { return m_data.cmd_states.own(defaults().cmd_states); }
 
     // The common part, in the order of the element record. Colours are 16-bit scheme colours;
     // channels are global channel numbers (channel is a plain number here: the element record and
@@ -218,6 +219,7 @@ protected:
     void do_validate(validator& v) const override;
 
 private:
+    // The records as a new element has them.
     struct kind_data
     {
         msch_trend_data trend;
@@ -229,31 +231,51 @@ private:
         cmd_states_type cmd_states = default_cmd_states();
     };
 
-    // Owns the element's own records, if any; copies them deep.
-    class kind_data_holder
+    // One record of the element's own, if it has one: made from the defaults at the first non-const
+    // access, copied deep. Each record apart, so an element owns only those its kind changes.
+    template <class Record>
+    class own_record
     {
     public:
-        kind_data_holder() = default;
-        kind_data_holder(kind_data_holder const& other)
-            : records(other.records ? std::make_unique<kind_data>(*other.records) : nullptr)
+        own_record() = default;
+        own_record(own_record const& other)
+            : m_own(other.m_own ? std::make_unique<Record>(*other.m_own) : nullptr)
         {
         }
-        kind_data_holder(kind_data_holder&&) noexcept = default;
-        kind_data_holder& operator=(kind_data_holder const& other)
+        own_record(own_record&&) noexcept = default;
+        own_record& operator=(own_record const& other)
         {
             if (this != &other)
-                records = other.records ? std::make_unique<kind_data>(*other.records) : nullptr;
+                m_own = other.m_own ? std::make_unique<Record>(*other.m_own) : nullptr;
             return *this;
         }
-        kind_data_holder& operator=(kind_data_holder&&) noexcept = default;
-        ~kind_data_holder() = default;
+        own_record& operator=(own_record&&) noexcept = default;
+        ~own_record() = default;
 
-        std::unique_ptr<kind_data> records;
+        Record const& get(Record const& defaults) const { return m_own ? *m_own : defaults; }
+        Record& own(Record const& defaults)
+        {
+            if (!m_own)
+                m_own = std::make_unique<Record>(defaults);
+            return *m_own;
+        }
+
+    private:
+        std::unique_ptr<Record> m_own;
     };
 
-    static kind_data const& default_data();
-    kind_data const& data() const { return m_data.records ? *m_data.records : default_data(); }
-    kind_data& own_data();
+    struct own_records
+    {
+        own_record<msch_trend_data> trend;
+        own_record<msch_value_items> value_items;
+        own_record<banner_items_type> banner_items;
+        own_record<msch_button_states> button_states;
+        own_record<msch_button_states> fan_states;
+        own_record<image_states_type> image_states;
+        own_record<cmd_states_type> cmd_states;
+    };
+
+    static kind_data const& defaults();
 
     // The text and background colours of the state previewed.
     std::pair<msch_color, msch_color> preview_colors() const;
@@ -262,7 +284,7 @@ private:
     bool compare(validator* v, msch_element const& other, unit const& owner, std::wstring const& tag) const;
 
     // Empty while the element has the default records.
-    kind_data_holder m_data;
+    own_records m_data;
 };
 
 // Whether the panel may set the element's channel: a channel below 600 must be enabled; values and

@@ -16,12 +16,14 @@
 #include "common/validator.hpp"
 #include "uishared/translate.hpp"
 
+#include <QSize>
 #include <QtGlobal>
 
 #include <boost/format.hpp>
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -102,6 +104,14 @@ msch_list::area msch_list::build_area(msch_face_list const& faces, orven47 const
 {
     area a;
     a.count = static_cast<std::uint8_t>(size());
+    // The pictures are gathered into one block of the size they take together, with no copy of the
+    // block as it grows.
+    std::size_t picture_bytes = 0;
+    for (std::size_t i = 0; i < size(); ++i)
+        picture_bytes += (*this)[i].bg_image().size();
+    for (img_type const& img : m_images)
+        picture_bytes += img.picture.buf.size();
+    a.pictures.reserve(picture_bytes);
     record const elements(a.elements);
     std::size_t next = 0;
     auto const pack_elements = [&](msch const& scheme) {
@@ -203,42 +213,39 @@ msch_list::area msch_list::read_blocks(protocol& p) const
                              % (backgrounds + library) % total_memory);
 
     picture_blocks const blocks(p);
-    a.pictures.assign(static_cast<std::size_t>(backgrounds + library), 0);
-    if (backgrounds != 0) {
-        bytes part(static_cast<std::size_t>(backgrounds), 0);
-        p.read_mem(memory_map::MSCH_IMAGES, part);
-        std::copy(part.begin(), part.end(), a.pictures.begin());
-    }
-    if (library != 0) {
-        bytes part(static_cast<std::size_t>(library), 0);
-        p.read_mem(memory_map::MSCH_IMAGES + static_cast<std::uint32_t>(backgrounds), part);
-        std::copy(part.begin(), part.end(), a.pictures.begin() + static_cast<std::ptrdiff_t>(backgrounds));
-    }
+    // Both parts are read where they lie in the area: two reads, as the controller's own reader makes.
+    a.pictures.resize(static_cast<std::size_t>(backgrounds + library));
+    if (backgrounds != 0)
+        p.read(memory_map::MSCH_IMAGES, a.pictures.data(), static_cast<unsigned>(backgrounds));
+    if (library != 0)
+        p.read(memory_map::MSCH_IMAGES + static_cast<std::uint32_t>(backgrounds),
+               a.pictures.data() + backgrounds, static_cast<unsigned>(library));
 
     // A picture larger than the panel shows is refused before anything takes it: the scheme page would
     // decode it into gigabytes.
-    const_record const pictures(a.pictures);
+    // Each picture is looked at where it lies, with no copy of its own; the names are made only for
+    // a picture refused.
+    auto const picture_at = [&a](std::size_t offset) { return a.pictures.data() + offset; };
     std::size_t offset = 0;
     std::size_t const schemes = std::min<std::size_t>(a.count, MAX_COUNT);
     for (std::size_t i = 0; i < MAX_COUNT; ++i) {
         std::uint32_t const bg = bg_sizes.get_u32(4 * i);
-        // No picture is never too large; the names are made only for a picture to look at.
-        std::wstring const refused = i < schemes && bg != 0
-            ? msch_picture::oversize(pictures.get_bytes(offset, bg), msch_picture::background_bound(),
-                                     (*this)[i].short_name() + L": подложка")
-            : std::wstring();
-        if (!refused.empty())
-            throw read_error(*this, refused);
+        // No picture is never too large.
+        QSize const refused = i < schemes && bg != 0
+            ? msch_picture::refused_size(picture_at(offset), bg, msch_picture::background_bound())
+            : QSize();
+        if (refused.isValid())
+            throw read_error(*this, msch_picture::refusal(refused, msch_picture::background_bound(),
+                                                          (*this)[i].short_name() + L": подложка"));
         offset += bg;
     }
     for (std::size_t i = 0; i < MAX_IMAGES; ++i) {
         std::uint16_t const bytes_used = table.get_u16(IMAGE_ENTRY * i);
-        std::wstring const refused = bytes_used != 0
-            ? msch_picture::oversize(pictures.get_bytes(offset, bytes_used), msch_picture::library_bound(),
-                                     (boost::wformat(L"Библиотека изображений: картинка %d") % (i + 1)).str())
-            : std::wstring();
-        if (!refused.empty())
-            throw read_error(*this, refused);
+        QSize const refused = msch_picture::refused_size(picture_at(offset), bytes_used, msch_picture::library_bound());
+        if (refused.isValid())
+            throw read_error(*this, msch_picture::refusal(
+                                        refused, msch_picture::library_bound(),
+                                        (boost::wformat(L"Библиотека изображений: картинка %d") % (i + 1)).str()));
         offset += bytes_used;
     }
     return a;
@@ -310,7 +317,7 @@ void msch_list::apply_area(area const& a, msch_face_list& faces)
         img.picture.y = table.get_u8(IMAGE_ENTRY * i + 3);
         img.picture.buf = pictures.get_bytes(offset, bytes_used);
         offset += bytes_used;
-        m_images.push_back(img);
+        m_images.push_back(std::move(img));
     }
     for (msch& scheme : *this)
         for (std::size_t i = 0; i < scheme.element_count(); ++i)

@@ -31,16 +31,27 @@ QImage msch_picture::library(bytes const& data)
     return picture_reader::decode(data, library_bound());
 }
 
-std::wstring msch_picture::oversize(bytes const& data, QSize bound, std::wstring const& what)
+QSize msch_picture::refused_size(unsigned char const* data, std::size_t length, QSize bound)
 {
-    if (data.empty())
+    if (length == 0)
         return {};
-    QSize const size = picture_reader::header_size(data);
+    QSize const size = picture_reader::header_size(data, length);
     if (!size.isValid() || picture_reader::fits(size, bound))
         return {};
+    return size;
+}
+
+std::wstring msch_picture::refusal(QSize size, QSize bound, std::wstring const& what)
+{
     return (boost::wformat(L"%s - %dx%d точек больше, чем показывает панель, - %dx%d точек") % what % size.width()
             % size.height() % bound.width() % bound.height())
         .str();
+}
+
+std::wstring msch_picture::oversize(bytes const& data, QSize bound, std::wstring const& what)
+{
+    QSize const size = refused_size(data.data(), data.size(), bound);
+    return size.isValid() ? refusal(size, bound, what) : std::wstring();
 }
 
 std::wstring msch_picture::oversize(msch_element const& e, std::wstring const& what)

@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     // The refusal of a picture whose header states a size beyond bound, for what names it ("Мнемосхема
     // 1: подложка"); empty when it fits, and for bytes that state no size (they decode to nothing).
     static std::wstring oversize(bytes const& data, QSize bound, std::wstring const& what);
+    // The two halves of it, for a caller that names a picture only once it is refused: the size the
+    // header of the bytes where they lie states when beyond bound (invalid otherwise), and the
+    // refusal of that size.
+    static QSize refused_size(unsigned char const* data, std::size_t length, QSize bound);
+    static std::wstring refusal(QSize size, QSize bound, std::wstring const& what);
     // The first refusal among the pictures an element holds, each named after what ("Мнемосхема 1:
     // Транспарант [3]").
     static std::wstring oversize(msch_element const& e, std::wstring const& what);

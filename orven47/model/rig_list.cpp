@@ -70,27 +70,43 @@ void rig_list::number()
         rig[i].set_num(i);
 }
 
-void rig_list::init_users()
-{
-    number();
-    for (unsigned i = 0; i < MAX_USERS; ++i)
-        rig[i].pass = default_pass(i);
-}
+namespace {
 
-wchar_t rig_list::default_pass_char(unsigned i)
+wchar_t pass_char(QSettings const& settings, unsigned i)
 {
-    QSettings settings(QStringLiteral("lumetra"), QStringLiteral("kavro5"));
     QString const text = settings.value(QStringLiteral("rights/default_char_%1").arg(i)).toString();
     if (text.isEmpty())
         return static_cast<wchar_t>(L'1' + i);
     return text.toStdWString().front();
 }
 
-rig::password rig_list::default_pass(unsigned i)
+rig::password pass_of(wchar_t c)
 {
     ::rig::password pass{};
-    encode_t9str(std::wstring(DEFAULT_PASS_CHARS, default_pass_char(i)), pass.data(), DEFAULT_PASS_CHARS);
+    unit::encode_t9str(std::wstring(rig_list::DEFAULT_PASS_CHARS, c), pass.data(), rig_list::DEFAULT_PASS_CHARS);
     return pass;
+}
+
+} // namespace
+
+void rig_list::init_users()
+{
+    number();
+    // The settings are opened once for all the users: every new device makes its users.
+    QSettings const settings(QStringLiteral("lumetra"), QStringLiteral("kavro5"));
+    for (unsigned i = 0; i < MAX_USERS; ++i)
+        rig[i].pass = pass_of(pass_char(settings, i));
+}
+
+wchar_t rig_list::default_pass_char(unsigned i)
+{
+    QSettings const settings(QStringLiteral("lumetra"), QStringLiteral("kavro5"));
+    return pass_char(settings, i);
+}
+
+rig::password rig_list::default_pass(unsigned i)
+{
+    return pass_of(default_pass_char(i));
 }
 
 std::wstring rig_list::name() const

@@ -265,3 +265,40 @@ TEST_F(converter_files, a_picture_larger_than_its_bound_is_refused_from_its_head
     EXPECT_TRUE(picture_reader::decode({1, 2, 3}, QSize(100, 100)).isNull());
     EXPECT_FALSE(picture_reader::header_size({1, 2, 3}).isValid());
 }
+
+// Some formats have no signature and are told by their first lines of text, which the reader hands
+// over a line at a time; the bytes are read where they lie, never past the length given.
+TEST(picture_reader, formats_told_by_their_lines_give_their_size_from_the_bytes_given)
+{
+    struct sample
+    {
+        char const* what;
+        std::string text;
+        QSize size;
+    };
+    std::string const xbm = "#define a_width 16\n#define a_height 7\nstatic char a_bits[] = {\n"
+                            "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00};\n";
+    sample const samples[] = {
+        {"XBM", xbm, QSize(16, 7)},
+        {"XPM", "/* XPM */\nstatic char *x[] = {\n\"4 3 1 1\",\n\"a c #ff0000\",\n\"aaaa\",\n\"aaaa\",\n\"aaaa\"};\n",
+         QSize(4, 3)},
+        {"PBM with a comment", "P1\n# made by hand\n5 3\n0 1 0 1 0\n1 1 1 1 1\n0 0 0 0 0\n", QSize(5, 3)},
+        {"XBM cut before its height", xbm.substr(0, 20), QSize()},
+        {"one long line", std::string(5000, 'x'), QSize()},
+        {"blank lines", std::string(70, '\n'), QSize()},
+    };
+    for (sample const& s : samples) {
+        SCOPED_TRACE(s.what);
+        picture_reader::bytes const data(s.text.begin(), s.text.end());
+        EXPECT_EQ(picture_reader::header_size(data), s.size);
+        // The same bytes at the start of a longer area, with a picture after them that is not theirs.
+        picture_reader::bytes area = data;
+        QByteArray const bomb = picture_bomb("PNG");
+        area.insert(area.end(), bomb.begin(), bomb.end());
+        EXPECT_EQ(picture_reader::header_size(area.data(), data.size()), s.size);
+        // Within the bound given, the same reader decodes the picture it sized.
+        if (s.size.isValid())
+            EXPECT_EQ(picture_reader::decode(data, s.size).size(), s.size);
+    }
+    EXPECT_FALSE(picture_reader::header_size(nullptr, 0).isValid());
+}

@@ -56,6 +56,18 @@ TEST(FormulaCode, TheLongestTokenWinsAndOtherCharactersAreDropped)
     };
     for (token_case const& c : cases)
         EXPECT_EQ(formula_code::tokenise(c.text), c.code) << unicode_utf16_to_utf8(c.text);
+
+    // Every token alone is its own byte, and all of them in a row, each after a character that
+    // starts none, are the bytes in order.
+    std::wstring all;
+    bytes all_code;
+    for (unsigned b = 0; b < formula_code::TOKEN_COUNT; ++b) {
+        std::wstring const text = formula_code::token(b);
+        EXPECT_EQ(formula_code::tokenise(text), bytes{static_cast<unsigned char>(b)}) << b;
+        all += L"Ж" + text;
+        all_code.push_back(static_cast<unsigned char>(b));
+    }
+    EXPECT_EQ(formula_code::tokenise(all), all_code);
 }
 
 TEST(FormulaCode, EvaluationFormCountsConstantsReferencesAndOperations)

@@ -372,6 +372,58 @@ TEST(msch_element, copies_are_deep)
     d.value_items().count = 7;
     EXPECT_EQ(e.value_items().count, 2u);
     EXPECT_EQ(msch_element().value_items().count, 2u);
+
+    // Each record is an element's own apart from the others: an element that changed one record, and
+    // its copies, leave every other record at the defaults, and a change to a copy reaches no other
+    // element.
+    struct record_change
+    {
+        char const* name;
+        void (*change)(msch_element&);
+        bool (*changed)(msch_element const&);
+    };
+    record_change const records[] = {
+        {"trend", [](msch_element& x) { x.trend().is_thick_trend = true; },
+         [](msch_element const& x) { return x.trend().is_thick_trend; }},
+        {"value_items", [](msch_element& x) { x.value_items().count = 7; },
+         [](msch_element const& x) { return x.value_items().count == 7; }},
+        {"banner_items", [](msch_element& x) { x.banner_items()[3].text2 = L"авария"; },
+         [](msch_element const& x) { return x.banner_items()[3].text2 == L"авария"; }},
+        {"button_states", [](msch_element& x) { x.button_states().items[2].image.buf = {5}; },
+         [](msch_element const& x) { return !x.button_states().items[2].image.buf.empty(); }},
+        {"fan_states", [](msch_element& x) { x.fan_states().items[2].image.buf = {5}; },
+         [](msch_element const& x) { return !x.fan_states().items[2].image.buf.empty(); }},
+        {"image_states", [](msch_element& x) { x.image_states()[7].value = L"12,5"; },
+         [](msch_element const& x) { return x.image_states()[7].value == L"12,5"; }},
+        {"cmd_states", [](msch_element& x) { x.cmd_states()[2].color = msch_color(0x1234); },
+         [](msch_element const& x) { return x.cmd_states()[2].color == msch_color(0x1234); }},
+    };
+    auto const changed_only = [&records](msch_element const& x, record_change const* which) {
+        for (record_change const& r : records)
+            EXPECT_EQ(r.changed(x), &r == which) << r.name;
+    };
+    for (record_change const& r : records) {
+        SCOPED_TRACE(r.name);
+        msch_element one(kind::value);
+        r.change(one);
+        changed_only(one, &r);
+        msch_element copy(one);
+        msch_element assigned(kind::button);
+        assigned = one;
+        changed_only(copy, &r);
+        changed_only(assigned, &r);
+        for (record_change const& other : records) {
+            other.change(copy);
+            other.change(assigned);
+        }
+        changed_only(one, &r);
+        changed_only(msch_element(kind::value), nullptr);
+        // A copy of an element with no record of its own, changed, leaves the defaults as they were.
+        msch_element fresh(kind::value);
+        msch_element fresh_copy(fresh);
+        r.change(fresh_copy);
+        changed_only(fresh, nullptr);
+    }
 }
 
 TEST(msch_element, load_rules)

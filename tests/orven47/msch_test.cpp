@@ -127,6 +127,30 @@ TEST(msch, names_and_kinds)
     EXPECT_EQ(dynamic_cast<msch_element const*>(units[0]), nullptr);
 }
 
+// Whether its slot is new or held an element before, an added element is a new one of its kind,
+// numbered by its slot.
+TEST(msch, an_added_element_is_new_of_its_kind_in_a_new_or_a_used_slot)
+{
+    msch scheme;
+    for (char const* round : {"new slots", "slots used before"}) {
+        SCOPED_TRACE(round);
+        msch_element& button = scheme.add_element(kind::button);
+        msch_element& banner = scheme.add_element(kind::banner);
+        EXPECT_EQ(button, msch_element(kind::button));
+        EXPECT_EQ(banner, msch_element(kind::banner));
+        EXPECT_EQ(button.num(), 0u);
+        EXPECT_EQ(banner.num(), 1u);
+        EXPECT_EQ(button.preview_state, 0u);
+        EXPECT_EQ(scheme.element_count(), 2u);
+        EXPECT_TRUE(slots_numbered(scheme));
+        button.left = 5;
+        button.preview_state = 2;
+        button.button_states().items[0].text = L"Пуск";
+        banner.banner_items()[0].text1 = L"Авария";
+        scheme.set_element_count(0);
+    }
+}
+
 TEST(msch, element_order)
 {
     msch scheme;
