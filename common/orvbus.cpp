@@ -224,8 +224,9 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
             m_link->send(frame, hook(), timeout);
 
             rx.clear();
+            // The clock starts after the first receive, so an answer that comes in time costs no
+            // reading of it; the answer is then given up at most a slice after the time-out.
             QElapsedTimer clock;
-            clock.start();
             bool waited = false;
             for (;;) {
                 // Take every complete frame in the buffer; stop at the answer to this request.
@@ -268,7 +269,6 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
                 // is given up at the user's word within a slice.
                 if (waited)
                     yield_hook();
-                // Nothing has been waited for before the first receive.
                 qint64 const left = static_cast<qint64>(timeout) - (waited ? clock.elapsed() : 0);
                 if (left <= 0) {
                     // Whole frames that were not ours are gone from the buffer by now; what is left
@@ -278,6 +278,8 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
                     throw attempt_failed{L"Неполный ответ контроллера (" + m_link->name() + L")"};
                 }
                 m_link->receive(rx, static_cast<int>(std::min<qint64>(left, SLICE_MS)));
+                if (!waited)
+                    clock.start();
                 waited = true;
             }
         } catch (attempt_failed const& f) {

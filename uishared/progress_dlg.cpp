@@ -136,7 +136,14 @@ void progress_dlg::set_bar(QProgressBar& bar, int value, bool at_once)
     // pass paints the last one.
     if (at_once || !last_bars_shown_.within_interval()) {
         show_held_bars(true);
-        bar.setValue(value);
+        if (painted_) {
+            bar.setValue(value);
+        } else {
+            // The window's first paint is on its way and paints the bar with the rest of it.
+            bar.setUpdatesEnabled(false);
+            bar.setValue(value);
+            bar.setUpdatesEnabled(true);
+        }
         last_bars_shown_.start();
         return;
     }
@@ -194,6 +201,12 @@ void progress_dlg::lay_out_held_captions()
     layout.activate();
 }
 
+void progress_dlg::paintEvent(QPaintEvent* event)
+{
+    painted_ = true;
+    QDialog::paintEvent(event);
+}
+
 void progress_dlg::resizeEvent(QResizeEvent* event)
 {
     // The window's new size reaches the layout only while it is enabled: one held with a caption
@@ -232,11 +245,14 @@ void progress_dlg::begin_phase(std::wstring const& caption)
 
 void progress_dlg::end_phase()
 {
-    // The last phase shows at once: the exchange ends with it.
+    // The last phase shows at once: the exchange ends with it. Any other is followed by the next
+    // one's beginning, which passes over the event loop for the change; a pass here too would be a
+    // second one for the same change (an exchange goes through some eighty phases).
     QProgressBar& bar = *ui_->phase_progress;
-    set_bar(bar, bar.value() + 1, bar.value() + 1 >= bar.maximum());
+    bool const last = bar.value() + 1 >= bar.maximum();
+    set_bar(bar, bar.value() + 1, last);
     check_interrupt();
-    pump(pump_when::now);
+    pump(last ? pump_when::now : pump_when::due);
 }
 
 void progress_dlg::set_stage_count(unsigned count)

@@ -20,8 +20,9 @@ class progress_dlg;
 // The window an exchange with a controller runs in: phase and stage indicators and an Interrupt button.
 // The exchange calls it back between its steps (and between the chunks of a block, tens of thousands of
 // times in a write); every progress call checks for an interruption and pumps the event loop once the
-// last pass is PUMP_INTERVAL_MS old, and always when a count is set, a phase or stage begins, a phase
-// ends or the last stage ends, so the window stays alive and the user's Interrupt or Escape is delivered.
+// last pass is PUMP_INTERVAL_MS old, and always when a count is set, a phase or stage begins, or the
+// last phase or stage of a count ends, so the window stays alive and the user's Interrupt or Escape is
+// delivered.
 // The bars take every value at once but are painted at most once an interval, and always at a count
 // and at its end. After that, the next progress call throws
 // exception("Прерывание операции"), which unwinds the exchange.
@@ -59,6 +60,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // A layout held back with a caption is brought up to the window's new size at once.
     void resizeEvent(QResizeEvent* event) override;
+    // Until the window's first paint, a bar's value waits for it rather than painting on its own.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void check_interrupt() const;
@@ -94,6 +97,7 @@ private:
 
     std::unique_ptr<Ui::progress_dlg> ui_;
     bool interrupted_ = false;
+    bool painted_ = false;
     pace_mark last_pump_;       // not started until the first pass
     pace_mark last_bars_shown_; // not started until a bar or caption first shows
 };

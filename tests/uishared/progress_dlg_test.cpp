@@ -154,7 +154,7 @@ TEST_F(progress_dlg_test, a_block_exchange_is_interrupted_between_its_chunks)
 }
 
 // Whether a progress call passes over the event loop even though the last pass was just now.
-TEST_F(progress_dlg_test, counts_and_phase_changes_always_pump_and_the_blocks_between_them_by_time)
+TEST_F(progress_dlg_test, counts_phase_changes_and_ends_always_pump_and_the_blocks_between_them_by_time)
 {
     struct call
     {
@@ -165,7 +165,10 @@ TEST_F(progress_dlg_test, counts_and_phase_changes_always_pump_and_the_blocks_be
     call const calls[] = {
         {"set_phase_count", [](process_hook& h) { h.set_phase_count(5); }, true},
         {"begin_phase", [](process_hook& h) { h.begin_phase(L"Блок"); }, true},
-        {"end_phase", [](process_hook& h) { h.end_phase(); }, true},
+        {"end_phase, not the last", [](process_hook& h) { h.end_phase(); }, false},
+        // The count of five above, one phase of it ended by the call before: the fourth ends the count.
+        {"end_phase, the last of the count",
+         [](process_hook& h) { h.end_phase(), h.end_phase(), h.end_phase(), h.end_phase(); }, true},
         {"set_stage_count", [](process_hook& h) { h.set_stage_count(3); }, true},
         {"begin_stage", [](process_hook& h) { h.begin_stage(L"Ожидание"); }, true},
         {"end_stage, not the last", [](process_hook& h) { h.end_stage(); }, false},
