@@ -217,6 +217,7 @@ void progress_dlg::resizeEvent(QResizeEvent* event)
 
 bool progress_dlg::yield()
 {
+    phase_pass_given_ = false;
     check_interrupt();
     pump(pump_when::due);
     return false;
@@ -234,29 +235,32 @@ void progress_dlg::set_phase_count(unsigned count)
     ui_->phase_progress->setRange(0, to_range(count));
     set_bar(*ui_->phase_progress, 0, true);
     pump(pump_when::now);
+    phase_pass_given_ = true;
 }
 
 void progress_dlg::begin_phase(std::wstring const& caption)
 {
     check_interrupt();
     set_caption(*ui_->phase, caption);
-    pump(pump_when::now);
+    // A phase that begins right after the last one ended, or right after the count, is the same change
+    // that call passed over the event loop for (an exchange goes through some eighty phases).
+    pump(phase_pass_given_ ? pump_when::due : pump_when::now);
+    phase_pass_given_ = false;
 }
 
 void progress_dlg::end_phase()
 {
-    // The last phase shows at once: the exchange ends with it. Any other is followed by the next
-    // one's beginning, which passes over the event loop for the change; a pass here too would be a
-    // second one for the same change (an exchange goes through some eighty phases).
+    // The last phase shows at once: the exchange ends with it.
     QProgressBar& bar = *ui_->phase_progress;
-    bool const last = bar.value() + 1 >= bar.maximum();
-    set_bar(bar, bar.value() + 1, last);
+    set_bar(bar, bar.value() + 1, bar.value() + 1 >= bar.maximum());
     check_interrupt();
-    pump(last ? pump_when::now : pump_when::due);
+    pump(pump_when::now);
+    phase_pass_given_ = true;
 }
 
 void progress_dlg::set_stage_count(unsigned count)
 {
+    phase_pass_given_ = false;
     check_interrupt();
     ui_->stage->clear();
     ui_->stage_progress->setRange(0, to_range(count));
@@ -266,6 +270,7 @@ void progress_dlg::set_stage_count(unsigned count)
 
 void progress_dlg::begin_stage(std::wstring const& caption)
 {
+    phase_pass_given_ = false;
     check_interrupt();
     set_caption(*ui_->stage, caption);
     pump(pump_when::now);
@@ -273,6 +278,7 @@ void progress_dlg::begin_stage(std::wstring const& caption)
 
 void progress_dlg::end_stage()
 {
+    phase_pass_given_ = false;
     // The last step of a stage count shows at once: nothing may come after it for a while.
     QProgressBar& bar = *ui_->stage_progress;
     bool const last = bar.value() + 1 >= bar.maximum();

@@ -20,9 +20,9 @@ class progress_dlg;
 // The window an exchange with a controller runs in: phase and stage indicators and an Interrupt button.
 // The exchange calls it back between its steps (and between the chunks of a block, tens of thousands of
 // times in a write); every progress call checks for an interruption and pumps the event loop once the
-// last pass is PUMP_INTERVAL_MS old, and always when a count is set, a phase or stage begins, or the
-// last phase or stage of a count ends, so the window stays alive and the user's Interrupt or Escape is
-// delivered.
+// last pass is PUMP_INTERVAL_MS old, and always when a count is set, a phase ends or begins (once for
+// an end and the beginning right after it), a stage begins or the last stage ends, so the window stays
+// alive and the user's Interrupt or Escape is delivered.
 // The bars take every value at once but are painted at most once an interval, and always at a count
 // and at its end. After that, the next progress call throws
 // exception("Прерывание операции"), which unwinds the exchange.
@@ -98,6 +98,8 @@ private:
     std::unique_ptr<Ui::progress_dlg> ui_;
     bool interrupted_ = false;
     bool painted_ = false;
+    // The last progress call was a phase's end or the phase count, and it passed over the event loop.
+    bool phase_pass_given_ = false;
     pace_mark last_pump_;       // not started until the first pass
     pace_mark last_bars_shown_; // not started until a bar or caption first shows
 };

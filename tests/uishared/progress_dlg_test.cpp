@@ -154,7 +154,7 @@ TEST_F(progress_dlg_test, a_block_exchange_is_interrupted_between_its_chunks)
 }
 
 // Whether a progress call passes over the event loop even though the last pass was just now.
-TEST_F(progress_dlg_test, counts_phase_changes_and_ends_always_pump_and_the_blocks_between_them_by_time)
+TEST_F(progress_dlg_test, counts_and_phase_changes_always_pump_and_the_blocks_between_them_by_time)
 {
     struct call
     {
@@ -165,10 +165,7 @@ TEST_F(progress_dlg_test, counts_phase_changes_and_ends_always_pump_and_the_bloc
     call const calls[] = {
         {"set_phase_count", [](process_hook& h) { h.set_phase_count(5); }, true},
         {"begin_phase", [](process_hook& h) { h.begin_phase(L"Блок"); }, true},
-        {"end_phase, not the last", [](process_hook& h) { h.end_phase(); }, false},
-        // The count of five above, one phase of it ended by the call before: the fourth ends the count.
-        {"end_phase, the last of the count",
-         [](process_hook& h) { h.end_phase(), h.end_phase(), h.end_phase(), h.end_phase(); }, true},
+        {"end_phase", [](process_hook& h) { h.end_phase(); }, true},
         {"set_stage_count", [](process_hook& h) { h.set_stage_count(3); }, true},
         {"begin_stage", [](process_hook& h) { h.begin_stage(L"Ожидание"); }, true},
         {"end_stage, not the last", [](process_hook& h) { h.end_stage(); }, false},
@@ -217,6 +214,38 @@ TEST_F(progress_dlg_test, a_pass_is_due_when_the_interval_is_over_and_not_before
         wait_until(at_least, progress_dlg::PUMP_INTERVAL_MS);
         dlg.yield();
         EXPECT_TRUE(delivered) << "attempt " << attempt;
+    }
+}
+
+// A change of phase is one pass over the event loop, not one for the end and another for the beginning
+// right after it; a phase that begins after other calls passes as before.
+TEST_F(progress_dlg_test, a_change_of_phase_passes_over_the_event_loop_once)
+{
+    int passes = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++passes; });
+    ticker.start(0);
+    process_hook& hook = dlg;
+    QElapsedTimer clock;
+    clock.start();
+    hook.set_phase_count(3);
+    hook.begin_phase(L"Первый"); // the count's pass is this change's too
+    int const after_first = passes;
+    hook.end_phase();
+    hook.begin_phase(L"Второй");
+    int const after_second = passes;
+    hook.yield();
+    hook.end_phase();
+    hook.yield(); // a block of the next phase before it is named
+    hook.begin_phase(L"Третий");
+    int const after_third = passes;
+    ticker.stop();
+    EXPECT_EQ(label("phase")->text(), QStringLiteral("Третий"));
+    // On a machine that stalls this thread for a whole interval, a yield may pass as well.
+    if (clock.elapsed() < progress_dlg::PUMP_INTERVAL_MS) {
+        EXPECT_EQ(after_first, 1);
+        EXPECT_EQ(after_second, 2);
+        EXPECT_EQ(after_third, 4);
     }
 }
 
