@@ -481,10 +481,12 @@ public:
         bytes const answer = m_respond(data);
         m_incoming.insert(m_incoming.end(), answer.begin(), answer.end());
     }
-    void receive(bytes& out, int) override
+    std::size_t receive(unsigned char* into, std::size_t room, int) override
     {
-        out.insert(out.end(), m_incoming.begin(), m_incoming.end());
-        m_incoming.clear();
+        std::size_t const n = std::min(room, m_incoming.size());
+        std::copy_n(m_incoming.begin(), n, into);
+        m_incoming.erase(m_incoming.begin(), m_incoming.begin() + static_cast<std::ptrdiff_t>(n));
+        return n;
     }
     void discard_input() override { m_incoming.clear(); }
     std::wstring name() const override { return L"script"; }
@@ -576,6 +578,19 @@ TEST(orvbus_frames, the_check_sum_agrees_with_boost_at_every_length_and_alignmen
         boost_sum.process_bytes(same.data(), same.size());
         EXPECT_EQ(comm::crc16(same.data(), same.size()), boost_sum.checksum()) << int(fill);
     }
+    // A frame summed in two pieces (a header, then a block straight from memory), the first piece's
+    // sum going on into the second: each path, and the two mixed, at every cut of a few lengths.
+    for (std::size_t n : {0u, 1u, 2u, 17u, 33u, 206u, 1032u})
+        for (std::size_t cut = 0; cut <= n; ++cut) {
+            unsigned char const* const p = data.data() + 3;
+            boost::crc_ccitt_type boost_sum;
+            boost_sum.process_bytes(p, n);
+            std::uint16_t const whole = boost_sum.checksum();
+            ASSERT_EQ(comm::crc16(p + cut, n - cut, comm::crc16(p, cut)), whole) << n << " cut at " << cut;
+            ASSERT_EQ(comm::crc16_by_tables(p + cut, n - cut, comm::crc16_by_tables(p, cut)), whole)
+                << n << " cut at " << cut;
+            ASSERT_EQ(comm::crc16(p + cut, n - cut, comm::crc16_by_tables(p, cut)), whole) << n << " cut at " << cut;
+        }
 }
 
 TEST(orvbus_frames, an_answer_of_the_wrong_size_is_refused)
