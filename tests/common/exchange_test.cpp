@@ -4,6 +4,7 @@
 #include "common/process_hook.hpp"
 #include "common/protocol_params.hpp"
 #include "common/serial_link.hpp"
+#include "common/tcp_link.hpp"
 #include "common/timestamp.hpp"
 #include "common/unit.hpp"
 #include "sim/orven_sim.hpp"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -432,6 +434,65 @@ TEST_F(exchange_tcp_test, a_connection_closed_instead_of_an_answer_is_noticed_at
     EXPECT_EQ(r[0].address, 0x1000u);
     EXPECT_EQ(r[1].address, 0x1000u);
     EXPECT_EQ(r[2].address, 0x1000u + 200);
+}
+
+TEST_F(exchange_tcp_test, answers_a_client_has_not_read_yet_wait_whole_without_locking_the_controller_up)
+{
+    // Far more 4 KB reads than the connection's buffers hold, sent before a byte of their answers is
+    // read: reads are answered straight from memory, and an answer the socket does not take at once
+    // must neither lose bytes nor keep the memory locked while the client does not read.
+    constexpr unsigned COUNT = 1024;
+    constexpr unsigned BLOCK = orven_sim::MAX_PAYLOAD;
+    constexpr unsigned SPAN = 64 * 1024;
+    bytes const memory = pattern(SPAN, 11);
+    sim.set_memory(0, memory);
+    comm::tcp_link link(boost::asio::ip::make_address_v4("127.0.0.1"), sim.start_tcp());
+    link.open(nullptr, 2000);
+    bytes requests;
+    for (unsigned i = 0; i < COUNT; ++i) {
+        std::uint32_t const address = i * BLOCK % SPAN;
+        bytes frame = {'Q',
+                       comm::orvbus::OP_READ,
+                       0,
+                       static_cast<unsigned char>(i),
+                       static_cast<unsigned char>(address),
+                       static_cast<unsigned char>(address >> 8),
+                       static_cast<unsigned char>(address >> 16),
+                       0,
+                       static_cast<unsigned char>(BLOCK),
+                       static_cast<unsigned char>(BLOCK >> 8)};
+        std::uint16_t const sum = comm::crc16(frame.data(), frame.size());
+        frame.push_back(static_cast<unsigned char>(sum));
+        frame.push_back(static_cast<unsigned char>(sum >> 8));
+        requests.insert(requests.end(), frame.begin(), frame.end());
+    }
+    link.send(requests, nullptr, 2000);
+
+    // Once the buffers are full the simulator waits to send; the memory stays open to others.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto written = std::async(std::launch::async, [this] { sim.set_memory(SPAN, {1, 2, 3}); });
+    EXPECT_EQ(written.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+
+    // Taken in pieces of an odd size, so that answers straddle the receives.
+    std::size_t const answer_size = 6 + BLOCK + 2;
+    bytes got(COUNT * answer_size);
+    std::size_t have = 0;
+    auto const deadline = clock_type::now() + std::chrono::seconds(20);
+    while (have < got.size() && clock_type::now() < deadline)
+        have += link.receive(got.data() + have, std::min<std::size_t>(1000, got.size() - have), 25);
+    ASSERT_EQ(have, got.size());
+    for (unsigned i = 0; i < COUNT; ++i) {
+        unsigned char const* const a = got.data() + i * answer_size;
+        ASSERT_EQ(a[0], 'A') << i;
+        ASSERT_EQ(a[1], comm::orvbus::OP_READ) << i;
+        ASSERT_EQ(a[3], static_cast<unsigned char>(i)) << i;
+        ASSERT_EQ(a[4] | (a[5] << 8), static_cast<int>(BLOCK)) << i;
+        ASSERT_EQ(comm::crc16(a, 6 + BLOCK), a[6 + BLOCK] | (a[6 + BLOCK + 1] << 8)) << i;
+        std::uint32_t const address = i * BLOCK % SPAN;
+        ASSERT_TRUE(std::equal(a + 6, a + 6 + BLOCK, memory.begin() + address)) << i;
+    }
+    EXPECT_EQ(sim.request_count(), COUNT);
+    EXPECT_EQ(sim.memory(SPAN, 3), (bytes{1, 2, 3}));
 }
 
 TEST(orvbus_settings, block_size_and_port)
