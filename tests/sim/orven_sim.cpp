@@ -8,7 +8,6 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -395,11 +394,6 @@ void orven_sim::serve(stream& s)
             ++at;
             continue;
         }
-        if (s.tcp && op == OP_READ && send_read(frame, s)) {
-            at += total;
-            count_towards_pause();
-            continue;
-        }
         bool const ours = handle(frame, total, s.tcp, s.answer);
         at += total;
         if (!ours)
@@ -538,55 +532,6 @@ bool orven_sim::handle(unsigned char const* f, std::size_t size, bool tcp, bytes
     r.payload_size = p_size;
     m_log_bytes.insert(m_log_bytes.end(), p, p + p_size);
     m_log.push_back(r);
-    return true;
-}
-
-// Reads are most of a whole configuration's traffic, so their answers go out as the header, the block
-// where it lies in memory and the check sum, in one send without copying the block. Another thread may
-// write the memory, so it is read under the lock, and the send happens under it too; that send never
-// waits (what the socket does not take at once is copied and sent once the lock is released), so a
-// client that stops reading cannot hold up a thread that wants the lock. Faults act on a whole answer
-// built in one piece: while one is set, reads take the ordinary way.
-bool orven_sim::send_read(unsigned char const* f, stream& s)
-{
-    logged r;
-    r.op = f[1];
-    r.addr = f[2];
-    r.seq = f[3];
-    r.address = le32(&f[4]);
-    r.count = le16(&f[8]);
-    r.via_tcp = true;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_fault != fault::none || (m_addr != 0 && r.addr != 0 && r.addr != m_addr) || r.count > MAX_PAYLOAD
-            || static_cast<std::uint64_t>(r.address) + r.count > MEMORY_SIZE)
-            return false;
-        r.payload_at = m_log_bytes.size();
-        m_log.push_back(r);
-
-        unsigned char head[ANS_HEADER] = {ANS_MARK, f[1], f[2], f[3], static_cast<unsigned char>(r.count),
-                                          static_cast<unsigned char>(r.count >> 8)};
-        unsigned char* const block = m_memory.data() + r.address;
-        std::uint16_t const sum = comm::crc16(block, r.count, comm::crc16(head, ANS_HEADER));
-        unsigned char tail[2] = {static_cast<unsigned char>(sum), static_cast<unsigned char>(sum >> 8)};
-        iovec parts[] = {{head, ANS_HEADER}, {block, r.count}, {tail, sizeof tail}};
-        msghdr message{};
-        message.msg_iov = parts;
-        message.msg_iovlen = 3;
-        ssize_t const n = ::sendmsg(s.fd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
-        std::size_t const size = ANS_HEADER + r.count + sizeof tail;
-        if (n >= 0 && static_cast<std::size_t>(n) == size)
-            return true;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return true; // the client is gone, as in send()
-        std::size_t const done = n > 0 ? static_cast<std::size_t>(n) : 0;
-        bytes& rest = s.answer;
-        rest.assign(head, head + ANS_HEADER);
-        rest.insert(rest.end(), block, block + r.count);
-        rest.insert(rest.end(), tail, tail + sizeof tail);
-        rest.erase(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(done));
-    }
-    send(s, s.answer);
     return true;
 }
 

@@ -133,9 +133,6 @@ private:
     void serve(stream& s);
     // Handles one well-framed request; false when it is not for this controller.
     bool handle(unsigned char const* frame, std::size_t size, bool tcp, bytes& answer);
-    // Answers a read over TCP that is ours, sound and meets no fault, straight from memory; false
-    // (nothing done) when any of that does not hold.
-    bool send_read(unsigned char const* frame, stream& s);
     void send(stream const& s, bytes const& data);
     bool pause(unsigned ms); // false when stopped meanwhile
     // Waits while paused; false when stopped meanwhile.
