@@ -94,21 +94,22 @@ __attribute__((target("pclmul,ssse3"))) inline __m128i fold(__m128i acc, __m128i
 // as make its length a multiple of sixteen (they change nothing); the accumulators stay congruent,
 // modulo P, to the message so far. No table is touched: right after a round trip through the kernel
 // they are out of the cache, and the products and Barrett's reduction at the end are not.
-__attribute__((target("pclmul,ssse3"))) unsigned by_folding(unsigned char const* data, std::size_t size)
+__attribute__((target("pclmul,ssse3"))) unsigned by_folding(unsigned initial, unsigned char const* data,
+                                                             std::size_t size)
 {
     __m128i const by_128 = _mm_set_epi64x(static_cast<long long>(x_power_mod(128 + 64)),
                                           static_cast<long long>(x_power_mod(128)));
     __m128i const by_512 = _mm_set_epi64x(static_cast<long long>(x_power_mod(512 + 64)),
                                           static_cast<long long>(x_power_mod(512)));
 
-    // The first one or two blocks, with the zeros in front. The initial value 0xFFFF is the
-    // message's first sixteen bits inverted.
+    // The first one or two blocks, with the zeros in front. The initial value is added to the
+    // message's first sixteen bits (0xFFFF inverts them).
     std::size_t const pad = (16 - size % 16) % 16;
     unsigned char head[32] = {};
     std::size_t const taken = std::min(size, sizeof head - pad);
     std::memcpy(head + pad, data, taken);
-    head[pad] ^= 0xFF;
-    head[pad + 1] ^= 0xFF;
+    head[pad] ^= static_cast<unsigned char>(initial >> 8);
+    head[pad + 1] ^= static_cast<unsigned char>(initial);
     __m128i acc = load_block(head);
     std::size_t done = 16 - pad;
     if (size > done) {
@@ -168,18 +169,18 @@ bool has_clmul()
 
 } // namespace
 
-std::uint16_t crc16_by_tables(unsigned char const* data, std::size_t size)
+std::uint16_t crc16_by_tables(unsigned char const* data, std::size_t size, std::uint16_t initial)
 {
-    return static_cast<std::uint16_t>(by_tables(0xFFFF, data, size));
+    return static_cast<std::uint16_t>(by_tables(initial, data, size));
 }
 
-std::uint16_t crc16(unsigned char const* data, std::size_t size)
+std::uint16_t crc16(unsigned char const* data, std::size_t size, std::uint16_t initial)
 {
 #ifdef KAVRO5_CRC16_CLMUL
     if (size >= 2 && has_clmul())
-        return static_cast<std::uint16_t>(by_folding(data, size));
+        return static_cast<std::uint16_t>(by_folding(initial, data, size));
 #endif
-    return crc16_by_tables(data, size);
+    return crc16_by_tables(data, size, initial);
 }
 
 } // namespace comm

@@ -40,9 +40,10 @@ public:
     virtual void close() = 0;
     // Sends every byte, waiting at most timeout_ms; throws broken.
     virtual void send(std::vector<unsigned char> const& data, process_hook* hook, unsigned timeout_ms) = 0;
-    // Waits at most wait_ms (kept short by the caller) for bytes and appends those that arrived;
-    // throws broken when the stream is gone.
-    virtual void receive(std::vector<unsigned char>& out, int wait_ms) = 0;
+    // Waits at most wait_ms (kept short by the caller) for bytes and puts at most room of those that
+    // arrived at into, returning how many (0: none came in time); the rest waits for the next call.
+    // Throws broken when the stream is gone.
+    virtual std::size_t receive(unsigned char* into, std::size_t room, int wait_ms) = 0;
     // Drops whatever arrived and was not taken yet: the late answers to an abandoned request.
     virtual void discard_input() = 0;
     // Whether the stream carries nothing but the controller's answers, one to each request (a TCP

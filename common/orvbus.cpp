@@ -33,6 +33,8 @@ constexpr std::uint8_t REFUSED = 0x80;
 
 // Longest single wait for bytes between two calls of the hook.
 constexpr int SLICE_MS = 25;
+// The most one receive takes: the largest frame and then some.
+constexpr std::size_t RX_ROOM = 8192;
 
 std::atomic<std::uint16_t> g_tcp_port_override{0};
 
@@ -188,7 +190,7 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
     };
 
     bytes& frame = m_frame;
-    bytes& rx = m_rx;
+    rx_buffer& rx = m_rx;
     std::wstring last_failure;
     unsigned const retries = m_short_wait ? 0 : RETRY_COUNT;
     unsigned const timeout = m_short_wait ? std::min(m_short_wait, m_timeout) : m_timeout;
@@ -277,7 +279,13 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
                         throw attempt_failed{L"Контроллер не отвечает (" + m_link->name() + L")"};
                     throw attempt_failed{L"Неполный ответ контроллера (" + m_link->name() + L")"};
                 }
-                m_link->receive(rx, static_cast<int>(std::min<qint64>(left, SLICE_MS)));
+                // The bytes land in the buffer itself: grown by the room first (which writes nothing)
+                // and cut back to what came.
+                std::size_t const had = rx.size();
+                rx.resize(had + RX_ROOM);
+                std::size_t const got =
+                    m_link->receive(rx.data() + had, RX_ROOM, static_cast<int>(std::min<qint64>(left, SLICE_MS)));
+                rx.resize(had + std::min(got, RX_ROOM));
                 if (!waited)
                     clock.start();
                 waited = true;

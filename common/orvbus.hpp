@@ -116,9 +116,37 @@ private:
     unsigned m_block_size = DEFAULT_BLOCK_SIZE;
     unsigned m_short_wait = 0; // ms; 0: m_timeout and RETRY_COUNT
     std::uint8_t m_seq = 0;
+    // Leaves the elements it makes uninitialised: the receive buffer grows by a read's room before
+    // the read and shrinks to what came after it, and neither should cost a pass over the room.
+    template <typename T>
+    struct uninitialised_allocator : std::allocator<T>
+    {
+        template <typename U>
+        struct rebind
+        {
+            using other = uninitialised_allocator<U>;
+        };
+        uninitialised_allocator() = default;
+        template <typename U>
+        uninitialised_allocator(uninitialised_allocator<U> const&) noexcept
+        {
+        }
+        template <typename U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using rx_buffer = std::vector<unsigned char, uninitialised_allocator<unsigned char>>;
+
     // Kept from request to request, so that a block costs no allocation.
     bytes m_frame;
-    bytes m_rx;
+    rx_buffer m_rx;
     // The last attempt ended with a whole answer and nothing behind it.
     bool m_settled = false;
 };

@@ -172,7 +172,7 @@ void serial_link::send(std::vector<unsigned char> const& data, process_hook* hoo
     }
 }
 
-void serial_link::receive(std::vector<unsigned char>& out, int wait_ms)
+std::size_t serial_link::receive(unsigned char* into, std::size_t room, int wait_ms)
 {
     if (!is_open())
         throw broken(L"порт закрыт");
@@ -181,8 +181,9 @@ void serial_link::receive(std::vector<unsigned char>& out, int wait_ms)
     if (m_port->error() == QSerialPort::ResourceError)
         throw broken(reason(*m_port));
     m_port->clearError();
-    QByteArray const got = m_port->readAll();
-    out.insert(out.end(), got.begin(), got.end());
+    // What is beyond room stays in the port's buffer for the next call.
+    qint64 const n = m_port->read(reinterpret_cast<char*>(into), static_cast<qint64>(room));
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 void serial_link::discard_input()

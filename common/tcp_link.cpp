@@ -145,7 +145,7 @@ void tcp_link::send(std::vector<unsigned char> const& data, process_hook* hook, 
     }
 }
 
-void tcp_link::receive(std::vector<unsigned char>& out, int wait_ms)
+std::size_t tcp_link::receive(unsigned char* into, std::size_t room, int wait_ms)
 {
     if (!m_socket)
         throw broken(L"соединение закрыто");
@@ -157,16 +157,18 @@ void tcp_link::receive(std::vector<unsigned char>& out, int wait_ms)
             throw broken(system_reason(errno));
         m_receive_wait = wait_ms;
     }
-    // What has come, in one read into a buffer of the largest frame and then some; more than that
-    // waits for the next call. A read that timed out or was interrupted found nothing.
-    unsigned char got[8192];
-    ssize_t const n = ::recv(descriptor(), got, sizeof got, 0);
+    // What has come, in one read straight into the caller's buffer; more than room waits for the
+    // next call. A read that timed out or was interrupted found nothing.
+    if (room == 0)
+        return 0;
+    ssize_t const n = ::recv(descriptor(), into, room, 0);
     if (n > 0)
-        out.insert(out.end(), got, got + n);
-    else if (n == 0)
+        return static_cast<std::size_t>(n);
+    if (n == 0)
         throw broken(L"соединение закрыто контроллером");
-    else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
         throw broken(system_reason(errno));
+    return 0;
 }
 
 void tcp_link::discard_input()

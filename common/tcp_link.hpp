@@ -23,7 +23,7 @@ public:
     bool is_open() const override;
     void close() override;
     void send(std::vector<unsigned char> const& data, process_hook* hook, unsigned timeout_ms) override;
-    void receive(std::vector<unsigned char>& out, int wait_ms) override;
+    std::size_t receive(unsigned char* into, std::size_t room, int wait_ms) override;
     void discard_input() override;
     bool answers_only() const override { return true; }
     std::wstring name() const override;

@@ -21,6 +21,7 @@
 
 #include <boost/crc.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,7 +52,22 @@ public:
             m_head.assign(frame.begin(), frame.begin() + 4);
     }
 
-    void receive(bytes& out, int) override
+    std::size_t receive(unsigned char* into, std::size_t room, int) override
+    {
+        // A piece is taken whole; what does not fit the room goes out with the next calls.
+        if (m_pending.empty())
+            take_piece(m_pending);
+        std::size_t const n = std::min(room, m_pending.size());
+        std::copy_n(m_pending.begin(), n, into);
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(n));
+        return n;
+    }
+
+    void discard_input() override {}
+    std::wstring name() const override { return L"fuzz"; }
+
+private:
+    void take_piece(bytes& out)
     {
         if (m_at + 2 > m_size)
             return;
@@ -84,16 +100,13 @@ public:
         }
     }
 
-    void discard_input() override {}
-    std::wstring name() const override { return L"fuzz"; }
-
-private:
     std::uint8_t const* m_data;
     std::size_t m_size;
     std::size_t m_at = 0;
     unsigned m_sent_after_end = 0;
     bool m_open = false;
     bytes m_head;
+    bytes m_pending; // the piece taken last, as far as it is not delivered yet
 };
 
 void run(comm::orvbus& bus, std::uint8_t choice, std::uint8_t arg)

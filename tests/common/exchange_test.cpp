@@ -4,6 +4,7 @@
 #include "common/process_hook.hpp"
 #include "common/protocol_params.hpp"
 #include "common/serial_link.hpp"
+#include "common/tcp_link.hpp"
 #include "common/timestamp.hpp"
 #include "common/unit.hpp"
 #include "sim/orven_sim.hpp"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -434,6 +436,65 @@ TEST_F(exchange_tcp_test, a_connection_closed_instead_of_an_answer_is_noticed_at
     EXPECT_EQ(r[2].address, 0x1000u + 200);
 }
 
+TEST_F(exchange_tcp_test, answers_a_client_has_not_read_yet_wait_whole_without_locking_the_controller_up)
+{
+    // Far more 4 KB reads than the connection's buffers hold, sent before a byte of their answers is
+    // read: reads are answered straight from memory, and an answer the socket does not take at once
+    // must neither lose bytes nor keep the memory locked while the client does not read.
+    constexpr unsigned COUNT = 1024;
+    constexpr unsigned BLOCK = orven_sim::MAX_PAYLOAD;
+    constexpr unsigned SPAN = 64 * 1024;
+    bytes const memory = pattern(SPAN, 11);
+    sim.set_memory(0, memory);
+    comm::tcp_link link(boost::asio::ip::make_address_v4("127.0.0.1"), sim.start_tcp());
+    link.open(nullptr, 2000);
+    bytes requests;
+    for (unsigned i = 0; i < COUNT; ++i) {
+        std::uint32_t const address = i * BLOCK % SPAN;
+        bytes frame = {'Q',
+                       comm::orvbus::OP_READ,
+                       0,
+                       static_cast<unsigned char>(i),
+                       static_cast<unsigned char>(address),
+                       static_cast<unsigned char>(address >> 8),
+                       static_cast<unsigned char>(address >> 16),
+                       0,
+                       static_cast<unsigned char>(BLOCK),
+                       static_cast<unsigned char>(BLOCK >> 8)};
+        std::uint16_t const sum = comm::crc16(frame.data(), frame.size());
+        frame.push_back(static_cast<unsigned char>(sum));
+        frame.push_back(static_cast<unsigned char>(sum >> 8));
+        requests.insert(requests.end(), frame.begin(), frame.end());
+    }
+    link.send(requests, nullptr, 2000);
+
+    // Once the buffers are full the simulator waits to send; the memory stays open to others.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto written = std::async(std::launch::async, [this] { sim.set_memory(SPAN, {1, 2, 3}); });
+    EXPECT_EQ(written.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+
+    // Taken in pieces of an odd size, so that answers straddle the receives.
+    std::size_t const answer_size = 6 + BLOCK + 2;
+    bytes got(COUNT * answer_size);
+    std::size_t have = 0;
+    auto const deadline = clock_type::now() + std::chrono::seconds(20);
+    while (have < got.size() && clock_type::now() < deadline)
+        have += link.receive(got.data() + have, std::min<std::size_t>(1000, got.size() - have), 25);
+    ASSERT_EQ(have, got.size());
+    for (unsigned i = 0; i < COUNT; ++i) {
+        unsigned char const* const a = got.data() + i * answer_size;
+        ASSERT_EQ(a[0], 'A') << i;
+        ASSERT_EQ(a[1], comm::orvbus::OP_READ) << i;
+        ASSERT_EQ(a[3], static_cast<unsigned char>(i)) << i;
+        ASSERT_EQ(a[4] | (a[5] << 8), static_cast<int>(BLOCK)) << i;
+        ASSERT_EQ(comm::crc16(a, 6 + BLOCK), a[6 + BLOCK] | (a[6 + BLOCK + 1] << 8)) << i;
+        std::uint32_t const address = i * BLOCK % SPAN;
+        ASSERT_TRUE(std::equal(a + 6, a + 6 + BLOCK, memory.begin() + address)) << i;
+    }
+    EXPECT_EQ(sim.request_count(), COUNT);
+    EXPECT_EQ(sim.memory(SPAN, 3), (bytes{1, 2, 3}));
+}
+
 TEST(orvbus_settings, block_size_and_port)
 {
     comm::orvbus::set_tcp_port(0);
@@ -481,10 +542,12 @@ public:
         bytes const answer = m_respond(data);
         m_incoming.insert(m_incoming.end(), answer.begin(), answer.end());
     }
-    void receive(bytes& out, int) override
+    std::size_t receive(unsigned char* into, std::size_t room, int) override
     {
-        out.insert(out.end(), m_incoming.begin(), m_incoming.end());
-        m_incoming.clear();
+        std::size_t const n = std::min(room, m_incoming.size());
+        std::copy_n(m_incoming.begin(), n, into);
+        m_incoming.erase(m_incoming.begin(), m_incoming.begin() + static_cast<std::ptrdiff_t>(n));
+        return n;
     }
     void discard_input() override { m_incoming.clear(); }
     std::wstring name() const override { return L"script"; }
@@ -576,6 +639,19 @@ TEST(orvbus_frames, the_check_sum_agrees_with_boost_at_every_length_and_alignmen
         boost_sum.process_bytes(same.data(), same.size());
         EXPECT_EQ(comm::crc16(same.data(), same.size()), boost_sum.checksum()) << int(fill);
     }
+    // A frame summed in two pieces (a header, then a block straight from memory), the first piece's
+    // sum going on into the second: each path, and the two mixed, at every cut of a few lengths.
+    for (std::size_t n : {0u, 1u, 2u, 17u, 33u, 206u, 1032u})
+        for (std::size_t cut = 0; cut <= n; ++cut) {
+            unsigned char const* const p = data.data() + 3;
+            boost::crc_ccitt_type boost_sum;
+            boost_sum.process_bytes(p, n);
+            std::uint16_t const whole = boost_sum.checksum();
+            ASSERT_EQ(comm::crc16(p + cut, n - cut, comm::crc16(p, cut)), whole) << n << " cut at " << cut;
+            ASSERT_EQ(comm::crc16_by_tables(p + cut, n - cut, comm::crc16_by_tables(p, cut)), whole)
+                << n << " cut at " << cut;
+            ASSERT_EQ(comm::crc16(p + cut, n - cut, comm::crc16_by_tables(p, cut)), whole) << n << " cut at " << cut;
+        }
 }
 
 TEST(orvbus_frames, an_answer_of_the_wrong_size_is_refused)
