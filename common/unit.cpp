@@ -53,34 +53,28 @@ void unit::pre_write(protocol&)
 {
 }
 
-namespace {
-
-// The unit's exchange as one phase of the progress that the device announced; a hook may be missing.
-template <class Work>
-void as_phase(unit const& u, protocol& proto, Work work)
+void unit::as_phase(protocol& proto, std::function<void()> const& work) const
 {
     if (process_hook* hook = proto.hook())
-        hook->begin_phase(u.name());
+        hook->begin_phase(name());
     work();
     if (process_hook* hook = proto.hook())
         hook->end_phase();
 }
 
-} // namespace
-
 void unit::read(protocol& proto)
 {
-    as_phase(*this, proto, [&] { do_read(proto); });
+    as_phase(proto, [&] { do_read(proto); });
 }
 
 void unit::write(protocol& proto) const
 {
-    as_phase(*this, proto, [&] { do_write(proto); });
+    as_phase(proto, [&] { do_write(proto); });
 }
 
 void unit::verify(protocol& proto) const
 {
-    as_phase(*this, proto, [&] { do_verify(proto); });
+    as_phase(proto, [&] { do_verify(proto); });
 }
 
 void unit::save(s11n::storage& node) const

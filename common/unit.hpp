@@ -6,6 +6,7 @@
 
 #include <boost/format.hpp>
 
+#include <functional>
 #include <string>
 
 class protocol;
@@ -133,6 +134,10 @@ public:
     static bool string_eq(std::wstring const& a, std::wstring const& b);
 
 protected:
+    // The work as one phase of the progress that the device announced, named after the unit; a hook
+    // may be missing.
+    void as_phase(protocol& proto, std::function<void()> const& work) const;
+
     virtual void do_read(protocol& proto) = 0;
     virtual void do_write(protocol& proto) const = 0;
     virtual void do_verify(protocol& proto) const = 0;

@@ -4,7 +4,6 @@
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
 
-#include "common/process_hook.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 
@@ -123,22 +122,18 @@ void output_module::do_verify(protocol& p) const
 // The phase of each module as unit::read and unit::verify announce it.
 void output_module::read(protocol& p, out_formula::layout const& laid_out)
 {
-    if (process_hook* hook = p.hook())
-        hook->begin_phase(name());
-    if (!empty())
-        fetch(p, laid_out);
-    if (process_hook* hook = p.hook())
-        hook->end_phase();
+    as_phase(p, [&] {
+        if (!empty())
+            fetch(p, laid_out);
+    });
 }
 
 void output_module::verify(protocol& p, out_formula::layout const& laid_out) const
 {
-    if (process_hook* hook = p.hook())
-        hook->begin_phase(name());
-    if (!empty())
-        compare(p, laid_out);
-    if (process_hook* hook = p.hook())
-        hook->end_phase();
+    as_phase(p, [&] {
+        if (!empty())
+            compare(p, laid_out);
+    });
 }
 
 void output_module::compare(protocol& p, out_formula::layout const& laid_out) const

@@ -3,6 +3,7 @@
 
 #include "orven47/model/out_algo.hpp"
 
+#include "out_program_copies.hpp"
 #include "out_program_refusal.hpp"
 
 #include "common/unicode.hpp"
@@ -345,31 +346,13 @@ TEST(OutAlgo, CopiesShareNoChange)
     out_algo const original = parsed(L"Алг 1(DI01.01 и DI01.02); Алг 3(AI01.01 [LL] или не Алг 1)");
     bytes packed(out_algo::MAX_BLOCKS * out_algo::BLOCK_SIZE);
     parsed(L"Алг 5(DI01.07 искл. или DI01.08)").pack(packed.data(), static_cast<unsigned>(packed.size()));
-    struct change
-    {
-        char const* name;
-        std::function<void(out_algo&)> apply;
-    };
-    change const changes[] = {
+    expect_changes_kept_apart<out_algo>(original, {
         {"a block's operation", [](out_algo& a) { a[0].kind = kind::xor_; }},
         {"a block's operand", [](out_algo& a) { a[2].in1.negated = !a[2].in1.negated; }},
         {"clear", [](out_algo& a) { a.clear(); }},
         {"text", [](out_algo& a) { a.set_str(L"Алг 2(DI01.03 или DI01.04)"); }},
         {"unpack", [&](out_algo& a) { a.unpack(packed.data(), static_cast<unsigned>(packed.size())); }},
-    };
-    for (change const& c : changes) {
-        SCOPED_TRACE(c.name);
-        for (bool const changing_the_copy : {false, true}) {
-            out_algo source = original;
-            out_algo copy = source;
-            out_algo& changed = changing_the_copy ? copy : source;
-            out_algo const& kept = changing_the_copy ? source : copy;
-            c.apply(changed);
-            EXPECT_NE(changed, original);
-            EXPECT_EQ(kept, original);
-            EXPECT_EQ(kept.str(), original.str());
-        }
-    }
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/out_formula.hpp"
 
+#include "out_program_copies.hpp"
 #include "out_program_refusal.hpp"
 
 #include "common/unicode.hpp"
@@ -301,30 +302,12 @@ TEST(OutFormula, CopiesShareNoChange)
     out_formula const original = with(ftype::b, {{80, {WHOLE, 0}}, {893, {WHOLE, WHOLE}}});
     bytes packed(2 * HALF, 0);
     with(ftype::a, {{81, {WHOLE, WHOLE}}}).pack(packed.data(), HALF, dev);
-    struct change
-    {
-        char const* name;
-        std::function<void(out_formula&)> apply;
-    };
-    change const changes[] = {
+    expect_changes_kept_apart<out_formula>(original, {
         {"an entry", [](out_formula& f) { f.set_chan(0, 80, WHOLE, WHOLE); }},
         {"clear", [](out_formula& f) { f.clear(); }},
         {"text", [](out_formula& f) { f.set_str(L"(DI01.03)"); }},
         {"unpack", [&](out_formula& f) { f.unpack(packed.data(), HALF, dev); }},
-    };
-    for (change const& c : changes) {
-        SCOPED_TRACE(c.name);
-        for (bool const changing_the_copy : {false, true}) {
-            out_formula source = original;
-            out_formula copy = source;
-            out_formula& changed = changing_the_copy ? copy : source;
-            out_formula const& kept = changing_the_copy ? source : copy;
-            c.apply(changed);
-            EXPECT_NE(changed, original);
-            EXPECT_EQ(kept, original);
-            EXPECT_EQ(kept.str(), original.str());
-        }
-    }
+    });
 }
 
 } // namespace
