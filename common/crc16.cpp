@@ -1,6 +1,5 @@
 #include "common/crc16.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -83,6 +82,25 @@ __attribute__((target("ssse3"))) inline __m128i load_block(unsigned char const* 
     return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const*>(p)), reverse);
 }
 
+inline __m128i lane_numbers()
+{
+    return _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
+// The value moved up by `n` bytes (0 to 16), zeros coming in at the bottom.
+__attribute__((target("ssse3"))) inline __m128i bytes_up(__m128i v, int n)
+{
+    return _mm_shuffle_epi8(v, _mm_sub_epi8(lane_numbers(), _mm_set1_epi8(static_cast<char>(n))));
+}
+
+// The value moved down by `n` bytes (0 to 16), zeros coming in at the top.
+__attribute__((target("ssse3"))) inline __m128i bytes_down(__m128i v, int n)
+{
+    __m128i const from = _mm_add_epi8(lane_numbers(), _mm_set1_epi8(static_cast<char>(n)));
+    // A lane past the top takes a zero: the shuffle zeroes a lane whose index has its top bit set.
+    return _mm_shuffle_epi8(v, _mm_or_si128(from, _mm_cmpgt_epi8(from, _mm_set1_epi8(15))));
+}
+
 // A 128-bit remainder moved `distance` bits further on: its high half times x^(distance+64), its low
 // half times x^distance, each product at most 80 bits wide.
 __attribute__((target("pclmul,ssse3"))) inline __m128i fold(__m128i acc, __m128i constants)
@@ -90,34 +108,79 @@ __attribute__((target("pclmul,ssse3"))) inline __m128i fold(__m128i acc, __m128i
     return _mm_xor_si128(_mm_clmulepi64_si128(acc, constants, 0x11), _mm_clmulepi64_si128(acc, constants, 0x00));
 }
 
-// Needs at least two bytes. The message is taken sixteen bytes at a time, led by as many zero bytes
-// as make its length a multiple of sixteen (they change nothing); the accumulators stay congruent,
-// modulo P, to the message so far. No table is touched: right after a round trip through the kernel
-// they are out of the cache, and the products and Barrett's reduction at the end are not.
+// 4 to 15 bytes as the low end of a block, read with two overlapping loads of the message's own bytes:
+// the last byte in the lowest lane, nothing past the message read, zeros above it.
+__attribute__((target("ssse3"))) inline __m128i load_short(unsigned char const* data, std::size_t size)
+{
+    int const n = static_cast<int>(size);
+    __m128i both;
+    __m128i low_lanes; // where the low half of the result is taken from
+    if (size >= 8) {
+        // Lanes 0-7 the first eight bytes, 8-15 the last eight.
+        both = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<__m128i const*>(data)),
+                                  _mm_loadl_epi64(reinterpret_cast<__m128i const*>(data + size - 8)));
+        low_lanes = _mm_sub_epi8(_mm_set1_epi8(15), lane_numbers());
+    } else {
+        // Lanes 0-3 the first four bytes, 4-7 the last four.
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::memcpy(&first, data, 4);
+        std::memcpy(&last, data + size - 4, 4);
+        both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)), _mm_cvtsi32_si128(static_cast<int>(last)));
+        low_lanes = _mm_sub_epi8(_mm_set1_epi8(7), lane_numbers());
+    }
+    // Lane j holds byte size-1-j: the last bytes come from the second load, the first ones from the
+    // first; a lane above the message has a negative index and takes a zero.
+    __m128i const high_lanes = _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(n - 1)), lane_numbers());
+    std::size_t const from_last = size >= 8 ? 8 : 4;
+    __m128i const select = _mm_cmplt_epi8(lane_numbers(), _mm_set1_epi8(static_cast<char>(from_last)));
+    __m128i const index = _mm_or_si128(_mm_and_si128(select, low_lanes), _mm_andnot_si128(select, high_lanes));
+    return _mm_shuffle_epi8(both, index);
+}
+
+// The sum of a 128-bit remainder: acc * x^16 mod P. With acc = H x^64 + L: H x^80 + L x^16, H x^80
+// taken as H (x^80 mod P): under 80 bits. Its top sixteen bits, times x^64 mod P, go into the low 64;
+// Barrett's reduction leaves the last sixteen.
+__attribute__((target("pclmul,ssse3"))) inline unsigned reduce(__m128i acc)
+{
+    __m128i const v = _mm_xor_si128(
+        _mm_clmulepi64_si128(acc, _mm_cvtsi64_si128(static_cast<long long>(x_power_mod(80))), 0x01),
+        _mm_slli_si128(_mm_move_epi64(acc), 2));
+    __m128i const top = _mm_clmulepi64_si128(v, _mm_cvtsi64_si128(static_cast<long long>(x_power_mod(64))), 0x01);
+    auto const w = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v) ^ _mm_cvtsi128_si64(top));
+    __m128i const product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(w >> 16)),
+                                                 _mm_cvtsi64_si128(static_cast<long long>(x64_quotient())), 0x00);
+    std::uint64_t const quotient = (static_cast<std::uint64_t>(_mm_cvtsi128_si64(product)) >> 48)
+        | (static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(product, product))) << 16);
+    auto const times_poly = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
+        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(quotient)), _mm_cvtsi64_si128(POLY), 0x00)));
+    return static_cast<unsigned>((w ^ times_poly) & 0xFFFF);
+}
+
+// Needs at least four bytes. The message is taken sixteen bytes at a time; the accumulators stay
+// congruent, modulo P, to the message so far. The initial value is added to the message's first
+// sixteen bits (0xFFFF inverts them). A message shorter than a block is one block led by zeros (they
+// change nothing); a longer one ends with the block of its last sixteen bytes, of which only the bytes
+// not yet taken join the remainder moved on by as many bytes. No table is touched, and nothing is
+// copied: right after a round trip through the kernel the tables are out of the cache, and a copy of
+// a few bytes costs a call.
 __attribute__((target("pclmul,ssse3"))) unsigned by_folding(unsigned initial, unsigned char const* data,
                                                              std::size_t size)
 {
+    __m128i const start = _mm_cvtsi32_si128(static_cast<int>(initial & 0xFFFF)); // lanes 1, 0: high, low
+    if (size < 16) {
+        // The message's first two bytes are lanes size-1 and size-2.
+        return reduce(_mm_xor_si128(load_short(data, size), bytes_up(start, static_cast<int>(size) - 2)));
+    }
+
     __m128i const by_128 = _mm_set_epi64x(static_cast<long long>(x_power_mod(128 + 64)),
                                           static_cast<long long>(x_power_mod(128)));
     __m128i const by_512 = _mm_set_epi64x(static_cast<long long>(x_power_mod(512 + 64)),
                                           static_cast<long long>(x_power_mod(512)));
 
-    // The first one or two blocks, with the zeros in front. The initial value is added to the
-    // message's first sixteen bits (0xFFFF inverts them).
-    std::size_t const pad = (16 - size % 16) % 16;
-    unsigned char head[32] = {};
-    std::size_t const taken = std::min(size, sizeof head - pad);
-    std::memcpy(head + pad, data, taken);
-    head[pad] ^= static_cast<unsigned char>(initial >> 8);
-    head[pad + 1] ^= static_cast<unsigned char>(initial);
-    __m128i acc = load_block(head);
-    std::size_t done = 16 - pad;
-    if (size > done) {
-        acc = _mm_xor_si128(fold(acc, by_128), load_block(head + 16));
-        done += 16;
-    }
-    data += done;
-    size -= done;
+    __m128i acc = _mm_xor_si128(load_block(data), _mm_slli_si128(start, 14));
+    data += 16;
+    size -= 16;
 
     if (size >= 64) {
         // Four blocks at once, so the multiplications of one step overlap.
@@ -142,21 +205,15 @@ __attribute__((target("pclmul,ssse3"))) unsigned by_folding(unsigned initial, un
     for (; size >= 16; size -= 16, data += 16)
         acc = _mm_xor_si128(fold(acc, by_128), load_block(data));
 
-    // The sum is acc * x^16 mod P. With acc = H x^64 + L: H x^80 + L x^16, H x^80 taken as
-    // H (x^80 mod P): under 80 bits. Its top sixteen bits, times x^64 mod P, go into the low
-    // 64; Barrett's reduction leaves the last sixteen.
-    __m128i const v = _mm_xor_si128(
-        _mm_clmulepi64_si128(acc, _mm_cvtsi64_si128(static_cast<long long>(x_power_mod(80))), 0x01),
-        _mm_slli_si128(_mm_move_epi64(acc), 2));
-    __m128i const top = _mm_clmulepi64_si128(v, _mm_cvtsi64_si128(static_cast<long long>(x_power_mod(64))), 0x01);
-    auto const w = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v) ^ _mm_cvtsi128_si64(top));
-    __m128i const product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(w >> 16)),
-                                                 _mm_cvtsi64_si128(static_cast<long long>(x64_quotient())), 0x00);
-    std::uint64_t const quotient = (static_cast<std::uint64_t>(_mm_cvtsi128_si64(product)) >> 48)
-        | (static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(product, product))) << 16);
-    auto const times_poly = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
-        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(quotient)), _mm_cvtsi64_si128(POLY), 0x00)));
-    return static_cast<unsigned>((w ^ times_poly) & 0xFFFF);
+    if (size > 0) {
+        // acc x^(8 size) + the last `size` bytes: its part above x^128 folded back, the rest the
+        // remainder moved up with the new bytes below it.
+        int const n = static_cast<int>(size);
+        __m128i const last = load_block(data + size - 16);
+        __m128i const fresh = _mm_and_si128(last, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), lane_numbers()));
+        acc = _mm_xor_si128(fold(bytes_down(acc, 16 - n), by_128), _mm_or_si128(bytes_up(acc, n), fresh));
+    }
+    return reduce(acc);
 }
 
 bool has_clmul()
@@ -177,7 +234,7 @@ std::uint16_t crc16_by_tables(unsigned char const* data, std::size_t size, std::
 std::uint16_t crc16(unsigned char const* data, std::size_t size, std::uint16_t initial)
 {
 #ifdef KAVRO5_CRC16_CLMUL
-    if (size >= 2 && has_clmul())
+    if (size >= 4 && has_clmul())
         return static_cast<std::uint16_t>(by_folding(initial, data, size));
 #endif
     return crc16_by_tables(data, size, initial);

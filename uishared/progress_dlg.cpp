@@ -83,8 +83,13 @@ void progress_dlg::pace_mark::start()
     // than one resolution; a second one allows for a tick that comes late.
     qint64 const resolution = coarse_resolution_ns();
     surely_within_until_ = resolution > 0
-        ? coarse_ns() + static_cast<qint64>(PUMP_INTERVAL_MS) * 1000000 - 2 * resolution
+        ? coarse_ns() + static_cast<qint64>(interval_ms_) * 1000000 - 2 * resolution
         : 0;
+}
+
+bool progress_dlg::pace_mark::started() const
+{
+    return started_;
 }
 
 bool progress_dlg::pace_mark::within_interval() const
@@ -93,7 +98,7 @@ bool progress_dlg::pace_mark::within_interval() const
         return false;
     if (coarse_ns() < surely_within_until_)
         return true;
-    return precise_.elapsed() < PUMP_INTERVAL_MS;
+    return precise_.elapsed() < interval_ms_;
 }
 
 void progress_dlg::set_interrupt()
@@ -132,8 +137,8 @@ void progress_dlg::pump(pump_when when)
 void progress_dlg::set_bar(QProgressBar& bar, int value, bool at_once)
 {
     // A bar paints itself at once whenever its value moves by a step it can show, and a painted
-    // bar costs more than a round trip: between two due passes a bar only takes its value, and the
-    // pass paints the last one.
+    // bar costs more than a dozen round trips: within the paint interval a bar only takes its value,
+    // and the first pass after it paints the last one.
     if (at_once || !last_bars_shown_.within_interval()) {
         show_held_bars(true);
         if (painted_) {
@@ -243,16 +248,21 @@ void progress_dlg::begin_phase(std::wstring const& caption)
     check_interrupt();
     set_caption(*ui_->phase, caption);
     // A phase that begins right after the last one ended, or right after the count, is the same change
-    // that call passed over the event loop for (an exchange goes through some eighty phases).
-    pump(phase_pass_given_ ? pump_when::due : pump_when::now);
+    // that call passed over the event loop for (an exchange goes through some eighty phases). The
+    // exchange's first phase is named before anything was shown: the window's first pass waits for the
+    // next call (the count that follows at once, or the first block), so that it paints the exchange's
+    // own values, not the form's, painted again right after.
+    if (last_pump_.started())
+        pump(phase_pass_given_ ? pump_when::due : pump_when::now);
     phase_pass_given_ = false;
 }
 
 void progress_dlg::end_phase()
 {
-    // The last phase shows at once: the exchange ends with it.
+    // The last phase is painted by time like the others: the exchange ends with it and its window
+    // closes right after, before a paint now could be seen.
     QProgressBar& bar = *ui_->phase_progress;
-    set_bar(bar, bar.value() + 1, bar.value() + 1 >= bar.maximum());
+    set_bar(bar, bar.value() + 1, false);
     check_interrupt();
     pump(pump_when::now);
     phase_pass_given_ = true;

@@ -21,10 +21,11 @@ class progress_dlg;
 // The exchange calls it back between its steps (and between the chunks of a block, tens of thousands of
 // times in a write); every progress call checks for an interruption and pumps the event loop once the
 // last pass is PUMP_INTERVAL_MS old, and always when a count is set, a phase ends or begins (once for
-// an end and the beginning right after it), a stage begins or the last stage ends, so the window stays
-// alive and the user's Interrupt or Escape is delivered.
-// The bars take every value at once but are painted at most once an interval, and always at a count
-// and at its end. After that, the next progress call throws
+// an end and the beginning right after it; the first phase named before any pass leaves the window's
+// first pass to the next call), a stage begins or the last stage ends, so the window stays alive and
+// the user's Interrupt or Escape is delivered.
+// The bars take every value at once but are painted at most once a PAINT_INTERVAL_MS, and always at
+// a count and at the last stage. Once the user interrupts, the next progress call throws
 // exception("Прерывание операции"), which unwinds the exchange.
 // The host keeps the dialog on its stack for one exchange; once interrupted it stays interrupted.
 class UISHARED_EXPORT progress_dlg : public QDialog, public process_hook
@@ -38,6 +39,9 @@ public:
 
     // The longest the event loop waits for a pass while progress calls keep coming.
     static constexpr int PUMP_INTERVAL_MS = 20;
+    // The bars and captions are painted at most this often: a painted bar costs as much as a dozen
+    // round trips with a controller nearby, and the eye follows no more.
+    static constexpr int PAINT_INTERVAL_MS = 100;
 
     // Throws when interrupted; then pumps pending events once, unless the last pass is younger than
     // PUMP_INTERVAL_MS. Always answers false.
@@ -68,28 +72,34 @@ private:
     // One pass over the event loop, at once or only once the last one is old enough.
     enum class pump_when { now, due };
     void pump(pump_when when);
-    // A bar's new value, painted at once when asked or when the bars were last shown PUMP_INTERVAL_MS
+    // A bar's new value, painted at once when asked or when the bars were last shown PAINT_INTERVAL_MS
     // ago; otherwise the bar holds its paint until then.
     void set_bar(QProgressBar& bar, int value, bool at_once);
     // A phase or stage caption: painted at once when the bars and captions were last shown
-    // PUMP_INTERVAL_MS ago, otherwise held with them until then, and the window's layout with it.
+    // PAINT_INTERVAL_MS ago, otherwise held with them until then, and the window's layout with it.
     void set_caption(QLabel& label, std::wstring const& caption);
     // Lets held bars and captions paint again: always when asked, otherwise once they are due.
     void show_held_bars(bool at_once);
     // Lays the window out to the captions it holds, if its layout was held with one.
     void lay_out_held_captions();
 
-    // When a pass or a paint was last given, asked at every call whether it was less than
-    // PUMP_INTERVAL_MS ago: the precise clock costs a good part of a call, so a coarse one (a few
-    // times cheaper, behind by less than its resolution) answers first while the answer is plainly yes.
+    // When a pass or a paint was last given, asked at every call whether it was less than its
+    // interval ago: the precise clock costs a good part of a call, so a coarse one (a few times
+    // cheaper, behind by less than its resolution) answers first while the answer is plainly yes.
     class pace_mark
     {
     public:
+        explicit pace_mark(int interval_ms)
+            : interval_ms_(interval_ms)
+        {
+        }
         void start();
-        // Started, and less than PUMP_INTERVAL_MS ago by the precise clock.
+        bool started() const;
+        // Started, and less than the interval ago by the precise clock.
         bool within_interval() const;
 
     private:
+        int interval_ms_;
         QElapsedTimer precise_;
         qint64 surely_within_until_ = 0; // a coarse clock reading
         bool started_ = false;
@@ -100,6 +110,6 @@ private:
     bool painted_ = false;
     // The last progress call was a phase's end or the phase count, and it passed over the event loop.
     bool phase_pass_given_ = false;
-    pace_mark last_pump_;       // not started until the first pass
-    pace_mark last_bars_shown_; // not started until a bar or caption first shows
+    pace_mark last_pump_{PUMP_INTERVAL_MS};        // not started until the first pass
+    pace_mark last_bars_shown_{PAINT_INTERVAL_MS}; // not started until a bar or caption first shows
 };

@@ -629,6 +629,9 @@ TEST(orvbus_frames, the_check_sum_agrees_with_boost_at_every_length_and_alignmen
             boost::crc_ccitt_type boost_sum;
             boost_sum.process_bytes(data.data() + offset, n);
             ASSERT_EQ(comm::crc16(data.data() + offset, n), boost_sum.checksum()) << n << " bytes at +" << offset;
+            // Alone in a buffer of its own size, where a sanitizer sees any byte read past either end.
+            std::vector<unsigned char> const alone(data.data() + offset, data.data() + offset + n);
+            ASSERT_EQ(comm::crc16(alone.data(), n), boost_sum.checksum()) << n << " bytes alone";
             ASSERT_EQ(comm::crc16_by_tables(data.data() + offset, n), boost_sum.checksum()) << n << " bytes at +"
                                                                                             << offset;
         }

@@ -197,6 +197,7 @@ TEST_F(progress_dlg_test, a_pass_is_due_when_the_interval_is_over_and_not_before
         while (clock.elapsed() < ms)
             QThread::usleep(200);
     };
+    dlg.set_phase_count(100); // the window's first pass
     for (int attempt = 0; attempt < 6; ++attempt) {
         QElapsedTimer at_most; // no less than the time since the pass
         at_most.start();
@@ -249,8 +250,8 @@ TEST_F(progress_dlg_test, a_change_of_phase_passes_over_the_event_loop_once)
     }
 }
 
-// An exchange of many blocks, each a fraction of a millisecond: the window is repainted and its events
-// delivered while it runs, some fifty times a second rather than at every block.
+// An exchange of many blocks, each a fraction of a millisecond: the window's events are delivered while
+// it runs some fifty times a second and its bars painted some ten times, rather than at every block.
 TEST_F(progress_dlg_test, a_long_exchange_keeps_the_window_alive_by_time)
 {
     paint_counter label_paints(label("stage"));
@@ -269,7 +270,7 @@ TEST_F(progress_dlg_test, a_long_exchange_keeps_the_window_alive_by_time)
     int at_three_quarters = -1;
     for (int b = 0; b < blocks; ++b) {
         dlg.yield();
-        QThread::usleep(100);
+        QThread::usleep(200);
         dlg.end_stage();
         if (b == blocks / 2) {
             // The label changes half-way by a call that does not pass over the event loop itself.
@@ -289,18 +290,18 @@ TEST_F(progress_dlg_test, a_long_exchange_keeps_the_window_alive_by_time)
     EXPECT_GE(passes, static_cast<int>(elapsed / (4 * progress_dlg::PUMP_INTERVAL_MS)));
     EXPECT_GE(passes, 2);
     EXPECT_LE(passes, static_cast<int>(elapsed / progress_dlg::PUMP_INTERVAL_MS) + 3);
-    // The changed label was painted while the blocks went on (a quarter of them take some 75 ms).
+    // The changed label was painted while the blocks went on (a quarter of them take some 150 ms).
     EXPECT_GE(at_half, paints_before);
     EXPECT_GT(at_three_quarters, at_half);
     // The bar, too, while they went on, but not at every step it could show (a hundred of them).
     EXPECT_GE(bar_painted_during, 3);
-    EXPECT_LE(bar_painted_during, static_cast<int>(elapsed / progress_dlg::PUMP_INTERVAL_MS) + 4);
+    EXPECT_LE(bar_painted_during, static_cast<int>(elapsed / progress_dlg::PAINT_INTERVAL_MS) + 4);
 }
 
-// A bar takes every value at once, as the exchange's steps see it, but is painted at most once an
-// interval between the start and the end of its count; a value held back is painted by the next
-// pass that is due, and the last value of the count at once.
-TEST_F(progress_dlg_test, bars_take_every_value_and_paint_by_time_and_at_the_end)
+// A bar takes every value at once, as the exchange's steps see it, but is painted at most once a paint
+// interval after its count; a value held back is painted by the next pass that is due, the last phase's
+// too (the window closes right after it), and the last value of a stage count at once.
+TEST_F(progress_dlg_test, bars_take_every_value_and_paint_by_time)
 {
     paint_counter phase_paints(bar("phase_progress"));
     process_hook& hook = dlg;
@@ -318,7 +319,7 @@ TEST_F(progress_dlg_test, bars_take_every_value_and_paint_by_time_and_at_the_end
     }
     qint64 const elapsed = clock.elapsed();
     int const during = phase_paints.paints - at_start;
-    EXPECT_LE(during, static_cast<int>(elapsed / progress_dlg::PUMP_INTERVAL_MS) + 2) << "in " << elapsed << " ms";
+    EXPECT_LE(during, static_cast<int>(elapsed / progress_dlg::PAINT_INTERVAL_MS) + 2) << "in " << elapsed << " ms";
 
     // A value held back shows at the first pass that is due.
     paint_counter stage_paints(bar("stage_progress"));
@@ -327,20 +328,59 @@ TEST_F(progress_dlg_test, bars_take_every_value_and_paint_by_time_and_at_the_end
     since.start();
     int const shown = stage_paints.paints;
     hook.end_stage();
-    if (since.elapsed() < progress_dlg::PUMP_INTERVAL_MS) { // else the machine stalled and it was due
+    if (since.elapsed() < progress_dlg::PAINT_INTERVAL_MS) { // else the machine stalled and it was due
         EXPECT_EQ(stage_paints.paints, shown);
-        QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+        QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
         hook.yield();
         EXPECT_GT(stage_paints.paints, shown);
     }
     EXPECT_EQ(bar("stage_progress")->value(), 1);
 
-    // The end of the count shows at once, however soon it comes.
+    // The end of a stage count shows at once, however soon it comes.
+    int const before_last_stage = stage_paints.paints;
+    for (int s = 1; s < 10; ++s)
+        hook.end_stage();
+    EXPECT_EQ(bar("stage_progress")->value(), 10);
+    EXPECT_GT(stage_paints.paints, before_last_stage);
+
+    // The end of the phase count is taken at once and painted by time.
     hook.begin_phase(L"Последний блок");
+    since.start();
     int const before_end = phase_paints.paints;
     hook.end_phase();
     EXPECT_EQ(bar("phase_progress")->value(), static_cast<int>(phases));
+    if (since.elapsed() < progress_dlg::PAINT_INTERVAL_MS) {
+        EXPECT_EQ(phase_paints.paints, before_end);
+        QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
+        hook.yield();
+    }
     EXPECT_GT(phase_paints.paints, before_end);
+}
+
+// The exchange's first phase is named before the window was ever shown: the window's first pass comes
+// with the count right after it, and paints the bar once, at the count's start, rather than the form's
+// value first.
+TEST(progress_dlg, the_first_pass_waits_for_the_count_after_the_first_phase)
+{
+    progress_dlg dlg(nullptr);
+    auto* const phase_bar = dlg.findChild<QProgressBar*>("phase_progress");
+    paint_counter phase_paints(phase_bar);
+    process_hook& hook = dlg;
+    bool delivered = false;
+    QTimer::singleShot(0, &dlg, [&] { delivered = true; });
+    hook.begin_phase(L"ОРВЕН-47");
+    EXPECT_FALSE(delivered);
+    EXPECT_EQ(phase_paints.paints, 0);
+    hook.set_phase_count(77);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(phase_paints.paints, 1);
+    EXPECT_EQ(phase_bar->value(), 0);
+    // From then on a phase's beginning passes as before.
+    delivered = false;
+    QTimer::singleShot(0, &dlg, [&] { delivered = true; });
+    hook.yield();
+    hook.begin_phase(L"Входы");
+    EXPECT_TRUE(delivered);
 }
 
 // Phases in a row with the same caption paint it once; a new caption is painted by the next pass due.
@@ -350,7 +390,7 @@ TEST_F(progress_dlg_test, a_caption_is_painted_only_when_it_changes)
     process_hook& hook = dlg;
     hook.set_phase_count(20);
     hook.begin_phase(L"Входы");
-    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
     hook.yield();
     int const shown = caption_paints.paints;
     EXPECT_GT(shown, 0);
@@ -358,12 +398,12 @@ TEST_F(progress_dlg_test, a_caption_is_painted_only_when_it_changes)
         hook.end_phase();
         hook.begin_phase(L"Входы");
     }
-    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
     hook.yield();
     EXPECT_EQ(caption_paints.paints, shown);
 
     hook.begin_phase(L"Выходы");
-    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
     hook.yield();
     EXPECT_GT(caption_paints.paints, shown);
     EXPECT_EQ(label("phase")->text(), QStringLiteral("Выходы"));
@@ -378,7 +418,7 @@ TEST_F(progress_dlg_test, a_held_caption_is_laid_out_with_its_paint)
     QString const wide(120, QChar(0x416));
     hook.begin_phase(wide.toStdWString());
     EXPECT_EQ(label("phase")->text(), wide);
-    QThread::msleep(progress_dlg::PUMP_INTERVAL_MS + 5);
+    QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
     hook.yield();
     QCoreApplication::processEvents(); // the window system's answer to the new size
     int const needed = label("phase")->sizeHint().width();
