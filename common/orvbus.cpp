@@ -226,8 +226,9 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
             m_link->send(frame, hook(), timeout);
 
             rx.clear();
-            // The clock starts after the first receive, so an answer that comes in time costs no
-            // reading of it; the answer is then given up at most a slice after the time-out.
+            // The clock starts once the first receive has not brought the whole answer, so an answer
+            // that comes in time costs no reading of it; the answer is then given up at most a slice
+            // after the time-out.
             QElapsedTimer clock;
             bool waited = false;
             for (;;) {
@@ -269,9 +270,12 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
                 // The hook is asked only after a slice that did not complete the answer: an answer
                 // that comes in time costs the one receive that brought it, and a silent controller
                 // is given up at the user's word within a slice.
-                if (waited)
+                if (waited) {
                     yield_hook();
-                qint64 const left = static_cast<qint64>(timeout) - (waited ? clock.elapsed() : 0);
+                    if (!clock.isValid())
+                        clock.start();
+                }
+                qint64 const left = static_cast<qint64>(timeout) - (clock.isValid() ? clock.elapsed() : 0);
                 if (left <= 0) {
                     // Whole frames that were not ours are gone from the buffer by now; what is left
                     // is the start of an answer that never finished.
@@ -286,8 +290,6 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
                 std::size_t const got =
                     m_link->receive(rx.data() + had, RX_ROOM, static_cast<int>(std::min<qint64>(left, SLICE_MS)));
                 rx.resize(had + std::min(got, RX_ROOM));
-                if (!waited)
-                    clock.start();
                 waited = true;
             }
         } catch (attempt_failed const& f) {
