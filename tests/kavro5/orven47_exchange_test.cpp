@@ -174,6 +174,9 @@ TEST_F(orven47_exchange, a_write_shows_its_progress_while_it_runs)
             labels.push_back(label);
     });
     watcher.start(0);
+    // One answer late by two paint intervals: the write lasts long enough for the bars to be painted
+    // on the way, however quick the machine.
+    sim.inject(orven_sim::fault::delay, 1, 2 * progress_dlg::PAINT_INTERVAL_MS, comm::orvbus::OP_WRITE, 200);
     EXPECT_TRUE(run("write").empty());
     watcher.stop();
 
@@ -183,8 +186,7 @@ TEST_F(orven47_exchange, a_write_shows_its_progress_while_it_runs)
     // Seen on the way: every phase but the very last comes with a pass over the event loop.
     EXPECT_GE(std::set<int>(values.begin(), values.end()).size(), 70u);
     EXPECT_GE(labels.size(), 10);
-    // The counter joins after the bar's first paint; on a loaded machine the whole write may then pass
-    // within one pacing interval, leaving only the paint at its end.
+    // The counter joins after the bar's first paint.
     EXPECT_GE(bar_paints.paints, 1);
 }
 
