@@ -275,7 +275,7 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
                     if (!clock.isValid())
                         clock.start();
                 }
-                qint64 const left = static_cast<qint64>(timeout) - (clock.isValid() ? clock.elapsed() : 0);
+                qint64 const left = static_cast<qint64>(timeout) - (waited ? clock.elapsed() : 0);
                 if (left <= 0) {
                     // Whole frames that were not ours are gone from the buffer by now; what is left
                     // is the start of an answer that never finished.

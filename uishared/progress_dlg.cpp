@@ -78,7 +78,6 @@ progress_dlg::~progress_dlg()
 void progress_dlg::pace_mark::start()
 {
     precise_.start();
-    started_ = true;
     // The coarse clock's difference between two readings is short of the time between them by less
     // than one resolution; a second one allows for a tick that comes late.
     qint64 const resolution = coarse_resolution_ns();
@@ -89,12 +88,12 @@ void progress_dlg::pace_mark::start()
 
 bool progress_dlg::pace_mark::started() const
 {
-    return started_;
+    return precise_.isValid();
 }
 
 bool progress_dlg::pace_mark::within_interval() const
 {
-    if (!started_)
+    if (!started())
         return false;
     if (coarse_ns() < surely_within_until_)
         return true;

@@ -100,9 +100,8 @@ private:
 
     private:
         int interval_ms_;
-        QElapsedTimer precise_;
+        QElapsedTimer precise_; // invalid until started
         qint64 surely_within_until_ = 0; // a coarse clock reading
-        bool started_ = false;
     };
 
     std::unique_ptr<Ui::progress_dlg> ui_;

@@ -182,16 +182,11 @@ msch_element& msch::add_element(msch_element::kind_type kind)
     if (m_element_count >= MAX_ELEMENTS)
         throw std::length_error("msch::add_element: the scheme is full");
     // A slot not reached yet is made of the kind at once: a scheme read fills its slots in order.
-    if (m_element_count == m_elements.size()) {
-        msch_element& fresh = m_elements.emplace_back(kind);
-        fresh.set_num(static_cast<unsigned>(m_element_count));
-        ++m_element_count;
-        return fresh;
-    }
-    msch_element& slot = element(m_element_count);
-    slot = msch_element(kind);
-    ++m_element_count;
-    return slot;
+    if (m_element_count == m_elements.size())
+        m_elements.emplace_back(kind).set_num(static_cast<unsigned>(m_element_count));
+    else
+        element(m_element_count) = msch_element(kind);
+    return m_elements[m_element_count++];
 }
 
 void msch::set_element_count(std::size_t count)
