@@ -10,11 +10,11 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QProgressBar>
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
 
 #include <time.h>
 
@@ -177,12 +177,16 @@ void progress_dlg::set_caption(QLabel& label, std::wstring const& caption)
     label.setText(text);
 }
 
+std::array<QWidget*, 4> progress_dlg::bars_and_captions() const
+{
+    return {ui_->phase_progress, ui_->stage_progress, ui_->phase, ui_->stage};
+}
+
 void progress_dlg::show_held_bars(bool at_once)
 {
-    QWidget* const held_back[] = {ui_->phase_progress, ui_->stage_progress, ui_->phase, ui_->stage};
+    auto const held_back = bars_and_captions();
     bool const held = !ui_->verticalLayout->isEnabled()
-        || std::any_of(std::begin(held_back), std::end(held_back),
-                       [](QWidget const* w) { return !w->updatesEnabled(); });
+        || std::any_of(held_back.begin(), held_back.end(), [](QWidget const* w) { return !w->updatesEnabled(); });
     if (!held || (!at_once && last_bars_shown_.within_interval()))
         return;
     lay_out_held_captions();
@@ -208,6 +212,14 @@ void progress_dlg::lay_out_held_captions()
 void progress_dlg::paintEvent(QPaintEvent* event)
 {
     painted_ = true;
+    // A held bar or caption is painted by no paint of its own: where the window is exposed or grabbed
+    // over one, the holds end and it is painted with the window rather than left out. (The window is
+    // also painted beneath every bar and caption that paints; those paints do not reach a held one.)
+    auto const held_back = bars_and_captions();
+    if (std::any_of(held_back.begin(), held_back.end(), [event](QWidget const* w) {
+            return !w->updatesEnabled() && event->region().intersects(w->geometry());
+        }))
+        show_held_bars(true);
     QDialog::paintEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -64,7 +65,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // A layout held back with a caption is brought up to the window's new size at once.
     void resizeEvent(QResizeEvent* event) override;
-    // Until the window's first paint, a bar's value waits for it rather than painting on its own.
+    // Until the window's first paint, a bar's value waits for it rather than painting on its own. An
+    // expose or a grab of a held bar or caption paints it.
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -80,6 +82,8 @@ private:
     void set_caption(QLabel& label, std::wstring const& caption);
     // Lets held bars and captions paint again: always when asked, otherwise once they are due.
     void show_held_bars(bool at_once);
+    // The widgets whose paint may be held: both bars and both captions.
+    std::array<QWidget*, 4> bars_and_captions() const;
     // Lays the window out to the captions it holds, if its layout was held with one.
     void lay_out_held_captions();
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -407,6 +408,29 @@ TEST_F(progress_dlg_test, a_caption_is_painted_only_when_it_changes)
     hook.yield();
     EXPECT_GT(caption_paints.paints, shown);
     EXPECT_EQ(label("phase")->text(), QStringLiteral("Выходы"));
+}
+
+// A window exposed or grabbed while a bar and a caption hold their paint shows them with it, not blank.
+TEST_F(progress_dlg_test, a_grab_paints_the_bars_and_captions_held)
+{
+    process_hook& hook = dlg;
+    hook.set_phase_count(4); // the bars shown just now: what follows waits
+    hook.begin_phase(L"Входы");
+    hook.end_phase();
+    paint_counter caption_paints(label("phase"));
+    paint_counter bar_paints(bar("phase_progress"));
+    QImage const shot = dlg.grab().toImage();
+    EXPECT_GT(caption_paints.paints, 0);
+    EXPECT_GT(bar_paints.paints, 0);
+    // The caption's text is there: its first letters are not the window's background, as it shows
+    // at the window's right edge on the same line.
+    QRect const where = label("phase")->geometry();
+    QRgb const background = shot.pixel(shot.width() - 1, where.center().y());
+    bool inked = false;
+    for (int x = where.left(); x < where.left() + 40 && !inked; ++x)
+        for (int y = where.top(); y <= where.bottom() && !inked; ++y)
+            inked = shot.pixel(x, y) != background;
+    EXPECT_TRUE(inked);
 }
 
 // A caption held back is laid out with its paint: the window grows to show a long one by then. A
