@@ -1,5 +1,7 @@
 #include "uishared/status_bar.hpp"
 
+#include "uishared/widget_values.hpp"
+
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QPainter>
@@ -73,8 +75,10 @@ void status_field::paintEvent(QPaintEvent* event)
         needed = fontMetrics().horizontalAdvance(text());
     }
     bool const elided = needed > area.width();
-    if (elided != elided_ || (elided && toolTip() != text()))
-        setToolTip(elided ? text() : QString());
+    // The tool tip shows the text as the field does: a plain field's text stays plain there too.
+    QString const whole = rich ? text() : plain_tooltip(text());
+    if (elided != elided_ || (elided && toolTip() != whole))
+        setToolTip(elided ? whole : QString());
     elided_ = elided;
     if (!elided) {
         QLabel::paintEvent(event);

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTableWidgetItem>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -63,6 +64,7 @@ void install_number_validator(QLineEdit* edit, QObject* parent, QString const& p
 
 void set_text(QLabel* label, std::wstring const& text)
 {
+    label->setTextFormat(Qt::PlainText);
     label->setText(editor_to_qstr(text));
 }
 
@@ -78,7 +80,8 @@ void set_text(QListWidgetItem* item, std::wstring const& text)
 
 void set_text(QTextEdit* edit, std::wstring const& text)
 {
-    edit->setText(editor_to_qstr(text));
+    // setText would take a text that looks like markup for markup: read back, it would come out changed.
+    edit->setPlainText(editor_to_qstr(text));
 }
 
 void set_text(QLineEdit* edit, double value)
@@ -136,14 +139,19 @@ double get_value(QDoubleSpinBox const* spin)
     return spin->value();
 }
 
+QString plain_tooltip(QString const& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
+}
+
 void set_tooltip(QWidget* widget, std::wstring const& text)
 {
-    widget->setToolTip(editor_to_qstr(text));
+    widget->setToolTip(plain_tooltip(editor_to_qstr(text)));
 }
 
 void set_tooltip(QTableWidgetItem* item, std::wstring const& text)
 {
-    item->setToolTip(editor_to_qstr(text));
+    item->setToolTip(plain_tooltip(editor_to_qstr(text)));
 }
 
 void set_checked(QCheckBox* box, bool checked)

@@ -32,6 +32,9 @@ class QWidget;
 // digits as the edit's rx_validator allows (8 when it has none). Model reals are put on their seven-digit
 // grid first.
 
+// Texts of a configuration, a controller or a data file, shown as they are written: a label or a text
+// field set here never reads them as markup (a name such as "<img src=...>" would have Qt read that
+// file, or hang on a pipe).
 UISHARED_EXPORT void set_text(QLabel* label, std::wstring const& text);
 UISHARED_EXPORT void set_text(QLineEdit* edit, std::wstring const& text);
 UISHARED_EXPORT void set_text(QListWidgetItem* item, std::wstring const& text);
@@ -52,6 +55,9 @@ UISHARED_EXPORT std::wstring get_wstring(QLineEdit const* edit);
 UISHARED_EXPORT int get_value(QSpinBox const* spin);
 UISHARED_EXPORT double get_value(QDoubleSpinBox const* spin);
 
+// A tool tip shown as written. Qt takes a tool tip that looks like markup (Qt::mightBeRichText) for
+// markup: such a text is given escaped, with its line breaks and spaces kept; any other stays as it is.
+UISHARED_EXPORT QString plain_tooltip(QString const& text);
 UISHARED_EXPORT void set_tooltip(QWidget* widget, std::wstring const& text);
 UISHARED_EXPORT void set_tooltip(QTableWidgetItem* item, std::wstring const& text);
 

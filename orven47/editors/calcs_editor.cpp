@@ -637,7 +637,8 @@ void calcs_editor::update_fml_memory()
     unsigned size = 0;
     std::wstring message;
     calc_formula::status_type const state = formula.status(version, size, message);
-    ui->formula_state->setText(editor_to_qstr(state.caption() + message));
+    // The message may quote the formula, which comes from the file as the user wrote it.
+    set_text(ui->formula_state, state.caption() + message);
 
     auto const used = static_cast<float>(std::max<std::size_t>(size, formula.pack(version).size()));
     // Up to the next tenth of a percent.

@@ -1,7 +1,7 @@
 // Under the Russian translation nothing the program or its ORVEN-4.7 module shows is in English: every
 // page of the device editor on the largest configuration, every dialog, and every validation finding.
 
-#include "window_fixture.hpp"
+#include "shown_texts.hpp"
 
 #include "support/full_config.hpp"
 
@@ -9,39 +9,15 @@
 #include "kavro5/crashrpt/report_dlg.hpp"
 #include "kavro5/input_pass_dlg.hpp"
 
-#include "uishared/dialog_hook.hpp"
 #include "uishared/progress_dlg.hpp"
 #include "uishared/radio_dlg.hpp"
 
 #include "common/storage.hpp"
-#include "common/xml.hpp"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAction>
-#include <QApplication>
-#include <QBuffer>
-#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTextDocumentFragment>
-#include <QTest>
-#include <QTimer>
-#include <QToolBox>
-#include <QToolButton>
-#include <QTranslator>
-#include <QTableView>
-#include <QTextDocument>
-#include <QTreeView>
 
 #include <map>
 #include <set>
@@ -79,241 +55,21 @@ std::set<QString> const kept_in_latin = {
 // What the computer names: file paths, web addresses and serial ports.
 QRegularExpression const computer_names(QStringLiteral("(?:^|(?<=\\s))(?:[a-z]+://|/)\\S*|\\btty\\w*"));
 
-QString plain(QString const& text)
-{
-    return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
-}
-
-class russian_texts_test : public window_fixture
+class russian_texts_test : public shown_texts_fixture
 {
 protected:
-    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
-
-    void SetUp() override
-    {
-        window_fixture::SetUp();
-        // As the program loads them: Qt's own texts (standard buttons, dialogs) and the program's.
-        ASSERT_TRUE(qt_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)));
-        ASSERT_TRUE(own_.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
-        QCoreApplication::installTranslator(&qt_);
-        QCoreApplication::installTranslator(&own_);
-    }
-
-    void TearDown() override
-    {
-        window_fixture::TearDown();
-        QCoreApplication::removeTranslator(&own_);
-        QCoreApplication::removeTranslator(&qt_);
-    }
-
     // Records text, shown at where, when it holds a Latin word that is not kept.
-    void check(QString const& text, QString const& where)
+    void shown(QString const& text, Qt::TextFormat format, QString const& where) override
     {
         static QRegularExpression const word(QStringLiteral("[A-Za-z]{2,}"));
-        QString const shown = plain(text);
-        QString const words = QString(shown).remove(computer_names);
+        QString const seen = seen_text(text, format);
+        QString const words = QString(seen).remove(computer_names);
         for (auto m = word.globalMatch(words); m.hasNext();) {
             if (!kept_in_latin.count(m.next().captured())) {
-                english.emplace(shown, where);
+                english.emplace(seen, where);
                 return;
             }
         }
-    }
-
-    void check_menu(QMenu* menu, QString const& where)
-    {
-        if (!menu)
-            return;
-        check(menu->title(), where);
-        for (QAction* a : menu->actions())
-            check_action(a, where);
-    }
-
-    void check_action(QAction* a, QString const& where)
-    {
-        if (!a->isVisible() || a->isSeparator())
-            return;
-        check(a->text(), where);
-        check(a->toolTip(), where);
-        check_menu(a->menu(), where);
-    }
-
-    // Every text a user can see in root and its shown children: captions, tool tips, list entries,
-    // headers, tab captions, actions and their menus.
-    void scan(QWidget& root, QString const& where)
-    {
-        QList<QWidget*> widgets = root.findChildren<QWidget*>();
-        widgets.prepend(&root);
-        if (root.isWindow())
-            check(root.windowTitle(), where);
-        for (QWidget* w : widgets) {
-            if (w != &root && !w->isVisibleTo(&root))
-                continue;
-            QString const at = where + QLatin1Char('/') + w->objectName();
-            check(w->toolTip(), at);
-            for (QAction* a : w->actions())
-                check_action(a, at);
-            if (auto* l = qobject_cast<QLabel*>(w))
-                check(l->text(), at);
-            if (auto* b = qobject_cast<QAbstractButton*>(w))
-                check(b->text(), at);
-            if (auto* b = qobject_cast<QPushButton*>(w))
-                check_menu(b->menu(), at);
-            if (auto* b = qobject_cast<QToolButton*>(w)) {
-                check_menu(b->menu(), at);
-                if (b->defaultAction())
-                    check_action(b->defaultAction(), at);
-            }
-            if (auto* g = qobject_cast<QGroupBox*>(w))
-                check(g->title(), at);
-            if (auto* e = qobject_cast<QLineEdit*>(w))
-                check(e->placeholderText(), at);
-            if (auto* t = qobject_cast<QTabBar*>(w)) {
-                for (int i = 0; i < t->count(); ++i) {
-                    check(t->tabText(i), at);
-                    check(t->tabToolTip(i), at);
-                }
-            }
-            if (auto* t = qobject_cast<QToolBox*>(w)) {
-                for (int i = 0; i < t->count(); ++i)
-                    check(t->itemText(i), at);
-            }
-            if (auto* c = qobject_cast<QComboBox*>(w)) {
-                for (int i = 0; i < c->count(); ++i)
-                    check(c->itemText(i), at);
-            }
-            if (auto* v = qobject_cast<QAbstractItemView*>(w))
-                check_view(*v, at);
-        }
-    }
-
-    void check_view(QAbstractItemView& v, QString const& where)
-    {
-        QAbstractItemModel* m = v.model();
-        if (!m)
-            return;
-        auto const headers = [&](Qt::Orientation o, int count, QHeaderView* h) {
-            if (!h || h->isHidden())
-                return;
-            for (int i = 0; i < count; ++i)
-                check(m->headerData(i, o, Qt::DisplayRole).toString(), where);
-        };
-        if (auto* t = qobject_cast<QTreeView*>(&v))
-            headers(Qt::Horizontal, m->columnCount(), t->header());
-        if (auto* t = qobject_cast<QTableView*>(&v)) {
-            headers(Qt::Horizontal, m->columnCount(), t->horizontalHeader());
-            headers(Qt::Vertical, m->rowCount(), t->verticalHeader());
-        }
-        // The scheme editor's property names are the program's texts, not the configuration's.
-        if (v.parentWidget() && v.parentWidget()->inherits("QtTreePropertyBrowser"))
-            check_model(*m, QModelIndex(), where);
-    }
-
-    void check_model(QAbstractItemModel& m, QModelIndex const& parent, QString const& where)
-    {
-        for (int r = 0; r < m.rowCount(parent); ++r) {
-            QModelIndex const i = m.index(r, 0, parent);
-            check(i.data().toString(), where);
-            check(i.data(Qt::ToolTipRole).toString(), where);
-            check_model(m, i, where);
-        }
-    }
-
-    // Scans the dialog that the call opens with exec() of its own, then closes it.
-    void scan_modal(std::function<void()> const& open, QString const& where)
-    {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                seen = true;
-                scan(*dlg, where);
-                dlg->reject();
-            }
-        });
-        open();
-        EXPECT_TRUE(seen) << where.toStdString();
-    }
-
-    // The dialogs a page opens from the item shown, each once: the conversion coefficients of an analog
-    // input, the formula and the algorithm of an output, the image library of a scheme.
-    void open_page_dialogs(QWidget& page, QString const& where)
-    {
-        auto const shown = [&page](char const* name) {
-            auto* b = page.findChild<QAbstractButton*>(QLatin1String(name));
-            return b && b->isVisibleTo(&page) && b->isEnabled() ? b : nullptr;
-        };
-        auto const press = [](QAbstractButton* b) { return [b] { QTest::mouseClick(b, Qt::LeftButton); }; };
-        if (auto* b = shown("calc_coeffs"); b && opened.insert("calc_coeffs").second)
-            scan_modal(press(b), where + QLatin1String("/calc_coeffs"));
-        if (auto* b = shown("fedit"); b && opened.insert("fedit").second) {
-            auto* algo = shown("is_algo");
-            ASSERT_NE(algo, nullptr);
-            for (int i = 0; i < 2; ++i) {
-                scan_modal(press(b), where + QLatin1String("/fedit"));
-                QTest::mouseClick(algo, Qt::LeftButton);
-            }
-        }
-        if (auto* b = shown("image_lib"); b && opened.insert("image_lib").second) {
-            int libraries = 0;
-            scoped_dialog_hooks hooks([&](QDialog& dlg) {
-                ++libraries;
-                dlg.show();
-                scan(dlg, dlg.objectName());
-                return int(QDialog::Rejected);
-            });
-            QTest::mouseClick(b, Qt::LeftButton);
-            EXPECT_EQ(libraries, 1);
-        }
-    }
-
-    // On the scheme page: one element of each kind made current, its properties shown.
-    void show_each_element_kind(QWidget& page, QString const& where)
-    {
-        auto* elements = page.findChild<QComboBox*>(QStringLiteral("element_list"));
-        if (!elements || !elements->isVisibleTo(&page))
-            return;
-        for (int i = 1; i < elements->count(); ++i) {
-            QString const kind = elements->itemText(i).section(QStringLiteral(" ["), 0, 0);
-            if (!element_kinds.insert(kind).second)
-                continue;
-            elements->setCurrentIndex(i);
-            emit elements->activated(i);
-            scan(page, where + QLatin1String(" > ") + kind);
-        }
-    }
-
-    // Validates the window's configuration and reads the results dialog: its form and every record's
-    // source and text. The number of records.
-    int validate_and_read()
-    {
-        int records = 0;
-        drive_dialog = [this, &records](QDialog& dlg) {
-            dlg.show();
-            scan(dlg, dlg.objectName());
-            QAbstractItemModel* m = child<QTreeView>(dlg, "treeView")->model();
-            records = m->rowCount();
-            for (int r = 0; r < records; ++r)
-                for (int c : {1, 2})
-                    check(m->index(r, c).data().toString(), QStringLiteral("validation"));
-            dlg.reject();
-            return dlg.result();
-        };
-        trigger("validate");
-        drive_dialog = {};
-        return records;
-    }
-
-    // Writes the configuration to a file of the temporary folder and opens it in a new window.
-    void open_config(orven47 const& dev, QString const& name)
-    {
-        s11n::storage root(nullptr, L"kavro", L"");
-        dev.save(root);
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        s11n::xml::write(out, root);
-        write_file(path(name), out.data());
-        open_window({QStringLiteral("kavro5"), path(name)});
-        ASSERT_EQ(window->current_file(), path(name));
     }
 
     // The English texts found, each with the first place it was shown.
@@ -326,77 +82,14 @@ protected:
     }
 
     std::map<QString, QString> english;
-    std::set<std::string> opened;
-    std::set<QString> element_kinds;
-
-private:
-    QTranslator qt_;
-    QTranslator own_;
 };
-
-// The item views that list a page's units (a list or a tree).
-QAbstractItemView* items_of(QWidget& page)
-{
-    for (auto* v : page.findChildren<QAbstractItemView*>()) {
-        QString const name = v->objectName();
-        if (name == QLatin1String("_tree_editor_") || name == QLatin1String("_list_editor_"))
-            return v;
-    }
-    return nullptr;
-}
-
-// The item, then the first and the last item under it, down the tree: every kind of unit a page edits.
-void sample_items(QAbstractItemModel& m, QModelIndex const& parent, std::vector<QModelIndex>& picked)
-{
-    int const n = m.rowCount(parent);
-    for (int r = 0; r < n; ++r) {
-        // In a level without sub-items every item is of one kind.
-        bool const flat = m.rowCount(m.index(r, 0, parent)) == 0;
-        if (flat && r != 0 && r != n - 1)
-            continue;
-        QModelIndex const item = m.index(r, 0, parent);
-        picked.push_back(item);
-        if (!flat) {
-            std::vector<QModelIndex> under;
-            sample_items(m, item, under);
-            for (std::size_t i = 0; i < under.size(); ++i)
-                picked.push_back(under[i]);
-        }
-    }
-}
 
 } // namespace
 
 TEST_F(russian_texts_test, every_page_of_the_device_editor_on_the_largest_configuration_reads_in_russian)
 {
     open_config(full_config(), QStringLiteral("full.kvr5"));
-    scan(*window, QStringLiteral("main window"));
-    QTabWidget* tabs = nullptr;
-    for (auto* t : window->findChildren<QTabWidget*>())
-        if (!tabs || t->count() > tabs->count())
-            tabs = t;
-    ASSERT_NE(tabs, nullptr);
-    ASSERT_GT(tabs->count(), 10);
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (!tabs->isTabEnabled(i))
-            continue;
-        tabs->setCurrentIndex(i);
-        QWidget& page = *tabs->widget(i);
-        QString const where = tabs->tabText(i);
-        scan(page, where);
-        QAbstractItemView* items = items_of(page);
-        if (!items || !items->model())
-            continue;
-        std::vector<QModelIndex> picked;
-        sample_items(*items->model(), QModelIndex(), picked);
-        for (QModelIndex const& item : picked) {
-            items->setCurrentIndex(item);
-            QString const at = where + QLatin1String(" > ") + item.data().toString();
-            scan(page, at);
-            open_page_dialogs(page, at);
-            show_each_element_kind(page, at);
-        }
-    }
+    walk_pages();
     EXPECT_GT(validate_and_read(), 0);
     EXPECT_EQ(opened, (std::set<std::string>{"calc_coeffs", "fedit", "image_lib"}));
     // The kinds the first and the last scheme and window hold.

@@ -70,7 +70,8 @@ void window_fixture::SetUp()
         keep_loaded(module_dir());
 
     box_hook_ = std::make_unique<scoped_message_box_hook>([this](QMessageBox const& box) {
-        boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.standardButtons(), box.parent() != nullptr});
+        boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.standardButtons(), box.parent() != nullptr,
+                         box.textFormat()});
         if (box_answers.empty())
             return box.standardButtons().testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::NoButton;
         QMessageBox::StandardButton const answer = box_answers.front();

@@ -69,6 +69,8 @@ struct shown_box
     QString text;
     QMessageBox::StandardButtons buttons;
     bool has_parent;
+    // How the box takes its text.
+    Qt::TextFormat format;
 };
 
 // The main window with the test device module loaded through KAVRO5_MODULE_DIR; every message box,
