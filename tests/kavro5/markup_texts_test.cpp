@@ -8,6 +8,7 @@
 
 #include "uishared/message_box.hpp"
 
+#include "common/exporter.hpp"
 #include "common/storage.hpp"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -225,7 +227,8 @@ TEST_F(markup_texts_test, every_page_shows_the_names_as_written_and_reads_no_pic
     EXPECT_GE(element_kinds.size(), 13u);
     EXPECT_TRUE(as_markup.empty()) << report();
     EXPECT_TRUE(watch->opened().empty());
-    // Where the names show as written: the scheme's title, its name field, the comments, the lists.
+    // Where the texts show as written: the scheme's title, the comments, a calculated channel's formula
+    // and its state, the lists, the validation findings.
     for (char const* where : {"title", "comment", "formula", "formula_state", "_tree_editor_", "validation"})
         EXPECT_TRUE(literal.count(QLatin1String(where))) << where;
 
@@ -262,4 +265,15 @@ TEST_F(markup_texts_test, a_message_box_naming_a_file_shows_the_name_as_written)
     EXPECT_TRUE(boxes[0].text.contains(file)) << boxes[0].text.toStdString();
     EXPECT_EQ(boxes[0].format, Qt::PlainText);
     EXPECT_TRUE(watch->opened().empty());
+}
+
+TEST(markup_texts_report, the_report_of_a_configuration_whose_texts_hold_markup_escapes_every_one)
+{
+    orven47 const dev = markup_config();
+    std::ostringstream page;
+    dev.exp()->export_html(page, dev, dev);
+    QString const html = QString::fromStdString(page.str());
+    EXPECT_FALSE(html.contains(RAW_TAG, Qt::CaseInsensitive));
+    EXPECT_FALSE(html.contains(QStringLiteral("<b>x"), Qt::CaseInsensitive));
+    EXPECT_GT(html.count(QStringLiteral("&lt;b&gt;x&lt;/b&gt;&lt;img src=")), 1000);
 }

@@ -2,6 +2,7 @@
 // show as they are written: a label, a text field, a tool tip and a status field's tool tip never read
 // them as markup (a name "<img src=...>" would have Qt read that file).
 
+#include "uishared/progress_dlg.hpp"
 #include "uishared/status_bar.hpp"
 #include "uishared/widget_values.hpp"
 
@@ -56,7 +57,9 @@ TEST(plain_texts, a_tool_tip_that_would_be_taken_for_markup_is_escaped_with_its_
         bool escaped;
     } const cases[] = {
         {QStringLiteral("Задает наименование канала.\n\rДо 20 символов"), false},
-        {QStringLiteral("a < b и c > d"), false},
+        {QStringLiteral("a < 5 и 7 > 3"), false},
+        // Qt reads "< b и c >" as a bold tag.
+        {QStringLiteral("a < b и c > d"), true},
         {QString::fromStdWString(MARKUP), true},
         {QStringLiteral("Канал <i>1</i>\nвторая  строка"), true},
         {QStringLiteral("  <p>отступ"), true},
@@ -109,4 +112,23 @@ TEST(plain_texts, a_squeezed_status_field_holds_its_plain_text_as_written_in_its
     // A rich field's tool tip is its own markup.
     ASSERT_TRUE(rich->is_elided());
     EXPECT_EQ(rich->toolTip(), rich->text());
+}
+
+TEST(plain_texts, the_progress_window_shows_the_units_it_goes_through_as_named)
+{
+    // A scheme's name holds its caption.
+    std::wstring const scheme = L"Мнемосхема 1 - " + MARKUP;
+    progress_dlg progress(nullptr);
+    progress.set_phase_count(1);
+    progress.begin_phase(scheme);
+    progress.set_stage_count(1);
+    progress.begin_stage(MARKUP);
+    for (char const* name : {"phase", "stage"}) {
+        auto* caption = progress.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(caption, nullptr) << name;
+        EXPECT_EQ(caption->textFormat(), Qt::PlainText) << name;
+    }
+    EXPECT_EQ(progress.findChild<QLabel*>(QStringLiteral("phase"))->text().toStdWString(), scheme);
+    progress.end_stage();
+    progress.end_phase();
 }
