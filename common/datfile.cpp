@@ -1,7 +1,8 @@
 #include "common/datfile.hpp"
 
-#include "common/whole_file.hpp"
 #include "common/process_hook.hpp"
+#include "common/system_reason.hpp"
+#include "common/whole_file.hpp"
 #include "common/timestamp.hpp"
 #include "common/unit.hpp"
 
@@ -132,16 +133,23 @@ void datfile::load()
 {
     QString const qpath = QString::fromStdWString(m_path);
     QFile file(qpath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw exception(L"Не удалось открыть файл данных " + m_path + L": " + file.errorString().toStdWString());
+    std::wstring const closed = open_file(file, QIODevice::ReadOnly);
+    if (!closed.empty())
+        throw exception(L"Не удалось открыть файл данных " + m_path + L": " + closed);
     qint64 const size = file.size();
     if (size > static_cast<qint64>(IMAGE_OFFSET) + MAX_IMAGE)
         throw exception(L"Файл " + m_path + L" не является файлом данных контроллера (слишком большой)");
     // The header apart and the image straight into its place: a file of a full image is 4 MiB, and a
     // second copy of it costs as much as the read.
     auto const read_exactly = [&](unsigned char* to, qint64 length) {
-        if (file.read(reinterpret_cast<char*>(to), length) != length || file.error() != QFileDevice::NoError)
-            throw exception(L"Не удалось прочитать файл данных " + m_path + L": " + file.errorString().toStdWString());
+        errno = 0;
+        if (file.read(reinterpret_cast<char*>(to), length) != length || file.error() != QFileDevice::NoError) {
+            int const error = errno;
+            // A file that ends sooner than it said is cut short, whatever the device thinks of it.
+            throw exception(L"Не удалось прочитать файл данных " + m_path + L": "
+                            + (error == 0 && file.error() == QFileDevice::NoError ? std::wstring(L"файл обрезан")
+                                                                                  : file_reason(file, error)));
+        }
     };
     unsigned char p[IMAGE_OFFSET] = {};
     if (size < static_cast<qint64>(IMAGE_OFFSET)) {
@@ -183,16 +191,16 @@ void datfile::flush()
     put32(&header[OFF_HEADER_CRC], crc32(header.data(), OFF_HEADER_CRC));
 
     QSaveFile file(QString::fromStdWString(m_path));
-    if (!file.open(QIODevice::WriteOnly))
-        throw exception(L"Не удалось записать файл данных " + m_path + L": " + file.errorString().toStdWString());
+    std::wstring const closed = open_file(file, QIODevice::WriteOnly);
+    if (!closed.empty())
+        throw exception(L"Не удалось записать файл данных " + m_path + L": " + closed);
     // The header, then the image where it lies (no copy of its megabytes); the whole file is checked
     // and put in place by write_whole_file.
     QByteArray const head(reinterpret_cast<char const*>(header.data()), static_cast<int>(header.size()));
     errno = 0;
     if (file.write(head) != head.size()) {
         int const error = errno;
-        throw exception(L"Не удалось записать файл данных " + m_path + L": "
-                        + (error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString()).toStdWString());
+        throw exception(L"Не удалось записать файл данных " + m_path + L": " + file_reason(file, error));
     }
     write_whole_file(file,
                      QByteArray::fromRawData(reinterpret_cast<char const*>(m_image.data()), static_cast<int>(m_image.size())),

@@ -1,6 +1,7 @@
 #include "common/tcp_link.hpp"
 
 #include "common/process_hook.hpp"
+#include "common/system_reason.hpp"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace comm {
 
@@ -27,11 +27,6 @@ bool set_wait(int fd, int option, int ms)
 {
     timeval const tv{ms / 1000, (ms % 1000) * 1000};
     return ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv) == 0;
-}
-
-std::wstring system_reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error)).toStdWString();
 }
 
 std::wstring reason(QTcpSocket const& socket)

@@ -1,31 +1,22 @@
 #include "common/whole_file.hpp"
 
 #include "common/exception.hpp"
+#include "common/system_reason.hpp"
 
 #include <QFileDevice>
 #include <QSaveFile>
-#include <QString>
 
 #include <boost/format.hpp>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
-// Taken right after the step that failed: errno names what the system refused, which Qt does not keep.
-std::wstring reason(QFileDevice const& file, int error)
-{
-    if (error != 0)
-        return QString::fromLocal8Bit(std::strerror(error)).toStdWString();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString().toStdWString();
-    return L"данные записаны не полностью";
-}
-
 [[noreturn]] void fail(QFileDevice const& file, int error, std::wstring const& path, wchar_t const* failure)
 {
-    throw exception(boost::wformat(failure) % path % reason(file, error));
+    // errno is taken right after the step that failed: it names what the system refused, which Qt
+    // does not keep.
+    throw exception(boost::wformat(failure) % path % file_reason(file, error));
 }
 
 } // namespace

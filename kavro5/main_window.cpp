@@ -17,9 +17,10 @@
 
 #include "common/device.hpp"
 #include "common/exception.hpp"
-#include "common/whole_file.hpp"
 #include "common/res_string.hpp"
 #include "common/storage.hpp"
+#include "common/system_reason.hpp"
+#include "common/whole_file.hpp"
 #include "common/xml.hpp"
 
 #include <boost/format.hpp>
@@ -58,13 +59,13 @@
 #include <QWheelEvent>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -116,6 +117,24 @@ QIcon resource_icon(QString const& path)
 }
 
 wchar_t const* const SAVE_FAILURE = L"Невозможно сохранить файл %s: %s";
+
+wchar_t const* const OPEN_FAILURE = L"Невозможно открыть файл %s: %s";
+
+// Opens file for reading; what keeps it closed is told as the user meets it: a file not there, one
+// not to be read, a name the system cannot take as it is, or the system's reason.
+void open_for_reading(QFile& file)
+{
+    int error = 0;
+    std::wstring const closed = open_file(file, QIODevice::ReadOnly, &error);
+    if (closed.empty())
+        return;
+    std::wstring const path = file.fileName().toStdWString();
+    if (error == ENOENT)
+        throw exception(boost::wformat(L"Файл %s не найден") % path);
+    if (error == EACCES || error == EPERM)
+        throw exception(boost::wformat(L"Нет доступа к файлу %s") % path);
+    throw exception(boost::wformat(OPEN_FAILURE) % path % closed);
+}
 
 // The configuration file's text: made whole in memory, so that writing it can be checked in one place.
 QByteArray xml_text(s11n::storage const& tree)
@@ -291,6 +310,8 @@ void main_window::create_menus()
     last_files_menu = file_menu->addMenu(tr("Last files"));
     last_files_menu->setObjectName(QStringLiteral("last_files_menu"));
     connect(last_files_menu, &QMenu::aboutToShow, this, &main_window::fill_last_files_menu);
+    // Files may have gone since the list was made: the submenu is shown enabled only with a file to open.
+    connect(file_menu, &QMenu::aboutToShow, this, &main_window::fill_last_files_menu);
     file_menu->addAction(save_act);
     file_menu->addAction(save_as_act);
     file_menu->addSeparator();
@@ -836,6 +857,7 @@ void main_window::new_config()
     last_module = QString::fromStdWString(key);
     // A new configuration belongs to no file: a Save must not overwrite the file opened before.
     cur_file.clear();
+    own_file.clear();
     file_name.clear();
     set_unchanged();
     setWindowTitle(make_title());
@@ -851,8 +873,16 @@ void main_window::open_config(QString path)
             return;
         path = QDir::toNativeSeparators(path);
     }
-    if (QFile(path).size() == 0)
-        throw exception(L"Файл пустой");
+    {
+        // Not opened: a pipe or a device would wait for data that may never come.
+        QFileInfo const info(path);
+        if (info.exists() && !info.isFile() && !info.isDir())
+            throw exception(boost::wformat(OPEN_FAILURE) % path.toStdWString() % L"это не обычный файл");
+        QFile file(path);
+        open_for_reading(file);
+        if (file.size() == 0)
+            throw exception(L"Файл пустой");
+    }
 
     auto_wait_cursor wait;
     QString const ext = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
@@ -871,8 +901,10 @@ void main_window::load_config(QString const& path, std::unique_ptr<s11n::storage
 {
     auto_wait_cursor wait;
     QFile file(path);
-    if (!read && !file.open(QIODevice::ReadOnly))
-        throw exception(boost::wformat(L"Невозможно открыть файл %s") % path.toStdWString());
+    if (!read)
+        open_for_reading(file);
+    // What the file is as it is read; a file given read already is looked up by its path.
+    file_stamp const stamp = stamp_now(path, read ? -1 : file.handle());
     std::unique_ptr<device> dev;
     // The reader refuses a file larger than any configuration; memory may still run out on the way,
     // which is told naming the file.
@@ -901,6 +933,8 @@ void main_window::load_config(QString const& path, std::unique_ptr<s11n::storage
     replace_device(std::move(dev));
 
     cur_file = path;
+    own_file = path;
+    own_file_stamp = stamp;
     file_name = cur_file;
     add_last_file(file_name);
     file_folder = QFileInfo(file_name).absolutePath();
@@ -937,11 +971,44 @@ bool main_window::save_file(QString path)
 {
     if (!device_)
         return false;
-    QFileInfo const given(path);
-    bool const direct = !path.isEmpty() && QLatin1Char('.') + given.suffix().toLower() != ext_data.toLower()
-                        && given.isFile();
+    bool const data = !path.isEmpty() && QLatin1Char('.') + QFileInfo(path).suffix().toLower() == ext_data.toLower();
+    // The name the dialog offers: the one the configuration goes by, unless that names a data file.
+    QString offered = path.isEmpty() || data ? default_save_path() : path;
+    bool direct = false;
+    if (!data && owns_cur_file() && path == cur_file) {
+        QFileInfo const now(path);
+        file_stamp const stamp = stamp_now(path, -1);
+        if (!stamp.exists) {
+            notify(this,
+                   (boost::wformat(L"Файл %s больше не существует: он удалён или перенесён после открытия. "
+                                   L"Выберите, куда сохранить конфигурацию.")
+                    % QDir::toNativeSeparators(path).toStdWString())
+                       .str(),
+                   tr("Save confirm").toStdWString(), QMessageBox::Warning);
+        } else if (!now.isFile()) {
+            offered = default_save_path();
+        } else if (stamp == own_file_stamp) {
+            direct = true;
+        } else {
+            switch (confirm(this,
+                            (boost::wformat(L"Файл %s изменён другой программой после открытия или сохранения. "
+                                            L"Перезаписать его?")
+                             % QDir::toNativeSeparators(path).toStdWString())
+                                .str(),
+                            tr("Save confirm").toStdWString(), true)) {
+            case confirm_yes:
+                direct = true;
+                break;
+            case confirm_no:
+                break;
+            default:
+                write_settings();
+                return false;
+            }
+        }
+    }
     if (!direct) {
-        path = file_dialog::get_save_file_name(this, tr("Save config"), default_save_path(), filter_config);
+        path = file_dialog::get_save_file_name(this, tr("Save config"), offered, filter_config);
         if (path.isEmpty()) {
             write_settings();
             return false;
@@ -960,6 +1027,7 @@ bool main_window::save_file(QString path)
     }
 
     cur_file = QFileInfo(path).absoluteFilePath();
+    take_own_file(cur_file);
     file_name = cur_file;
     add_last_file(file_name);
     file_folder = QFileInfo(cur_file).absolutePath();
@@ -974,9 +1042,37 @@ void main_window::replace_file(QString const& path, QByteArray const& text)
 {
     // Written beside the target and renamed over it: a failure leaves the old file whole.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw exception(boost::wformat(SAVE_FAILURE) % path.toStdWString() % out.errorString().toStdWString());
+    std::wstring const closed = open_file(out, QIODevice::WriteOnly);
+    if (!closed.empty())
+        throw exception(boost::wformat(SAVE_FAILURE) % path.toStdWString() % closed);
     write_whole_file(out, text, path.toStdWString(), SAVE_FAILURE);
+}
+
+bool main_window::owns_cur_file() const
+{
+    return !own_file.isEmpty() && own_file == cur_file;
+}
+
+void main_window::take_own_file(QString const& path, int fd)
+{
+    own_file = path;
+    own_file_stamp = stamp_now(path, fd);
+}
+
+main_window::file_stamp main_window::stamp_now(QString const& path, int fd)
+{
+    struct stat st = {};
+    int const result = fd >= 0 ? ::fstat(fd, &st) : ::stat(QFile::encodeName(path).constData(), &st);
+    file_stamp stamp;
+    if (result != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = st.st_size;
+    stamp.mtime_s = st.st_mtim.tv_sec;
+    stamp.mtime_ns = st.st_mtim.tv_nsec;
+    stamp.inode = st.st_ino;
+    stamp.device = st.st_dev;
+    return stamp;
 }
 
 QString main_window::default_save_path() const
@@ -999,14 +1095,15 @@ void main_window::save_copy(QString const& path)
     QByteArray const native = QFile::encodeName(path);
     int const fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        throw exception(boost::wformat(L"Невозможно создать файл %s: %s") % path.toStdWString()
-                        % QString::fromLocal8Bit(std::strerror(errno)).toStdWString());
+        throw exception(boost::wformat(L"Невозможно создать файл %s: %s") % path.toStdWString() % system_reason(errno));
     QFile out;
+    errno = 0;
     if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        int const error = errno;
         ::close(fd);
         ::unlink(native.constData());
         throw exception(boost::wformat(L"Невозможно создать файл %s: %s") % path.toStdWString()
-                        % out.errorString().toStdWString());
+                        % file_reason(out, error));
     }
     // A copy cut short (a full disk) must not pass for the configuration: it goes, and the failure is told.
     try {

@@ -121,13 +121,21 @@ private:
     // names; the file's name gives only the serial. Throws, leaving the window as it was, when the name
     // carries no serial, the file is not a good data file or names a module the program does not have.
     void open_datfile(QString const& path);
-    // Saves to path, asking for a name when it is empty, names a data file or no existing file. False
-    // when the user cancelled the dialog; a failed save throws, leaving the target file as it was.
+    // Saves to path when that is the configuration's own file, unchanged on disk since it was opened or
+    // saved; otherwise asks first: whether to overwrite a file changed since, or where to save (a file
+    // gone since is told, and its name offered; a configuration of no file of its own is offered path
+    // as the name, a data file or none the default). False when the user cancelled; a failed save
+    // throws, leaving the target file as it was.
     bool save_file(QString path);
     QString default_save_path() const;
     // Writes text as the file's whole content; a failure throws, naming the file and the reason, and
-    // leaves a file already there as it was.
+    // leaves a file already there as it was. A name the file system cannot hold as written is refused.
     static void replace_file(QString const& path, QByteArray const& text);
+    // The configuration belongs to cur_file: it was opened from it or saved into it.
+    bool owns_cur_file() const;
+    // The configuration belongs to the file at path, which is as it is now (fd: the file open for
+    // reading, or -1 to look it up by path).
+    void take_own_file(QString const& path, int fd = -1);
     void add_last_file(QString const& path);
 
     // Puts dev and its editor in place of the current ones. The editor is made first, into a tab widget
@@ -157,6 +165,32 @@ private:
     QString const default_file_name;
 
     QString cur_file;
+    // What a file was when it was read or written: another program's write or replacement changes one
+    // of these.
+    struct file_stamp
+    {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 mtime_s = 0;
+        qint64 mtime_ns = 0;
+        quint64 inode = 0;
+        quint64 device = 0;
+
+        bool operator==(file_stamp const& o) const
+        {
+            return exists == o.exists && size == o.size && mtime_s == o.mtime_s && mtime_ns == o.mtime_ns
+                   && inode == o.inode && device == o.device;
+        }
+        bool operator!=(file_stamp const& o) const { return !(*this == o); }
+    };
+    // The file the configuration was opened from or last saved into, and what it was then; empty when
+    // the configuration belongs to no file of its own (new, read from a controller or a data file),
+    // whatever cur_file names for the title.
+    QString own_file;
+    file_stamp own_file_stamp;
+    // The file at path (fd: that file open, or -1) as it is now; one that cannot be looked at does not
+    // exist.
+    static file_stamp stamp_now(QString const& path, int fd);
     QString file_name;
     QString file_folder;
     QString last_module;

@@ -138,11 +138,12 @@ void main_window::open_datfile(QString const& path)
     replace_device(std::move(dev));
 
     // The configuration belongs to no configuration file now; Save offers the default name where the
-    // previous file was.
+    // previous file was, and never writes there unasked: that may be another configuration's file.
     QFileInfo const previous(cur_file);
     cur_file = !cur_file.isEmpty() && previous.dir().exists()
                    ? QDir::toNativeSeparators(previous.dir().filePath(default_file_name))
                    : default_file_name;
+    own_file.clear();
     file_name = path;
     add_last_file(file_name);
     // Read from a controller's data file: not yet in any configuration file.

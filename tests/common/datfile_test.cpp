@@ -15,9 +15,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -285,7 +283,7 @@ TEST_F(datfile_test, a_failed_save_is_reported_and_keeps_the_old_file)
     write_sample(9, 0x10);
     QByteArray const before = file_bytes(9);
 
-    std::wstring const too_large = QString::fromLocal8Bit(std::strerror(EFBIG)).toStdWString();
+    std::wstring const too_large = L"файл слишком велик";
     auto expect_failed_save = [&](wchar_t const* reason) {
         comm::datfile out(folder, 9, IDENT);
         out.write_mem(0x18, bytes(56, 0x77));

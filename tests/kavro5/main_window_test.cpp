@@ -327,7 +327,7 @@ struct refused_file
 {
     char const* name;
     QByteArray content; // null: the file does not exist
-    QString message;    // empty: the core library's own text for malformed XML
+    QString message;    // empty: the core library's own text for malformed XML; %1: the file's path
 };
 
 class refused_file_test : public window_fixture, public ::testing::WithParamInterface<refused_file>
@@ -350,6 +350,8 @@ TEST_P(refused_file_test, shows_the_error_and_keeps_the_previous_configuration)
     trigger("open");
 
     QString expected = c.message;
+    if (expected.contains(QLatin1String("%1")))
+        expected = expected.arg(file);
     if (expected.isEmpty()) {
         // The core library's own text: what reading the tree and loading the device throw.
         QByteArray bytes = c.content;
@@ -390,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
         refused_file{"wrong_root.kvr5", "<kavro5><device>testcfg</device></kavro5>",
                      QStringLiteral("Неизвестный формат файла kavro5")},
         refused_file{"empty.kvr5", QByteArray(""), QStringLiteral("Файл пустой")},
-        refused_file{"missing.kvr5", QByteArray(), QStringLiteral("Файл пустой")},
+        refused_file{"missing.kvr5", QByteArray(), QStringLiteral("Файл %1 не найден")},
         refused_file{"old.kvr", window_fixture::config("старая"), QStringLiteral("формат \".kvr\" не поддерживается")},
         refused_file{"notes.txt", "text", QStringLiteral("формат \".txt\" не поддерживается")},
         refused_file{"broken.kvr5", "<kavro><device>testcfg</device>", QString()},

@@ -18,8 +18,6 @@
 #include <QMenu>
 #include <QTabWidget>
 
-#include <cerrno>
-#include <cstring>
 
 using mend_test = window_fixture;
 
@@ -79,7 +77,7 @@ TEST_F(mend_test, a_save_on_a_full_disk_names_the_file_and_the_reason_and_keeps_
     }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Невозможно сохранить файл %1: %2")
-                                 .arg(path("keep.kvr5"), QString::fromLocal8Bit(std::strerror(EFBIG))));
+                                 .arg(path("keep.kvr5"), QStringLiteral("файл слишком велик")));
     EXPECT_EQ(read_file(path("keep.kvr5")), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.kvr5"});
 }

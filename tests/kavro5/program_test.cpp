@@ -37,7 +37,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -254,7 +253,7 @@ TEST_F(save_copy_test, a_copy_cut_short_by_a_full_disk_is_reported_and_removed)
         ADD_FAILURE() << "the copy passed for written";
     } catch (exception const& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Невозможно сохранить файл %1: %2")
-                                                   .arg(copy, QString::fromLocal8Bit(std::strerror(EFBIG))));
+                                                   .arg(copy, QStringLiteral("файл слишком велик")));
     }
     EXPECT_FALSE(QFileInfo::exists(copy));
 }

@@ -3,6 +3,7 @@
 
 #include "shown_texts.hpp"
 
+#include "support/file_size_limit.hpp"
 #include "support/full_config.hpp"
 
 #include "kavro5/crashrpt/report_details_dlg.hpp"
@@ -12,14 +13,21 @@
 #include "uishared/progress_dlg.hpp"
 #include "uishared/radio_dlg.hpp"
 
+#include "common/datfile.hpp"
 #include "common/storage.hpp"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSpinBox>
+
+#include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -203,5 +211,86 @@ TEST_F(russian_texts_test, the_findings_of_the_largest_configuration_with_its_re
     reloaded.load(broken);
     open_config(reloaded, QStringLiteral("broken.kvr5"));
     EXPECT_GT(validate_and_read(), 0);
+    EXPECT_TRUE(english.empty()) << report();
+}
+
+namespace {
+
+// A folder the process may not create files in: one without write permission, or, for the superuser,
+// who writes in every such folder, the kernel's own /sys.
+QString unwritable_folder(QString const& plain)
+{
+    if (::geteuid() != 0) {
+        QDir().mkpath(plain);
+        QFile(plain).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        return plain;
+    }
+    return QStringLiteral("/sys");
+}
+
+} // namespace
+
+// The reasons the system gives for a failed file operation come in English from the system and from
+// Qt; the user reads them in Russian: a folder that is not there, one the program may not write in, a
+// file that may not grow (standing in for a full disk, which the tests cannot make), a USB stick's
+// folder removed while the export asks for the passwords, and files that do not open.
+TEST_F(russian_texts_test, the_reasons_of_failed_file_operations_read_in_russian)
+{
+    open_window();
+    std::vector<QString> expected;
+    auto const save_as = [&](QString const& file, QString const& reason) {
+        dialog_answers.push_back(file);
+        trigger("save_as");
+        expected.push_back(QStringLiteral("Невозможно сохранить файл %1: %2").arg(file, reason));
+    };
+    save_as(path("missing/plant.kvr5"), QStringLiteral("нет такого файла или папки"));
+    save_as(QDir(unwritable_folder(path("ro"))).filePath(QStringLiteral("plant.kvr5")), QStringLiteral("отказано в доступе"));
+    {
+        file_size_limit const full(16);
+        save_as(path("plant.kvr5"), QStringLiteral("файл слишком велик"));
+    }
+
+    QString const stick = path("usb");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    int serial = -1;
+    drive_dialog = [&](QDialog& dlg) {
+        dlg.show();
+        if (dlg.objectName() == QLatin1String("export_usb_dlg")) {
+            serial = child<QSpinBox>(dlg, "serial")->value();
+            retype(child<QLineEdit>(dlg, "dir"), stick);
+            click(dlg, "ok");
+        } else if (dlg.objectName() == QLatin1String("pass_dlg")) {
+            EXPECT_TRUE(QDir(stick).removeRecursively());
+            retype(child<QLineEdit>(dlg, "dev_pass"), QStringLiteral("adm1"));
+            click(dlg, "close");
+        } else if (dlg.objectName() == QLatin1String("validator_dlg")) {
+            click(dlg, "go_on");
+        } else {
+            dlg.reject();
+        }
+        return dlg.result();
+    };
+    trigger("usb_export");
+    drive_dialog = {};
+    ASSERT_GE(serial, 0);
+    expected.push_back(QStringLiteral("Не удалось записать файл данных %1: нет такого файла или папки")
+                           .arg(QString::fromStdWString(comm::datfile::filename(stick.toStdWString(), std::uint16_t(serial)))));
+
+    for (QString const& file : {path("missing.kvr5"), dir.path()}) {
+        dialog_answers.push_back(file);
+        trigger("open");
+    }
+    expected.push_back(QStringLiteral("Файл %1 не найден").arg(path("missing.kvr5")));
+    expected.push_back(QStringLiteral("Невозможно открыть файл %1: это папка, а не файл").arg(dir.path()));
+
+    std::vector<QString> failures;
+    for (shown_box const& box : boxes) {
+        if (box.icon != QMessageBox::Critical)
+            continue;
+        failures.push_back(box.text);
+        shown(box.title, Qt::PlainText, QStringLiteral("title"));
+        shown(box.text, Qt::PlainText, QStringLiteral("failure"));
+    }
+    EXPECT_EQ(failures, expected);
     EXPECT_TRUE(english.empty()) << report();
 }

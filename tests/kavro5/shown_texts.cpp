@@ -81,18 +81,14 @@ QString seen_text(QString const& text, Qt::TextFormat format)
 void shown_texts_fixture::SetUp()
 {
     window_fixture::SetUp();
-    // As the program loads them: Qt's own texts (standard buttons, dialogs) and the program's.
-    ASSERT_TRUE(qt_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)));
-    ASSERT_TRUE(own_.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
-    QCoreApplication::installTranslator(&qt_);
-    QCoreApplication::installTranslator(&own_);
+    translation_ = std::make_unique<russian_translation>();
+    ASSERT_TRUE(translation_->loaded());
 }
 
 void shown_texts_fixture::TearDown()
 {
     window_fixture::TearDown();
-    QCoreApplication::removeTranslator(&own_);
-    QCoreApplication::removeTranslator(&qt_);
+    translation_.reset();
 }
 
 void shown_texts_fixture::scan_menu(QMenu* menu, QString const& where)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
 #include "orven47/model/orven47.hpp"
@@ -9,6 +10,7 @@
 #include <Qt>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -66,8 +68,7 @@ private:
     void open_page_dialogs(QWidget& page, QString const& where);
     void show_each_element_kind(QWidget& page, QString const& where);
 
-    QTranslator qt_;
-    QTranslator own_;
+    std::unique_ptr<russian_translation> translation_;
 };
 
 // What a user reads of a text a widget takes in this format: markup turned into the text it shows.

@@ -1,0 +1,425 @@
+// The configuration's own file, with the real ORVEN-4.7 module and the Russian translation: Save never
+// writes over a file the configuration does not belong to, nor over one changed or gone since it was
+// opened or saved, without asking; a file that cannot be opened is told as it is; a name the file
+// system cannot hold is refused; the last files show their true state when the File menu opens.
+
+#include "russian_translation.hpp"
+#include "window_fixture.hpp"
+
+#include "kavro5/application.hpp"
+
+#include "common/datfile.hpp"
+#include "common/device.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextCodec>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+QString const CHANGED_QUESTION =
+    QStringLiteral("Файл %1 изменён другой программой после открытия или сохранения. Перезаписать его?");
+QString const GONE_NOTICE = QStringLiteral(
+    "Файл %1 больше не существует: он удалён или перенесён после открытия. Выберите, куда сохранить конфигурацию.");
+
+class config_file_paths_test : public window_fixture
+{
+protected:
+    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
+
+    void SetUp() override
+    {
+        window_fixture::SetUp();
+        chosen_key = L"orven47";
+        translation_ = std::make_unique<russian_translation>();
+        ASSERT_TRUE(translation_->loaded());
+    }
+
+    void TearDown() override
+    {
+        // A second program window holds the module's objects too.
+        delete second.data();
+        window_fixture::TearDown();
+        translation_.reset();
+    }
+
+    // A new configuration saved as name, opened in the window; nothing shown or asked so far.
+    void open_saved(QString const& name)
+    {
+        open_window();
+        dialog_answers.push_back(path(name));
+        trigger("save_as");
+        ASSERT_EQ(window->current_file(), path(name));
+        boxes.clear();
+        dialogs.clear();
+    }
+
+    // Ctrl+S in w, as the user presses it there; a failure shown as the application shows it.
+    static void press_save(main_window* w)
+    {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        application::run_guarded([w] {
+            QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+            return true;
+        });
+    }
+
+    // Clicks the check box on the general page of w.
+    static void tick(main_window* w, char const* name)
+    {
+        QTabWidget* tabs = w->tab_widget();
+        int index = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("Общие"))
+                index = i;
+        ASSERT_GE(index, 0);
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        ASSERT_EQ(tabs->currentIndex(), index);
+        auto* box = tabs->currentWidget()->findChild<QCheckBox*>(QLatin1String(name));
+        ASSERT_NE(box, nullptr) << name;
+        bool const was = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        ASSERT_NE(box->isChecked(), was) << name;
+    }
+
+    // A flag of the general settings as the file holds it.
+    static bool general_flag(QString const& file, wchar_t const* key)
+    {
+        bool value = false;
+        read_tree(file).get_child(L"general").get(key, value, true);
+        return value;
+    }
+
+    // Opens the file through the Open dialog.
+    void open(QString const& file)
+    {
+        dialog_answers.push_back(file);
+        trigger("open");
+    }
+
+    QPointer<main_window> second;
+
+private:
+    std::unique_ptr<russian_translation> translation_;
+};
+
+} // namespace
+
+// A configuration read from a data file goes by "orven-config.kvr5" in the folder of the file opened
+// before; a file of that name there belongs to another configuration and is never written unasked.
+TEST_F(config_file_paths_test, save_after_opening_a_data_file_asks_for_a_name_and_leaves_the_namesake_whole)
+{
+    open_saved(QStringLiteral("plant.kvr5"));
+    write_file(path("orven-config.kvr5"), config(QStringLiteral("другая конфигурация")));
+    QByteArray const other = read_file(path("orven-config.kvr5"));
+    {
+        device& dev = *window->current_device();
+        comm::datfile out(dir.path().toStdWString(), 1, dev.raw_mod());
+        out.set_dev(&dev);
+        dev.write(out);
+        out.flush();
+    }
+    open(path("plant.kvr5"));
+    open(path("eepr0001.dat"));
+    ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    ASSERT_EQ(window->current_file(), path("orven-config.kvr5"));
+    dialogs.clear();
+
+    // Ctrl+S asks where to save, offering the name the configuration goes by; cancelled, nothing is written.
+    press_save(window);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].mode, file_dialog::kind::save);
+    EXPECT_EQ(dialogs[0].dir, path("orven-config.kvr5"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(read_file(path("orven-config.kvr5")), other);
+    EXPECT_TRUE(window->is_config_modified());
+
+    // The close question's Yes asks the same way; cancelled, the window stays.
+    box_answers.push_back(QMessageBox::Yes);
+    EXPECT_FALSE(close_window());
+    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(read_file(path("orven-config.kvr5")), other);
+
+    // A name chosen: the configuration is saved there and belongs to it from now on.
+    dialog_answers.push_back(path("from_usb.kvr5"));
+    press_save(window);
+    EXPECT_EQ(dialogs.size(), 3u);
+    EXPECT_EQ(window->current_file(), path("from_usb.kvr5"));
+    std::wstring key;
+    read_tree(path("from_usb.kvr5")).get(L"device", key, true);
+    EXPECT_EQ(key, L"orven47");
+    EXPECT_EQ(read_file(path("orven-config.kvr5")), other);
+    EXPECT_FALSE(window->is_config_modified());
+    press_save(window);
+    EXPECT_EQ(dialogs.size(), 3u);
+}
+
+// Two program windows on one file, as two engineers run the program side by side: the second save is
+// not allowed to drop the first one's work unasked. Cancel keeps everything, Yes overwrites, No asks
+// for another name; a file written in place by another program is noticed as well.
+TEST_F(config_file_paths_test, a_file_changed_since_it_was_opened_is_overwritten_only_when_the_user_agrees)
+{
+    open_saved(QStringLiteral("plant.kvr5"));
+    QString const plant = path("plant.kvr5");
+    open(plant);
+    second = new main_window({QStringLiteral("kavro5"), plant});
+    second->show();
+    ASSERT_EQ(second->current_file(), plant);
+    dialogs.clear();
+
+    // The first saves its change: the file is as it opened it, nothing is asked.
+    tick(window, "stat");
+    press_save(window);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(general_flag(plant, L"stat_recalc"));
+    QByteArray const first_work = read_file(plant);
+
+    // The second: Cancel keeps the file and the second's change.
+    tick(second, "change_reg");
+    box_answers.push_back(QMessageBox::Cancel);
+    press_save(second);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Сохранение"));
+    EXPECT_EQ(boxes[0].text, CHANGED_QUESTION.arg(plant));
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(read_file(plant), first_work);
+    EXPECT_TRUE(second->is_config_modified());
+
+    // No: saved under another name; the file keeps the first's work.
+    box_answers.push_back(QMessageBox::No);
+    dialog_answers.push_back(path("second.kvr5"));
+    press_save(second);
+    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].dir, plant);
+    EXPECT_EQ(read_file(plant), first_work);
+    EXPECT_EQ(second->current_file(), path("second.kvr5"));
+    EXPECT_TRUE(general_flag(path("second.kvr5"), L"change_reg"));
+    EXPECT_FALSE(general_flag(path("second.kvr5"), L"stat_recalc"));
+
+    // Another program writes the same bytes again, in place: the first is asked, and Yes overwrites.
+    write_file(plant, first_work);
+    tick(window, "thick_trend");
+    box_answers.push_back(QMessageBox::Yes);
+    press_save(window);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, CHANGED_QUESTION.arg(plant));
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(general_flag(plant, L"thick_trend"));
+    EXPECT_FALSE(window->is_config_modified());
+
+    // What was just saved saves again without a question.
+    tick(window, "thick_trend");
+    press_save(window);
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_FALSE(general_flag(plant, L"thick_trend"));
+}
+
+// Save on a file deleted since it was opened says so and offers the file's own name and folder.
+TEST_F(config_file_paths_test, save_on_a_file_gone_since_it_was_opened_tells_so_and_offers_its_name)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plant")));
+    QString const plant = path("plant/установка.kvr5");
+    open_saved(QStringLiteral("plant/установка.kvr5"));
+    ASSERT_TRUE(QFile::remove(plant));
+
+    tick(window, "stat");
+    press_save(window); // the dialog cancelled: nothing written
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[0].text, GONE_NOTICE.arg(plant));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].dir, plant);
+    EXPECT_FALSE(QFile::exists(plant));
+    EXPECT_TRUE(window->is_config_modified());
+
+    dialog_answers.push_back(plant);
+    press_save(window);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(general_flag(plant, L"stat_recalc"));
+    EXPECT_FALSE(window->is_config_modified());
+    press_save(window);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(dialogs.size(), 2u);
+}
+
+// "Последние файлы" is shown enabled only while it lists a file that is still there.
+TEST_F(config_file_paths_test, the_file_menu_shows_the_last_files_as_they_are_when_it_opens)
+{
+    open_saved(QStringLiteral("a.kvr5"));
+    dialog_answers.push_back(path("b.kvr5"));
+    trigger("save_as");
+    QMenu* file_menu = window->findChild<QMenu*>(QStringLiteral("file_menu"));
+    QMenu* last = window->findChild<QMenu*>(QStringLiteral("last_files_menu"));
+    ASSERT_NE(file_menu, nullptr);
+    ASSERT_NE(last, nullptr);
+    auto const open_file_menu = [&] {
+        QMenuBar* bar = window->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file_menu->menuAction()).center());
+        EXPECT_TRUE(file_menu->isVisible());
+        bool const enabled = last->menuAction()->isEnabled();
+        file_menu->close();
+        return enabled;
+    };
+    ASSERT_TRUE(open_file_menu());
+
+    // One file gone: the other is still offered.
+    ASSERT_TRUE(QFile::remove(path("a.kvr5")));
+    EXPECT_TRUE(open_file_menu());
+    ASSERT_EQ(last->actions().size(), 1);
+    EXPECT_EQ(last->actions()[0]->data().toString(), path("b.kvr5"));
+
+    // Both gone: disabled as the menu opens, not only once the pointer reaches it.
+    ASSERT_TRUE(QFile::remove(path("b.kvr5")));
+    EXPECT_FALSE(open_file_menu());
+    EXPECT_TRUE(window->last_files().empty());
+}
+
+namespace {
+
+// A file the process cannot read: one without any permission, or, for the superuser, who reads
+// every such file, a write-only attribute of the kernel. Empty when there is none to be had.
+QString unreadable_file(QString const& plain)
+{
+    if (::geteuid() != 0) {
+        QFile(plain).setPermissions({});
+        return plain;
+    }
+    for (char const* attribute : {"/sys/bus/platform/drivers_probe", "/sys/bus/cpu/drivers_probe"}) {
+        int const fd = ::open(attribute, O_RDONLY);
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno == EACCES)
+            return QString::fromLatin1(attribute);
+    }
+    return QString();
+}
+
+} // namespace
+
+// Each reason a file does not open is told as it is: no more "Файл пустой" for all of them. The window
+// keeps its configuration.
+TEST_F(config_file_paths_test, a_file_that_cannot_be_opened_is_told_as_it_is)
+{
+    open_saved(QStringLiteral("plant.kvr5"));
+    device* const before = window->current_device();
+    write_file(path("locked.kvr5"), config(QStringLiteral("закрыт")));
+    write_file(path("empty.kvr5"), QByteArray());
+    // A name whose bytes are not UTF-8, as a stick written elsewhere brings it: the program gets it
+    // with the replacement character.
+    QByteArray const foreign = QFile::encodeName(dir.path()) + "/\xe9t\xe9.kvr5";
+    int const fd = ::open(foreign.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "<kavro/>", 8), 8);
+    ::close(fd);
+    QString const foreign_name = QFile::decodeName(foreign);
+    ASSERT_TRUE(foreign_name.contains(QChar::ReplacementCharacter));
+
+    QString const unreadable = unreadable_file(path("locked.kvr5"));
+    struct open_case
+    {
+        QString file;
+        QString text;
+    };
+    std::vector<open_case> const cases = {
+        {path("none.kvr5"), QStringLiteral("Файл %1 не найден").arg(path("none.kvr5"))},
+        {path("gone/none.kvr5"), QStringLiteral("Файл %1 не найден").arg(path("gone/none.kvr5"))},
+        {foreign_name, QStringLiteral("Невозможно открыть файл %1: в имени файла есть знаки, недопустимые в "
+                                      "кодировке имён файлов системы")
+                           .arg(foreign_name)},
+        {dir.path(), QStringLiteral("Невозможно открыть файл %1: это папка, а не файл").arg(dir.path())},
+        {path("empty.kvr5"), QStringLiteral("Файл пустой")},
+        {unreadable, QStringLiteral("Нет доступа к файлу %1").arg(unreadable)},
+    };
+    for (open_case const& c : cases) {
+        if (c.file.isEmpty())
+            continue; // no file this process cannot read
+        boxes.clear();
+        open(c.file);
+        ASSERT_EQ(boxes.size(), 1u) << c.file.toStdString();
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Произошла ошибка"));
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(window->current_device(), before);
+        EXPECT_EQ(window->current_file(), path("plant.kvr5"));
+    }
+
+    // Named on the command line, the file is told the same way before a new configuration is made.
+    boxes.clear();
+    delete window.data();
+    open_window({QStringLiteral("kavro5"), path("none.kvr5")});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Файл %1 не найден").arg(path("none.kvr5")));
+    EXPECT_NE(window->current_device(), nullptr);
+    // Qt lists no name it cannot read, and so would leave the folder behind.
+    EXPECT_EQ(::unlink(foreign.constData()), 0);
+}
+
+namespace {
+
+// The encoding of file names the system uses, for the lifetime.
+class scoped_name_encoding
+{
+public:
+    explicit scoped_name_encoding(char const* name) { QTextCodec::setCodecForLocale(QTextCodec::codecForName(name)); }
+    ~scoped_name_encoding() { QTextCodec::setCodecForLocale(nullptr); }
+    scoped_name_encoding(scoped_name_encoding const&) = delete;
+    scoped_name_encoding& operator=(scoped_name_encoding const&) = delete;
+};
+
+} // namespace
+
+// Save As refuses a name that would reach the disk as another one (its characters replaced), and
+// says why; the configuration stays with its file and nothing is written.
+TEST_F(config_file_paths_test, save_as_refuses_a_name_the_file_system_cannot_hold_as_typed)
+{
+    open_saved(QStringLiteral("plant.kvr5"));
+    tick(window, "stat");
+    QStringList const before = QDir(dir.path()).entryList(QDir::Files);
+    QString const reason =
+        QStringLiteral("в имени файла есть знаки, недопустимые в кодировке имён файлов системы");
+    {
+        // Names in KOI8-R: Cyrillic fits, Chinese does not.
+        scoped_name_encoding const koi8("KOI8-R");
+        dialog_answers.push_back(path("печь_炉.kvr5"));
+        trigger("save_as");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Невозможно сохранить файл %1: %2").arg(path("печь_炉.kvr5"), reason));
+
+        dialog_answers.push_back(path("печь.kvr5"));
+        trigger("save_as");
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(window->current_file(), path("печь.kvr5"));
+        EXPECT_TRUE(general_flag(path("печь.kvr5"), L"stat_recalc"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList(before) << QStringLiteral("печь.kvr5"));
+        // Its name in KOI8-R is no UTF-8: it goes while the names are read so.
+        EXPECT_TRUE(QFile::remove(path("печь.kvr5")));
+    }
+    // In UTF-8 every typed character fits; a replacement character stands for bytes of a name the
+    // system could not read, and writing it would make another file.
+    tick(window, "stat");
+    QString const unread = path(QStringLiteral("%1.kvr5").arg(QChar(QChar::ReplacementCharacter)));
+    dialog_answers.push_back(unread);
+    trigger("save_as");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Невозможно сохранить файл %1: %2").arg(unread, reason));
+    EXPECT_EQ(window->current_file(), path("печь.kvr5"));
+    EXPECT_TRUE(window->is_config_modified());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+}
