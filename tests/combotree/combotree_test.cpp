@@ -15,15 +15,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include <ostream>
 #include <string>
 #include <vector>
-
-// Failure messages show texts as texts.
-void PrintTo(QString const& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

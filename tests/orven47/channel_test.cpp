@@ -4,6 +4,8 @@
 #include "orven47/model/name_lines.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "support/captured_log.hpp"
+
 #include "common/storage.hpp"
 #include "common/validator.hpp"
 
@@ -11,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 
 #include <stdexcept>
@@ -164,13 +167,17 @@ TEST(channel, fixed_sets_exist_on_an_empty_configuration)
             EXPECT_TRUE(ch.is_exists(dev));
             break;
         case kind::table:
-        case kind::none:
+        case kind::none: {
+            captured_log const log;
             EXPECT_FALSE(ch.is_exists(dev));
             EXPECT_FALSE(ch.is_enabled(dev));
             EXPECT_EQ(ch.name(dev), L"нет");
             EXPECT_EQ(ch.caption(dev), L"Нет");
             EXPECT_EQ(ch.meas(dev), L"Нет");
+            // Asked whether it is active, a number that names nothing with such a flag says so in the log.
+            EXPECT_EQ(log.lines(), QStringList{QStringLiteral("unknown channel type")});
             break;
+        }
         default:
             break;
         }

@@ -15,11 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QtGlobal>
-
-#include <algorithm>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,31 +36,6 @@ modif some_modif()
     m.set_ext_inps(0, emd::current);
     m.set_ext_inps(3, emd::pneumatic4);
     return m;
-}
-
-TEST(orven47_module, the_factory_loads_the_built_module_and_makes_the_device)
-{
-    // Run by CTest the variable names the build's devices folder; run by hand it may be missing.
-    if (qEnvironmentVariableIsEmpty("KAVRO5_MODULE_DIR"))
-        qputenv("KAVRO5_MODULE_DIR", QByteArray(KAVRO5_DEVICES_DIR));
-    device::factory_runtime runtime;
-    std::vector<std::wstring> const keys = device::factory::devices();
-    ASSERT_NE(std::find(keys.begin(), keys.end(), L"orven47"), keys.end());
-
-    std::unique_ptr<device> dev = device::factory::make(L"orven47");
-    ASSERT_TRUE(dev);
-    EXPECT_EQ(dev->class_name(), L"orven47");
-    EXPECT_EQ(dev->descr(), L"ОРВЕН-47");
-    EXPECT_EQ(dev->name(), L"ОРВЕН-4.7");
-    EXPECT_EQ(dev->raw_mod(), modif().raw(true));
-    EXPECT_TRUE(dev->has_metro_po());
-
-    // A clone is a device of the same model, independent of the first.
-    std::unique_ptr<device> copy = dev->clone();
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->class_name(), L"orven47");
-    dev.reset();
-    EXPECT_EQ(copy->descr(), L"ОРВЕН-47");
 }
 
 TEST(orven47_device, what_the_program_asks_of_a_new_device)

@@ -5,6 +5,7 @@
 #include "orven47/model/iface_removal.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "support/captured_log.hpp"
 #include "support/memory_protocol.hpp"
 #include "support/storage_text.hpp"
 #include "support/verify_failure.hpp"
@@ -13,6 +14,9 @@
 #include "common/validator.hpp"
 
 #include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 #include <string>
@@ -528,10 +532,12 @@ TEST_F(iface_validation, state_groups_check_their_elements_as_inputs)
     expect_records(findings(g), {{L"No any channels", 0, W}});
     g[0] = 80 + 1;                     // DI01.01, an analog input on the default boards
     g[399] = channel::FIRST_EXT + 3;   // an external channel, disabled
-    g[250] = 2000;                     // nothing at all
+    g[250] = 2000;                     // nothing at all, which the log tells too
+    captured_log const log;
     expect_records(findings(g), {{L" DI01.01 не соответствует тип модуля канала", 2, E},
                                  {L" нет is disabled", 252, W},
                                  {L" Внешний канал В003 is disabled", 401, W}});
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("unknown channel type")});
 }
 
 TEST_F(iface_validation, state_groups_refuse_pwm_outputs_and_hand_input_channels)

@@ -12,11 +12,6 @@
 #include <QPushButton>
 #include <QTest>
 
-void PrintTo(QString const& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 void PrintTo(box_recorder::box const& b, std::ostream* os)
 {
     *os << "box " << b.icon << ' ';

@@ -21,9 +21,6 @@ class QWidget;
 
 // Helpers of the page tests that drive a page as the user does.
 
-// Failure messages show texts as text.
-void PrintTo(QString const& text, std::ostream* os);
-
 // The values (role 256) of the combo's entries, in order.
 std::vector<int> values(QComboBox const& combo);
 // count numbers from first on.
