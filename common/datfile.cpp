@@ -2,6 +2,7 @@
 
 #include "common/whole_file.hpp"
 #include "common/process_hook.hpp"
+#include "common/regular_file.hpp"
 #include "common/timestamp.hpp"
 #include "common/unit.hpp"
 
@@ -132,8 +133,16 @@ void datfile::load()
 {
     QString const qpath = QString::fromStdWString(m_path);
     QFile file(qpath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw exception(L"Не удалось открыть файл данных " + m_path + L": " + file.errorString().toStdWString());
+    // Not waiting at the open of a pipe or a device found in the file's place.
+    switch (open_regular_file(file)) {
+    case regular_open::opened:
+        break;
+    case regular_open::not_regular:
+        throw exception(L"Файл " + m_path + L" не является файлом данных контроллера");
+    case regular_open::failed:
+        throw exception(L"Не удалось открыть файл данных " + m_path + L": "
+                        + QString::fromLocal8Bit(std::strerror(errno)).toStdWString());
+    }
     qint64 const size = file.size();
     if (size > static_cast<qint64>(IMAGE_OFFSET) + MAX_IMAGE)
         throw exception(L"Файл " + m_path + L" не является файлом данных контроллера (слишком большой)");

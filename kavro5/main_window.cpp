@@ -17,6 +17,7 @@
 
 #include "common/device.hpp"
 #include "common/exception.hpp"
+#include "common/regular_file.hpp"
 #include "common/whole_file.hpp"
 #include "common/res_string.hpp"
 #include "common/storage.hpp"
@@ -871,8 +872,15 @@ void main_window::load_config(QString const& path, std::unique_ptr<s11n::storage
 {
     auto_wait_cursor wait;
     QFile file(path);
-    if (!read && !file.open(QIODevice::ReadOnly))
-        throw exception(boost::wformat(L"Невозможно открыть файл %s") % path.toStdWString());
+    if (!read) {
+        // Not waiting at the open of a pipe or a device, which is told as Open tells it: it holds no
+        // file to load.
+        regular_open const opened = open_regular_file(file);
+        if (opened == regular_open::not_regular && !QFileInfo(path).isDir())
+            throw exception(L"Файл пустой");
+        if (opened != regular_open::opened)
+            throw exception(boost::wformat(L"Невозможно открыть файл %s") % path.toStdWString());
+    }
     std::unique_ptr<device> dev;
     // The reader refuses a file larger than any configuration; memory may still run out on the way,
     // which is told naming the file.
