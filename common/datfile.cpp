@@ -141,7 +141,9 @@ void datfile::load()
         throw exception(L"Файл " + m_path + L" не является файлом данных контроллера");
     case regular_open::failed:
         throw exception(L"Не удалось открыть файл данных " + m_path + L": "
-                        + QString::fromLocal8Bit(std::strerror(errno)).toStdWString());
+                        + (file.error() != QFileDevice::NoError ? file.errorString()
+                                                                : QString::fromLocal8Bit(std::strerror(errno)))
+                              .toStdWString());
     }
     qint64 const size = file.size();
     if (size > static_cast<qint64>(IMAGE_OFFSET) + MAX_IMAGE)

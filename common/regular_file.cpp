@@ -2,43 +2,29 @@
 
 #include <QFile>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
-regular_open open_regular_file(QFile& file, QByteArray const& path)
+regular_open open_regular_file(QFile& file)
 {
+    QByteArray const path = QFile::encodeName(file.fileName());
     struct stat st = {};
     if (::stat(path.constData(), &st) != 0)
         return regular_open::failed;
     if (!S_ISREG(st.st_mode))
         return regular_open::not_regular;
-
-    int const fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (!file.open(QIODevice::ReadOnly))
         return regular_open::failed;
-    auto const give_up = [fd](regular_open result) {
-        int const error = errno;
-        ::close(fd);
+    // A path that changed in between shows in what was opened (only a pipe swapped in at that very
+    // moment would still be waited for at the open).
+    struct stat opened = {};
+    bool const looked = ::fstat(file.handle(), &opened) == 0;
+    if (!looked || !S_ISREG(opened.st_mode)) {
+        int const error = looked ? 0 : errno;
+        file.close();
         errno = error;
-        return result;
-    };
-    if (::fstat(fd, &st) != 0)
-        return give_up(regular_open::failed);
-    if (!S_ISREG(st.st_mode))
-        return give_up(regular_open::not_regular);
-    // Reads of a regular file never wait anyway; the flag goes so that the file reads as any other.
-    int const flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return give_up(regular_open::failed);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return give_up(regular_open::failed);
+        return looked ? regular_open::not_regular : regular_open::failed;
+    }
     return regular_open::opened;
-}
-
-regular_open open_regular_file(QFile& file)
-{
-    return open_regular_file(file, QFile::encodeName(file.fileName()));
 }

@@ -32,8 +32,8 @@ startup_read* current = nullptr;
 std::unique_ptr<s11n::storage> read_tree(QByteArray const& path)
 {
     try {
-        QFile file;
-        if (open_regular_file(file, path) != regular_open::opened)
+        QFile file(QFile::decodeName(path));
+        if (open_regular_file(file) != regular_open::opened)
             return nullptr;
         auto tree = std::make_unique<s11n::storage>();
         s11n::xml::read(file, *tree);
