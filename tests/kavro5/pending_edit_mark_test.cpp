@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <functional>
@@ -29,9 +30,24 @@ class pending_edit_mark_test : public window_fixture
 public:
     QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
 
+    // As the user meets it: in Russian, on a small screen.
+    void SetUp() override
+    {
+        window_fixture::SetUp();
+        ASSERT_TRUE(russian.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
+        QCoreApplication::installTranslator(&russian);
+    }
+
+    void TearDown() override
+    {
+        window_fixture::TearDown();
+        QCoreApplication::removeTranslator(&russian);
+    }
+
     void open_full()
     {
         open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+        window->resize(1024, 768);
         ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
         ASSERT_FALSE(marked());
     }
@@ -119,6 +135,19 @@ public:
         QTest::keyClicks(field, QStringLiteral("Z"));
     }
 
+    // The combo box's next entry (or the one before the last), chosen from the keyboard.
+    static void choose_next(QWidget* field)
+    {
+        auto* combo = qobject_cast<QComboBox*>(field);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->isEnabled());
+        ASSERT_GT(combo->count(), 1);
+        int const was = combo->currentIndex();
+        combo->setFocus();
+        QTest::keyClick(combo, was + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_NE(combo->currentIndex(), was);
+    }
+
     // The scheme page with an element of the first scheme chosen in its list whose properties have the
     // row; the editor of that row's value, opened by a click.
     QWidget* scheme_property(QString const& name)
@@ -174,6 +203,9 @@ public:
         QTest::keyClick(box, Qt::Key_Space);
         EXPECT_NE(box->isChecked(), was);
     }
+
+private:
+    QTranslator russian;
 };
 
 struct mark_case
@@ -192,7 +224,7 @@ void PrintTo(mark_case const& c, std::ostream* os)
 
 using t = pending_edit_mark_test;
 
-std::vector<mark_case> const& typed_edits()
+std::vector<mark_case> const& first_edits()
 {
     static std::vector<mark_case> const cases = {
         {"physical_channel_name",
@@ -209,6 +241,14 @@ std::vector<mark_case> const& typed_edits()
              return t::name_line(t::shown_form(page, "calcs_editor"));
          },
          t::type_into},
+        {"input_sensor_type",
+         [](t& f) -> QWidget* {
+             QWidget* page = f.enter(QStringLiteral("Физические каналы"));
+             t::click_tree_item(page, QStringLiteral("AI"));
+             QWidget* form = t::shown_form(page, "inputs_editor");
+             return form ? form->findChild<QComboBox*>(QStringLiteral("type")) : nullptr;
+         },
+         t::choose_next},
         {"command_name",
          [](t& f) -> QWidget* {
              QWidget* page = f.enter(QStringLiteral("Команды"));
@@ -223,11 +263,7 @@ std::vector<mark_case> const& typed_edits()
          [](t& f) -> QWidget* {
              return f.enter(QStringLiteral("Общие"))->findChild<QComboBox*>(QStringLiteral("light"));
          },
-         [](QWidget* combo) {
-             ASSERT_NE(combo, nullptr);
-             combo->setFocus();
-             QTest::keyClick(combo, Qt::Key_Down);
-         }},
+         t::choose_next},
         {"table_cell",
          [](t& f) -> QWidget* {
              QWidget* page = f.enter(QStringLiteral("Таблицы"));
@@ -259,16 +295,16 @@ std::vector<mark_case> const& typed_edits()
     return cases;
 }
 
-class each_typed_edit : public pending_edit_mark_test, public ::testing::WithParamInterface<mark_case>
+class each_first_edit : public pending_edit_mark_test, public ::testing::WithParamInterface<mark_case>
 {
 };
 
-INSTANTIATE_TEST_SUITE_P(full_config, each_typed_edit, ::testing::ValuesIn(typed_edits()),
+INSTANTIATE_TEST_SUITE_P(full_config, each_first_edit, ::testing::ValuesIn(first_edits()),
                          [](auto const& info) { return std::string(info.param.name); });
 
 } // namespace
 
-TEST_P(each_typed_edit, marks_the_title_at_once_and_the_close_asks)
+TEST_P(each_first_edit, on_the_largest_configuration_marks_the_title_at_once_and_the_close_asks)
 {
     mark_case const& c = GetParam();
     open_full();
@@ -282,7 +318,7 @@ TEST_P(each_typed_edit, marks_the_title_at_once_and_the_close_asks)
     box_answers = {QMessageBox::Cancel};
     EXPECT_FALSE(close_window());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Save configuration?"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Сохранить конфигурацию?"));
 }
 
 // A form that stores a choice at once (a channel switched on) marks the title as the page's apply does.
@@ -315,6 +351,7 @@ TEST_F(pending_edit_mark_test, a_box_ticked_or_a_choice_made_on_a_new_configurat
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         open_window();
+        window->resize(1024, 768);
         ASSERT_FALSE(marked());
         c.edit(*this);
         EXPECT_TRUE(marked());
