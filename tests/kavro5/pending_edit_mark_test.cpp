@@ -182,13 +182,20 @@ public:
         return rows->itemWidget(r, 1);
     }
 
-    // The channel's item on its page picked, then its form's "enabled" box ticked.
-    void tick_channel(QString const& item, char const* form_class,
-                      QString const& caption = QStringLiteral("Физические каналы"))
+    // The form of the first channel whose item starts with the text, picked on its page.
+    QWidget* channel_form(QString const& item, char const* form_class,
+                          QString const& caption = QStringLiteral("Физические каналы"))
     {
         QWidget* page = enter(caption);
         click_tree_item(page, item);
-        QWidget* form = shown_form(page, form_class);
+        return shown_form(page, form_class);
+    }
+
+    // The channel picked, then its form's "enabled" box ticked.
+    void tick_channel(QString const& item, char const* form_class,
+                      QString const& caption = QStringLiteral("Физические каналы"))
+    {
+        QWidget* form = channel_form(item, form_class, caption);
         ASSERT_NE(form, nullptr);
         ASSERT_FALSE(marked());
         tick(form->findChild<QGroupBox*>(QStringLiteral("enabled")));
@@ -228,24 +235,17 @@ std::vector<mark_case> const& first_edits()
 {
     static std::vector<mark_case> const cases = {
         {"physical_channel_name",
-         [](t& f) -> QWidget* {
-             QWidget* page = f.enter(QStringLiteral("Физические каналы"));
-             t::click_tree_item(page, QStringLiteral("AI"));
-             return t::name_line(t::shown_form(page, "inputs_editor"));
-         },
+         [](t& f) { return t::name_line(f.channel_form(QStringLiteral("AI"), "inputs_editor")); },
          t::type_into},
         {"calculated_channel_name",
-         [](t& f) -> QWidget* {
-             QWidget* page = f.enter(QStringLiteral("Логические каналы"));
-             t::click_tree_item(page, QStringLiteral("AO06.01"));
-             return t::name_line(t::shown_form(page, "calcs_editor"));
+         [](t& f) {
+             return t::name_line(
+                 f.channel_form(QStringLiteral("AO06.01"), "calcs_editor", QStringLiteral("Логические каналы")));
          },
          t::type_into},
         {"input_sensor_type",
          [](t& f) -> QWidget* {
-             QWidget* page = f.enter(QStringLiteral("Физические каналы"));
-             t::click_tree_item(page, QStringLiteral("AI"));
-             QWidget* form = t::shown_form(page, "inputs_editor");
+             QWidget* form = f.channel_form(QStringLiteral("AI"), "inputs_editor");
              return form ? form->findChild<QComboBox*>(QStringLiteral("type")) : nullptr;
          },
          t::choose_next},
