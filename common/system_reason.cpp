@@ -1,5 +1,7 @@
 #include "common/system_reason.hpp"
 
+#include "common/regular_file.hpp"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -135,8 +137,25 @@ std::wstring open_file(QFileDevice& file, QIODevice::OpenMode mode, int* error)
     if (!bad_name.empty())
         return bad_name;
     errno = 0;
-    if (file.open(mode))
+    // A file read whole is opened only where a regular file stands: a pipe or a device in its place
+    // would hold the program at the open, or act on what is connected.
+    auto* const plain = qobject_cast<QFile*>(&file);
+    if (plain && mode == QIODevice::ReadOnly) {
+        switch (open_regular_file(*plain)) {
+        case regular_open::opened:
+            return std::wstring();
+        case regular_open::not_regular:
+            if (QFileInfo(file.fileName()).isDir())
+                return system_reason(EISDIR);
+            if (error)
+                *error = ENODEV;
+            return L"это не файл, а канал или устройство";
+        case regular_open::failed:
+            break;
+        }
+    } else if (file.open(mode)) {
         return std::wstring();
+    }
     int const number = errno;
     if (error)
         *error = number;

@@ -3,6 +3,7 @@
 #include "kavro5/about_dlg.hpp"
 #include "kavro5/critical_box.hpp"
 #include "kavro5/file_dialog.hpp"
+#include "kavro5/input_watch.hpp"
 #include "kavro5/module_dlg.hpp"
 #include "kavro5/startup_read.hpp"
 #include "kavro5/unit_clipboard.hpp"
@@ -170,6 +171,7 @@ main_window::main_window(QStringList const& arguments)
     create_status_bar();
     tabs = make_tabs();
     setCentralWidget(tabs);
+    new input_watch([this] { return tabs; }, [this] { mark_pending_edits(); }, this);
 
     restore_window_state();
     setWindowTitle(make_title());
@@ -523,6 +525,20 @@ void main_window::set_modified()
     setWindowModified(true);
 }
 
+void main_window::mark_pending_edits()
+{
+    if (modified || !editor_)
+        return;
+    bool pending = true;
+    try {
+        pending = editor_->is_modified();
+    } catch (...) {
+        // A page that cannot even be looked at is not given up without asking: it counts as edited.
+    }
+    // Typing back what was there takes the mark away again.
+    setWindowModified(pending);
+}
+
 void main_window::set_unchanged(QByteArray image)
 {
     modified = false;
@@ -874,10 +890,7 @@ void main_window::open_config(QString path)
         path = QDir::toNativeSeparators(path);
     }
     {
-        // Not opened: a pipe or a device would wait for data that may never come.
-        QFileInfo const info(path);
-        if (info.exists() && !info.isFile() && !info.isDir())
-            throw exception(boost::wformat(OPEN_FAILURE) % path.toStdWString() % L"это не обычный файл");
+        // Only a regular file is opened: a pipe or a device would wait for data that may never come.
         QFile file(path);
         open_for_reading(file);
         if (file.size() == 0)

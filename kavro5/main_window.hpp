@@ -146,6 +146,9 @@ private:
     void set_unchanged(QByteArray image = QByteArray());
     // The configuration holds changes its file does not (the title shows the mark).
     void set_modified();
+    // After the user's input into the pages: the title shows the mark while a page holds edits not yet
+    // stored, as well as after a change that reached the configuration.
+    void mark_pending_edits();
     // The configuration as its file holds it; throws when the device cannot be saved.
     s11n::storage config_tree() const;
     // What tells a changed configuration from the one saved: the tree without the exchange parameters,

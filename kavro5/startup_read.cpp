@@ -1,15 +1,12 @@
 #include "kavro5/startup_read.hpp"
 
+#include "common/regular_file.hpp"
 #include "common/storage.hpp"
 #include "common/xml.hpp"
 
 #include <QByteArray>
 #include <QFile>
 #include <QThread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <system_error>
@@ -30,23 +27,14 @@ namespace {
 startup_read* current = nullptr;
 
 // The file's tree, or null when it cannot be opened, is no regular file (a pipe would be drained for
-// the window's own read) or fails to read: the window then reads it itself and tells why.
+// the window's own read, or wait for a writer at its open) or fails to read: the window then reads it
+// itself and tells why.
 std::unique_ptr<s11n::storage> read_tree(QByteArray const& path)
 {
-    int const fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
     try {
-        QFile file;
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
+        QFile file(QFile::decodeName(path));
+        if (open_regular_file(file) != regular_open::opened)
             return nullptr;
-        }
         auto tree = std::make_unique<s11n::storage>();
         s11n::xml::read(file, *tree);
         return tree;

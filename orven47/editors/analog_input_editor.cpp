@@ -281,12 +281,17 @@ void analog_input_editor::type_changed(int)
     set_combo(widgets.calibr, 0, false);
     // The combo is disabled for a fixed-type input; should the signal come anyway, the input keeps
     // its type and the user hears why.
+    bool changed = false;
     try {
+        changed = in->type().value() != t;
         in->set_type(t);
     } catch (std::exception const& e) {
+        changed = false;
         show_error(parent, e, -1, QMessageBox::Critical);
     }
     update_ctrls();
+    if (changed)
+        emit stored();
 }
 
 void analog_input_editor::emul_changed(bool)
@@ -298,6 +303,7 @@ void analog_input_editor::emul_changed(bool)
     in->set_dsc(emulate ? dsc_ctrl.save() : nullptr);
     emit changed_emul();
     update_ctrls();
+    emit stored();
 }
 
 void analog_input_editor::calibr_changed(int)

@@ -86,6 +86,8 @@ public:
 signals:
     // The discrete side was made or dropped.
     void changed_emul();
+    // The device's input took a choice of the form at once (its sensor type, its discrete side).
+    void stored();
 
 public slots:
     void type_changed(int);

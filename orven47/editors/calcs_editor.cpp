@@ -507,9 +507,12 @@ void calcs_editor::type_changed(int)
     else
         fill_combo(ui->calibr, curr_calibr_definition::all());
     set_combo(ui->calibr, 0, false);
-    if (readonly.allows_writes())
+    bool const stored_now = readonly.allows_writes() && c->out_type().value() != kind;
+    if (stored_now)
         c->set_out_type(calc_input::out_type_type(kind));
     calibr_changed();
+    if (stored_now)
+        emit stored();
 }
 
 void calcs_editor::show_item(calc_input const& c, std::wstring const& name_line)
@@ -529,18 +532,21 @@ void calcs_editor::show_item(calc_input const& c, std::wstring const& name_line)
         set_weight(find_tree_parent_item(tree, id), device.calcs()[module].has_active());
 }
 
-void calcs_editor::update_item(int id)
+bool calcs_editor::update_item(int id)
 {
     if (!model_channel(id) || !apply(id))
-        return;
+        return false;
     calc_input const& c = *model_channel(id);
     show_item(c, name_lines_to_text(c.posit()));
+    return true;
 }
 
 void calcs_editor::on_enable_clicked()
 {
-    update_item(cur);
+    bool const stored_now = update_item(cur);
     calibr_changed();
+    if (stored_now)
+        emit stored();
 }
 
 void calcs_editor::update_sel_name()

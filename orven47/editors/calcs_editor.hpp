@@ -69,6 +69,11 @@ public:
 
     int current() const { return cur; }
 
+signals:
+    // The form, or a choice on it, went into the device at once (a channel switched on or off, its
+    // output kind): the device has changed without the page's apply.
+    void stored();
+
 private slots:
     void sel_fml(QListWidgetItem* item);
     void update_const_grid();
@@ -91,7 +96,8 @@ private:
     calc_input const* model_channel(int id) const;
     calc_input* model_channel(int id);
     calc_input save_as(int source);
-    void update_item(int id);
+    // apply, then the caption and weight of the channel's item; false when nothing could be stored.
+    bool update_item(int id);
     void show_item(calc_input const& c, std::wstring const& name_line);
     void fill_calibr(int out_kind, calc_input const& c);
     void check_scheme_link();

@@ -50,6 +50,10 @@ hards_editor::hards_editor(orven47& dev, QWidget* parent)
     ui->stackedWidget->addWidget(&calcs);
     // After the base's own handler, which loads the item entered; a section loads nothing.
     connect(list_, &QTreeWidget::currentItemChanged, this, &hards_editor::update_ctrls);
+    // What the forms store at once is a change of the device as much as what the page applies.
+    connect(&inputs, &inputs_editor::stored, this, &hards_editor::config_changed);
+    connect(&outputs, &outputs_editor::stored, this, &hards_editor::config_changed);
+    connect(&calcs, &calcs_editor::stored, this, &hards_editor::config_changed);
 }
 
 // The forms leave the stack as members, before the page deletes its children.

@@ -147,13 +147,16 @@ inputs_editor::inputs_editor(orven47& device, QWidget* parent)
 
     // Switching an input on or off stores the whole form at once.
     connect(ui->enabled, &QGroupBox::clicked, this, [this] {
-        update_item(cur);
+        bool const stored_now = update_item(cur);
         update_ctrls();
+        if (stored_now)
+            emit stored();
     });
     connect(ui->enabled, &QGroupBox::toggled, this, &inputs_editor::update_sel_name);
     connect(ui->pos, &MultiLineEdit::textEdited, this, &inputs_editor::update_sel_name);
     connect(ui->type, &QComboBox::currentTextChanged, this, &inputs_editor::update_sel_name);
     connect(&analog_ctrl, &analog_input_editor::changed_emul, this, &inputs_editor::update_ctrls);
+    connect(&analog_ctrl, &analog_input_editor::stored, this, &inputs_editor::stored);
     // The alarm flag is watched by the set-point and the discrete rules alike, each for its own kind of
     // input; the rules of the kind shown have the last word.
     connect(ui->alarm, &QCheckBox::clicked, this, &inputs_editor::refresh_fields);
@@ -267,12 +270,13 @@ void inputs_editor::show_item(input const& in, std::wstring const& name_line)
                        slot < device.inps().size() && has_active_input(device.inps()[slot]));
 }
 
-void inputs_editor::update_item(int id)
+bool inputs_editor::update_item(int id)
 {
     if (id == -1 || !device_input(id) || !store_input(id))
-        return;
+        return false;
     input const& in = *device_input(id);
     show_item(in, in.posit().empty() ? std::wstring() : name_lines_to_text(in.posit()));
+    return true;
 }
 
 void inputs_editor::update_sel_name()

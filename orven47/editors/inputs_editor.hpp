@@ -47,8 +47,9 @@ public:
     // Puts save() in place of the device's input id; a failure is shown and reported by false, the
     // device keeping its input. An id without an input, and the read-only mode, store nothing.
     bool store_input(int id);
-    // store_input, then the caption and weight of the input's item and the weight of its module's.
-    void update_item(int id);
+    // store_input, then the caption and weight of the input's item and the weight of its module's;
+    // false when the input could not be stored.
+    bool update_item(int id);
     bool can_paste(unit const* u);
     // Puts u's values into the current input; the input keeps its place and what its board decides
     // (an analog input's universality, a discrete input's kind).
@@ -58,6 +59,11 @@ public:
     // The channels page's view mode: no field takes input and nothing reaches the device.
     void set_readonly(bool on);
     bool is_readonly() const { return readonly.is_on(); }
+
+signals:
+    // The form, or a choice on it, went into the device at once (an input switched on or off, its
+    // sensor type, its discrete side): the device has changed without the page's apply.
+    void stored();
 
 public slots:
     void update_ctrls();

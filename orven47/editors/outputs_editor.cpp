@@ -326,12 +326,13 @@ void outputs_editor::show_item_weights(int id, std::wstring const& caption)
     set_tree_item_bold(find_tree_parent_item(tree, id), has_enabled_channel(device.outs()[out->mod_num()]));
 }
 
-void outputs_editor::update_item(int id)
+bool outputs_editor::update_item(int id)
 {
     if (!store_output(id))
-        return;
+        return false;
     if (output const* out = device_output(id))
         show_item_weights(id, out->full_name());
+    return true;
 }
 
 void outputs_editor::update_sel_name()
@@ -348,8 +349,10 @@ void outputs_editor::update_sel_name()
 
 void outputs_editor::on_enable_clicked()
 {
-    update_item(cur);
+    bool const stored_now = update_item(cur);
     update_ctrls();
+    if (stored_now)
+        emit stored();
 }
 
 bool outputs_editor::can_paste(unit const* u)
@@ -501,6 +504,7 @@ void outputs_editor::toggle_algo(int num)
     }
     loading = false;
     programs[n].type->setDisabled(to_algo);
+    emit stored();
 }
 
 void outputs_editor::edit_program(int i)

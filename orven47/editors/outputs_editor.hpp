@@ -55,12 +55,18 @@ public:
     // Puts save() in place of the device's output id; a failure is shown and reported by false, the
     // device keeping its output. Any other id, and the read-only mode, store nothing.
     bool store_output(int id);
-    // store_output, then the caption and weight of the output's item and the weight of its module's.
-    void update_item(int id);
+    // store_output, then the caption and weight of the output's item and the weight of its module's;
+    // false when the output could not be stored.
+    bool update_item(int id);
 
     // The channels page's view mode: no field takes input and nothing reaches the device.
     void set_readonly(bool on);
     bool is_readonly() const { return readonly.is_on(); }
+
+signals:
+    // The form, or a choice on it, went into the device at once (an output switched on or off, a
+    // program turned between formula and algorithm): the device has changed without the page's apply.
+    void stored();
 
 public slots:
     void update_ctrls();

@@ -1,0 +1,434 @@
+// The mark of unsaved changes in the title comes with the user's first edit on a page, while the page
+// still holds it and before the page stores it, as the close question would already ask about it;
+// looking through the pages and their items leaves it off. With the real ORVEN-4.7 module.
+
+#include "window_fixture.hpp"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTranslator>
+#include <QTreeWidget>
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+class pending_edit_mark_test : public window_fixture
+{
+public:
+    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
+
+    // As the user meets it: in Russian, on a small screen.
+    void SetUp() override
+    {
+        window_fixture::SetUp();
+        ASSERT_TRUE(russian.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
+        QCoreApplication::installTranslator(&russian);
+    }
+
+    void TearDown() override
+    {
+        window_fixture::TearDown();
+        QCoreApplication::removeTranslator(&russian);
+    }
+
+    void open_full()
+    {
+        open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+        window->resize(1024, 768);
+        ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+        ASSERT_FALSE(marked());
+    }
+
+    // Whether the title shows the mark, once the input so far has been handled.
+    bool marked()
+    {
+        QCoreApplication::processEvents();
+        bool const mark = shown_title().endsWith(QLatin1Char('*'));
+        EXPECT_EQ(mark, window->isWindowModified());
+        return mark;
+    }
+
+    // Clicks the page's tab, as the user changes pages; the page shown.
+    QWidget* enter(QString const& caption)
+    {
+        QTabWidget* tabs = window->tab_widget();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) != caption)
+                continue;
+            QTabBar* bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            EXPECT_EQ(tabs->currentIndex(), i) << caption.toStdString();
+            return tabs->widget(i);
+        }
+        ADD_FAILURE() << caption.toStdString();
+        return nullptr;
+    }
+
+    // Clicks the item of the view, as the user picks it.
+    static void click(QAbstractItemView* view, QModelIndex const& index)
+    {
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    }
+
+    // The first item of the page's tree whose caption starts with the text, clicked.
+    static void click_tree_item(QWidget* page, QString const& start)
+    {
+        auto* tree = page->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->text(0).startsWith(start)) {
+                for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+                    up->setExpanded(true);
+                tree->scrollToItem(*it);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
+                ASSERT_EQ(tree->currentItem(), *it);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << start.toStdString();
+    }
+
+    // The shown form of this class among the page's widgets.
+    static QWidget* shown_form(QWidget* page, char const* class_name)
+    {
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (w->isVisible() && qstrcmp(w->metaObject()->className(), class_name) == 0)
+                return w;
+        ADD_FAILURE() << "no form " << class_name;
+        return nullptr;
+    }
+
+    // The first line of the form's multi-line field "pos" (a channel's name lines).
+    static QLineEdit* name_line(QWidget* form)
+    {
+        QWidget* pos = form ? form->findChild<QWidget*>(QStringLiteral("pos")) : nullptr;
+        QLineEdit* line = pos ? pos->findChild<QLineEdit*>() : nullptr;
+        EXPECT_NE(line, nullptr);
+        return line;
+    }
+
+    // Types one character over the field's text, as the user does (the largest configuration's texts
+    // fill their fields).
+    static void type_into(QWidget* field)
+    {
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isEnabled());
+        field->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->selectAll();
+        else if (auto* text = qobject_cast<QTextEdit*>(field))
+            text->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Z"));
+    }
+
+    // The combo box's next entry (or the one before the last), chosen from the keyboard.
+    static void choose_next(QWidget* field)
+    {
+        auto* combo = qobject_cast<QComboBox*>(field);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->isEnabled());
+        ASSERT_GT(combo->count(), 1);
+        int const was = combo->currentIndex();
+        combo->setFocus();
+        QTest::keyClick(combo, was + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_NE(combo->currentIndex(), was);
+    }
+
+    // The scheme page with an element of the first scheme chosen in its list whose properties have the
+    // row; the editor of that row's value, opened by a click.
+    QWidget* scheme_property(QString const& name)
+    {
+        QWidget* page = enter(QStringLiteral("Мнемосхемы"));
+        auto* schemes = page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+        auto* elements = page->findChild<QComboBox*>(QStringLiteral("element_list"));
+        auto* props = page->findChild<QWidget*>(QStringLiteral("props"));
+        QTreeWidget* rows = props ? props->findChild<QTreeWidget*>() : nullptr;
+        if (!schemes || !elements || !rows)
+            return nullptr;
+        // From the schemes' group down to the first scheme.
+        schemes->setFocus();
+        QTest::keyClick(schemes, Qt::Key_Down);
+        if (schemes->currentItem() != schemes->topLevelItem(0)->child(0))
+            return nullptr;
+        auto const row = [rows, &name]() -> QTreeWidgetItem* {
+            for (int i = 0; i < rows->topLevelItemCount(); ++i)
+                if (rows->topLevelItem(i)->text(0) == name && !rows->topLevelItem(i)->isHidden())
+                    return rows->topLevelItem(i);
+            return nullptr;
+        };
+        elements->setFocus();
+        for (int i = 0; i < elements->count() && !row(); ++i)
+            QTest::keyClick(elements, Qt::Key_Down);
+        QTreeWidgetItem* r = row();
+        if (!r)
+            return nullptr;
+        rows->scrollToItem(r);
+        QPoint const at(rows->header()->sectionViewportPosition(1) + 10, rows->visualItemRect(r).center().y());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+        return rows->itemWidget(r, 1);
+    }
+
+    // The form of the first channel whose item starts with the text, picked on its page.
+    QWidget* channel_form(QString const& item, char const* form_class,
+                          QString const& caption = QStringLiteral("Физические каналы"))
+    {
+        QWidget* page = enter(caption);
+        click_tree_item(page, item);
+        return shown_form(page, form_class);
+    }
+
+    // The channel picked, then its form's "enabled" box ticked.
+    void tick_channel(QString const& item, char const* form_class,
+                      QString const& caption = QStringLiteral("Физические каналы"))
+    {
+        QWidget* form = channel_form(item, form_class, caption);
+        ASSERT_NE(form, nullptr);
+        ASSERT_FALSE(marked());
+        tick(form->findChild<QGroupBox*>(QStringLiteral("enabled")));
+    }
+
+    // Ticks a checkable group box from the keyboard.
+    static void tick(QGroupBox* box)
+    {
+        ASSERT_NE(box, nullptr);
+        bool const was = box->isChecked();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        EXPECT_NE(box->isChecked(), was);
+    }
+
+private:
+    QTranslator russian;
+};
+
+struct mark_case
+{
+    char const* name;
+    // Goes to the field as the user does, editing nothing; the field.
+    std::function<QWidget*(pending_edit_mark_test&)> reach;
+    // The one edit.
+    std::function<void(QWidget*)> edit;
+};
+
+void PrintTo(mark_case const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+using t = pending_edit_mark_test;
+
+std::vector<mark_case> const& first_edits()
+{
+    static std::vector<mark_case> const cases = {
+        {"physical_channel_name",
+         [](t& f) { return t::name_line(f.channel_form(QStringLiteral("AI"), "inputs_editor")); },
+         t::type_into},
+        {"calculated_channel_name",
+         [](t& f) {
+             return t::name_line(
+                 f.channel_form(QStringLiteral("AO06.01"), "calcs_editor", QStringLiteral("Логические каналы")));
+         },
+         t::type_into},
+        {"input_sensor_type",
+         [](t& f) -> QWidget* {
+             QWidget* form = f.channel_form(QStringLiteral("AI"), "inputs_editor");
+             return form ? form->findChild<QComboBox*>(QStringLiteral("type")) : nullptr;
+         },
+         t::choose_next},
+        {"command_name",
+         [](t& f) -> QWidget* {
+             QWidget* page = f.enter(QStringLiteral("Команды"));
+             auto* list = page->findChild<QListWidget*>();
+             if (!list || list->count() < 2)
+                 return nullptr;
+             t::click(list, list->model()->index(1, 0));
+             return page->findChild<QLineEdit*>(QStringLiteral("pos"));
+         },
+         t::type_into},
+        {"general_settings",
+         [](t& f) -> QWidget* {
+             return f.enter(QStringLiteral("Общие"))->findChild<QComboBox*>(QStringLiteral("light"));
+         },
+         t::choose_next},
+        {"table_cell",
+         [](t& f) -> QWidget* {
+             QWidget* page = f.enter(QStringLiteral("Таблицы"));
+             auto* list = page->findChild<QListWidget*>();
+             auto* data = page->findChild<QTableWidget*>(QStringLiteral("data"));
+             if (!list || !data || list->count() < 2 || data->rowCount() < 1)
+                 return nullptr;
+             t::click(list, list->model()->index(1, 0));
+             return data;
+         },
+         [](QWidget* field) {
+             // A double click opens the cell's editor; the value typed is the cell's once Enter ends it.
+             auto* data = qobject_cast<QTableWidget*>(field);
+             ASSERT_NE(data, nullptr);
+             QModelIndex const cell = data->model()->index(0, data->columnCount() - 1);
+             QRect const at = data->visualRect(cell);
+             QTest::mouseClick(data->viewport(), Qt::LeftButton, {}, at.center());
+             QTest::mouseDClick(data->viewport(), Qt::LeftButton, {}, at.center());
+             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+             ASSERT_NE(editor, nullptr);
+             editor->selectAll();
+             QTest::keyClicks(editor, QStringLiteral("7"));
+             QTest::keyClick(editor, Qt::Key_Return);
+         }},
+        {"scheme_element_property",
+         [](t& f) { return f.scheme_property(QStringLiteral("Символ")); },
+         t::type_into},
+    };
+    return cases;
+}
+
+class each_first_edit : public pending_edit_mark_test, public ::testing::WithParamInterface<mark_case>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(full_config, each_first_edit, ::testing::ValuesIn(first_edits()),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+} // namespace
+
+TEST_P(each_first_edit, on_the_largest_configuration_marks_the_title_at_once_and_the_close_asks)
+{
+    mark_case const& c = GetParam();
+    open_full();
+    QWidget* field = c.reach(*this);
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(marked()) << "looking marked the title";
+    c.edit(field);
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(window->is_config_modified());
+
+    box_answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(close_window());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Сохранить конфигурацию?"));
+}
+
+// A form that stores a choice at once (a channel switched on) marks the title as the page's apply does.
+TEST_F(pending_edit_mark_test, a_box_ticked_or_a_choice_made_on_a_new_configuration_marks_the_title_at_once)
+{
+    struct
+    {
+        char const* name;
+        std::function<void(pending_edit_mark_test&)> edit;
+    } const cases[] = {
+        {"input_switched_on", [](t& f) { f.tick_channel(QStringLiteral("AI01.01"), "inputs_editor"); }},
+        {"output_switched_on", [](t& f) { f.tick_channel(QStringLiteral("DO01.01"), "outputs_editor"); }},
+        {"calculated_channel_switched_on",
+         [](t& f) { f.tick_channel(QStringLiteral("AO06.01"), "calcs_editor", QStringLiteral("Логические каналы")); }},
+        {"command_made_active",
+         [](t& f) {
+             QWidget* page = f.enter(QStringLiteral("Команды"));
+             ASSERT_FALSE(f.marked());
+             t::tick(page->findChild<QGroupBox*>(QStringLiteral("enabled")));
+         }},
+        {"general_settings",
+         [](t& f) {
+             auto* combo = f.enter(QStringLiteral("Общие"))->findChild<QComboBox*>(QStringLiteral("light"));
+             ASSERT_NE(combo, nullptr);
+             ASSERT_FALSE(f.marked());
+             combo->setFocus();
+             QTest::keyClick(combo, Qt::Key_Down);
+         }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_window();
+        window->resize(1024, 768);
+        ASSERT_FALSE(marked());
+        c.edit(*this);
+        EXPECT_TRUE(marked());
+        EXPECT_TRUE(window->is_config_modified());
+        delete window.data();
+    }
+}
+
+// Looking is no edit: every page shown by a click on its tab, and the items of its lists and trees
+// picked by mouse and by the arrow keys, on the largest configuration.
+TEST_F(pending_edit_mark_test, looking_through_every_page_and_its_items_leaves_the_title_unmarked)
+{
+    open_full();
+    QTabWidget* tabs = window->tab_widget();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabEnabled(i))
+            continue;
+        QString const caption = tabs->tabText(i);
+        SCOPED_TRACE(caption.toStdString());
+        QWidget* page = enter(caption);
+        ASSERT_NE(page, nullptr);
+        QList<QAbstractItemView*> items;
+        for (auto* list : page->findChildren<QListWidget*>(QStringLiteral("_list_editor_")))
+            items << list;
+        for (auto* tree : page->findChildren<QTreeWidget*>())
+            if (tree->isVisible() && !tree->parent()->inherits("QtTreePropertyBrowser"))
+                items << tree;
+        for (QAbstractItemView* view : items) {
+            QModelIndex at = view->model()->index(0, 0);
+            for (int step = 0; step < 6 && at.isValid(); ++step) {
+                click(view, at);
+                auto* tree = qobject_cast<QTreeView*>(view);
+                at = tree ? tree->indexBelow(at) : view->model()->index(at.row() + 1, 0);
+            }
+            view->setFocus();
+            for (int step = 0; step < 6; ++step)
+                QTest::keyClick(view, Qt::Key_Down);
+        }
+        EXPECT_FALSE(marked());
+    }
+    // The scheme page's element list, stepped through from the keyboard.
+    QWidget* schemes = enter(QStringLiteral("Мнемосхемы"));
+    auto* elements = schemes->findChild<QComboBox*>(QStringLiteral("element_list"));
+    ASSERT_NE(elements, nullptr);
+    elements->setFocus();
+    for (int step = 0; step < 6; ++step)
+        QTest::keyClick(elements, Qt::Key_Down);
+    EXPECT_FALSE(marked());
+}
+
+// With the test module's page: typing back what was there takes the mark away, until the change has
+// reached the configuration; a save ends it.
+using pending_edit_mark_undo_test = window_fixture;
+
+TEST_F(pending_edit_mark_undo_test, typing_back_takes_the_mark_away_until_the_change_is_stored)
+{
+    open_window();
+    QLineEdit* edit = text_edit();
+    ASSERT_NE(edit, nullptr);
+    auto const marked = [this] {
+        QCoreApplication::processEvents();
+        return window->isWindowModified();
+    };
+    type_text("а");
+    EXPECT_TRUE(marked());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_FALSE(marked());
+    EXPECT_FALSE(window->is_config_modified());
+
+    type_text("б");
+    trigger("validate"); // stored: the change is the configuration's now
+    boxes.clear();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(window->is_config_modified());
+
+    dialog_answers.push_back(path("saved.kvr5"));
+    trigger("save");
+    EXPECT_FALSE(marked());
+}
