@@ -23,6 +23,9 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 enum column { NUMBER, TYPE, INPUT1, LIMITS1, INVERTED1, INPUT2, LIMITS2, INVERTED2, COLUMNS };
@@ -77,12 +80,17 @@ void out_algo_editor::build_channels()
     fill_net_params_combo(channels);
     fill_algoblocks_combo(channels, algo);
     // An operand on a signal the lists leave out (an inactive one while those are hidden, a block
-    // beyond the algorithm's size) keeps it: it gets an entry of its own, by its designation.
+    // beyond the algorithm's size, an input of a board since replaced) keeps it: it gets an entry of
+    // its own, by its designation, which says so of one that does not exist.
+    std::vector<channel> const missing = algo.missing(dev);
     for (unsigned i = 0; i < algo.size(); ++i) {
         for (out_algo::operand const* op : {&algo[i].in1, &algo[i].in2}) {
             int const code = static_cast<int>(op->code);
-            if (code != 0 && channels->findData(code) < 0)
-                add_combo_item(channels, channel(code - 1).global_name(), code, false, false);
+            if (code == 0 || channels->findData(code) >= 0)
+                continue;
+            channel const ch(code - 1);
+            bool const gone = std::find(missing.begin(), missing.end(), ch) != missing.end();
+            add_combo_item(channels, ch.global_name() + (gone ? L" (не существует)" : L""), code, false, false);
         }
     }
     model = channels->model();

@@ -41,6 +41,7 @@ constexpr int ACTIVE_ROLE = Qt::UserRole + 1;
 constexpr int ITEMS = 9;
 constexpr int STATE_ITEM = static_cast<int>(out_formula::DISCRETE_BIT);
 constexpr int LIMITS = 8;
+QColor const MISSING_COLOR(255, 0, 0);
 
 wchar_t const* const TITLE = L"Редактирование формулы выхода";
 
@@ -315,6 +316,25 @@ void out_formula_editor::show_formula()
                 if ((entry.selected >> k) & 1u)
                     add(k, (entry.negated >> k) & 1u, (ch.enabled_limits >> k) & 1u);
         });
+    }
+    // Signals the device no longer has as the formula names them (an input of a board since replaced)
+    // are listed by name and kept unless removed: "ОК" must not drop what the user never saw go.
+    for (channel const& ch : work_fml.missing(*device)) {
+        out_formula::chan const& entry = work_fml.get_chan(0, static_cast<unsigned>(ch.number()));
+        auto add = [&](int k, bool inverted) {
+            append_row(editor_to_qstr(item_text(ch.global_name(), k) + L" (не существует)"), ch.number() * ITEMS + k,
+                       inverted);
+            QTableWidgetItem* item = ui->formula->item(ui->formula->rowCount() - 1, 1);
+            item->setForeground(MISSING_COLOR);
+            item->setToolTip(editor_to_qstr(L"Канал не существует в приборе: удалите его из формулы"));
+        };
+        if ((entry.selected >> STATE_ITEM) & 1u) {
+            add(STATE_ITEM, entry.negated != 0);
+            continue;
+        }
+        for (int k = 0; k < LIMITS; ++k)
+            if ((entry.selected >> k) & 1u)
+                add(k, (entry.negated >> k) & 1u);
     }
 }
 

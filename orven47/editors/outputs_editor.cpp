@@ -8,6 +8,7 @@
 #include "orven47/editors/out_algo_editor.hpp"
 #include "orven47/editors/out_formula_editor.hpp"
 #include "orven47/editors/tree_editor.hpp"
+#include "orven47/model/calc_definitions.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/name_lines.hpp"
 #include "orven47/model/orven47.hpp"
@@ -22,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -65,8 +67,8 @@ outputs_editor::outputs_editor(orven47& device, QWidget* parent)
     , ui(new Ui::outputs_editor)
 {
     ui->setupUi(this);
-    programs[0] = {ui->formula, ui->fedit, ui->br_type, ui->is_algo};
-    programs[1] = {ui->formula_off, ui->fedit_off, ui->br_type_off, ui->is_algo_off};
+    programs[0] = {ui->formula, ui->fedit, ui->br_type, ui->is_algo, ui->formula_state};
+    programs[1] = {ui->formula_off, ui->fedit_off, ui->br_type_off, ui->is_algo_off, ui->formula_off_state};
 
     init_scroll_area(ui->editor);
     ui->pos->set_lines(POS_LINES);
@@ -138,6 +140,7 @@ void outputs_editor::set_tooltips()
         program_widgets const& p = programs[static_cast<std::size_t>(i)];
         std::wstring const word = program_word(i);
         set_tooltip(p.text, L"Отображает (и задает) формулу\n\r" + word + L" канала");
+        set_tooltip(p.state, L"Статус формулы");
         set_tooltip(p.type, L"Задает вид формулы " + word + L" канала");
         set_tooltip(p.is_algo, L"Дает возможность программировать формулу " + word
                                    + L"\n\r с использованием алгоблоков. Если флаг установлен, то\n\rнедоступно поле "
@@ -451,21 +454,34 @@ void outputs_editor::on_change_formula_type(int i)
     }
 }
 
+std::wstring outputs_editor::program_state(int i) const
+{
+    std::wstring const text = program_text(i);
+    if (text.empty())
+        return tagged_enum<formula_status_definition>(formula_status_definition::empty).caption();
+    std::vector<channel> missing;
+    try {
+        if (programs[static_cast<std::size_t>(i)].is_algo->isChecked())
+            missing = parse_algorithm(text, algorithm_size()).missing(device);
+        else
+            missing = out_formula::parse_text(text, chosen_type(i)).missing(device);
+    } catch (exception const& e) {
+        return e.wide_what();
+    } catch (std::exception const& e) {
+        return editor_from_qstr(QString::fromUtf8(e.what()));
+    }
+    if (missing.empty())
+        return tagged_enum<formula_status_definition>(formula_status_definition::ok).caption();
+    std::wstring names;
+    for (channel const& ch : missing)
+        names += (names.empty() ? L"" : L", ") + ch.global_name();
+    return names + (missing.size() == 1 ? L" не существует" : L" не существуют");
+}
+
 void outputs_editor::check_formula_state(int num)
 {
-    std::wstring const text = program_text(num);
-    bool const algo = programs[static_cast<std::size_t>(num)].is_algo->isChecked();
-    try {
-        if (algo)
-            parse_algorithm(text, algorithm_size());
-        else if (!text.empty())
-            out_formula::parse_text(text, chosen_type(num));
-    } catch (exception const& e) {
-        show_error(this, exception(L"Ошибка:\n" + e.wide_what()), -1, QMessageBox::Critical);
-    } catch (std::exception const& e) {
-        show_error(this, exception(L"Ошибка:\n" + editor_from_qstr(QString::fromUtf8(e.what()))), -1,
-                   QMessageBox::Critical);
-    }
+    // A box here would take the keys still being typed and come back after every one of them.
+    set_text(programs[static_cast<std::size_t>(num)].state, program_state(num));
 }
 
 void outputs_editor::toggle_algo(int num)

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTextEdit;
 class QTreeWidget;
@@ -73,6 +74,8 @@ public slots:
     void on_change_type(int);
     void update_sel_name();
     void on_enable_clicked();
+    // Shows beneath program num's text whether it reads and names only signals the device has; a
+    // text that does not read is refused with a box only where the output is stored.
     void check_formula_state(int num);
     void toggle_algo(int num);
 
@@ -84,6 +87,8 @@ private:
         QPushButton* edit = nullptr;
         QComboBox* type = nullptr;
         QCheckBox* is_algo = nullptr;
+        // Whether the text reads, said while it is typed.
+        QLabel* state = nullptr;
     };
 
     void on_change_formula_type(int i);
@@ -95,6 +100,8 @@ private:
     // The blocks an algorithm of the shown type holds.
     unsigned algorithm_size() const;
     std::wstring program_text(int i) const;
+    // "Формула верна", "Нет формулы", the parse error, or the signals named that the device lacks.
+    std::wstring program_state(int i) const;
     void show_program_text(int i, std::wstring const& text);
     void set_tooltips();
     void show_item_weights(int id, std::wstring const& caption);

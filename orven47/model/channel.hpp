@@ -172,6 +172,10 @@ public:
     bool is_exists(orven47 const& dev) const;
     // No input at the number, or an input whose class fits the range (analog 0-79, discrete 80-279).
     bool is_eq_type(orven47 const& dev) const;
+    // Exists as its number names it, the way an output's program names its signals: an input number
+    // counts only while its slot holds an input of that kind. After a board change the slot's input
+    // at the same place is of the other kind; DI01.01 is then no name of AI01.01.
+    bool exists_as_named(orven47 const& dev) const { return is_exists(dev) && is_eq_type(dev); }
     // A calculated channel of the device whose value the operator sets by hand (value source hand input).
     bool is_hand_input(orven47 const& dev) const;
     // An output of the device of the PWM type.

@@ -362,6 +362,23 @@ void out_algo::set_str(std::wstring const& text)
     m_blocks = algo_reader(text, m_size).read();
 }
 
+std::vector<channel> out_algo::missing(orven47 const& dev) const
+{
+    std::vector<channel> found;
+    for (unsigned b = 0; b < m_size; ++b) {
+        for (operand const* op : {&m_blocks[b].in1, &m_blocks[b].in2}) {
+            if (op->code == 0)
+                continue;
+            channel const ch(static_cast<int>(op->code) - 1);
+            bool const gone = ch.is_alg() ? static_cast<unsigned>(ch.number() - channel::FIRST_ALG) >= m_size
+                                          : !ch.exists_as_named(dev);
+            if (gone && std::find(found.begin(), found.end(), ch) == found.end())
+                found.push_back(ch);
+        }
+    }
+    return found;
+}
+
 bool operator==(out_algo const& a, out_algo const& b)
 {
     return a.m_size == b.m_size && std::equal(a.m_blocks.begin(), a.m_blocks.begin() + a.m_size, b.m_blocks.begin());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orven47/model/channel.hpp"
 #include "orven47/model/shared_table.hpp"
 
 #include "common/exception.hpp"
@@ -8,6 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class orven47;
 
 // The operation of an algorithm block; key and caption are the word of the algorithm's text.
 struct algo_type_definition
@@ -108,6 +112,11 @@ public:
     // an empty text clears only the blocks in use. Throws error and changes nothing when the text
     // does not read.
     void set_str(std::wstring const& text);
+
+    // What the blocks in use name that is not there, each once in the order of the text: signals dev
+    // lacks as they are named (an input of a board since replaced) and blocks past size(). The
+    // controller would take such a code for whatever now stands at its place, or for nothing.
+    std::vector<channel> missing(orven47 const& dev) const;
 
     // Equal sizes and equal blocks in use.
     friend bool operator==(out_algo const& a, out_algo const& b);

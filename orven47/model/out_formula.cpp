@@ -327,6 +327,18 @@ void out_formula::unpack(unsigned char const* data, unsigned stride, layout cons
     m_chans = chans;
 }
 
+std::vector<channel> out_formula::missing(orven47 const& dev) const
+{
+    // By the very walk pack makes: what it does not visit it does not write.
+    std::vector<bool> carried(m_chans.size());
+    for_each_signal(dev, [&](unsigned index, unsigned, bool) { carried[index] = true; });
+    std::vector<channel> found;
+    for (unsigned i = 0; i < m_chans.size(); ++i)
+        if (m_chans[i].selected != 0 && !carried[i])
+            found.push_back(channel(static_cast<int>(i)));
+    return found;
+}
+
 std::wstring out_formula::str() const
 {
     formula_operators const ops(m_type.value());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orven47/model/channel.hpp"
 #include "orven47/model/shared_table.hpp"
 
 #include "common/exception.hpp"
@@ -115,6 +116,11 @@ public:
     void set_str(std::wstring const& text);
     // A formula of type t read from the text.
     static out_formula parse_text(std::wstring const& text, type_type t);
+
+    // The signals selected that dev lacks as they are named (an input of a board since replaced or of
+    // an empty slot, a calculated channel its module lacks), in entry order: exactly the entries a
+    // write leaves out of the sets, so a formula that names one must not be written as it is.
+    std::vector<channel> missing(orven47 const& dev) const;
 
     friend bool operator==(out_formula const& a, out_formula const& b)
     {

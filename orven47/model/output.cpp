@@ -16,6 +16,7 @@
 
 #include <locale>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,17 @@ std::wstring two_digits(unsigned value)
 wchar_t const* const PROGRAM_WORDS[output::MAX_FLM] = {L"срабатывания", L"отключения"};
 
 scale const DELAY_RANGE(0.0f, output::MAX_DELAY);
+
+// A signal a program names that the device does not have as named (an input of a board since replaced
+// or of an empty slot) is missing: an error that keeps the program from the controller, which would
+// leave it out or take whatever stands at its place now. It is named as the text names it.
+bool check_program_ref(channel ch, bool missing, output const& owner, validator& v, int cause,
+                       std::wstring const& prefix, std::uint16_t limits)
+{
+    if (missing)
+        return v.check(false, prefix + ch.global_name() + L" не существует", &owner, cause, validator::record::error);
+    return ch.check(owner, v, cause, prefix, validator::record::warning, limits);
+}
 
 } // namespace
 
@@ -377,6 +389,7 @@ void output::do_validate(validator& v) const
 void output::validate_algorithm(validator& v, unsigned i) const
 {
     out_algo const& a = m_alg[i];
+    orven47 const& dev = dynamic_cast<orven47 const&>(v.dev());
     boost::wformat const prefix(L"Алгоблок %s: ");
     if (m_type == out_type_definition::signal)
         check(v, !a.str().empty(), boost::wformat(L"В %s не задан алгоблок РЕЗ") % L"формуле срабатывания", CAUSE_RESULT,
@@ -391,10 +404,11 @@ void output::validate_algorithm(validator& v, unsigned i) const
 
     for (unsigned b = 0; b < a.size(); ++b)
         for (out_algo::operand const* op : {&a[b].in1, &a[b].in2})
-            if (op->code != 0)
-                channel(static_cast<int>(op->code) - 1)
-                    .check(*this, v, CAUSE_ALGORITHM, (boost::wformat(prefix) % out_algo::block_name(b, a.size())).str(),
-                           validator::record::warning, op->limits);
+            if (op->code != 0) {
+                channel const ch(static_cast<int>(op->code) - 1);
+                check_program_ref(ch, !ch.exists_as_named(dev), *this, v, CAUSE_ALGORITHM,
+                                  (boost::wformat(prefix) % out_algo::block_name(b, a.size())).str(), op->limits);
+            }
 }
 
 void output::validate_formula(validator& v, unsigned i) const
@@ -402,9 +416,12 @@ void output::validate_formula(validator& v, unsigned i) const
     out_formula const& f = m_fml[i];
     std::wstring const prefix = (boost::wformat(L"Формула %s: ") % PROGRAM_WORDS[i]).str();
     check(v, !f.empty(), prefix + L"Формула не задана", CAUSE_FORMULA, validator::record::warning);
+    std::vector<bool> missing(f.size());
+    for (channel const& ch : f.missing(dynamic_cast<orven47 const&>(v.dev())))
+        missing[static_cast<std::size_t>(ch.number())] = true;
     for (unsigned c = 0; c < f.size(); ++c) {
         std::uint16_t const selected = f.get_chan(0, c).selected;
         if (selected != 0)
-            channel(static_cast<int>(c)).check(*this, v, CAUSE_FORMULA, prefix, validator::record::warning, selected);
+            check_program_ref(channel(static_cast<int>(c)), missing[c], *this, v, CAUSE_FORMULA, prefix, selected);
     }
 }

@@ -30,22 +30,6 @@ class orven47_window_test : public window_fixture
 {
 protected:
     QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
-
-    // The tab with this caption made current by a click on it.
-    QWidget* enter_tab(QString const& caption)
-    {
-        QTabWidget* tabs = window->tab_widget();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == caption) {
-                QTabBar* bar = tabs->tabBar();
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-                EXPECT_EQ(tabs->currentIndex(), i);
-                return tabs->widget(i);
-            }
-        }
-        ADD_FAILURE() << caption.toStdString();
-        return nullptr;
-    }
 };
 
 namespace {

@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <dlfcn.h>
@@ -162,6 +164,21 @@ void window_fixture::trigger(char const* name)
         act->trigger();
         return true;
     });
+}
+
+QWidget* window_fixture::enter_tab(QString const& caption)
+{
+    QTabWidget* tabs = window->tab_widget();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == caption) {
+            QTabBar* bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            EXPECT_EQ(tabs->currentIndex(), i);
+            return tabs->widget(i);
+        }
+    }
+    ADD_FAILURE() << caption.toStdString();
+    return nullptr;
 }
 
 QAction* window_fixture::action(char const* name) const

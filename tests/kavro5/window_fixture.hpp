@@ -90,6 +90,9 @@ protected:
     // Triggers the window's action as a menu click does, a failure shown as the application shows it.
     void trigger(char const* action);
     QAction* action(char const* name) const;
+    // The tab of the window with this caption made current by a click on it; null, with a failure,
+    // when there is none.
+    QWidget* enter_tab(QString const& caption);
     QLineEdit* text_edit() const;
     // Types into the page: the configuration is then modified.
     void type_text(QString const& text);

@@ -179,8 +179,15 @@ TEST_F(out_formula_editor_test, the_table_shows_the_formula_and_ok_takes_it_back
     f.set_chan(0, 740, STATE, 0);     // a table
     f.set_chan(0, 24, 0x01, 0);       // AI04.01: the slot holds no board
     auto d = open(f);
+    // What the device does not have is shown by its designation, in red.
+    auto gone = [](unsigned number) {
+        return QString::fromStdWString(channel(static_cast<int>(number)).global_name()) + q(L" (не существует)");
+    };
     EXPECT_EQ(rows(*d), QStringList({q(L"AI01.01 - Давление - LL"), q(L"AI01.01 - Давление - H"),
-                                     q(L"AI01.03 - Уровень"), q(L"DI02.01 - Насос Пуск"), q(L"AO06.02 - LL")}));
+                                     q(L"AI01.03 - Уровень"), q(L"DI02.01 - Насос Пуск"), q(L"AO06.02 - LL"),
+                                     q(L"AI04.01 - LL (не существует)"), gone(728), gone(740)}));
+    EXPECT_EQ(table(*d)->item(5, 1)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_TRUE(table(*d)->item(5, 1)->flags() & Qt::ItemIsEnabled) << "the user may take it out";
     EXPECT_TRUE(inversion(*d, 0)->isChecked());
     EXPECT_FALSE(inversion(*d, 1)->isChecked());
     EXPECT_TRUE(inversion(*d, 2)->isChecked());
@@ -202,8 +209,9 @@ TEST_F(out_formula_editor_test, the_table_shows_the_formula_and_ok_takes_it_back
     EXPECT_EQ(taken.get_chan(0, 2), (out_formula::chan{STATE, STATE}));
     EXPECT_EQ(taken.get_chan(0, 104), (out_formula::chan{STATE, 0}));
     EXPECT_EQ(taken.get_chan(0, 321), (out_formula::chan{0x01, 0x01})) << "an inactive channel's entry is kept";
-    for (unsigned gone : {24u, 728u, 740u})
-        EXPECT_EQ(taken.get_chan(0, gone), out_formula::chan{}) << gone;
+    EXPECT_EQ(taken.get_chan(0, 24), (out_formula::chan{0x01, 0})) << "nothing goes unseen";
+    for (unsigned kept : {728u, 740u})
+        EXPECT_EQ(taken.get_chan(0, kept), (out_formula::chan{STATE, 0})) << kept;
     EXPECT_TRUE(messages.boxes.empty());
 }
 

@@ -407,32 +407,33 @@ TEST_F(outputs_editor_test, algoblocks_moves_a_program_between_its_forms_in_the_
     EXPECT_EQ(out(DO07_01).fml(0).str(), L"(DO01.01)  ");
 }
 
-TEST_F(outputs_editor_test, a_program_that_does_not_read_says_so_after_every_change)
+TEST_F(outputs_editor_test, a_program_that_does_not_read_says_so_beneath_it_until_it_is_stored)
 {
     show(DO07_01);
+    EXPECT_EQ(w<QLabel>("formula_state")->text(), q(L"Формула верна"));
     paste_text(text("formula"), q(L"(DO01.01 и"));
-    ASSERT_FALSE(messages.boxes.empty());
-    EXPECT_EQ(messages.boxes[0].text, q(L"Ошибка:\nСинтаксическая ошибка в формуле: \"(DO01.01 и\""));
-    EXPECT_EQ(messages.boxes[0].icon, QMessageBox::Critical);
-    std::size_t const shown = messages.boxes.size();
+    EXPECT_EQ(w<QLabel>("formula_state")->text(), q(L"Синтаксическая ошибка в формуле: \"(DO01.01 и\""));
     QTest::keyClick(text("formula"), Qt::Key_End);
     QTest::sendKeyEvent(QTest::Click, text("formula"), Qt::Key_unknown, QStringLiteral(" "), Qt::NoModifier);
-    EXPECT_EQ(messages.boxes.size(), shown + 1);
     click(box("is_alarm"));
-    EXPECT_EQ(messages.boxes.size(), shown + 2);
+    EXPECT_TRUE(messages.boxes.empty()) << "neither an edit nor a control change opens a box";
     // A new type does not rewrite a text it cannot read.
     pick(combo("br_type"), formula_type_definition::b);
     EXPECT_EQ(text("formula")->toPlainText(), q(L"(DO01.01 и "));
     EXPECT_THROW(page.save(), out_formula::error);
+    messages.boxes.clear();
     EXPECT_FALSE(page.store_output(DO07_01));
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, q(L"Синтаксическая ошибка в формуле: \"(DO01.01 и \""));
+    EXPECT_EQ(messages.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(out(DO07_01).fml(0).str(), L"(DO01.01)  ");
 
     // An algorithm's block numbers are checked as well.
     messages.boxes.clear();
     show(DO01_03);
     paste_text(text("formula"), q(L"Алг 241(DI02.01 и 0)"));
-    ASSERT_FALSE(messages.boxes.empty());
-    EXPECT_EQ(messages.boxes[0].text, q(L"Ошибка:\nНедопустимый номер алгоритма 241"));
+    EXPECT_EQ(w<QLabel>("formula_state")->text(), q(L"Недопустимый номер алгоритма 241"));
+    EXPECT_TRUE(messages.boxes.empty());
 }
 
 TEST_F(outputs_editor_test, the_program_dialogs_replace_a_program_on_the_form_only_when_confirmed)

@@ -1,0 +1,285 @@
+// The programs of a discrete output as the user meets them in the program with the real ORVEN-4.7
+// module: typed on the physical channels page, and kept in sight when a modification read from the
+// controller simulator takes away a board whose input a program names.
+
+#include "sim/sim_connection.hpp"
+#include "window_fixture.hpp"
+
+#include "sim/orven_sim.hpp"
+
+#include "common/orvbus.hpp"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// A finding of the validation dialog: its source and its text.
+struct finding
+{
+    QString source;
+    QString text;
+};
+
+class out_program_window : public window_fixture
+{
+protected:
+    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
+
+    void TearDown() override
+    {
+        window_fixture::TearDown();
+        comm::orvbus::set_tcp_port(0);
+    }
+
+    // The physical channels page with DO01.01 clicked in its tree: the output's form.
+    QWidget* output_form()
+    {
+        QWidget* page = enter_tab(QStringLiteral("Физические каналы"));
+        if (!page)
+            return nullptr;
+        auto* tree = page->findChild<QTreeWidget*>();
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+            if ((*it)->text(0).startsWith(QStringLiteral("DO01.01")))
+                item = *it;
+        if (!item) {
+            ADD_FAILURE() << "no DO01.01";
+            return nullptr;
+        }
+        click_item(tree, item);
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (w->isVisible() && qstrcmp(w->metaObject()->className(), "outputs_editor") == 0)
+                return w;
+        ADD_FAILURE() << "no output form";
+        return nullptr;
+    }
+
+    static void click_item(QTreeWidget* tree, QTreeWidgetItem* item)
+    {
+        // A page just built lays its tree out on the way back to the event loop.
+        QApplication::processEvents();
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        EXPECT_EQ(tree->currentItem(), item);
+    }
+
+    static void click_group(QGroupBox* group)
+    {
+        QStyleOptionGroupBox opt;
+        opt.initFrom(group);
+        opt.text = group->title();
+        opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        QRect const box = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, group);
+        QTest::mouseClick(group, Qt::LeftButton, {}, box.center());
+    }
+
+    // Clicks into the field and types the keys one by one, as a keyboard of any layout gives them.
+    static void type_into(QTextEdit* edit, QString const& keys)
+    {
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+        for (QChar const c : keys) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(edit, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
+    // The validation dialog's driver: notes its findings and whether it lets the user go on, and goes
+    // on where it may.
+    std::function<int(QDialog&)> noting(std::vector<finding>& found, bool& could_go_on)
+    {
+        return [&found, &could_go_on](QDialog& dlg) {
+            if (dlg.objectName() != QStringLiteral("validator_dlg")) {
+                dlg.reject();
+                return dlg.result();
+            }
+            dlg.show();
+            QAbstractItemModel const* model = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))->model();
+            found.clear();
+            for (int row = 0; row < model->rowCount(); ++row)
+                found.push_back({model->index(row, 1).data().toString(), model->index(row, 2).data().toString()});
+            auto* go_on = dlg.findChild<QPushButton*>(QStringLiteral("go_on"));
+            could_go_on = go_on->isVisible() && go_on->isEnabled();
+            if (could_go_on)
+                QTest::mouseClick(go_on, Qt::LeftButton);
+            else
+                dlg.reject();
+            return dlg.result();
+        };
+    }
+
+    bool asked(std::uint8_t op) const
+    {
+        auto const requests = sim.requests();
+        return std::any_of(requests.begin(), requests.end(), [op](orven_sim::request const& r) { return r.op == op; });
+    }
+
+    orven_sim sim;
+};
+
+bool has(std::vector<finding> const& found, QString const& source, QString const& text)
+{
+    return std::any_of(found.begin(), found.end(),
+                       [&](finding const& f) { return f.source == source && f.text == text; });
+}
+
+} // namespace
+
+TEST_F(out_program_window, a_switch_on_formula_is_typed_key_by_key_and_refused_only_when_stored)
+{
+    open_window();
+    QWidget* form = output_form();
+    ASSERT_NE(form, nullptr);
+    click_group(form->findChild<QGroupBox*>(QStringLiteral("enabled")));
+    auto* formula = form->findChild<QTextEdit*>(QStringLiteral("formula"));
+    auto* state = form->findChild<QLabel*>(QStringLiteral("formula_state"));
+
+    type_into(formula, QStringLiteral("("));
+    EXPECT_EQ(formula->toPlainText(), QStringLiteral("("));
+    EXPECT_EQ(state->text(), QStringLiteral("Синтаксическая ошибка в формуле: \"(\""));
+    type_into(formula, QStringLiteral("AI01.01LL и AI02.01H)"));
+    EXPECT_EQ(formula->toPlainText(), QStringLiteral("(AI01.01LL и AI02.01H)"));
+    EXPECT_EQ(state->text(), QStringLiteral("Формула верна"));
+    EXPECT_TRUE(boxes.empty());
+
+    // Leaving the output stores it; coming back shows it as stored.
+    auto* tree = window->tab_widget()->currentWidget()->findChild<QTreeWidget*>();
+    QTreeWidgetItem* const output_item = tree->currentItem();
+    click_item(tree, output_item->parent()->child(1));
+    click_item(tree, output_item);
+    EXPECT_EQ(formula->toPlainText(), QStringLiteral("(AI01.01LL и AI02.01H)  "));
+    EXPECT_TRUE(boxes.empty());
+
+    // A text that does not read says so beneath it while typed, and once, in a box, when stored.
+    type_into(formula, QStringLiteral(" и"));
+    EXPECT_EQ(state->text(), QStringLiteral("Синтаксическая ошибка в формуле: \"и\""));
+    EXPECT_TRUE(boxes.empty());
+    click_item(tree, output_item->parent()->child(1));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Синтаксическая ошибка в формуле: \"и\""));
+    click_item(tree, output_item);
+    EXPECT_EQ(formula->toPlainText(), QStringLiteral("(AI01.01LL и AI02.01H)  ")) << "the stored program stays";
+}
+
+TEST_F(out_program_window, a_formula_naming_an_input_of_a_board_taken_away_by_a_read_modification_is_kept_in_sight)
+{
+    open_window();
+    // Slot 1 holds a contact board.
+    QWidget* modification = enter_tab(QStringLiteral("Модификация"));
+    ASSERT_NE(modification, nullptr);
+    auto* slot1 = modification->findChild<QComboBox*>(QStringLiteral("int1"));
+    slot1->setCurrentIndex(slot1->findData(1));
+
+    QWidget* form = output_form();
+    ASSERT_NE(form, nullptr);
+    click_group(form->findChild<QGroupBox*>(QStringLiteral("enabled")));
+    auto* formula = form->findChild<QTextEdit*>(QStringLiteral("formula"));
+    type_into(formula, QStringLiteral("(AI02.01LL и DI01.01)"));
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("formula_state"))->text(), QStringLiteral("Формула верна"));
+
+    // The controller's slot 1 holds a universal board.
+    modification = enter_tab(QStringLiteral("Модификация"));
+    connect_over_tcp(*window->current_device(), sim);
+    orven_sim::bytes ident = sim.ident();
+    ident[5] = 5;
+    sim.set_ident(ident);
+    QTest::mouseClick(modification->findChild<QPushButton*>(QStringLiteral("read_modif")), Qt::LeftButton);
+    ASSERT_TRUE(boxes.empty());
+    EXPECT_EQ(slot1->currentData().toInt(), 5);
+
+    // The page shows the formula as the configuration holds it, and what is missing of it.
+    form = output_form();
+    ASSERT_NE(form, nullptr);
+    formula = form->findChild<QTextEdit*>(QStringLiteral("formula"));
+    auto* state = form->findChild<QLabel*>(QStringLiteral("formula_state"));
+    EXPECT_EQ(formula->toPlainText(), QStringLiteral("(AI02.01LL и DI01.01)  "));
+    EXPECT_EQ(state->text(), QStringLiteral("DI01.01 не существует"));
+
+    // Validation names that very reference, as an error.
+    std::vector<finding> found;
+    bool could_go_on = true;
+    drive_dialog = noting(found, could_go_on);
+    trigger("validate");
+    EXPECT_TRUE(has(found, QStringLiteral("DO01.01"), QStringLiteral("Формула срабатывания: DI01.01 не существует")));
+    for (finding const& f : found)
+        EXPECT_FALSE(f.text.contains(QStringLiteral("AI01.01"))) << f.text.toStdString();
+
+    // The program dialog keeps it unless the user takes it out.
+    QStringList rows;
+    QTimer::singleShot(0, [&rows] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("formula"));
+        for (int r = 0; r < table->rowCount(); ++r)
+            rows << table->item(r, 1)->text();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("fedit")), Qt::LeftButton);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("AI02.01 - LL"), QStringLiteral("DI01.01 (не существует)")}));
+    EXPECT_EQ(formula->toPlainText(), QStringLiteral("(AI02.01LL и DI01.01)  "));
+
+    // No write takes the formula while it names what is not there.
+    sim.clear_requests();
+    box_answers = {QMessageBox::Yes};
+    trigger("write");
+    EXPECT_FALSE(could_go_on);
+    EXPECT_TRUE(has(found, QStringLiteral("DO01.01"), QStringLiteral("Формула срабатывания: DI01.01 не существует")));
+    EXPECT_FALSE(asked(comm::orvbus::OP_WRITE));
+    EXPECT_TRUE(boxes.empty());
+
+    // The user takes it out: the formula written and read back is the one the page showed.
+    form = output_form();
+    formula = form->findChild<QTextEdit*>(QStringLiteral("formula"));
+    formula->setFocus();
+    QTest::keyClick(formula, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(formula, Qt::Key_Delete);
+    type_into(formula, QStringLiteral("(AI02.01LL)"));
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("formula_state"))->text(), QStringLiteral("Формула верна"));
+    box_answers = {QMessageBox::Yes};
+    trigger("write");
+    EXPECT_TRUE(could_go_on);
+    EXPECT_TRUE(asked(comm::orvbus::OP_WRITE));
+    ASSERT_EQ(boxes.size(), 1u) << "the question alone";
+
+    // The question, then no save before the read.
+    box_answers = {QMessageBox::Yes, QMessageBox::No};
+    trigger("read");
+    form = output_form();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->findChild<QTextEdit*>(QStringLiteral("formula"))->toPlainText(), QStringLiteral("(AI02.01LL)  "));
+}
+
+TEST_F(out_program_window, on_the_largest_configuration_a_program_says_its_state_beneath_it)
+{
+    open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+    window->resize(1024, 768);
+    QWidget* form = output_form();
+    ASSERT_NE(form, nullptr);
+    auto* formula = form->findChild<QTextEdit*>(QStringLiteral("formula"));
+    auto* state = form->findChild<QLabel*>(QStringLiteral("formula_state"));
+    EXPECT_EQ(formula->toPlainText(), QStringLiteral("(не AI03.01H и DI01.01 и Внешний канал В001L)  "));
+    EXPECT_EQ(state->text(), QStringLiteral("Формула верна"));
+    type_into(formula, QStringLiteral("и"));
+    EXPECT_EQ(state->text(), QStringLiteral("Синтаксическая ошибка в формуле: \"и\""));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(state->isVisibleTo(form));
+}
