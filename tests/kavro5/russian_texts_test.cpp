@@ -26,7 +26,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -38,12 +37,12 @@
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
-#include <QTranslator>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTreeView>
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -92,18 +91,13 @@ protected:
     void SetUp() override
     {
         window_fixture::SetUp();
-        // As the program loads them: Qt's own texts (standard buttons, dialogs) and the program's.
-        ASSERT_TRUE(qt_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)));
-        ASSERT_TRUE(own_.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
-        QCoreApplication::installTranslator(&qt_);
-        QCoreApplication::installTranslator(&own_);
+        russian_.emplace();
     }
 
     void TearDown() override
     {
         window_fixture::TearDown();
-        QCoreApplication::removeTranslator(&own_);
-        QCoreApplication::removeTranslator(&qt_);
+        russian_.reset();
     }
 
     // Records text, shown at where, when it holds a Latin word that is not kept.
@@ -330,8 +324,7 @@ protected:
     std::set<QString> element_kinds;
 
 private:
-    QTranslator qt_;
-    QTranslator own_;
+    std::optional<russian_translation> russian_;
 };
 
 // The item views that list a page's units (a list or a tree).

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -120,6 +121,20 @@ void window_fixture::TearDown()
     runtime_.reset();
     keys_.reset();
     module_dir_.reset();
+}
+
+russian_translation::russian_translation()
+{
+    EXPECT_TRUE(qt_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)));
+    EXPECT_TRUE(own_.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
+    QCoreApplication::installTranslator(&qt_);
+    QCoreApplication::installTranslator(&own_);
+}
+
+russian_translation::~russian_translation()
+{
+    QCoreApplication::removeTranslator(&own_);
+    QCoreApplication::removeTranslator(&qt_);
 }
 
 int enter_password(QDialog& dlg, QString const& text)

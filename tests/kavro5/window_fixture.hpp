@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <deque>
 #include <functional>
@@ -42,6 +43,21 @@ public:
 private:
     QByteArray name_;
     std::optional<QByteArray> old_;
+};
+
+// The Russian texts installed as the program loads them, Qt's own (standard buttons, dialogs) and the
+// program's, for as long as it lives.
+class russian_translation
+{
+public:
+    russian_translation();
+    russian_translation(russian_translation const&) = delete;
+    russian_translation& operator=(russian_translation const&) = delete;
+    ~russian_translation();
+
+private:
+    QTranslator qt_;
+    QTranslator own_;
 };
 
 // Types text into the administration-password dialog and presses Check; its result.
