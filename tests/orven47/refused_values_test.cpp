@@ -3,6 +3,7 @@
 
 #include "orven47/model/orven47.hpp"
 
+#include "common/exception.hpp"
 #include "common/storage.hpp"
 
 #include "support/full_config.hpp"
@@ -126,5 +127,46 @@ TEST(refused_values, a_value_its_key_may_not_hold_is_refused_naming_the_element_
             EXPECT_GT(told.size(), head.size() + 3);
         EXPECT_EQ(told.find(L"struct"), std::wstring::npos);
         EXPECT_EQ(told.find(L"out_of_range"), std::wstring::npos);
+    }
+}
+
+// An output's program that does not read is refused with the language's error, which names the
+// element as a number that does not read does.
+TEST(refused_values, a_program_that_does_not_read_names_its_element)
+{
+    s11n::storage saved(nullptr, L"kavro");
+    full_config().save(saved);
+    struct
+    {
+        wchar_t const* is_algo;
+        wchar_t const* key;
+        wchar_t const* text;
+        std::wstring told;
+    } const cases[] = {
+        {L"0", L"fml", L"(DI01.01 к", L"Синтаксическая ошибка в формуле: \"(DI01.01 к\""},
+        {L"1", L"alg", L"Алг 1(DI01.01 и", L"Синтаксическая ошибка в алгоритме: \"Алг 1(DI01.01 и\""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.key, c.key + 3));
+        s11n::storage tree(saved);
+        std::vector<s11n::storage*> copies;
+        collect(tree, L"formula1", copies);
+        ASSERT_FALSE(copies.empty());
+        s11n::storage& changed = *copies.front();
+        // The program's node holds only the text of the form it is in.
+        auto const child = [&changed](wchar_t const* name) -> s11n::storage& {
+            auto const it = changed.find(name);
+            return it != changed.end() ? *it : changed.put_child(name);
+        };
+        child(L"is_algo").set_value(c.is_algo);
+        s11n::storage* const text = &child(c.key);
+        text->set_value(c.text);
+        orven47 dev;
+        try {
+            dev.load(tree);
+            ADD_FAILURE() << "loaded";
+        } catch (exception const& e) {
+            EXPECT_EQ(e.wide_what(), c.told + L" (элемент \"" + text->full_name() + L"\")");
+        }
     }
 }
