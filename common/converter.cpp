@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QStringList>
 
@@ -52,11 +51,10 @@ void store_png(QImage const& image, converter::bytes& out)
 
 std::wstring converter::supported_formats()
 {
+    // The suffixes come in order, each once, in lower case.
     QStringList patterns;
-    for (QByteArray const& format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
-    patterns.removeDuplicates();
-    patterns.sort();
+    for (QByteArray const& format : picture_reader::formats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     return patterns.join(QLatin1Char(' ')).toStdWString();
 }
 

@@ -31,7 +31,7 @@ public:
     // or scanned drawing to be reduced, and at most 64 MB once decoded.
     static constexpr int MAX_SOURCE_SIDE = 4096;
 
-    // The file-dialog pattern of the readable picture files: "*.bmp *.gif *.jpeg *.jpg *.png ...".
+    // The file-dialog pattern of the picture files read (picture_reader::formats): "*.bmp *.cur *.gif ...".
     static std::wstring supported_formats();
 
     // Width and height of the picture in the file, from its header (nothing is decoded).

@@ -3,7 +3,9 @@
 #include "common/common_export.hpp"
 #include "common/exception.hpp"
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QSize>
 
 #include <cstddef>
@@ -16,6 +18,9 @@ class QIODevice;
 // its header, and a decoder allocates whatever the header says: a PNG of one colour and 16,384 x 16,384
 // pixels takes some tens of kilobytes on disk and a gigabyte once decoded. So the header is read first
 // and the picture is decoded only when its size is known and within the bound the caller gives.
+// Only formats whose decoders make the size their header states are read (PNG, JPEG, BMP, GIF, PBM,
+// PGM, PPM, XPM; an icon or cursor by the picture it holds), told by their signatures; a PNG's texts
+// are left out before its decoder sees them.
 class COMMON_EXPORT picture_reader
 {
 public:
@@ -29,8 +34,13 @@ public:
         ~too_large() override;
     };
 
-    // The width and height the header states; an invalid size when the bytes are no picture the
-    // platform's readers know or their header tells no size.
+    // The formats read, by the file suffixes they go by ("bmp", "cur", "gif", "ico", "jpeg", "jpg"...),
+    // those among them the platform's readers lack left out.
+    static QList<QByteArray> formats();
+
+    // The width and height the picture decodes to, from its header (an icon's, from the header of the
+    // picture it holds); an invalid size when the bytes are no picture of the formats read or their
+    // header tells no size.
     static QSize header_size(bytes const& data);
     static QSize header_size(unsigned char const* data, std::size_t size);
     static QSize header_size(QIODevice& device);
@@ -44,7 +54,7 @@ public:
 
     // The picture of a file, when its header states a size within bound. Throws too_large naming the
     // file when its header tells no size or one larger than bound, exception when it is no readable
-    // picture.
+    // picture of the formats read.
     static QImage read_file(std::wstring const& path, QSize bound);
     // The size read_file would decode, without decoding; throws as read_file does.
     static QSize file_size(std::wstring const& path, QSize bound);

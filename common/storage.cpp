@@ -145,6 +145,19 @@ void get_unsigned(storage const& node, T& out)
 
 } // namespace
 
+refusal::refusal(std::wstring text)
+    : text_(std::move(text))
+{
+}
+
+refusal::~refusal() = default;
+
+std::wstring refusal_text(storage const& node, std::wstring const& allowed)
+{
+    return L"Значение \"" + std::wstring(node.value_view()) + L"\" узла " + node.full_name() + L" не из допустимых: "
+        + allowed;
+}
+
 storage::no_child::no_child(storage const& node, std::wstring const& name)
     : exception(boost::wformat(L"Отсутствует элемент \"%s\" в \"%s\"") % name % node.full_name())
     , child_name_(name)

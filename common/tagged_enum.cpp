@@ -2,7 +2,9 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
 
 namespace tagged_enum_detail {
@@ -38,6 +40,20 @@ std::string struct_name(std::type_info const& type)
 void throw_out_of_range(std::string const& struct_name)
 {
     throw std::out_of_range(struct_name + ": out_of_range");
+}
+
+void throw_unknown_key(s11n::storage const& node, std::string const& struct_name, std::vector<wchar_t const*> const& keys)
+{
+    std::wstring allowed;
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        // A key two entries share (a subset's alias of a value) is named once.
+        if (!*it || std::find_if(keys.begin(), it, [&](wchar_t const* k) { return k && std::wcscmp(k, *it) == 0; }) != it)
+            continue;
+        if (!allowed.empty())
+            allowed += L", ";
+        allowed += *it;
+    }
+    throw s11n::refused<std::out_of_range>(s11n::refusal_text(node, allowed), struct_name + ": out_of_range");
 }
 
 } // namespace tagged_enum_detail

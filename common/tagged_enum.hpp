@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 // Closed sets of choices. A definition is a struct named *_definition that holds a 32-bit enumeration
 // `value_type`, the tag type of its entries and a static `all()` returning the pair (first, one past
@@ -76,6 +77,10 @@ COMMON_EXPORT bool key_equal(std::wstring_view text, wchar_t const* key);
 // "struct " and the definition's name, from its type information.
 COMMON_EXPORT std::string struct_name(std::type_info const& type);
 [[noreturn]] COMMON_EXPORT void throw_out_of_range(std::string const& struct_name);
+// The out-of-range failure of a node whose key names no entry, telling the user the node and the keys
+// it may hold (each once, in table order).
+[[noreturn]] COMMON_EXPORT void throw_unknown_key(s11n::storage const& node, std::string const& struct_name,
+                                                  std::vector<wchar_t const*> const& keys);
 
 template <class Def, class = void>
 struct has_type_name : std::false_type {
@@ -138,12 +143,20 @@ struct tagged_enum_traits
         throw_out_of_range();
     }
 
-    // The value of the first entry whose key matches the text, case ignored; std::out_of_range when none does.
-    static value_type from_key(std::wstring_view text)
+    // The first entry whose key matches the text, case ignored, or null.
+    static entry_type const* find_key(std::wstring_view text) noexcept
     {
         for (entry_type const* e = entries().first; e != entries().second; ++e)
             if (tagged_enum_detail::key_equal(text, e->tag.key))
-                return e->value;
+                return e;
+        return nullptr;
+    }
+
+    // The value of the first entry whose key matches the text, case ignored; std::out_of_range when none does.
+    static value_type from_key(std::wstring_view text)
+    {
+        if (entry_type const* e = find_key(text))
+            return e->value;
         throw_out_of_range();
     }
 
@@ -161,6 +174,16 @@ struct tagged_enum_traits
     }
 
     [[noreturn]] static void throw_out_of_range() { tagged_enum_detail::throw_out_of_range(struct_name()); }
+
+    // The out-of-range failure of a node whose key names no entry; it tells the user the node and the
+    // keys of the table (s11n::refusal).
+    [[noreturn]] static void throw_unknown_key(s11n::storage const& node)
+    {
+        std::vector<wchar_t const*> keys;
+        for (entry_type const* e = entries().first; e != entries().second; ++e)
+            keys.push_back(e->tag.key);
+        tagged_enum_detail::throw_unknown_key(node, struct_name(), keys);
+    }
 
 private:
     static std::string make_struct_name()
@@ -218,8 +241,15 @@ public:
 
     // The node's value becomes the key.
     void save(s11n::storage& node) const { node.set_value(tag().key); }
-    // The node's value is matched against the keys, case ignored; std::out_of_range when none matches.
-    void load(s11n::storage const& node) { value_ = Traits::from_key(node.value_view()); }
+    // The node's value is matched against the keys, case ignored. When none matches, throws the
+    // look-up's std::out_of_range, which tells the user the node and the keys it may hold (s11n::refusal).
+    void load(s11n::storage const& node)
+    {
+        if (auto const* e = Traits::find_key(node.value_view()))
+            value_ = e->value;
+        else
+            Traits::throw_unknown_key(node);
+    }
 
     friend bool operator==(tagged_enum const& a, tagged_enum const& b) noexcept { return a.value_ == b.value_; }
     friend bool operator!=(tagged_enum const& a, tagged_enum const& b) noexcept { return a.value_ != b.value_; }

@@ -937,7 +937,15 @@ void main_window::load_config(QString const& path, std::unique_ptr<s11n::storage
         dev = device::factory::make(key);
         if (!dev)
             throw exception(boost::wformat(L"ошибка при загрузке модуля Орвен: \"%s\"") % key);
-        dev->load(*tree);
+        // What the model refuses is told naming the file (memory running out is told below).
+        try {
+            dev->load(*tree);
+        } catch (std::bad_alloc const&) {
+            throw;
+        } catch (std::exception const& e) {
+            throw exception(boost::wformat(L"Конфигурация из файла %s не загружена:\n%s") % path.toStdWString()
+                            % error_text(e));
+        }
         // The device holds what it needs: freeing the large tree need not hold up the window.
         startup_read::discard(std::move(tree));
     } catch (std::bad_alloc const&) {

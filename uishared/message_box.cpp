@@ -4,6 +4,7 @@
 
 #include "common/edition.hpp"
 #include "common/res_string.hpp"
+#include "common/storage.hpp"
 
 #include <QPushButton>
 
@@ -102,6 +103,9 @@ std::wstring error_text(std::exception const& e)
 {
     if (dynamic_cast<std::bad_alloc const*>(&e))
         return out_of_memory_text();
+    // A standard exception of a refused value: its what() is the library's ("struct ...: out_of_range").
+    if (auto const* refused = dynamic_cast<s11n::refusal const*>(&e))
+        return refused->text();
     return decode_what(e.what());
 }
 

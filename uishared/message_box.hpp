@@ -40,8 +40,8 @@ UISHARED_EXPORT void show_error(QWidget* parent, boost::wformat const& f, unsign
                                 QMessageBox::Icon icon = QMessageBox::Critical);
 
 // What a box says of a failure: what() read as UTF-8 (bytes that are not UTF-8 show as U+FFFD, so the
-// error is always shown), and for memory that ran out a Russian text instead of the library's
-// "std::bad_alloc".
+// error is always shown); for memory that ran out a Russian text instead of the library's
+// "std::bad_alloc", for a value a load refused (s11n::refusal) the node, its value and what it may hold.
 UISHARED_EXPORT std::wstring error_text(std::exception const& e);
 UISHARED_EXPORT std::wstring out_of_memory_text();
 

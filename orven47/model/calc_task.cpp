@@ -17,11 +17,11 @@ void calc_task::point::save(s11n::storage& node) const
 
 void calc_task::point::load(s11n::storage const& node)
 {
-    std::wstring text;
-    node.get(L"time", text, true);
+    timestamp::time t;
+    get_time(node, L"time", t, true);
     real v;
     node.get(L"value", v, true);
-    time = time_from_text(text);
+    time = t;
     value = v;
 }
 

@@ -105,15 +105,16 @@ std::wstring days_text(std::uint8_t days)
     return text;
 }
 
-// The first seven characters, the last of them bit 0; anything but '0' and '1' there is refused.
-std::uint8_t days_from_text(std::wstring const& text)
+// The first seven characters of the node's text, the last of them bit 0; anything but '0' and '1'
+// there is refused, naming the node.
+std::uint8_t days_of(s11n::storage const& node)
 {
-    if (text.size() < 7)
-        throw s11n::storage::cast_error(L"days: " + text);
+    std::wstring_view const text = node.value_view();
     std::uint8_t days = 0;
     for (std::size_t i = 0; i < 7; ++i) {
-        if (text[i] != L'0' && text[i] != L'1')
-            throw s11n::storage::cast_error(L"days: " + text);
+        if (i >= text.size() || (text[i] != L'0' && text[i] != L'1'))
+            throw s11n::storage::cast_error(s11n::refusal_text(
+                node, L"семь знаков 0 или 1, по одному на день недели, с воскресенья по понедельник"));
         days = static_cast<std::uint8_t>(days << 1 | (text[i] == L'1' ? 1 : 0));
     }
     return days;
@@ -473,11 +474,10 @@ void command::do_load(s11n::storage const& node)
     node.get(L"next_cmd", loaded.m_next_cmd, false);
     node.get(L"startup_run", loaded.m_startup_run, false);
     node.get(L"is_timed", loaded.m_timed, false);
-    std::wstring text;
-    if (node.get(L"start", text, false))
-        loaded.m_start = time_from_text(text);
-    if (node.get(L"days", text, false))
-        loaded.m_days = days_from_text(text);
+    get_time(node, L"start", loaded.m_start, false);
+    s11n::storage::const_iterator days;
+    if (node.find(L"days", false, days))
+        loaded.m_days = days_of(*days);
     node.get(L"cause_type", loaded.m_cause_type, false);
     node.get(L"cs_chan", loaded.m_cs_chan, false);
     node.get(L"chan_on", loaded.m_chan_on, false);

@@ -20,6 +20,13 @@
 
 namespace {
 
+// A program text of a file that does not read is told naming its element, as a number that does not
+// read is.
+std::wstring naming_element(exception const& e, s11n::storage const& program, wchar_t const* key)
+{
+    return e.wide_what() + L" (элемент \"" + program.full_name() + L"." + key + L"\")";
+}
+
 // The record of one output; what is not named here stays zero.
 constexpr std::size_t POSIT = 0;
 constexpr std::size_t KINDS = 20;   // bits 0-2 type, 4-5 formula type of program 1, 6-7 of program 0
@@ -346,7 +353,11 @@ void output::do_load(s11n::storage const& node)
             program.get(L"alg", text, false);
             out_algo fresh;
             fresh.resize(loaded.m_alg[i].size());
-            fresh.set_str(text);
+            try {
+                fresh.set_str(text);
+            } catch (out_algo::error const& e) {
+                throw out_algo::error(naming_element(e, program, L"alg"));
+            }
             loaded.m_alg[i] = fresh;
         } else {
             out_formula::type_type kind;
@@ -355,7 +366,11 @@ void output::do_load(s11n::storage const& node)
             program.get(L"fml", text, false);
             out_formula fresh;
             fresh.set_type(kind);
-            fresh.set_str(text);
+            try {
+                fresh.set_str(text);
+            } catch (out_formula::error const& e) {
+                throw out_formula::error(naming_element(e, program, L"fml"));
+            }
             loaded.m_fml[i] = fresh;
         }
     }

@@ -129,9 +129,7 @@ void stage::point::load(s11n::storage const& node)
     // The slot keeps the command in a byte, the output less the first one in another.
     get_within(node, L"command_num", loaded.command_num, false, 0, UINT8_MAX);
     get_within(node, L"out_num", loaded.out_num, false, 0, FIRST_OUT + UINT8_MAX);
-    std::wstring text;
-    if (node.get(L"time", text, false))
-        loaded.time = time_from_text(text);
+    get_time(node, L"time", loaded.time, false);
     *this = loaded;
 }
 
@@ -255,9 +253,7 @@ void stage::do_load(s11n::storage const& node)
     node.get(L"infinite", loaded.m_infinite, false);
     node.get(L"is_arch", loaded.m_arch, false);
     get_within(node, L"step_count", loaded.m_step_count, false, 0, UINT8_MAX);
-    std::wstring text;
-    if (node.get(L"duration", text, false))
-        loaded.m_duration = time_from_text(text);
+    get_time(node, L"duration", loaded.m_duration, false);
     get_within(node, L"next", loaded.m_next, false, 0, UINT8_MAX);
     node.get(L"start_enabled", loaded.m_start_enabled, false);
     node.get(L"pause_enabled", loaded.m_pause_enabled, false);

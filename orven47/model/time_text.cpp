@@ -70,3 +70,17 @@ timestamp::time time_from_text(std::wstring const& text)
         refuse();
     return t;
 }
+
+bool get_time(s11n::storage const& node, wchar_t const* name, timestamp::time& out, bool required)
+{
+    s11n::storage::const_iterator it;
+    if (!node.find(name, required, it))
+        return false;
+    try {
+        out = time_from_text(std::wstring(it->value_view()));
+    } catch (boost::bad_lexical_cast const&) {
+        throw s11n::refused<boost::bad_lexical_cast>(s11n::refusal_text(*it, L"время ЧЧ:ММ:СС"), typeid(std::wstring),
+                                                     typeid(timestamp::time));
+    }
+    return true;
+}

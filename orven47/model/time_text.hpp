@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/storage.hpp"
 #include "common/timestamp.hpp"
 
 #include <string>
@@ -13,3 +14,9 @@ std::wstring time_text(timestamp::time const& t);
 // are 12:30:00, 12:00:00 and 00:00:00). Parts are not range-checked. Anything else, and anything left
 // over, throws boost::bad_lexical_cast ("12:30-45", "12:3x", ":30").
 timestamp::time time_from_text(std::wstring const& text);
+
+// The first child with this name read as a time text into out, as s11n::storage::get reads: a missing
+// child throws no_child when required, else returns false with out unchanged. A text that does not
+// read throws boost::bad_lexical_cast, which tells the user the node and the form it may hold
+// (s11n::refusal).
+bool get_time(s11n::storage const& node, wchar_t const* name, timestamp::time& out, bool required);

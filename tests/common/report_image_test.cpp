@@ -223,7 +223,7 @@ TEST_F(converter_files, what_is_no_picture_fails_clearly)
 // from the header, nothing is decoded, and the import refuses them naming the file.
 TEST_F(converter_files, a_picture_larger_than_its_bound_is_refused_from_its_header)
 {
-    for (char const* format : {"PNG", "JPEG", "BMP"}) {
+    for (char const* format : {"PNG", "JPEG", "BMP", "ICO"}) {
         SCOPED_TRACE(format);
         QByteArray const bomb = picture_bomb(format);
         picture_reader::bytes const data(bomb.begin(), bomb.end());
@@ -279,7 +279,8 @@ TEST(picture_reader, formats_told_by_their_lines_give_their_size_from_the_bytes_
     std::string const xbm = "#define a_width 16\n#define a_height 7\nstatic char a_bits[] = {\n"
                             "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00};\n";
     sample const samples[] = {
-        {"XBM", xbm, QSize(16, 7)},
+        // Qt's XBM reader decodes the whole picture to tell whether it can read it: never read.
+        {"XBM", xbm, QSize()},
         {"XPM", "/* XPM */\nstatic char *x[] = {\n\"4 3 1 1\",\n\"a c #ff0000\",\n\"aaaa\",\n\"aaaa\",\n\"aaaa\"};\n",
          QSize(4, 3)},
         {"PBM with a comment", "P1\n# made by hand\n5 3\n0 1 0 1 0\n1 1 1 1 1\n0 0 0 0 0\n", QSize(5, 3)},

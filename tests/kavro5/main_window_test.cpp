@@ -353,7 +353,8 @@ TEST_P(refused_file_test, shows_the_error_and_keeps_the_previous_configuration)
     if (expected.contains(QLatin1String("%1")))
         expected = expected.arg(file);
     if (expected.isEmpty()) {
-        // The core library's own text: what reading the tree and loading the device throw.
+        // The core library's own text: what reading the tree throws, and what loading the device
+        // throws under the name of the file.
         QByteArray bytes = c.content;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -362,8 +363,12 @@ TEST_P(refused_file_test, shows_the_error_and_keeps_the_previous_configuration)
             s11n::xml::read(buffer, tree);
             std::wstring key;
             tree.get(L"device", key, true);
-            device::factory::make(key)->load(tree);
-            FAIL() << "the file loads";
+            try {
+                device::factory::make(key)->load(tree);
+            } catch (exception const& e) {
+                expected = QStringLiteral("Конфигурация из файла %1 не загружена:\n%2").arg(file, QString::fromUtf8(e.what()));
+            }
+            EXPECT_FALSE(expected.isEmpty()) << "the file loads";
         } catch (exception const& e) {
             expected = QString::fromUtf8(e.what());
         }

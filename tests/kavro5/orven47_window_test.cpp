@@ -206,8 +206,9 @@ TEST_F(orven47_window_test, a_file_with_a_background_larger_than_the_panel_is_re
     trigger("open");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("An error occurred"));
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Мнемосхема 1 - Котёл: подложка - 16384x16384 точек больше, чем "
-                                            "показывает панель, - 1024x718 точек"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Конфигурация из файла %1 не загружена:\nМнемосхема 1 - Котёл: подложка - "
+                                            "16384x16384 точек больше, чем показывает панель, - 1024x718 точек")
+                                 .arg(path("bomb.kvr5")));
     EXPECT_EQ(window->current_device(), before);
     EXPECT_EQ(window->current_file(), path("plant.kvr5"));
 }

@@ -409,6 +409,14 @@ TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
          L"Мнемосхема 1 - Котёл: подложка - 16384x16384 точек больше, чем показывает панель, - 1024x718 точек"},
         {"window background", [&](orven47& d) { d.msch_faces()[1].set_bg_image(as_bytes(picture_bomb("JPEG"))); },
          L"Всплывающее окно 2: подложка - 16384x16384 точек больше, чем показывает панель, - 1024x718 точек"},
+        {"icon background", [&](orven47& d) { d.mschs()[0].set_bg_image(as_bytes(picture_bomb("ICO"))); },
+         L"Мнемосхема 1 - Котёл: подложка - 16384x16384 точек больше, чем показывает панель, - 1024x718 точек"},
+        {"icon in the library", [&](orven47& d) {
+             d.mschs().images().push_back(picture(L"bomb.ico", 0));
+             d.mschs().images().back().picture.buf = as_bytes(picture_bomb("ICO", 256, 256));
+         },
+         L"Библиотека изображений: картинка 1 \"bomb.ico\" - 256x256 точек больше, чем показывает панель, - "
+         L"255x255 точек"},
         {"one pixel too high", [&](orven47& d) { d.mschs()[0].set_bg_image(as_bytes(picture_bomb("BMP", 1024, 719))); },
          L"Мнемосхема 1 - Котёл: подложка - 1024x719 точек больше, чем показывает панель, - 1024x718 точек"},
         {"library picture", [&](orven47& d) {

@@ -319,7 +319,7 @@ TEST_F(bomb_test, a_picture_larger_than_the_import_takes_is_refused_before_it_is
 {
     auto dlg = open();
     QStringList files;
-    for (char const* format : {"PNG", "JPEG", "BMP"}) {
+    for (char const* format : {"PNG", "JPEG", "BMP", "ICO"}) {
         QFile file(dir.filePath(QStringLiteral("bomb.") + QString::fromLatin1(format).toLower()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(picture_bomb(format));
@@ -329,8 +329,8 @@ TEST_F(bomb_test, a_picture_larger_than_the_import_takes_is_refused_before_it_is
     add_files(*dlg, files);
     EXPECT_EQ(names(), std::vector<std::wstring>{L"small.png"});
     QStringList const told = texts();
-    ASSERT_EQ(told.size(), 3);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(told.size(), 4);
+    for (int i = 0; i < 4; ++i) {
         QString const name = QFileInfo(files[i]).fileName();
         EXPECT_EQ(told[i], QStringLiteral("Can't read image %1.\nИзображение в файле %2 - 16384x16384 точек больше "
                                           "допустимого - 4096x4096 точек")

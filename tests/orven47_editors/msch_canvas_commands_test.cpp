@@ -717,7 +717,7 @@ TEST_F(background_bomb_test, a_picture_larger_than_the_panel_is_never_decoded)
     QString const good = picture_file(1024, 718, Qt::blue);
     ASSERT_TRUE(canvas.import_background(good));
     msch::bytes const kept = s.bg_image();
-    for (char const* format : {"PNG", "JPEG", "BMP"}) {
+    for (char const* format : {"PNG", "JPEG", "BMP", "ICO"}) {
         SCOPED_TRACE(format);
         boxes.boxes.clear();
         QFile file(dir.filePath(QStringLiteral("bomb.img")));

@@ -7,12 +7,49 @@
 
 #include <cstdint>
 
+// The check sum of a PNG chunk, over its type and data.
+inline std::uint32_t png_crc(char const* data, int size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (int i = 0; i < size; ++i) {
+        crc ^= std::uint8_t(data[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// An icon file (a cursor file with type 2) whose directory states side x side pixels in a byte a side
+// (0 for 256) and whose one picture is the bytes given: a PNG, or a bitmap's header and data.
+inline QByteArray icon_holding(QByteArray const& picture, int side = 200, int type = 1)
+{
+    QByteArray icon;
+    auto const put16 = [&icon](int v) { icon.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto const put32 = [&](std::uint32_t v) {
+        put16(int(v & 0xFFFF));
+        put16(int(v >> 16));
+    };
+    put16(0); // reserved
+    put16(type); // 1 icon, 2 cursor
+    put16(1); // one picture
+    icon.append(char(side & 0xFF)).append(char(side & 0xFF)).append(char(0)).append(char(0));
+    put16(1); // planes (a cursor's hot spot)
+    put16(32); // bits a pixel
+    put32(std::uint32_t(picture.size()));
+    put32(6 + 16); // where the picture starts
+    return icon + picture;
+}
+
 // A picture file of a few hundred bytes whose header states width x height pixels: a small picture of
 // one colour whose stated size is changed afterwards. A decoder trusts the header and allocates what
 // it says (a gigabyte for 16384 x 16384) before it finds the data short; a size check reads the header
-// alone. Formats: "PNG", "JPEG", "BMP".
+// alone. Formats: "PNG", "JPEG", "BMP", and "ICO": an icon whose directory states 200 x 200 pixels and
+// which holds the PNG (its reader decodes the PNG at the PNG's size).
 inline QByteArray picture_bomb(char const* format, int width = 16384, int height = 16384)
 {
+    if (QByteArray(format) == "ICO")
+        return icon_holding(picture_bomb("PNG", width, height));
+
     QImage small(16, 16, QImage::Format_RGB32);
     small.fill(QColor(Qt::darkCyan));
     QByteArray bytes;
@@ -34,13 +71,7 @@ inline QByteArray picture_bomb(char const* format, int width = 16384, int height
         // the type and the data.
         put_32(16, std::uint32_t(width), true);
         put_32(20, std::uint32_t(height), true);
-        std::uint32_t crc = 0xFFFFFFFFu;
-        for (int i = 12; i < 29; ++i) {
-            crc ^= std::uint8_t(bytes[i]);
-            for (int k = 0; k < 8; ++k)
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        put_32(29, crc ^ 0xFFFFFFFFu, true);
+        put_32(29, png_crc(bytes.constData() + 12, 17), true);
     } else if (kind == "JPEG") {
         // The start-of-frame segment: marker, length, precision, height, width.
         int const sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
@@ -52,4 +83,34 @@ inline QByteArray picture_bomb(char const* format, int width = 16384, int height
         put_32(22, std::uint32_t(height), false);
     }
     return bytes;
+}
+
+// A PNG of 16 x 16 pixels holding count compressed texts, each of nearly 8 MB (the most the PNG library
+// unpacks of one) in some 8 KB: a reader that keeps the texts holds count x 8 MB.
+inline QByteArray png_text_bomb(int count)
+{
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(QColor(Qt::darkCyan));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+
+    // qCompress leads the zlib stream with the length, four bytes.
+    QByteArray const packed = qCompress(QByteArray(7900000, 'a'), 9).mid(4);
+
+    auto const be32 = [](std::uint32_t v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (24 - 8 * i)) & 0xFF);
+        return b;
+    };
+    QByteArray chunks;
+    for (int i = 0; i < count; ++i) {
+        // Key, its end, compression method 0, the text.
+        QByteArray const body = "zTXt" + QByteArray("note") + QByteArray::number(i) + QByteArray(2, '\0') + packed;
+        chunks += be32(std::uint32_t(body.size() - 4)) + body + be32(png_crc(body.constData(), body.size()));
+    }
+    // After the signature (8 bytes) and the header chunk (25 bytes), before the data.
+    return png.left(33) + chunks + png.mid(33);
 }

@@ -1,0 +1,190 @@
+// Configuration files made to hurt, opened through the window with the real ORVEN-4.7 module and the
+// Russian translation: each is refused with a box that names the file, where and why, or opens at once;
+// the window keeps the configuration it had.
+
+#include "russian_translation.hpp"
+#include "window_fixture.hpp"
+
+#include "common/storage.hpp"
+#include "common/xml.hpp"
+
+#include "support/picture_bomb.hpp"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class hostile_files_test : public window_fixture
+{
+protected:
+    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
+
+    void SetUp() override
+    {
+        window_fixture::SetUp();
+        russian_.emplace();
+        open_window();
+        dialog_answers.push_back(path("plant.kvr5"));
+        trigger("save_as");
+        ASSERT_EQ(window->current_file(), path("plant.kvr5"));
+        saved = read_tree(path("plant.kvr5"));
+        before = window->current_device();
+    }
+
+    void TearDown() override
+    {
+        window_fixture::TearDown();
+        russian_.reset();
+    }
+
+    // The saved configuration, changed, written to the file and opened by the user; how long the
+    // opening took, in milliseconds.
+    qint64 open_changed(QString const& file, std::function<void(s11n::storage&)> const& change)
+    {
+        s11n::storage tree(saved);
+        change(tree);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        s11n::xml::write(buffer, tree);
+        write_file(file, bytes);
+        boxes.clear();
+        dialog_answers.push_back(file);
+        QElapsedTimer timer;
+        timer.start();
+        trigger("open");
+        return timer.elapsed();
+    }
+
+    // The one box shown tells the text, and the window keeps its configuration and its file.
+    void expect_refused(QString const& text)
+    {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Произошла ошибка"));
+        EXPECT_EQ(boxes[0].text, text);
+        EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("struct")));
+        EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("out_of_range")));
+        EXPECT_EQ(window->current_device(), before);
+        EXPECT_EQ(window->current_file(), path("plant.kvr5"));
+        EXPECT_FALSE(window->isWindowModified());
+    }
+
+    QString refusal(QString const& file, QString const& reason) const
+    {
+        return QStringLiteral("Конфигурация из файла %1 не загружена:\n%2").arg(file, reason);
+    }
+
+    s11n::storage saved;
+    device* before = nullptr;
+
+private:
+    std::optional<russian_translation> russian_;
+};
+
+// The first node down the names from the root; a test failure when there is none.
+s11n::storage& node_at(s11n::storage& root, std::vector<std::wstring> const& names)
+{
+    s11n::storage* node = &root;
+    for (std::wstring const& name : names) {
+        auto const it = node->find(name);
+        EXPECT_NE(it, node->end()) << std::string(name.begin(), name.end());
+        if (it == node->end())
+            return root;
+        node = &*it;
+    }
+    return *node;
+}
+
+// A scheme named "Котёл" holding the picture as its background.
+std::function<void(s11n::storage&)> background(QByteArray const& picture)
+{
+    return [picture](s11n::storage& tree) {
+        s11n::storage& scheme = node_at(tree, {L"msch_list"}).put_child(L"msch");
+        scheme.put(L"caption", std::wstring(L"Котёл"), true);
+        scheme.put(L"bg_image", std::vector<unsigned char>(picture.begin(), picture.end()), true);
+    };
+}
+
+} // namespace
+
+// A key whose text looks like a number but is none its enumeration has, or a days text of no seven
+// 0s and 1s: the box names the file, the element and what it may hold, never a C++ name.
+TEST_F(hostile_files_test, a_value_its_key_may_not_hold_is_told_naming_the_file_the_element_and_what_it_may_hold)
+{
+    struct hostile
+    {
+        std::vector<std::wstring> path;
+        wchar_t const* value;
+        QString told;
+    } const cases[] = {
+        {{L"exchange", L"stopbits"}, L"-1", "Значение \"-1\" узла kavro.exchange.stopbits не из допустимых: 1, 2"},
+        {{L"modif", L"int_inps"}, L"-1",
+         "Значение \"-1\" узла kavro.modif.int_inps не из допустимых: 1Ex, 5Ex, VEx, 1, 5, V, 0"},
+        {{L"trends", L"count"}, L"-1", "Значение \"-1\" узла kavro.trends.count не из допустимых: 24, 48, 72"},
+        {{L"commands", L"command", L"days"}, L"0",
+         "Значение \"0\" узла kavro.commands.command.days не из допустимых: семь знаков 0 или 1, по одному на день "
+         "недели, с воскресенья по понедельник"},
+        {{L"commands", L"command", L"start"}, L"7:5-30",
+         "Значение \"7:5-30\" узла kavro.commands.command.start не из допустимых: время ЧЧ:ММ:СС"},
+    };
+    for (hostile const& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        QString const file = path("hostile.kvr5");
+        open_changed(file, [&](s11n::storage& tree) { node_at(tree, c.path).set_value(c.value); });
+        expect_refused(refusal(file, c.told));
+    }
+}
+
+// A picture held in an icon states 200 x 200 pixels in the icon's directory and 16,384 x 16,384 in its
+// own header: the file is refused from the picture's size, at once, as a PNG of that size is. A PNG of
+// 16 x 16 pixels with some 64 MB of compressed texts opens at once, and its scheme shows it.
+TEST_F(hostile_files_test, pictures_wrapped_in_other_files_are_bounded_by_their_own_size)
+{
+    qint64 const icon = open_changed(path("icon.kvr5"), background(picture_bomb("ICO")));
+    expect_refused(refusal(path("icon.kvr5"), "Мнемосхема 1 - Котёл: подложка - 16384x16384 точек больше, чем "
+                                              "показывает панель, - 1024x718 точек"));
+    EXPECT_LT(icon, 3000);
+
+    qint64 const library = open_changed(path("library.kvr5"), [](s11n::storage& tree) {
+        s11n::storage& list = node_at(tree, {L"msch_list"});
+        node_at(list, {L"images_count"}).set_value(L"1");
+        s11n::storage& picture = node_at(list, {L"images"}).put_child(L"image");
+        picture.put(L"name", std::wstring(L"bomb.ico"), true);
+        picture.put(L"x", 200u);
+        picture.put(L"y", 200u);
+        QByteArray const bomb = picture_bomb("ICO");
+        picture.put(L"image", std::vector<unsigned char>(bomb.begin(), bomb.end()), true);
+    });
+    expect_refused(refusal(path("library.kvr5"), "Библиотека изображений: картинка 1 \"bomb.ico\" - 16384x16384 точек "
+                                                 "больше, чем показывает панель, - 255x255 точек"));
+    EXPECT_LT(library, 3000);
+
+    QElapsedTimer timer;
+    timer.start();
+    open_changed(path("texts.kvr5"), background(png_text_bomb(8)));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(window->current_file(), path("texts.kvr5"));
+    QTabWidget* tabs = window->tab_widget();
+    int schemes = 0;
+    while (schemes < tabs->count() && tabs->tabText(schemes) != QStringLiteral("Мнемосхемы"))
+        ++schemes;
+    ASSERT_LT(schemes, tabs->count());
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(schemes).center());
+    auto* tree = tabs->widget(schemes)->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_GT(tree->topLevelItem(0)->childCount(), 0);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_LT(timer.elapsed(), 3000);
+}

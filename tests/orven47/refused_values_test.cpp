@@ -1,0 +1,172 @@
+// Values a configuration file holds that their keys may not: the load refuses the file with the
+// library's own exception, which also tells the user the element, its value and what it may hold.
+
+#include "orven47/model/orven47.hpp"
+
+#include "common/exception.hpp"
+#include "common/storage.hpp"
+
+#include "support/full_config.hpp"
+
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The first node down the names from the root, or null.
+s11n::storage* node_at(s11n::storage& root, std::vector<std::wstring> const& names)
+{
+    s11n::storage* node = &root;
+    for (std::wstring const& name : names) {
+        auto const it = node->find(name);
+        if (it == node->end())
+            return nullptr;
+        node = &*it;
+    }
+    return node;
+}
+
+// Every node of the tree with this name.
+void collect(s11n::storage& node, std::wstring const& name, std::vector<s11n::storage*>& found)
+{
+    for (s11n::storage& child : node) {
+        if (child.name() == name)
+            found.push_back(&child);
+        collect(child, name, found);
+    }
+}
+
+} // namespace
+
+// A key whose text looks like a number but is none of its enumeration's, a days text that is no seven
+// 0s and 1s, a time text that is no time. The exception is the one loading such a key throws ("struct
+// ...: out_of_range" for an enumeration, boost::bad_lexical_cast for a time); what the user reads
+// (s11n::refusal, or the text of a conversion failure) names the element, the value and what it may
+// hold, and no C++ name.
+TEST(refused_values, a_value_its_key_may_not_hold_is_refused_naming_the_element_and_what_it_may_hold)
+{
+    s11n::storage saved(nullptr, L"kavro");
+    full_config().save(saved);
+
+    std::wstring const stopbits = L"1, 2";
+    std::wstring const int_boards = L"1Ex, 5Ex, VEx, 1, 5, V, 0";
+    struct hostile
+    {
+        std::wstring path; // from the root, by "." (a node found by name alone is "*name")
+        std::wstring value;
+        std::wstring allowed;
+        char const* library_what; // what() of the exception the library throws; null: a conversion failure
+    };
+    std::vector<hostile> cases = {
+        {L"modif.int_inps", L"-1", int_boards, "struct input_module_definition: out_of_range"},
+        {L"modif.ext_inps", L"-1", L"", "struct ext_input_module_definition: out_of_range"},
+        {L"inputs.module.type", L"-1", L"", "struct input_module_definition: out_of_range"},
+        {L"calcs.calc_module.type", L"-1", int_boards, "struct input_module_definition: out_of_range"},
+        {L"trends.count", L"-1", L"24, 48, 72", "struct trend_count_definition: out_of_range"},
+        {L"commands.command.days", L"0",
+         L"семь знаков 0 или 1, по одному на день недели, с воскресенья по понедельник", nullptr},
+        {L"commands.command.start", L"07:05-30", L"время ЧЧ:ММ:СС", nullptr},
+    };
+    std::vector<s11n::storage*> every_stopbits;
+    collect(saved, L"stopbits", every_stopbits);
+    // Each place once: the first node of each path is the one changed.
+    std::vector<std::wstring> places;
+    for (s11n::storage* node : every_stopbits) {
+        std::wstring const place = node->full_name().substr(std::wstring(L"kavro.").size());
+        if (std::find(places.begin(), places.end(), place) == places.end())
+            places.push_back(place);
+    }
+    EXPECT_EQ(places.size(), 3u);
+    for (std::wstring const& place : places)
+        cases.push_back({place, L"-1", stopbits, "struct protocol_stopbits_definition: out_of_range"});
+
+    for (hostile const& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+        s11n::storage tree(saved);
+        std::vector<std::wstring> names;
+        for (std::size_t from = 0;;) {
+            std::size_t const dot = c.path.find(L'.', from);
+            names.push_back(c.path.substr(from, dot - from));
+            if (dot == std::wstring::npos)
+                break;
+            from = dot + 1;
+        }
+        s11n::storage* node = node_at(tree, names);
+        ASSERT_NE(node, nullptr);
+        node->set_value(c.value);
+
+        orven47 dev;
+        std::wstring told;
+        try {
+            dev.load(tree);
+            ADD_FAILURE() << "loaded";
+        } catch (std::exception const& e) {
+            auto const* refused = dynamic_cast<s11n::refusal const*>(&e);
+            if (c.library_what) {
+                EXPECT_EQ(std::string(e.what()), c.library_what);
+                EXPECT_NE(dynamic_cast<std::out_of_range const*>(&e), nullptr);
+            } else if (c.path.rfind(L"start") != std::wstring::npos) {
+                EXPECT_NE(dynamic_cast<boost::bad_lexical_cast const*>(&e), nullptr);
+            } else {
+                EXPECT_NE(dynamic_cast<s11n::storage::cast_error const*>(&e), nullptr);
+            }
+            ASSERT_TRUE(refused || dynamic_cast<exception const*>(&e)) << e.what();
+            told = refused ? refused->text() : dynamic_cast<exception const&>(e).wide_what();
+        }
+        std::wstring const head = L"Значение \"" + c.value + L"\" узла kavro." + c.path + L" не из допустимых: ";
+        EXPECT_EQ(told.substr(0, head.size()), head);
+        if (!c.allowed.empty())
+            EXPECT_EQ(told.substr(head.size()), c.allowed);
+        else
+            EXPECT_GT(told.size(), head.size() + 3);
+        EXPECT_EQ(told.find(L"struct"), std::wstring::npos);
+        EXPECT_EQ(told.find(L"out_of_range"), std::wstring::npos);
+    }
+}
+
+// An output's program that does not read is refused with the language's error, which names the
+// element as a number that does not read does.
+TEST(refused_values, a_program_that_does_not_read_names_its_element)
+{
+    s11n::storage saved(nullptr, L"kavro");
+    full_config().save(saved);
+    struct
+    {
+        wchar_t const* is_algo;
+        wchar_t const* key;
+        wchar_t const* text;
+        std::wstring told;
+    } const cases[] = {
+        {L"0", L"fml", L"(DI01.01 к", L"Синтаксическая ошибка в формуле: \"(DI01.01 к\""},
+        {L"1", L"alg", L"Алг 1(DI01.01 и", L"Синтаксическая ошибка в алгоритме: \"Алг 1(DI01.01 и\""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.key, c.key + 3));
+        s11n::storage tree(saved);
+        std::vector<s11n::storage*> copies;
+        collect(tree, L"formula1", copies);
+        ASSERT_FALSE(copies.empty());
+        s11n::storage& changed = *copies.front();
+        // The program's node holds only the text of the form it is in.
+        auto const child = [&changed](wchar_t const* name) -> s11n::storage& {
+            auto const it = changed.find(name);
+            return it != changed.end() ? *it : changed.put_child(name);
+        };
+        child(L"is_algo").set_value(c.is_algo);
+        s11n::storage* const text = &child(c.key);
+        text->set_value(c.text);
+        orven47 dev;
+        try {
+            dev.load(tree);
+            ADD_FAILURE() << "loaded";
+        } catch (exception const& e) {
+            EXPECT_EQ(e.wide_what(), c.told + L" (элемент \"" + text->full_name() + L"\")");
+        }
+    }
+}
