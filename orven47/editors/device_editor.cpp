@@ -307,8 +307,14 @@ bool device_editor::navigate(validator::record const& record)
         }
     }
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (pages[i].page && pages[i].page->navigate(now())) {
+        editor* page = pages[i].page.get();
+        if (page && page->navigate(now())) {
+            int const shown = tabs->currentIndex();
             tabs->setCurrentIndex(static_cast<int>(i));
+            // Showing the page refreshes it, and a refresh may leave the item it was taken to (the schemes
+            // page ends every refresh on its schemes group): the page is taken there once more.
+            if (shown != static_cast<int>(i) && current == page)
+                page->navigate(now());
             return true;
         }
     }

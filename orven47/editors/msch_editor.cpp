@@ -340,9 +340,9 @@ QSplitter* msch_editor::build_canvas_splitter()
     canvas_splitter->setChildrenCollapsible(false);
     canvas_splitter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
-    auto* scroll = new QScrollArea(canvas_splitter);
-    scroll->setObjectName(QStringLiteral("canvas_area"));
-    scroll->setWidgetResizable(true);
+    canvas_area = new QScrollArea(canvas_splitter);
+    canvas_area->setObjectName(QStringLiteral("canvas_area"));
+    canvas_area->setWidgetResizable(true);
 
     // The property editor comes first: the canvas reports to it from its construction on.
     browser = new object_props(canvas_splitter, PROPS_WIDTH, PROPS_NAME_WIDTH);
@@ -362,7 +362,7 @@ QSplitter* msch_editor::build_canvas_splitter()
     rights->setObjectName(QStringLiteral("rights"));
     layout->addWidget(rights);
     layout->addStretch(1);
-    scroll->setWidget(holder);
+    canvas_area->setWidget(holder);
 
     props->set_canvas(canvas_);
     props->set_current_msch([this] { return current_msch(); });
@@ -679,6 +679,15 @@ bool msch_editor::navigate(validator::record const& record)
         msch_element* e = &s->element(cause);
         canvas_->set_current(e);
         canvas_->select({e});
+        // The canvas may be larger than its area: the element is brought into view. The area would learn
+        // the size of the scheme just shown only from the pending layout, so it is laid out now.
+        QWidget* holder = canvas_area->widget();
+        if (holder->layout())
+            holder->layout()->activate();
+        holder->resize(holder->minimumSizeHint().expandedTo(canvas_area->viewport()->size()));
+        QPoint const at = canvas_->mapTo(holder, QPoint(e->left, e->top));
+        canvas_area->ensureVisible(at.x() + int(e->width) / 2, at.y() + int(e->height) / 2,
+                                   int(e->width) / 2 + 20, int(e->height) / 2 + 20);
     }
     return true;
 }

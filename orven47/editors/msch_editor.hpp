@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 class QToolBar;
 class msch;
@@ -112,6 +113,7 @@ private:
     // The property editor of the browser beside the canvas (the browser owns it).
     msch_props_editor* props = nullptr;
     QPointer<msch_canvas> canvas_;
+    QScrollArea* canvas_area = nullptr;
     QLabel* rights = nullptr;
     QLabel* title = nullptr;
     QToolBar* palette = nullptr;
