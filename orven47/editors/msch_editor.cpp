@@ -67,10 +67,6 @@ constexpr int GROUP_STEP = 1000;
 constexpr int SCHEMES = 1;
 constexpr int WINDOWS = 2;
 
-// The element total the status bar measures against, and where it turns red.
-constexpr std::size_t ELEMENT_LIMIT = 800;
-constexpr std::size_t ELEMENT_WARNING = 750;
-
 // Widths of the name row.
 constexpr int NAME_MIN_WIDTH = 220;
 constexpr int NAME_MAX_WIDTH = 250;
@@ -929,15 +925,30 @@ void msch_editor::update_ctrls()
     show_status();
 }
 
+void show_element_use(orven47 const& dev)
+{
+    status_bar* fields = find_status_bar();
+    // The main window registers the field; a host without it shows no count.
+    QLabel* label = fields ? fields->find("el_limit") : nullptr;
+    if (!label)
+        return;
+    std::size_t const schemes = dev.mschs().total_elems();
+    std::size_t const windows = dev.msch_faces().total_elems();
+    // The schemes' elements together are bounded, and the element records of schemes and windows
+    // together (the windows' records follow the schemes' in the controller): red exactly when validation
+    // refuses the configuration for one of the two.
+    bool const over = schemes > msch_list::MAX_SCHEME_ELEMENTS || schemes + windows > msch_list::MAX_RECORDS;
+    QString text = QStringLiteral("Использовано элементов: %1 из %2").arg(schemes).arg(msch_list::MAX_SCHEME_ELEMENTS);
+    if (windows != 0)
+        text += QStringLiteral(", в окнах: %1").arg(windows);
+    label->setText(QStringLiteral("<span style='color: %1;'>%2</span>")
+                       .arg(over ? QStringLiteral("red") : QStringLiteral("black"), text));
+}
+
 void msch_editor::show_status()
 {
-    std::size_t const used = dev.mschs().total_elems() + dev.msch_faces().total_elems();
+    show_element_use(dev);
     status_bar& fields = get_status_bar();
-    // The main window registers both fields; a host without them shows neither.
-    if (QLabel* label = fields.find("el_limit"))
-        label->setText(QStringLiteral("<span style='color: ") + QLatin1String(used >= ELEMENT_WARNING ? "red" : "black")
-                       + QStringLiteral(";'>") + QStringLiteral("Использовано элементов: ") + QString::number(used)
-                       + QStringLiteral(" из ") + QString::number(ELEMENT_LIMIT) + QStringLiteral("</span>"));
     if (QLabel* label = fields.find("msch_size"))
         label->setText(QStringLiteral("Память подложек %1 из %2 Кбайт")
                            .arg(QString::number(dev.msch_images_size_curr() / 1024.0, 'g', 3))

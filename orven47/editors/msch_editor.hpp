@@ -136,6 +136,10 @@ private:
     std::vector<QAction*> kind_actions;
 };
 
+// Writes the elements the device's schemes and windows use into the host's status bar (its field
+// "el_limit"), red when there are more than the controller takes.
+void show_element_use(orven47 const& dev);
+
 // Starts the drag of a new element from a palette button: a press on the button it watches never
 // clicks it; the left button drags the button's kind number (as text) with the canvas as the source.
 class Eater : public QObject
