@@ -384,6 +384,12 @@ QSplitter* msch_editor::build_canvas_splitter()
     connect(canvas_, &msch_canvas::element_changed, this, &msch_editor::on_element_changed);
     connect(canvas_, &msch_canvas::reset_tool, this, &msch_editor::on_reset_tool);
     connect(canvas_, &msch_canvas::scheme_changed, this, &msch_editor::config_changed);
+    // Undo and redo put back other elements without a new current one: the list must not go on
+    // naming the ones gone.
+    connect(canvas_, &msch_canvas::scheme_changed, this, [this] {
+        if (canvas_)
+            on_element_changed(canvas_->current_element());
+    });
     return canvas_splitter;
 }
 
