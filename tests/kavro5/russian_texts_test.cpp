@@ -5,6 +5,7 @@
 
 #include "support/full_config.hpp"
 
+#include "kavro5/crashrpt/delivery.hpp"
 #include "kavro5/crashrpt/report_details_dlg.hpp"
 #include "kavro5/crashrpt/report_dlg.hpp"
 #include "kavro5/input_pass_dlg.hpp"
@@ -23,6 +24,8 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,6 +45,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <map>
 #include <set>
@@ -74,10 +78,12 @@ std::set<QString> const kept_in_latin = {
     QStringLiteral("III"), QStringLiteral("IV"),
     // the HTML report and the controller's number format
     QStringLiteral("HTML"), QStringLiteral("float"),
+    // a picture format by its own name
+    QStringLiteral("PNG"),
 };
 
-// What the computer names: file paths, web addresses and serial ports.
-QRegularExpression const computer_names(QStringLiteral("(?:^|(?<=\\s))(?:[a-z]+://|/)\\S*|\\btty\\w*"));
+// What the computer names: file paths, web addresses, serial ports and the file name patterns of filters.
+QRegularExpression const computer_names(QStringLiteral("(?:^|(?<=\\s))(?:[a-z]+://|/)\\S*|\\btty\\w*|\\*\\.\\w+"));
 
 QString plain(QString const& text)
 {
@@ -303,8 +309,8 @@ protected:
         return records;
     }
 
-    // Writes the configuration to a file of the temporary folder and opens it in a new window.
-    void open_config(orven47 const& dev, QString const& name)
+    // Writes the configuration to a file of the temporary folder.
+    void write_config(orven47 const& dev, QString const& name)
     {
         s11n::storage root(nullptr, L"kavro", L"");
         dev.save(root);
@@ -312,6 +318,12 @@ protected:
         out.open(QIODevice::WriteOnly);
         s11n::xml::write(out, root);
         write_file(path(name), out.data());
+    }
+
+    // Writes the configuration to a file of the temporary folder and opens it in a new window.
+    void open_config(orven47 const& dev, QString const& name)
+    {
+        write_config(dev, name);
         open_window({QStringLiteral("kavro5"), path(name)});
         ASSERT_EQ(window->current_file(), path(name));
     }
@@ -510,5 +522,101 @@ TEST_F(russian_texts_test, the_findings_of_the_largest_configuration_with_its_re
     reloaded.load(broken);
     open_config(reloaded, QStringLiteral("broken.kvr5"));
     EXPECT_GT(validate_and_read(), 0);
+    EXPECT_TRUE(english.empty()) << report();
+}
+
+// Every file dialog the program and its module open, as Qt's own dialog shows it (the desktop's dialog
+// would bring its own texts): the title and the filters the program gives it, and Qt's texts around them.
+TEST_F(russian_texts_test, every_file_dialog_of_the_program_and_the_module_reads_in_russian)
+{
+    bool const native_off = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    open_window();
+    QStringList titles;
+    // Scans the file dialog that the call opens and cancels it.
+    auto const scan_file_dialog = [this, &titles](std::function<void()> const& open, QString const& where) {
+        int seen = 0;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible())
+                return;
+            ++seen;
+            titles << dlg->windowTitle();
+            scan(*dlg, where);
+            for (QString const& filter : dlg->nameFilters())
+                check(filter, where + QLatin1String("/filter"));
+            dlg->reject();
+        });
+        look.start();
+        open();
+        look.stop();
+        EXPECT_EQ(seen, 1) << where.toStdString();
+    };
+    auto const press = [](QAbstractButton* b) {
+        return [b] {
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+    };
+
+    {
+        // The window's own dialogs, real ones.
+        file_dialog::scoped_hook real({});
+        scan_file_dialog([this] { trigger("open"); }, QStringLiteral("open"));
+        scan_file_dialog([this] { trigger("save_as"); }, QStringLiteral("save_as"));
+        scan_file_dialog([this] { trigger("export"); }, QStringLiteral("export"));
+        drive_dialog = [&](QDialog& dlg) {
+            dlg.show();
+            scan_file_dialog(press(dlg.findChild<QAbstractButton*>(QStringLiteral("browse"))), dlg.objectName());
+            dlg.reject();
+            return dlg.result();
+        };
+        trigger("usb_export");
+        drive_dialog = {};
+        crashrpt::report_data report;
+        report.zip_path = QFile::encodeName(path(QStringLiteral("report.zip"))).toStdString();
+        scan_file_dialog([&] { crashrpt::save_report(report, window); }, QStringLiteral("save_report"));
+    }
+
+    // The scheme page's, on the largest configuration: the background saved, a picture for it chosen in
+    // the property browser, and the picture library's pictures added and saved.
+    write_config(full_config(), QStringLiteral("full.kvr5"));
+    dialog_answers.push_back(path(QStringLiteral("full.kvr5")));
+    trigger("open");
+    ASSERT_EQ(window->current_file(), path(QStringLiteral("full.kvr5")));
+    QTabWidget* tabs = window->tab_widget();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("Мнемосхемы"))
+            tabs->setCurrentIndex(i);
+    QWidget& page = *tabs->currentWidget();
+    auto* tree = page.findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    scan_file_dialog(press(page.findChild<QAbstractButton*>(QStringLiteral("save_image"))),
+                     QStringLiteral("save_image"));
+    auto* rows = page.findChild<QWidget*>(QStringLiteral("props"))->findChild<QTreeWidget*>();
+    QList<QTreeWidgetItem*> const path_row = rows->findItems(QStringLiteral("Путь"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(path_row.size(), 1);
+    rows->setCurrentItem(path_row.front());
+    scan_file_dialog(press(rows->findChild<QAbstractButton*>(QStringLiteral("browse"))), QStringLiteral("props/Путь"));
+    int libraries = 0;
+    {
+        scoped_dialog_hooks hooks([&](QDialog& dlg) {
+            ++libraries;
+            dlg.show();
+            scan_file_dialog(press(dlg.findChild<QAbstractButton*>(QStringLiteral("add"))), QStringLiteral("library/add"));
+            scan_file_dialog(press(dlg.findChild<QAbstractButton*>(QStringLiteral("save"))),
+                             QStringLiteral("library/save"));
+            return int(QDialog::Rejected);
+        });
+        press(page.findChild<QAbstractButton*>(QStringLiteral("image_lib")))();
+    }
+    EXPECT_EQ(libraries, 1);
+
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, native_off);
+    EXPECT_EQ(titles.size(), 9) << titles.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(english.empty()) << report();
 }
