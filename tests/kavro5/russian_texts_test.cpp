@@ -1,6 +1,7 @@
 // Under the Russian translation nothing the program or its ORVEN-4.7 module shows is in English: every
 // page of the device editor on the largest configuration, every dialog, and every validation finding.
 
+#include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
 #include "support/full_config.hpp"
@@ -15,13 +16,11 @@
 #include "uishared/radio_dlg.hpp"
 
 #include "common/storage.hpp"
-#include "common/xml.hpp"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -29,7 +28,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -41,7 +39,6 @@
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
-#include <QTranslator>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTreeView>
@@ -98,18 +95,7 @@ protected:
     void SetUp() override
     {
         window_fixture::SetUp();
-        // As the program loads them: Qt's own texts (standard buttons, dialogs) and the program's.
-        ASSERT_TRUE(qt_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)));
-        ASSERT_TRUE(own_.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
-        QCoreApplication::installTranslator(&qt_);
-        QCoreApplication::installTranslator(&own_);
-    }
-
-    void TearDown() override
-    {
-        window_fixture::TearDown();
-        QCoreApplication::removeTranslator(&own_);
-        QCoreApplication::removeTranslator(&qt_);
+        russian.install();
     }
 
     // Records text, shown at where, when it holds a Latin word that is not kept.
@@ -309,22 +295,10 @@ protected:
         return records;
     }
 
-    // Writes the configuration to a file of the temporary folder.
-    void write_config(orven47 const& dev, QString const& name)
-    {
-        s11n::storage root(nullptr, L"kavro", L"");
-        dev.save(root);
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        s11n::xml::write(out, root);
-        write_file(path(name), out.data());
-    }
-
     // Writes the configuration to a file of the temporary folder and opens it in a new window.
     void open_config(orven47 const& dev, QString const& name)
     {
-        write_config(dev, name);
-        open_window({QStringLiteral("kavro5"), path(name)});
+        open_window({QStringLiteral("kavro5"), write_config(dev, name)});
         ASSERT_EQ(window->current_file(), path(name));
     }
 
@@ -341,9 +315,7 @@ protected:
     std::set<std::string> opened;
     std::set<QString> element_kinds;
 
-private:
-    QTranslator qt_;
-    QTranslator own_;
+    russian_translation russian;
 };
 
 // The item views that list a page's units (a list or a tree).
@@ -583,8 +555,7 @@ TEST_F(russian_texts_test, every_file_dialog_of_the_program_and_the_module_reads
 
     // The scheme page's, on the largest configuration: the background saved, a picture for it chosen in
     // the property browser, and the picture library's pictures added and saved.
-    write_config(full_config(), QStringLiteral("full.kvr5"));
-    dialog_answers.push_back(path(QStringLiteral("full.kvr5")));
+    dialog_answers.push_back(write_config(full_config(), QStringLiteral("full.kvr5")));
     trigger("open");
     ASSERT_EQ(window->current_file(), path(QStringLiteral("full.kvr5")));
     QTabWidget* tabs = window->tab_widget();

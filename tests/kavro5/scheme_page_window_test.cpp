@@ -3,6 +3,7 @@
 // status bar's count of elements, the property browser's names and the canvas's undo and redo keys.
 
 #include "sim/sim_connection.hpp"
+#include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
 #include "sim/orven_sim.hpp"
@@ -14,13 +15,10 @@
 #include "orven47/model/msch_list.hpp"
 
 #include "common/orvbus.hpp"
-#include "common/storage.hpp"
-#include "common/xml.hpp"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
@@ -28,15 +26,12 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QMimeData>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTranslator>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -84,10 +79,7 @@ protected:
     void SetUp() override
     {
         window_fixture::SetUp();
-        ASSERT_TRUE(qt_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)));
-        ASSERT_TRUE(own_.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
-        QCoreApplication::installTranslator(&qt_);
-        QCoreApplication::installTranslator(&own_);
+        russian.install();
     }
 
     void TearDown() override
@@ -95,8 +87,6 @@ protected:
         window_fixture::TearDown();
         // The simulator's port, where a test set it.
         comm::orvbus::set_tcp_port(0);
-        QCoreApplication::removeTranslator(&own_);
-        QCoreApplication::removeTranslator(&qt_);
     }
 
     QTabWidget* tabs() const { return window->tab_widget(); }
@@ -141,18 +131,6 @@ protected:
     {
         auto* label = window->statusBar()->findChild<QLabel*>(QStringLiteral("el_limit"));
         return label ? label->text() : QStringLiteral("<none>");
-    }
-
-    // Writes the configuration into the temporary folder; its path.
-    QString save(orven47 const& dev, QString const& name)
-    {
-        s11n::storage root(nullptr, L"kavro", L"");
-        dev.save(root);
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        s11n::xml::write(out, root);
-        write_file(path(name), out.data());
-        return path(name);
     }
 
     // Opens the file; changes made before are not saved (the canvas gives the elements it shows their
@@ -282,9 +260,7 @@ protected:
         }
     }
 
-private:
-    QTranslator qt_;
-    QTranslator own_;
+    russian_translation russian;
 };
 
 } // namespace
@@ -378,7 +354,7 @@ TEST_F(scheme_page_window_test, the_element_count_follows_opening_new_and_the_li
         };
         grow(dev.mschs()[0], c.schemes);
         grow(dev.msch_faces()[0], c.windows);
-        ASSERT_NO_FATAL_FAILURE(open_file(save(dev, QString::fromLatin1(c.name) + QStringLiteral(".kvr5"))));
+        ASSERT_NO_FATAL_FAILURE(open_file(write_config(dev, QString::fromLatin1(c.name) + QStringLiteral(".kvr5"))));
         EXPECT_EQ(element_count(), count_text(QLatin1String(c.colour), QString::fromUtf8(c.count)));
         bool schemes_found = false;
         bool records_found = false;
@@ -524,15 +500,7 @@ TEST_F(scheme_page_window_test, the_element_count_follows_a_read_from_the_contro
     orven_sim sim;
     connect_over_tcp(*window->current_device(), sim);
     // The largest configuration written (over the warnings of its validation), then a new one.
-    drive_dialog = [](QDialog& dlg) {
-        if (dlg.objectName() == QStringLiteral("validator_dlg")) {
-            dlg.show();
-            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("go_on")), Qt::LeftButton);
-        } else {
-            dlg.reject();
-        }
-        return dlg.result();
-    };
+    drive_dialog = go_on_over_warnings;
     box_answers = {QMessageBox::Yes};
     trigger("write");
     ASSERT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
