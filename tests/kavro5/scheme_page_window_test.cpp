@@ -248,10 +248,16 @@ protected:
         EXPECT_TRUE(element_list()->currentText().startsWith(f.element() + QLatin1Char(':'))
                     || element_list()->currentText() == f.element())
             << element_list()->currentText().toStdString() << " / " << f.element().toStdString();
-        // The element's properties, not the scheme's.
-        QTreeWidget* rows = properties();
-        ASSERT_GT(rows->topLevelItemCount(), 0);
-        EXPECT_TRUE(rows->findItems(QStringLiteral("Смещение при дублировании по Х:"), Qt::MatchExactly).isEmpty());
+        // The element's properties: its kind, and its place where the test knows it.
+        auto const value = [this](QString const& name) {
+            QList<QTreeWidgetItem*> const rows = properties()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            return rows.size() == 1 ? rows.front()->text(1) : QStringLiteral("<no row %1>").arg(name);
+        };
+        EXPECT_EQ(value(QStringLiteral("Тип")).toStdString(), f.element().section(QStringLiteral(" ["), 0, 0).toStdString());
+        if (f.at) {
+            EXPECT_EQ(value(QStringLiteral("X")), QString::number(f.at->x()));
+            EXPECT_EQ(value(QStringLiteral("Y")), QString::number(f.at->y()));
+        }
         // Brought into view.
         if (f.at) {
             QWidget* area = on_schemes<QAbstractScrollArea>("canvas_area")->viewport();
