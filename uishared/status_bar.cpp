@@ -171,3 +171,8 @@ status_bar& get_status_bar()
         throw std::logic_error("the status bar is not installed yet");
     return *current_wrapper();
 }
+
+status_bar* find_status_bar()
+{
+    return current_wrapper().get();
+}

@@ -63,3 +63,5 @@ private:
 UISHARED_EXPORT void set_status_bar(QPointer<QStatusBar> bar);
 // The process-wide wrapper; throws std::logic_error before set_status_bar was called.
 UISHARED_EXPORT status_bar& get_status_bar();
+// The process-wide wrapper, or null before set_status_bar was called (a host that shows no status bar).
+UISHARED_EXPORT status_bar* find_status_bar();

@@ -5,6 +5,7 @@
 
 #include "kavro5/file_dialog.hpp"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -55,8 +56,9 @@ bool send_mail(report_data const& data)
 void save_report(report_data const& data, QWidget* parent)
 {
     try {
-        QString const name = file_dialog::get_save_file_name(parent, QStringLiteral("Save error report"),
-                                                             QFile::decodeName(data.zip_path.c_str()), QString());
+        QString const name =
+            file_dialog::get_save_file_name(parent, QCoreApplication::translate("crashrpt", "Save error report"),
+                                            QFile::decodeName(data.zip_path.c_str()), QString());
         if (name.isEmpty())
             return;
         std::filesystem::path const target(QFile::encodeName(name).toStdString());

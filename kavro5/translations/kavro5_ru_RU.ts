@@ -212,6 +212,11 @@
     <message><source>Images not saved: %1.</source><translation>Не сохранены изображения: %1.</translation></message>
 </context>
 <context>
+    <name>filepath</name>
+    <message><source>Open Image</source><translation>Открытие изображения</translation></message>
+    <message><source>Image Files (%1%)</source><translation>Файлы изображений (%1%)</translation></message>
+</context>
+<context>
     <name>rig</name>
     <message><source>View: %s</source><translation>Просмотр: %s</translation></message>
     <message><source>View: %s 
@@ -352,6 +357,10 @@ EDIT: %s</source><translation>ПРОСМОТР: %s
     <name>report_details_dlg</name>
     <message><source>Error report&apos;s content</source><translation>Содержимое отчета об ошибке</translation></message>
     <message><source>Close</source><translation>Закрыть</translation></message>
+</context>
+<context>
+    <name>crashrpt</name>
+    <message><source>Save error report</source><translation>Сохранение отчета об ошибке</translation></message>
 </context>
 <context>
     <name>crashrpt::report_details_dlg</name>

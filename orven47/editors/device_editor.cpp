@@ -128,6 +128,12 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     // Only now: adding the tabs above must not reach the slot.
     connect(tabs, &QTabWidget::currentChanged, this, &device_editor::on_tab_changed);
 
+    // The status bar's count of scheme elements follows the configuration from its first showing on,
+    // whether or not the schemes page was ever built: every change of the device is told here.
+    show_element_use(device);
+    connect(this, &device_editor::config_changed, this, [this] { show_element_use(device); });
+    connect(this, &device_editor::item_changed, this, [this] { show_element_use(device); });
+
     // Network parameters exist only on the ORVBUS field bus: with MODBUS as the lower-level bus
     // protocol their tab is switched off (the network settings page switches it as the choice changes).
     if (net_params_tab >= 0)
@@ -142,8 +148,10 @@ device_editor::~device_editor()
 
 void device_editor::clear()
 {
-    // Destroying the pages removes their tabs; none of that may reach on_tab_changed any more.
+    // Destroying the pages removes their tabs; none of that may reach on_tab_changed any more. Nor may
+    // what the pages tell as they go reach the status bar, which shows the next configuration by then.
     disconnect(tabs, nullptr, this, nullptr);
+    disconnect(this, nullptr, this, nullptr);
     current = nullptr;
     for (tab_page& t : pages) {
         delete t.stand_in;
@@ -307,8 +315,14 @@ bool device_editor::navigate(validator::record const& record)
         }
     }
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (pages[i].page && pages[i].page->navigate(now())) {
+        editor* page = pages[i].page.get();
+        if (page && page->navigate(now())) {
+            int const shown = tabs->currentIndex();
             tabs->setCurrentIndex(static_cast<int>(i));
+            // Showing the page refreshes it, and a refresh may leave the item it was taken to (the schemes
+            // page ends every refresh on its schemes group): the page is taken there once more.
+            if (shown != static_cast<int>(i) && current == page)
+                page->navigate(now());
             return true;
         }
     }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -772,11 +773,14 @@ void msch_canvas::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (ctrl && (key == Qt::Key_Z || key == Qt::Key_Y)) {
-        if (key == Qt::Key_Z)
-            undo();
-        else
+    // Ctrl+Z and Ctrl+Y, and the platform's own keys besides (Ctrl+Shift+Z on this desktop).
+    bool const undoing = (ctrl && key == Qt::Key_Z) || event->matches(QKeySequence::Undo);
+    bool const redoing = (ctrl && key == Qt::Key_Y) || event->matches(QKeySequence::Redo);
+    if (undoing || redoing) {
+        if (redoing)
             redo();
+        else
+            undo();
         event->accept();
         return;
     }

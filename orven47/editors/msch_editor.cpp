@@ -67,10 +67,6 @@ constexpr int GROUP_STEP = 1000;
 constexpr int SCHEMES = 1;
 constexpr int WINDOWS = 2;
 
-// The element total the status bar measures against, and where it turns red.
-constexpr std::size_t ELEMENT_LIMIT = 800;
-constexpr std::size_t ELEMENT_WARNING = 750;
-
 // Widths of the name row.
 constexpr int NAME_MIN_WIDTH = 220;
 constexpr int NAME_MAX_WIDTH = 250;
@@ -340,9 +336,9 @@ QSplitter* msch_editor::build_canvas_splitter()
     canvas_splitter->setChildrenCollapsible(false);
     canvas_splitter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
-    auto* scroll = new QScrollArea(canvas_splitter);
-    scroll->setObjectName(QStringLiteral("canvas_area"));
-    scroll->setWidgetResizable(true);
+    canvas_area = new QScrollArea(canvas_splitter);
+    canvas_area->setObjectName(QStringLiteral("canvas_area"));
+    canvas_area->setWidgetResizable(true);
 
     // The property editor comes first: the canvas reports to it from its construction on.
     browser = new object_props(canvas_splitter, PROPS_WIDTH, PROPS_NAME_WIDTH);
@@ -362,7 +358,7 @@ QSplitter* msch_editor::build_canvas_splitter()
     rights->setObjectName(QStringLiteral("rights"));
     layout->addWidget(rights);
     layout->addStretch(1);
-    scroll->setWidget(holder);
+    canvas_area->setWidget(holder);
 
     props->set_canvas(canvas_);
     props->set_current_msch([this] { return current_msch(); });
@@ -388,6 +384,12 @@ QSplitter* msch_editor::build_canvas_splitter()
     connect(canvas_, &msch_canvas::element_changed, this, &msch_editor::on_element_changed);
     connect(canvas_, &msch_canvas::reset_tool, this, &msch_editor::on_reset_tool);
     connect(canvas_, &msch_canvas::scheme_changed, this, &msch_editor::config_changed);
+    // Undo and redo put back other elements without a new current one: the list must not go on
+    // naming the ones gone.
+    connect(canvas_, &msch_canvas::scheme_changed, this, [this] {
+        if (canvas_)
+            on_element_changed(canvas_->current_element());
+    });
     return canvas_splitter;
 }
 
@@ -679,6 +681,15 @@ bool msch_editor::navigate(validator::record const& record)
         msch_element* e = &s->element(cause);
         canvas_->set_current(e);
         canvas_->select({e});
+        // The canvas may be larger than its area: the element is brought into view. The area would learn
+        // the size of the scheme just shown only from the pending layout, so it is laid out now.
+        QWidget* holder = canvas_area->widget();
+        if (holder->layout())
+            holder->layout()->activate();
+        holder->resize(holder->minimumSizeHint().expandedTo(canvas_area->viewport()->size()));
+        QPoint const at = canvas_->mapTo(holder, QPoint(e->left, e->top));
+        canvas_area->ensureVisible(at.x() + int(e->width) / 2, at.y() + int(e->height) / 2,
+                                   int(e->width) / 2 + 20, int(e->height) / 2 + 20);
     }
     return true;
 }
@@ -920,15 +931,30 @@ void msch_editor::update_ctrls()
     show_status();
 }
 
+void show_element_use(orven47 const& dev)
+{
+    status_bar* fields = find_status_bar();
+    // The main window registers the field; a host without it shows no count.
+    QLabel* label = fields ? fields->find("el_limit") : nullptr;
+    if (!label)
+        return;
+    std::size_t const schemes = dev.mschs().total_elems();
+    std::size_t const windows = dev.msch_faces().total_elems();
+    // The schemes' elements together are bounded, and the element records of schemes and windows
+    // together (the windows' records follow the schemes' in the controller): red exactly when validation
+    // refuses the configuration for one of the two.
+    bool const over = schemes > msch_list::MAX_SCHEME_ELEMENTS || schemes + windows > msch_list::MAX_RECORDS;
+    QString text = QStringLiteral("Использовано элементов: %1 из %2").arg(schemes).arg(msch_list::MAX_SCHEME_ELEMENTS);
+    if (windows != 0)
+        text += QStringLiteral(", в окнах: %1").arg(windows);
+    label->setText(QStringLiteral("<span style='color: %1;'>%2</span>")
+                       .arg(over ? QStringLiteral("red") : QStringLiteral("black"), text));
+}
+
 void msch_editor::show_status()
 {
-    std::size_t const used = dev.mschs().total_elems() + dev.msch_faces().total_elems();
+    show_element_use(dev);
     status_bar& fields = get_status_bar();
-    // The main window registers both fields; a host without them shows neither.
-    if (QLabel* label = fields.find("el_limit"))
-        label->setText(QStringLiteral("<span style='color: ") + QLatin1String(used >= ELEMENT_WARNING ? "red" : "black")
-                       + QStringLiteral(";'>") + QStringLiteral("Использовано элементов: ") + QString::number(used)
-                       + QStringLiteral(" из ") + QString::number(ELEMENT_LIMIT) + QStringLiteral("</span>"));
     if (QLabel* label = fields.find("msch_size"))
         label->setText(QStringLiteral("Память подложек %1 из %2 Кбайт")
                            .arg(QString::number(dev.msch_images_size_curr() / 1024.0, 'g', 3))

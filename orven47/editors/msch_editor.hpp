@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 class QToolBar;
 class msch;
@@ -112,6 +113,7 @@ private:
     // The property editor of the browser beside the canvas (the browser owns it).
     msch_props_editor* props = nullptr;
     QPointer<msch_canvas> canvas_;
+    QScrollArea* canvas_area = nullptr;
     QLabel* rights = nullptr;
     QLabel* title = nullptr;
     QToolBar* palette = nullptr;
@@ -133,6 +135,10 @@ private:
     QAction* lock_action = nullptr;
     std::vector<QAction*> kind_actions;
 };
+
+// Writes the elements the device's schemes and windows use into the host's status bar (its field
+// "el_limit"), red when there are more than the controller takes.
+void show_element_use(orven47 const& dev);
 
 // Starts the drag of a new element from a palette button: a press on the button it watches never
 // clicks it; the left button drags the button's kind number (as text) with the canvas as the source.

@@ -263,12 +263,14 @@ void msch::do_validate(validator& v) const
             if (!overlaps(m_elements[p], m_elements[q]))
                 continue;
             reported.insert({std::min(p, q), std::max(p, q)});
+            // The jump from the finding goes to the element it names first.
             check(v, false, boost::wformat(L"%s и %s пересекаются") % m_elements[p].caption() % m_elements[q].caption(),
-                  0, WARNING);
+                  static_cast<int>(p), WARNING);
         }
 
     for (std::size_t i = 0; i < m_element_count; ++i)
-        check(v, in_canvas(*this, m_elements[i]), VALIDATOR_TEXT("%s out of canvas") % m_elements[i].caption());
+        check(v, in_canvas(*this, m_elements[i]), VALIDATOR_TEXT("%s out of canvas") % m_elements[i].caption(),
+              static_cast<int>(i));
 
     std::uint64_t extra_names = 0;
     for (std::size_t i = 0; i < m_element_count; ++i) {

@@ -232,8 +232,8 @@ void filepath::on_clear()
 void filepath::button_clicked()
 {
     QString const filter = QString::fromStdWString(
-        (boost::wformat(L"Image Files (%1%)") % converter::supported_formats()).str());
-    QString const name = QFileDialog::getOpenFileName(this, QStringLiteral("Open Image"), path_text(), filter);
+        (boost::wformat(tr("Image Files (%1%)").toStdWString()) % converter::supported_formats()).str());
+    QString const name = QFileDialog::getOpenFileName(this, tr("Open Image"), path_text(), filter);
     if (!name.isEmpty())
         set_path_text(name);
 }

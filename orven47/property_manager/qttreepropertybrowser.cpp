@@ -57,6 +57,15 @@ public:
         editor->deleteLater();
     }
 
+    // A name too long for its column keeps its end, where names that begin alike differ ("… по Х:" and
+    // "… по Y:"); its tool tip holds it whole.
+    void initStyleOption(QStyleOptionViewItem* option, QModelIndex const& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == NAME_COLUMN)
+            option->textElideMode = Qt::ElideMiddle;
+    }
+
     void setEditorData(QWidget*, QModelIndex const&) const override {}
     void setModelData(QWidget*, QAbstractItemModel*, QModelIndex const&) const override {}
 
@@ -309,6 +318,7 @@ void QtTreePropertyBrowser::show_row(QTreeWidgetItem* item)
 {
     QtProperty const* property = item_property_.value(item);
     item->setText(NAME_COLUMN, property->propertyName());
+    item->setToolTip(NAME_COLUMN, property->propertyName());
     item->setText(VALUE_COLUMN, property->valueText());
     item->setIcon(VALUE_COLUMN, property->valueIcon());
 }

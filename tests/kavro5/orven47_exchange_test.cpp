@@ -43,26 +43,15 @@ protected:
     void SetUp() override
     {
         window_fixture::SetUp();
-        drive_dialog = [this](QDialog& dlg) { return go_on_over_warnings(dlg); };
+        // Over Ethernet the configuration's controller address is not the simulator's, which validation
+        // warns of: the user goes on.
+        drive_dialog = go_on_over_warnings;
     }
 
     void TearDown() override
     {
         window_fixture::TearDown();
         comm::orvbus::set_tcp_port(0);
-    }
-
-    // Over Ethernet the configuration's controller address is not the simulator's, which validation
-    // warns of: the user goes on. Any other dialog is cancelled.
-    static int go_on_over_warnings(QDialog& dlg)
-    {
-        if (dlg.objectName() == QStringLiteral("validator_dlg")) {
-            dlg.show();
-            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("go_on")), Qt::LeftButton);
-        } else {
-            dlg.reject();
-        }
-        return dlg.result();
     }
 
     void connect_to_sim(transport t)

@@ -6,26 +6,36 @@
 #include "support/file_size_limit.hpp"
 #include "support/full_config.hpp"
 
+#include "kavro5/crashrpt/delivery.hpp"
 #include "kavro5/crashrpt/report_details_dlg.hpp"
 #include "kavro5/crashrpt/report_dlg.hpp"
 #include "kavro5/input_pass_dlg.hpp"
 
+#include "uishared/dialog_hook.hpp"
 #include "uishared/progress_dlg.hpp"
 #include "uishared/radio_dlg.hpp"
 
 #include "common/datfile.hpp"
 #include "common/storage.hpp"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -58,10 +68,12 @@ std::set<QString> const kept_in_latin = {
     QStringLiteral("III"), QStringLiteral("IV"),
     // the HTML report and the controller's number format
     QStringLiteral("HTML"), QStringLiteral("float"),
+    // a picture format by its own name
+    QStringLiteral("PNG"),
 };
 
-// What the computer names: file paths, web addresses and serial ports.
-QRegularExpression const computer_names(QStringLiteral("(?:^|(?<=\\s))(?:[a-z]+://|/)\\S*|\\btty\\w*"));
+// What the computer names: file paths, web addresses, serial ports and the file name patterns of filters.
+QRegularExpression const computer_names(QStringLiteral("(?:^|(?<=\\s))(?:[a-z]+://|/)\\S*|\\btty\\w*|\\*\\.\\w+"));
 
 class russian_texts_test : public shown_texts_fixture
 {
@@ -292,5 +304,100 @@ TEST_F(russian_texts_test, the_reasons_of_failed_file_operations_read_in_russian
         shown(box.text, Qt::PlainText, QStringLiteral("failure"));
     }
     EXPECT_EQ(failures, expected);
+    EXPECT_TRUE(english.empty()) << report();
+}
+
+// Every file dialog the program and its module open, as Qt's own dialog shows it (the desktop's dialog
+// would bring its own texts): the title and the filters the program gives it, and Qt's texts around them.
+TEST_F(russian_texts_test, every_file_dialog_of_the_program_and_the_module_reads_in_russian)
+{
+    bool const native_off = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    open_window();
+    QStringList titles;
+    // Scans the file dialog that the call opens and cancels it.
+    auto const scan_file_dialog = [this, &titles](std::function<void()> const& open, QString const& where) {
+        int seen = 0;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible())
+                return;
+            ++seen;
+            titles << dlg->windowTitle();
+            scan(*dlg, where);
+            for (QString const& filter : dlg->nameFilters())
+                shown(filter, Qt::PlainText, where + QLatin1String("/filter"));
+            dlg->reject();
+        });
+        look.start();
+        open();
+        look.stop();
+        EXPECT_EQ(seen, 1) << where.toStdString();
+    };
+    auto const press = [](QAbstractButton* b) {
+        return [b] {
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+    };
+
+    {
+        // The window's own dialogs, real ones.
+        file_dialog::scoped_hook real({});
+        scan_file_dialog([this] { trigger("open"); }, QStringLiteral("open"));
+        scan_file_dialog([this] { trigger("save_as"); }, QStringLiteral("save_as"));
+        scan_file_dialog([this] { trigger("export"); }, QStringLiteral("export"));
+        drive_dialog = [&](QDialog& dlg) {
+            dlg.show();
+            scan_file_dialog(press(dlg.findChild<QAbstractButton*>(QStringLiteral("browse"))), dlg.objectName());
+            dlg.reject();
+            return dlg.result();
+        };
+        trigger("usb_export");
+        drive_dialog = {};
+        crashrpt::report_data report;
+        report.zip_path = QFile::encodeName(path(QStringLiteral("report.zip"))).toStdString();
+        scan_file_dialog([&] { crashrpt::save_report(report, window); }, QStringLiteral("save_report"));
+    }
+
+    // The scheme page's, on the largest configuration: the background saved, a picture for it chosen in
+    // the property browser, and the picture library's pictures added and saved.
+    dialog_answers.push_back(write_config(full_config(), QStringLiteral("full.kvr5")));
+    trigger("open");
+    ASSERT_EQ(window->current_file(), path(QStringLiteral("full.kvr5")));
+    QTabWidget* tabs = window->tab_widget();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("Мнемосхемы"))
+            tabs->setCurrentIndex(i);
+    QWidget& page = *tabs->currentWidget();
+    auto* tree = page.findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    scan_file_dialog(press(page.findChild<QAbstractButton*>(QStringLiteral("save_image"))),
+                     QStringLiteral("save_image"));
+    auto* rows = page.findChild<QWidget*>(QStringLiteral("props"))->findChild<QTreeWidget*>();
+    QList<QTreeWidgetItem*> const path_row = rows->findItems(QStringLiteral("Путь"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(path_row.size(), 1);
+    rows->setCurrentItem(path_row.front());
+    scan_file_dialog(press(rows->findChild<QAbstractButton*>(QStringLiteral("browse"))), QStringLiteral("props/Путь"));
+    int libraries = 0;
+    {
+        scoped_dialog_hooks hooks([&](QDialog& dlg) {
+            ++libraries;
+            dlg.show();
+            scan_file_dialog(press(dlg.findChild<QAbstractButton*>(QStringLiteral("add"))), QStringLiteral("library/add"));
+            scan_file_dialog(press(dlg.findChild<QAbstractButton*>(QStringLiteral("save"))),
+                             QStringLiteral("library/save"));
+            return int(QDialog::Rejected);
+        });
+        press(page.findChild<QAbstractButton*>(QStringLiteral("image_lib")))();
+    }
+    EXPECT_EQ(libraries, 1);
+
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, native_off);
+    EXPECT_EQ(titles.size(), 9) << titles.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(english.empty()) << report();
 }

@@ -133,6 +133,17 @@ int enter_password(QDialog& dlg, QString const& text)
     return dlg.result();
 }
 
+int go_on_over_warnings(QDialog& dlg)
+{
+    if (dlg.objectName() == QStringLiteral("validator_dlg")) {
+        dlg.show();
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("go_on")), Qt::LeftButton);
+    } else {
+        dlg.reject();
+    }
+    return dlg.result();
+}
+
 void click(QWidget& dlg, char const* button)
 {
     QPushButton* b = child<QPushButton>(dlg, button);
@@ -234,6 +245,17 @@ void window_fixture::write_file(QString const& file, QByteArray const& bytes)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+QString window_fixture::write_config(device const& dev, QString const& name) const
+{
+    s11n::storage root(nullptr, L"kavro", L"");
+    dev.save(root);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    s11n::xml::write(out, root);
+    write_file(path(name), out.data());
+    return path(name);
 }
 
 QByteArray window_fixture::read_file(QString const& file)

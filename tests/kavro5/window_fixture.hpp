@@ -56,6 +56,9 @@ W* child(QWidget& dlg, char const* name)
     return w;
 }
 
+// Drives the validation dialog as the user who goes on over its warnings; any other dialog is cancelled.
+int go_on_over_warnings(QDialog& dlg);
+
 // A click whose slot may throw: the failure is shown as the application shows it.
 void click(QWidget& dlg, char const* button);
 // Replaces the field's text by typing.
@@ -105,6 +108,9 @@ protected:
 
     QString path(QString const& name) const { return dir.filePath(name); }
     static void write_file(QString const& file, QByteArray const& bytes);
+    // Writes the device's configuration into a file of the temporary folder, as the program saves it; its
+    // path.
+    QString write_config(device const& dev, QString const& name) const;
     static QByteArray read_file(QString const& file);
     // The configuration file read into a tree, as the program reads it.
     static s11n::storage read_tree(QString const& file);

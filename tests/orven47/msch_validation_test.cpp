@@ -91,8 +91,8 @@ TEST_F(msch_validation, overlapping_elements_and_the_canvas)
     bar(300, 300, 50, 50);
     bar(320, 320, 100, 10); // its top-left corner lies inside the one before
     EXPECT_EQ(validated(),
-              (texts{L"W 0 Барграф [1] и Барграф [2] пересекаются", L"W 0 Барграф [8] и Барграф [9] пересекаются",
-                     L"E 0 Барграф [6] out of canvas", L"E 0 Барграф [7] out of canvas"}));
+              (texts{L"W 0 Барграф [1] и Барграф [2] пересекаются", L"W 7 Барграф [8] и Барграф [9] пересекаются",
+                     L"E 5 Барграф [6] out of canvas", L"E 6 Барграф [7] out of canvas"}));
 
     // A window checks the size of its elements against its own, wherever they stand.
     msch_face_list& faces = dev.msch_faces();
@@ -107,7 +107,7 @@ TEST_F(msch_validation, overlapping_elements_and_the_canvas)
     tall.channel = 320;
     tall.left = 950;
     tall.height = 61;
-    EXPECT_EQ(validated(faces[0]), texts{L"E 0 Барграф [2] out of canvas"});
+    EXPECT_EQ(validated(faces[0]), texts{L"E 1 Барграф [2] out of canvas"});
 }
 
 TEST_F(msch_validation, a_value_needs_the_digits_of_its_scale)

@@ -253,10 +253,18 @@ TEST_F(device_editor_fixture, navigation_selects_the_lowest_tab_that_takes_the_r
     EXPECT_TRUE(ed->navigate(validator::record(validator::record::warning, L"предупреждение", &target, 3)));
     EXPECT_EQ(tabs.currentIndex(), 1);
     EXPECT_EQ(ed->current_page(), pages[1]);
-    // Each page that takes the record is offered it twice, then the first taker once more.
-    EXPECT_EQ(entries_starting(log, "B:navigate").size(), 3u);
+    // Each page that takes the record is offered it twice, then the first taker once more, and once again
+    // after its tab is shown (which refreshed it).
+    EXPECT_EQ(entries_starting(log, "B:navigate").size(), 4u);
     EXPECT_EQ(entries_starting(log, "C:navigate").size(), 2u);
-    EXPECT_EQ(log.back(), "item_changed");
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(strings(log.end() - 3, log.end()), (strings{"B:update", "item_changed", "B:navigate yes"}));
+
+    // On the page shown already the record is taken without a refresh in between.
+    log.clear();
+    EXPECT_TRUE(ed->navigate(validator::record(validator::record::warning, L"предупреждение", &target, 3)));
+    EXPECT_EQ(entries_starting(log, "B:navigate").size(), 3u);
+    EXPECT_EQ(log.back(), "B:navigate yes");
 }
 
 TEST_F(device_editor_fixture, without_a_current_page_the_operations_do_nothing)
@@ -408,7 +416,7 @@ TEST(device_editor, navigation_builds_the_pages_up_to_the_first_that_takes_the_r
     // Each page built is refreshed before it is asked; the page after the taker is left unbuilt.
     EXPECT_EQ(log, (strings{"A:apply", "A:update", "A:navigate no", "B:update", "B:navigate no", "C:update",
                             "C:navigate yes", "C:navigate yes", "A:navigate no", "B:navigate no", "C:navigate yes",
-                            "A:is_modified", "A:apply", "C:update"}));
+                            "A:is_modified", "A:apply", "C:update", "C:navigate yes"}));
     EXPECT_EQ(dynamic_cast<probe_page*>(tabs.widget(3)), nullptr);
 
     // A record no page takes has every page asked, and the current tab stays.

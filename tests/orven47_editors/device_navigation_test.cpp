@@ -11,8 +11,11 @@
 
 #include "orven47/editors/device_editor.hpp"
 #include "orven47/editors/items_editor.hpp"
+#include "orven47/editors/msch_canvas.hpp"
+#include "orven47/editors/msch_editor.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/input.hpp"
+#include "orven47/model/msch.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/unit_path.hpp"
 
@@ -34,6 +37,7 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -216,11 +220,19 @@ TEST_P(device_navigation, a_record_of_every_kind_leads_to_its_item_over_an_edit_
         ASSERT_TRUE(ed->navigate(record));
         EXPECT_EQ(tabs.currentIndex(), c.tab);
         ASSERT_NE(c.source(*dev), nullptr);
-        // The item of the unit now at the record's place is the one selected (the schemes page, entered
-        // from another tab, ends every refresh on its schemes group).
+        // The item of the unit now at the record's place is the one selected, also where the tab shown
+        // anew refreshes its page.
         auto* items = dynamic_cast<items_editor*>(tabs.widget(c.tab));
-        if (items && !(c.tab == SCHEMES_TAB && current != SCHEMES_TAB)) {
+        if (items)
             EXPECT_EQ(items->current_id(), c.item >= 0 ? c.item : items->find(record_of(c, *dev)));
+        // The scheme's element of the cause is the canvas's current and only selected one.
+        if (auto* schemes = dynamic_cast<msch_editor*>(tabs.widget(c.tab))) {
+            msch* const shown = schemes->current_msch();
+            ASSERT_NE(shown, nullptr);
+            ASSERT_LT(std::size_t(c.cause), shown->element_count());
+            msch_element* const e = &shown->element(std::size_t(c.cause));
+            EXPECT_EQ(schemes->canvas()->current_element(), e);
+            EXPECT_EQ(schemes->canvas()->selected(), std::vector<msch_element*>{e});
         }
     }
 }

@@ -771,27 +771,49 @@ TEST_F(msch_editor_test, the_browser_shows_the_selected_element_again_after_the_
 TEST_F(msch_editor_test, the_status_bar_counts_elements_of_schemes_and_windows_and_picture_memory)
 {
     select(1001);
-    EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: black;'>Использовано элементов: 11 из 800</span>"));
+    std::size_t const schemes = dev().mschs().total_elems();
+    std::size_t const windows = dev().msch_faces().total_elems();
+    ASSERT_GT(windows, 0u);
+    EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: black;'>Использовано элементов: %1 из 800, "
+                                                 "в окнах: %2</span>")
+                                      .arg(schemes)
+                                      .arg(windows));
     EXPECT_EQ(status("msch_size"), QStringLiteral("Память подложек 0 из 2048 Кбайт"));
 
+    // Red exactly where validation refuses the configuration: more than 800 elements on the schemes, or
+    // more than the 1,600 element records of schemes and windows together.
     struct {
-        std::size_t elements;
-        std::size_t picture;
+        std::size_t schemes;
+        std::size_t windows;
         char const* colour;
+        std::size_t picture;
         char const* memory;
     } const cases[] = {
-        {749, 1536, "black", "1.5"},
-        {750, 1048576, "red", "1.02e+03"},
+        {750, 0, "black", 1536, "1.5"},
+        {800, 800, "black", 1048576, "1.02e+03"},
+        {801, 0, "red", 0, "0"},
+        {799, 801, "black", 0, "0"},
+        {800, 801, "red", 0, "0"},
     };
+    // Scheme 3 and a second window make up the totals beside the other elements.
+    std::size_t const other_schemes = schemes - dev().mschs()[2].element_count();
+    std::size_t const other_windows = windows;
+    dev().msch_faces().resize(2);
     for (auto const& c : cases) {
-        // Scheme 3 makes up the total beside the other five elements.
-        dev().mschs()[2].set_element_count(c.elements - 5);
+        SCOPED_TRACE(c.schemes);
+        SCOPED_TRACE(c.windows);
+        ASSERT_GE(c.schemes, other_schemes);
+        dev().mschs()[2].set_element_count(c.schemes - other_schemes);
+        dev().msch_faces()[1].set_element_count(c.windows > other_windows ? c.windows - other_windows : 0);
+        std::size_t const shown_windows = dev().msch_faces().total_elems();
         dev().mschs().images().assign(1, msch_list::img_type());
         dev().mschs().images()[0].picture.buf.assign(c.picture, 0);
         select(2001);
-        EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: %1;'>Использовано элементов: %2 из 800</span>")
+        QString const windows_text = shown_windows != 0 ? QStringLiteral(", в окнах: %1").arg(shown_windows) : QString();
+        EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: %1;'>Использовано элементов: %2 из 800%3</span>")
                                           .arg(QLatin1String(c.colour))
-                                          .arg(c.elements));
+                                          .arg(c.schemes)
+                                          .arg(windows_text));
         EXPECT_EQ(status("msch_size"), QStringLiteral("Память подложек %1 из 2048 Кбайт").arg(QLatin1String(c.memory)));
         select(1001);
     }

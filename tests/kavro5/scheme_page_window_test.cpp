@@ -1,0 +1,522 @@
+// The scheme page as a user meets it in the main window, with the real ORVEN-4.7 module and the Russian
+// translation: the jump from a validation finding to an element of a scheme or a pop-up window, the
+// status bar's count of elements, the property browser's names and the canvas's undo and redo keys.
+
+#include "sim/sim_connection.hpp"
+#include "russian_translation.hpp"
+#include "window_fixture.hpp"
+
+#include "sim/orven_sim.hpp"
+
+#include "support/full_config.hpp"
+
+#include "orven47/model/msch.hpp"
+#include "orven47/model/msch_face_list.hpp"
+#include "orven47/model/msch_list.hpp"
+
+#include "common/orvbus.hpp"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QString const SCHEMES = QStringLiteral("Мнемосхемы");
+QString const FULL_CONFIG = QStringLiteral(KAVRO5_FULL_CONFIG_FILE);
+
+// A row of the validation dialog: the unit it names and its text.
+struct finding
+{
+    QString source;
+    QString descr;
+
+    // Where its element lies on the canvas, when the test knows it.
+    std::optional<QPoint> at;
+
+    // The element the text begins with ("Значение [1]"), as the scheme page's element list names it.
+    QString element() const { return leading_element().captured(); }
+    // Its number (from 1), 0 for none.
+    int number() const { return leading_element().captured(1).toInt(); }
+
+private:
+    QRegularExpressionMatch leading_element() const
+    {
+        return QRegularExpression(QStringLiteral("^[^\\[]+\\[(\\d+)\\]")).match(descr);
+    }
+};
+
+QString count_text(QString const& colour, QString const& text)
+{
+    return QStringLiteral("<span style='color: %1;'>Использовано элементов: %2</span>").arg(colour, text);
+}
+
+class scheme_page_window_test : public window_fixture
+{
+protected:
+    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
+
+    void SetUp() override
+    {
+        window_fixture::SetUp();
+        ASSERT_TRUE(russian.loaded());
+    }
+
+    void TearDown() override
+    {
+        window_fixture::TearDown();
+        // The simulator's port, where a test set it.
+        comm::orvbus::set_tcp_port(0);
+    }
+
+    QTabWidget* tabs() const { return window->tab_widget(); }
+
+    int tab_of(QString const& caption) const
+    {
+        for (int i = 0; i < tabs()->count(); ++i)
+            if (tabs()->tabText(i) == caption)
+                return i;
+        ADD_FAILURE() << caption.toStdString();
+        return -1;
+    }
+
+    // The tab made current by a click on it.
+    QWidget* enter(int index)
+    {
+        QTabBar* bar = tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        EXPECT_EQ(tabs()->currentIndex(), index);
+        QApplication::processEvents();
+        return tabs()->widget(index);
+    }
+
+    QWidget* schemes_page() const { return tabs()->widget(tab_of(SCHEMES)); }
+
+    template <class W>
+    W* on_schemes(char const* name) const
+    {
+        W* w = schemes_page()->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QTreeWidget* scheme_tree() const { return on_schemes<QTreeWidget>("_tree_editor_"); }
+    QWidget* canvas() const { return on_schemes<QWidget>("canvas"); }
+    QComboBox* element_list() const { return on_schemes<QComboBox>("element_list"); }
+    // The property browser's rows.
+    QTreeWidget* properties() const { return on_schemes<QWidget>("props")->findChild<QTreeWidget*>(); }
+
+    // The status bar's count of elements, as its label holds it.
+    QString element_count() const
+    {
+        auto* label = window->statusBar()->findChild<QLabel*>(QStringLiteral("el_limit"));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+
+    // Opens the file; changes made before are not saved (the canvas gives the elements it shows their
+    // sizes, which is a change).
+    void open_file(QString const& file)
+    {
+        dialog_answers.push_back(file);
+        box_answers = {QMessageBox::No};
+        trigger("open");
+        box_answers.clear();
+        ASSERT_EQ(window->current_file(), file);
+        QApplication::processEvents();
+    }
+
+    // The tree item of the scheme page with this name (a scheme's may go on with its caption) made
+    // current by a click.
+    void pick_scheme(QString const& name)
+    {
+        QTreeWidget* tree = scheme_tree();
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+            if ((*it)->text(0) == name || (*it)->text(0).startsWith(name + QStringLiteral(" - ")))
+                item = *it;
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        tree->scrollToItem(item);
+        QRect const r = tree->visualItemRect(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 4, r.center().y()));
+        ASSERT_EQ(tree->currentItem(), item);
+    }
+
+    // The action of the scheme page's units tool bar with this text, pressed.
+    void press(QString const& text)
+    {
+        for (QAction* act : schemes_page()->findChildren<QAction*>())
+            if (act->text() == text && act->isVisible()) {
+                ASSERT_TRUE(act->isEnabled()) << text.toStdString();
+                act->trigger();
+                return;
+            }
+        ADD_FAILURE() << text.toStdString();
+    }
+
+    // An element of the kind dropped onto the canvas at the point, as a drag from the palette ends.
+    void drop_element(int kind, QPoint at)
+    {
+        QMimeData data;
+        data.setText(QString::number(kind));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas(), &drop);
+    }
+
+    // Every row of the validation dialog, read by F2.
+    std::vector<finding> validate()
+    {
+        std::vector<finding> rows;
+        drive_dialog = [&rows](QDialog& dlg) {
+            QAbstractItemModel* m = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                rows.push_back({m->index(r, 1).data().toString(), m->index(r, 2).data().toString()});
+            dlg.reject();
+            return dlg.result();
+        };
+        press_f2();
+        drive_dialog = {};
+        return rows;
+    }
+
+    // F2, and in the validation dialog a double click on the row of the finding.
+    void jump_to(finding const& f)
+    {
+        bool found = false;
+        drive_dialog = [&f, &found](QDialog& dlg) {
+            dlg.show();
+            auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+            QAbstractItemModel* m = view->model();
+            for (int r = 0; r < m->rowCount() && !found; ++r) {
+                if (m->index(r, 1).data().toString() != f.source || m->index(r, 2).data().toString() != f.descr)
+                    continue;
+                found = true;
+                QModelIndex const at = m->index(r, 2);
+                view->scrollTo(at);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+            }
+            if (!found)
+                dlg.reject();
+            return dlg.result();
+        };
+        press_f2();
+        drive_dialog = {};
+        EXPECT_TRUE(found) << f.descr.toStdString();
+        QApplication::processEvents();
+    }
+
+    void press_f2()
+    {
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_F2);
+    }
+
+    // The scheme page shows the finding's scheme or window and its element, current on the canvas, in
+    // the element list and in the property browser.
+    void expect_at(finding const& f)
+    {
+        ASSERT_EQ(tabs()->currentIndex(), tab_of(SCHEMES));
+        QTreeWidgetItem const* item = scheme_tree()->currentItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(0).toStdString(), f.source.toStdString());
+        ASSERT_NE(item->parent(), nullptr);
+        EXPECT_TRUE(on_schemes<QFrame>("editor")->isVisible());
+        EXPECT_EQ(on_schemes<QLabel>("title")->text().toStdString(), f.source.toStdString());
+        EXPECT_TRUE(element_list()->currentText().startsWith(f.element() + QLatin1Char(':'))
+                    || element_list()->currentText() == f.element())
+            << element_list()->currentText().toStdString() << " / " << f.element().toStdString();
+        // The element's properties: its kind, and its place where the test knows it.
+        auto const value = [this](QString const& name) {
+            QList<QTreeWidgetItem*> const rows = properties()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            return rows.size() == 1 ? rows.front()->text(1) : QStringLiteral("<no row %1>").arg(name);
+        };
+        EXPECT_EQ(value(QStringLiteral("Тип")).toStdString(), f.element().section(QStringLiteral(" ["), 0, 0).toStdString());
+        if (f.at) {
+            EXPECT_EQ(value(QStringLiteral("X")), QString::number(f.at->x()));
+            EXPECT_EQ(value(QStringLiteral("Y")), QString::number(f.at->y()));
+        }
+        // Brought into view.
+        if (f.at) {
+            QWidget* area = on_schemes<QAbstractScrollArea>("canvas_area")->viewport();
+            QPoint const shown = canvas()->mapTo(area, *f.at + QPoint(4, 4));
+            EXPECT_TRUE(area->rect().contains(shown)) << shown.x() << ", " << shown.y();
+        }
+    }
+
+    russian_translation russian;
+};
+
+} // namespace
+
+TEST_F(scheme_page_window_test, a_finding_of_an_element_shows_it_from_every_page_on_a_first_and_a_later_visit)
+{
+    open_window({QStringLiteral("kavro5"), FULL_CONFIG});
+    window->resize(1024, 768);
+    std::vector<finding> const rows = validate();
+    auto const first = [&rows](QString const& source) {
+        for (finding const& f : rows)
+            if (f.source.startsWith(source) && !f.element().isEmpty())
+                return f;
+        return finding{};
+    };
+    // Of the first scheme, the finding of the element farthest to the right: the canvas is wider than its
+    // area at this size.
+    msch const& first_scheme = full_config().mschs()[0];
+    finding scheme;
+    int right = -1;
+    for (finding const& f : rows) {
+        if (!f.source.startsWith(QStringLiteral("Мнемосхема 1 ")) || f.number() <= 0)
+            continue;
+        msch_element const& e = first_scheme.element(std::size_t(f.number() - 1));
+        if (e.left > right) {
+            right = e.left;
+            scheme = f;
+            scheme.at = QPoint(e.left, e.top);
+        }
+    }
+    finding const face = first(QStringLiteral("Всплывающее окно"));
+    ASSERT_FALSE(scheme.source.isEmpty());
+    ASSERT_FALSE(face.source.isEmpty());
+
+    int const schemes_tab = tab_of(SCHEMES);
+    for (int i = 0; i < tabs()->count(); ++i) {
+        if (i == schemes_tab || !tabs()->isTabEnabled(i))
+            continue;
+        SCOPED_TRACE(tabs()->tabText(i).toStdString());
+        // Opened anew: the scheme page is not built until the jump.
+        ASSERT_NO_FATAL_FAILURE(open_file(FULL_CONFIG));
+        ASSERT_EQ(schemes_page()->findChild<QWidget*>(QStringLiteral("canvas")), nullptr);
+        enter(i);
+        finding const& once = i % 2 ? face : scheme;
+        jump_to(once);
+        expect_at(once);
+        for (finding const* later : {&std::as_const(scheme), &face}) {
+            enter(i);
+            jump_to(*later);
+            expect_at(*later);
+        }
+    }
+    // From the scheme page itself.
+    jump_to(scheme);
+    expect_at(scheme);
+
+}
+
+TEST_F(scheme_page_window_test, the_element_count_follows_opening_new_and_the_limits_as_validation_sees_them)
+{
+    open_window();
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800")));
+    ASSERT_NO_FATAL_FAILURE(open_file(FULL_CONFIG));
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("800 из 800, в окнах: 800")));
+    trigger("new");
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800")));
+
+    QString const schemes_limit = QStringLiteral("Количество элементов на всех мнемосхемах превышает максимальное 800");
+    QString const records_limit =
+        QStringLiteral("Количество элементов на всех мнемосхемах и всплывающих окнах превышает максимальное 1600");
+    struct {
+        char const* name;
+        int schemes; // elements added to scheme 1 (removed when negative)
+        int windows; // to window 1
+        char const* colour;
+        char const* count;
+        bool over_schemes;
+        bool over_records;
+    } const cases[] = {
+        {"schemes_over", 1, 0, "red", "801 из 800, в окнах: 800", true, true},
+        {"windows_over", 0, 1, "red", "800 из 800, в окнах: 801", false, true},
+        {"records_full", -1, 1, "black", "799 из 800, в окнах: 801", false, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        orven47 dev = full_config();
+        auto const grow = [](msch& s, int by) {
+            s.set_element_count(std::size_t(int(s.element_count()) + by));
+            for (std::size_t i = 0; i < s.element_count(); ++i)
+                s.element(i) = s.element(i % 10);
+        };
+        grow(dev.mschs()[0], c.schemes);
+        grow(dev.msch_faces()[0], c.windows);
+        ASSERT_NO_FATAL_FAILURE(open_file(write_config(dev, QString::fromLatin1(c.name) + QStringLiteral(".kvr5"))));
+        EXPECT_EQ(element_count(), count_text(QLatin1String(c.colour), QString::fromUtf8(c.count)));
+        bool schemes_found = false;
+        bool records_found = false;
+        for (finding const& f : validate()) {
+            schemes_found = schemes_found || f.descr == schemes_limit;
+            records_found = records_found || f.descr == records_limit;
+        }
+        EXPECT_EQ(schemes_found, c.over_schemes);
+        EXPECT_EQ(records_found, c.over_records);
+    }
+}
+
+TEST_F(scheme_page_window_test, the_element_count_follows_every_edit_on_the_scheme_page_and_leaving_it)
+{
+    open_window();
+    window->resize(1024, 768);
+    enter(tab_of(SCHEMES));
+    pick_scheme(QStringLiteral("Мнемосхемы  "));
+    press(QStringLiteral("Добавить"));
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800")));
+
+    // Two elements added, one deleted, the deletion undone and redone.
+    drop_element(14, QPoint(40, 40));
+    drop_element(14, QPoint(200, 120));
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("2 из 800")));
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("1 из 800")));
+    QTest::keyClick(canvas(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("2 из 800")));
+    QTest::keyClick(canvas(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("1 из 800")));
+
+    // The scheme copied and pasted through the window's commands.
+    pick_scheme(QStringLiteral("Мнемосхема 1"));
+    trigger("copy");
+    trigger("paste");
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("2 из 800")));
+
+    // A window with an element; then the scheme removed.
+    pick_scheme(QStringLiteral("Всплывающие окна  "));
+    press(QStringLiteral("Добавить"));
+    drop_element(14, QPoint(60, 80));
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("2 из 800, в окнах: 1")));
+    pick_scheme(QStringLiteral("Мнемосхема 1"));
+    box_answers.push_back(QMessageBox::Yes);
+    press(QStringLiteral("Удалить"));
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800, в окнах: 1")));
+
+    // Another page shows the count as the scheme page left it.
+    enter(0);
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800, в окнах: 1")));
+}
+
+TEST_F(scheme_page_window_test, the_canvas_redoes_with_the_desktops_redo_keys_as_with_ctrl_y)
+{
+    open_window({QStringLiteral("kavro5"), FULL_CONFIG});
+    window->resize(1024, 768);
+    enter(tab_of(SCHEMES));
+    pick_scheme(QStringLiteral("Мнемосхема 2"));
+    QComboBox* list = element_list();
+    ASSERT_GT(list->count(), 2);
+    int const elements = list->count() - 1;
+    QString const second = list->itemText(2);
+
+    // The first element made current through the list, then deleted with its key.
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    ASSERT_EQ(list->count() - 1, elements - 1);
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("799 из 800, в окнах: 800")));
+
+    struct {
+        char const* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int count;
+    } const steps[] = {
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, elements},
+        {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, elements - 1},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, elements},
+        {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, elements - 1},
+        {"Ctrl+Shift+Z at the end of the history", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, elements - 1},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.keys);
+        QTest::keyClick(canvas(), step.key, step.modifiers);
+        EXPECT_EQ(list->count() - 1, step.count);
+        int const in_schemes = 800 - elements + step.count;
+        EXPECT_EQ(element_count(),
+                  count_text(QStringLiteral("black"), QStringLiteral("%1 из 800, в окнах: 800").arg(in_schemes)));
+    }
+    EXPECT_EQ(list->itemText(1).section(QLatin1Char(':'), 1), second.section(QLatin1Char(':'), 1));
+}
+
+TEST_F(scheme_page_window_test, every_name_of_the_property_browser_can_be_read_whole_at_1024_by_768_and_the_default_size)
+{
+    open_window({QStringLiteral("kavro5"), FULL_CONFIG});
+    QSize const default_size = window->size();
+    for (QSize const size : {QSize(1024, 768), default_size}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        enter(tab_of(SCHEMES));
+        pick_scheme(QStringLiteral("Мнемосхема 1"));
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        QTreeWidget* rows = properties();
+
+        QImage const shown = rows->viewport()->grab().toImage();
+        QImage cells[2];
+        int names = 0;
+        for (QTreeWidgetItemIterator it(rows); *it; ++it) {
+            QTreeWidgetItem* item = *it;
+            QRect const row = rows->visualItemRect(item);
+            if (row.isEmpty() || !rows->viewport()->rect().contains(row.topLeft()))
+                continue;
+            ++names;
+            QRect const cell(rows->header()->sectionViewportPosition(0), row.top(), rows->header()->sectionSize(0),
+                             row.height());
+            int depth = 0;
+            for (QTreeWidgetItem const* up = item->parent(); up; up = up->parent())
+                ++depth;
+            // The room the name has beside the branch marks, less the cell's margins.
+            int const room = cell.width() - (depth + 1) * rows->indentation() - 8;
+            QString const name = item->text(0);
+            if (rows->fontMetrics().horizontalAdvance(name) > room)
+                EXPECT_EQ(item->toolTip(0), name);
+            if (name == QStringLiteral("Смещение при дублировании по Х:"))
+                cells[0] = shown.copy(cell);
+            if (name == QStringLiteral("Смещение при дублировании по Y:"))
+                cells[1] = shown.copy(cell);
+        }
+        EXPECT_GT(names, 10);
+        ASSERT_FALSE(cells[0].isNull());
+        ASSERT_FALSE(cells[1].isNull());
+        // The two offsets can be told apart as they are drawn.
+        EXPECT_NE(cells[0], cells[1]);
+    }
+}
+
+TEST_F(scheme_page_window_test, the_element_count_follows_a_read_from_the_controller)
+{
+    open_window({QStringLiteral("kavro5"), FULL_CONFIG});
+    orven_sim sim;
+    connect_over_tcp(*window->current_device(), sim);
+    // The largest configuration written (over the warnings of its validation), then a new one.
+    drive_dialog = go_on_over_warnings;
+    box_answers = {QMessageBox::Yes};
+    trigger("write");
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
+    trigger("new");
+    ASSERT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800")));
+
+    connect_over_tcp(*window->current_device(), sim);
+    box_answers = {QMessageBox::Yes};
+    trigger("read");
+    EXPECT_EQ(boxes.size(), 2u) << boxes.back().text.toStdString();
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("800 из 800, в окнах: 800")));
+    drive_dialog = {};
+}
