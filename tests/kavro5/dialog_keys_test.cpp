@@ -3,7 +3,7 @@
 // password field of the USB export accepts and Escape or Cancel leave it, and Escape closes the formula
 // functions' help.
 
-#include "window_fixture.hpp"
+#include "russian_window.hpp"
 
 #include "support/test_device.hpp"
 
@@ -20,11 +20,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTranslator>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -32,45 +30,16 @@
 
 namespace {
 
-class dialog_keys_test : public window_fixture
+class dialog_keys_test : public russian_window_fixture
 {
 protected:
-    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
-
     void SetUp() override
     {
-        window_fixture::SetUp();
+        russian_window_fixture::SetUp();
         QSettings(QStringLiteral("kavro5")).clear();
-        ASSERT_TRUE(russian.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
-        QCoreApplication::installTranslator(&russian);
-        chosen_key = L"orven47";
-    }
-
-    void TearDown() override
-    {
-        window_fixture::TearDown();
-        QCoreApplication::removeTranslator(&russian);
-    }
-
-    // The tab with this caption made current by a click on it.
-    QWidget* enter_tab(QString const& caption)
-    {
-        QTabWidget* tabs = window->tab_widget();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == caption) {
-                QTabBar* bar = tabs->tabBar();
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-                EXPECT_EQ(tabs->currentIndex(), i);
-                return tabs->widget(i);
-            }
-        }
-        ADD_FAILURE() << caption.toStdString();
-        return nullptr;
     }
 
     QString current_tab() const { return window->tab_widget()->tabText(window->tab_widget()->currentIndex()); }
-
-    QTranslator russian;
 };
 
 // The user steps the combo to the entry with the value with the arrow keys.

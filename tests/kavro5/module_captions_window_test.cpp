@@ -2,51 +2,16 @@
 // on the modification page, in the HTML report and in the channel tree a module reads as its channels
 // are named (AI10 in slot 10, not AI010).
 
-#include "window_fixture.hpp"
+#include "russian_window.hpp"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QRegularExpression>
-#include <QTabWidget>
-#include <QTranslator>
 #include <QTreeWidget>
 
 namespace {
 
-class module_captions_window_test : public window_fixture
+class module_captions_window_test : public russian_window_fixture
 {
-protected:
-    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
-
-    void SetUp() override
-    {
-        window_fixture::SetUp();
-        ASSERT_TRUE(russian.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
-        QCoreApplication::installTranslator(&russian);
-        chosen_key = L"orven47";
-    }
-
-    void TearDown() override
-    {
-        window_fixture::TearDown();
-        QCoreApplication::removeTranslator(&russian);
-    }
-
-    QWidget* page(QString const& caption) const
-    {
-        QTabWidget* tabs = window->tab_widget();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == caption) {
-                tabs->setCurrentIndex(i);
-                QApplication::processEvents();
-                return tabs->widget(i);
-            }
-        }
-        ADD_FAILURE() << caption.toStdString();
-        return nullptr;
-    }
-
-    QTranslator russian;
 };
 
 // The module numbers in brackets, "(AI10)", of the texts.
@@ -65,7 +30,7 @@ QStringList bracketed_modules(QStringList const& texts)
 TEST_F(module_captions_window_test, the_modification_page_numbers_every_board_as_its_channels_are_named)
 {
     open_window();
-    QWidget* modification = page(QStringLiteral("Модификация"));
+    QWidget* modification = enter_tab(QStringLiteral("Модификация"));
     ASSERT_NE(modification, nullptr);
     struct
     {
@@ -101,7 +66,7 @@ TEST_F(module_captions_window_test, the_report_and_the_channel_tree_number_the_m
         EXPECT_EQ(m.size(), 6) << m.toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("%1")));
 
-    QWidget* channels = page(QStringLiteral("Физические каналы"));
+    QWidget* channels = enter_tab(QStringLiteral("Физические каналы"));
     ASSERT_NE(channels, nullptr);
     auto* tree = channels->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);

@@ -2,7 +2,7 @@
 // configuration and a new one, at the window's own default size (no geometry stored) and on a screen of
 // 1024 x 768. Every text of every page must be readable there, and no widget may lie over another.
 
-#include "window_fixture.hpp"
+#include "russian_window.hpp"
 
 #include "uishared/status_bar.hpp"
 
@@ -21,7 +21,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
-#include <QTranslator>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -30,18 +29,9 @@
 
 namespace {
 
-class window_layout_test : public window_fixture
+class window_layout_test : public russian_window_fixture
 {
 protected:
-    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
-
-    void SetUp() override
-    {
-        window_fixture::SetUp();
-        ASSERT_TRUE(russian.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
-        QCoreApplication::installTranslator(&russian);
-        chosen_key = L"orven47";
-    }
 
     // The window with the configuration file, or with a new configuration for an empty name.
     void open(QString const& file)
@@ -59,12 +49,6 @@ protected:
 
     void open_full() { open(QStringLiteral(KAVRO5_FULL_CONFIG_FILE)); }
 
-    void TearDown() override
-    {
-        window_fixture::TearDown();
-        QCoreApplication::removeTranslator(&russian);
-    }
-
     void enter(int index);
     // Every page, and every kind of form of the tree pages, has its texts whole and no widget over
     // another; the status bar has no field over another.
@@ -81,7 +65,6 @@ protected:
         return -1;
     }
 
-    QTranslator russian;
     QTabWidget* tabs = nullptr;
 };
 

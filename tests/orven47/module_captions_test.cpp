@@ -26,6 +26,26 @@ std::wstring module_part(std::wstring const& channel)
     return channel.substr(0, channel.find(L'.'));
 }
 
+// Puts each board of the table in turn into the slot (1-10) of a fresh device and checks that its
+// caption names the module its channels carry.
+template <class Definition, class Fit>
+void expect_each_board_named_as_its_channels(unsigned slot, Fit fit)
+{
+    for (auto const* e = Definition::all().first; e != Definition::all().second; ++e) {
+        if (e->value == Definition::none)
+            continue;
+        orven47 dev;
+        modif m = dev.mod();
+        fit(m, e->value);
+        dev.set_mod(m);
+        std::wstring const caption = modif::slot_caption(e->tag.caption, slot);
+        input_module const& module = dev.inps()[slot - 1];
+        // An output board makes no inputs: its channels are the calculated outputs of the slot.
+        std::wstring const channel = module.size() > 0 ? module[0].name() : calc_input::name(slot - 1, 0);
+        EXPECT_EQ(bracketed(caption), module_part(channel)) << caption;
+    }
+}
+
 } // namespace
 
 TEST(module_captions, the_slot_number_fills_its_place_in_two_digits_after_a_zero)
@@ -50,37 +70,13 @@ TEST(module_captions, the_slot_number_fills_its_place_in_two_digits_after_a_zero
         EXPECT_EQ(modif::slot_caption(c.caption, c.slot), c.shown) << c.slot;
 }
 
-// Every board of every slot is captioned with the module number its channels carry.
 TEST(module_captions, every_board_reads_as_its_channels_are_named_in_every_slot)
 {
-    for (unsigned slot = 1; slot <= modif::INT_INP_MODULE_CNT; ++slot) {
-        for (auto const* e = input_module_definition::all().first; e != input_module_definition::all().second; ++e) {
-            if (e->value == input_module_definition::none)
-                continue;
-            orven47 dev;
-            modif m = dev.mod();
-            m.set_int_inps(slot - 1, e->value);
-            dev.set_mod(m);
-            std::wstring const caption = modif::slot_caption(e->tag.caption, slot);
-            input_module const& module = dev.inps()[slot - 1];
-            // An output board makes no inputs: its channels are the calculated outputs of the slot.
-            std::wstring const channel = module.size() > 0 ? module[0].name() : calc_input::name(slot - 1, 0);
-            EXPECT_EQ(bracketed(caption), module_part(channel)) << caption;
-        }
-    }
-    for (unsigned slot = 1; slot <= modif::EXT_INP_MODULE_CNT; ++slot) {
-        for (auto const* e = ext_input_module_definition::all().first; e != ext_input_module_definition::all().second; ++e) {
-            if (e->value == ext_input_module_definition::none)
-                continue;
-            orven47 dev;
-            modif m = dev.mod();
-            m.set_ext_inps(slot - 1, e->value);
-            dev.set_mod(m);
-            unsigned const shown_slot = modif::INT_INP_MODULE_CNT + slot;
-            std::wstring const caption = modif::slot_caption(e->tag.caption, shown_slot);
-            input_module const& module = dev.inps()[shown_slot - 1];
-            ASSERT_GT(module.size(), 0u) << caption;
-            EXPECT_EQ(bracketed(caption), module_part(module[0].name())) << caption;
-        }
-    }
+    for (unsigned i = 0; i < modif::INT_INP_MODULE_CNT; ++i)
+        expect_each_board_named_as_its_channels<input_module_definition>(
+            i + 1, [i](modif& m, input_module_definition::value_type code) { m.set_int_inps(i, code); });
+    for (unsigned i = 0; i < modif::EXT_INP_MODULE_CNT; ++i)
+        expect_each_board_named_as_its_channels<ext_input_module_definition>(
+            modif::INT_INP_MODULE_CNT + i + 1,
+            [i](modif& m, ext_input_module_definition::value_type code) { m.set_ext_inps(i, code); });
 }
