@@ -29,6 +29,7 @@ pass_dlg::pass_dlg(QWidget* parent, device& dev, bool online)
     connect(ui_->read, &QPushButton::clicked, this, &pass_dlg::on_read);
     connect(ui_->write, &QPushButton::clicked, this, &pass_dlg::on_write);
     connect(ui_->close, &QPushButton::clicked, this, &pass_dlg::on_close);
+    connect(ui_->cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui_->show_pass, &QCheckBox::toggled, this, [this](bool shown) {
         for (QLineEdit* field : fields_)
             field->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
@@ -53,6 +54,17 @@ void pass_dlg::prepare()
         ui_->write->setEnabled(false);
         ui_->params->setEnabled(false);
         ui_->close->setText(QStringLiteral("OK"));
+        // Typed passwords are confirmed with Enter; Cancel, like Escape, leaves the export.
+        ui_->close->setDefault(true);
+        for (QLineEdit* field : fields_) {
+            if (field->isEnabled()) {
+                field->setFocus();
+                break;
+            }
+        }
+    } else {
+        // Online the dialog only closes: there is nothing to cancel.
+        ui_->cancel->hide();
     }
 }
 

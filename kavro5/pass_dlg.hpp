@@ -16,8 +16,8 @@ class pass_dlg;
 // The controller's passwords, one field per level (administration, operation, calibration), masked
 // unless the user asks to see them. Online it reads them from the controller and writes them into it,
 // asking first for the administration password over Ethernet; offline it talks to no controller and
-// only collects them: OK accepts and leaves them in passwords(). The fields start empty: the
-// controller's own values come with Read.
+// only collects them: OK (or Enter in a field) accepts and leaves them in passwords(), Cancel and
+// Escape reject. The fields start empty: the controller's own values come with Read.
 class pass_dlg : public QDialog
 {
     Q_OBJECT

@@ -33,6 +33,9 @@ validator_dlg::validator_dlg(validator const& v, bool allow_go_on)
     connect(ui_->treeView, &QTreeView::doubleClicked, this, &validator_dlg::on_select);
     connect(ui_->go, &QPushButton::clicked, this, &validator_dlg::on_select);
     connect(ui_->go_on, &QPushButton::clicked, this, &validator_dlg::on_go_on);
+    // Enter on a record goes to it: the list passes the key on to the dialog, which presses this
+    // button. Without it the dialog would pick the first button after the list, "Go on", hidden or not.
+    ui_->go->setDefault(true);
 
     auto* model = new validator_model(v, this);
     ui_->treeView->setModel(model);

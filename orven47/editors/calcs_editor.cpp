@@ -21,6 +21,8 @@
 
 #include <QFile>
 #include <QFont>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTextBrowser>
 #include <QTimeEdit>
@@ -684,6 +686,9 @@ void calcs_editor::show_fml_help()
         help_window->setWindowFlags(Qt::Window);
         help_window->setWindowTitle(QStringLiteral("Справка"));
         help_window->resize(640, 480);
+        // A window of its own without buttons: Escape closes it, as it closes the program's dialogs.
+        auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), help_window);
+        connect(close, &QShortcut::activated, help_window, &QWidget::close);
     }
     help_window->setSource(QUrl(QStringLiteral("qrc:/help/") + topic));
     help_window->show();

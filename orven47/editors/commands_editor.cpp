@@ -35,6 +35,8 @@ namespace {
 
 constexpr int DESCRIPTION_LENGTH = 150;
 constexpr int ID_ROLE = Qt::UserRole;
+// The least width of the labels of the groups "Общие" and "Условие запуска".
+constexpr int LABEL_WIDTH = 171;
 
 // What an action's target is counted from in the pickers' global channel numbers.
 constexpr int FIRST_OUTPUT = channel::FIRST_DO;
@@ -151,6 +153,9 @@ commands_editor::commands_editor(orven47& dev, QWidget*)
     , device(dev)
 {
     ui->setupUi(this);
+    // The labels of "Общие" and "Условие запуска" in one column, each on one line however large the font.
+    fit_label_column({ui->label_1, ui->label_2, ui->label_3, ui->label_4, ui->label_5, ui->label_6, ui->label_7},
+                     LABEL_WIDTH);
     // Taller than a small window: the form scrolls rather than squeezing its rows.
     scroll_form(ui->expl, ui->editor);
     init(ui->view, ui->expl, ui->list);

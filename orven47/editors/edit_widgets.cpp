@@ -193,3 +193,22 @@ void scroll_form(QSplitter* splitter, QWidget* form)
     area->setWidget(form);
     new form_visibility(form, area, splitter);
 }
+
+void fit_label_column(std::initializer_list<QLabel*> labels, int least)
+{
+    int width = least;
+    for (QLabel const* label : labels) {
+        QMargins const m = label->contentsMargins();
+        int need = label->fontMetrics().horizontalAdvance(label->text()) + m.left() + m.right() + 2 * label->margin();
+        // A word-wrapped label breaks a line that fills its width to the pixel: it takes what it asks for
+        // one line.
+        if (label->wordWrap()) {
+            int const one_line = label->heightForWidth(QWIDGETSIZE_MAX);
+            for (int spare = 0; spare < 8 && label->heightForWidth(need) > one_line; ++spare)
+                ++need;
+        }
+        width = std::max(width, need);
+    }
+    for (QLabel* label : labels)
+        label->setFixedWidth(width);
+}

@@ -5,6 +5,7 @@
 #include "uishared/ip_edit.hpp"
 #include "uishared/widget_values.hpp"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -67,3 +68,7 @@ void show_html_view(QLabel* label, orven47 const& dev, unit const* part);
 // area's width, its word-wrapped labels as many lines as that width needs, and scrolls where the window
 // is smaller than the form: nothing of it is cut off.
 void scroll_form(QSplitter* splitter, QWidget* form);
+
+// Gives the labels of a form's column one width: least, or what the longest text needs to stand on
+// one line in the labels' font where that is more.
+void fit_label_column(std::initializer_list<QLabel*> labels, int least);

@@ -73,6 +73,8 @@ constexpr unsigned SCALE_STEP = 10;
 constexpr unsigned FULL = 100;
 
 QString const CELL_COMBO = QStringLiteral("_white_qcbox_");
+// The least width of a trend group's pen combo.
+constexpr int PEN_WIDTH = 149;
 
 int kind_of(int id)
 {
@@ -485,7 +487,7 @@ void ifaces_editor::load_group(trend_group const& g)
         }
         // A trend beyond those in use stays on its pen until another is picked.
         set_kept_combo(pen, static_cast<int>(g[k]), (boost::wformat(L"   №%02d") % g[k]).str());
-        pen->setMinimumWidth(149);
+        pen->setMinimumWidth(PEN_WIDTH);
         connect(pen, qOverload<int>(&QComboBox::activated), this, [this] { update_ctrls(); });
 
         fill_color_combo(new_cell_combo(row, 1), g.color(k));
@@ -516,6 +518,9 @@ void ifaces_editor::load_group(trend_group const& g)
     table->setColumnWidth(0, 200);
     table->setColumnWidth(1, 150);
     table->setColumnWidth(2, 120);
+    // The columns share the table's width: none may become narrower than the trend's combo, which would
+    // then reach under the colour beside it. A narrow table scrolls instead.
+    table->horizontalHeader()->setMinimumSectionSize(PEN_WIDTH);
     init_scrolling(table);
 }
 

@@ -18,11 +18,11 @@
 
 namespace {
 
-// The entry captions hold "%1" where the slot number goes.
-void number_entries(QComboBox* combo, int slot)
+// The entry captions are numbered by the slot they are offered for.
+void number_entries(QComboBox* combo, unsigned slot)
 {
     for (int i = 0; i < combo->count(); ++i)
-        combo->setItemText(i, combo->itemText(i).replace(QStringLiteral("%1"), QString::number(slot)));
+        combo->setItemText(i, editor_to_qstr(modif::slot_caption(editor_from_qstr(combo->itemText(i)), slot)));
 }
 
 } // namespace
@@ -35,7 +35,7 @@ params_editor::params_editor(orven47& dev, QWidget* parent)
     ui->setupUi(this);
     ui->midif_status->clear();
 
-    int slot = 1;
+    unsigned slot = 1;
     for (QComboBox* combo : int_combos()) {
         fill_combo(combo, input_module_definition::all());
         number_entries(combo, slot++);

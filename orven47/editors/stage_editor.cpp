@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTableWidget>
@@ -43,6 +44,8 @@ namespace {
 constexpr int DESCRIPTION_LENGTH = 150;
 constexpr int NAME_LENGTH = 20;
 constexpr int ROWS = static_cast<int>(stage::MAX_POINTS);
+// The points the table shows at the least, however low the window.
+constexpr int SHOWN_POINTS = 5;
 
 constexpr int VALUE_ROLE = Qt::UserRole;
 
@@ -132,6 +135,8 @@ void stage_editor::init_ui()
 {
     ui = std::make_unique<Ui::cyclogram_editor>();
     ui->setupUi(this);
+    // Taller than a small window: the form scrolls rather than squeezing its rows over one another.
+    scroll_form(ui->expl, ui->editor);
     init(ui->view, ui->expl, ui->list);
 
     toolbar = new points_toolbar(this);
@@ -173,6 +178,10 @@ void stage_editor::init_ui()
     int const widths[] = {150, 100, 200, 300};
     for (int column = 0; column < 4; ++column)
         table->setColumnWidth(column, widths[column]);
+    // A low window would squeeze the table to a single point: it keeps room for a few, and the form scrolls.
+    table->setMinimumHeight(2 * table->frameWidth() + table->horizontalHeader()->sizeHint().height()
+                            + SHOWN_POINTS * table->verticalHeader()->defaultSectionSize()
+                            + table->horizontalScrollBar()->sizeHint().height());
 
     if (auto* corner = table->findChild<QAbstractButton*>()) {
         auto* layout = new QHBoxLayout(corner);
@@ -180,6 +189,9 @@ void stage_editor::init_ui()
         auto* label = new QLabel(QStringLiteral("№"), corner);
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
+        // A stage without points hides every row, and the row numbers' column would go with them:
+        // it keeps the width of the sign.
+        table->verticalHeader()->setMinimumWidth(label->sizeHint().width());
     }
 
     ui->pos->setMaxLength(NAME_LENGTH);

@@ -31,14 +31,9 @@ void modif_section(std::ostream& os, orven47 const& dev)
 {
     modif const& m = dev.mod();
     exporter::tag(os, "h2", text(L"%s Версия ПО %s") % modif::str() % m.ver().str());
-    // A board's caption holds "%1" where its slot number goes, as the modification page shows it.
-    for (unsigned i = 0; i < modif::INT_INP_MODULE_CNT; ++i) {
-        std::wstring caption = m.int_inps(i).caption();
-        std::wstring const slot = std::to_wstring(i + 1);
-        for (std::size_t at = caption.find(L"%1"); at != std::wstring::npos; at = caption.find(L"%1", at + slot.size()))
-            caption.replace(at, 2, slot);
-        p(os, text(L"Исполнение: %s") % caption);
-    }
+    // A board's caption numbered by its slot, as the modification page shows it.
+    for (unsigned i = 0; i < modif::INT_INP_MODULE_CNT; ++i)
+        p(os, text(L"Исполнение: %s") % modif::slot_caption(m.int_inps(i).caption(), i + 1));
 }
 
 void network_section(std::ostream& os, orven47 const& dev)

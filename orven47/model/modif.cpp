@@ -145,6 +145,21 @@ std::wstring modif::str()
     return L"ОРВЕН-4.7";
 }
 
+std::wstring modif::slot_caption(std::wstring caption, unsigned slot)
+{
+    std::wstring const number = std::to_wstring(slot);
+    // The zero before the place holder pads the slot number to two digits: AI01 .. AI09, AI10.
+    std::wstring const padded = number.size() < 2 ? L"0" + number : number;
+    for (std::size_t at = caption.find(L"%1"); at != std::wstring::npos; at = caption.find(L"%1", at)) {
+        bool const after_zero = at > 0 && caption[at - 1] == L'0';
+        std::size_t const from = after_zero ? at - 1 : at;
+        std::wstring const& shown = after_zero ? padded : number;
+        caption.replace(from, at + 2 - from, shown);
+        at = from + shown.size();
+    }
+    return caption;
+}
+
 modif::bytes modif::raw(bool) const
 {
     bytes image(RAW_SIZE, 0);

@@ -134,6 +134,9 @@ public:
     std::wstring name() const override;
     // The caption of the controller model, which the device answers as its own name.
     static std::wstring str();
+    // A board caption of the table for the slot (1-10): "%1" there stands for the slot number, and a
+    // "0%1" for the number in two digits, as the slot's channels are named (AI01.01 .. AI10.08).
+    static std::wstring slot_caption(std::wstring caption, unsigned slot);
 
     // The identification image a controller of this modification would answer with (RAW_SIZE bytes);
     // the flag is kept for the callers that pass one and changes nothing.

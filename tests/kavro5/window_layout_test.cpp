@@ -1,54 +1,60 @@
 // The window as a user first meets it: the real device module, the Russian translation, the largest
-// configuration, and the window's own default size (no geometry stored). Every text of every page must
-// be readable there.
+// configuration and a new one, at the window's own default size (no geometry stored) and on a screen of
+// 1024 x 768. Every text of every page must be readable there, and no widget may lie over another.
 
-#include "window_fixture.hpp"
+#include "russian_window.hpp"
 
 #include "uishared/status_bar.hpp"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
-#include <QTranslator>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <ostream>
+#include <vector>
 
 namespace {
 
-class window_layout_test : public window_fixture
+class window_layout_test : public russian_window_fixture
 {
 protected:
-    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
 
-    void SetUp() override
+    // The window with the configuration file, or with a new configuration for an empty name.
+    void open(QString const& file)
     {
-        window_fixture::SetUp();
-        ASSERT_TRUE(russian.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
-        QCoreApplication::installTranslator(&russian);
-        open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+        QStringList arguments{QStringLiteral("kavro5")};
+        if (!file.isEmpty())
+            arguments << file;
+        open_window(arguments);
         QApplication::processEvents();
         ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
         tabs = window->findChild<QTabWidget*>(QStringLiteral("tabs"));
         ASSERT_NE(tabs, nullptr);
+        ASSERT_GT(tabs->count(), 1);
     }
 
-    void TearDown() override
-    {
-        window_fixture::TearDown();
-        QCoreApplication::removeTranslator(&russian);
-    }
+    void open_full() { open(QStringLiteral(KAVRO5_FULL_CONFIG_FILE)); }
 
     void enter(int index);
+    // Every page, and every kind of form of the tree pages, has its texts whole and no widget over
+    // another; the status bar has no field over another.
+    void check_every_page();
+    // The shown status bar fields that hold a text.
+    std::vector<status_field*> status_fields() const;
 
     int tab(QString const& caption) const
     {
@@ -59,7 +65,6 @@ protected:
         return -1;
     }
 
-    QTranslator russian;
     QTabWidget* tabs = nullptr;
 };
 
@@ -141,6 +146,55 @@ std::vector<QTreeWidgetItem*> form_items(QTreeWidget* tree)
     return items;
 }
 
+// Siblings that share their place by design: the pages of a stack (one shows at a time), the parts a
+// scroll area or an item view arranges itself (viewport, scroll bars, headers, corner), and a tab
+// widget's bar, which the style lets reach into the frame of its pages.
+bool arranges_overlapping_children(QWidget const* parent)
+{
+    return qobject_cast<QStackedWidget const*>(parent) || qobject_cast<QAbstractScrollArea const*>(parent)
+           || qobject_cast<QTabWidget const*>(parent);
+}
+
+QString describe(QWidget const* w)
+{
+    QString text = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (auto const* label = qobject_cast<QLabel const*>(w))
+        text += QStringLiteral(" \"%1\"").arg(label->text());
+    else if (auto const* button = qobject_cast<QAbstractButton const*>(w))
+        text += QStringLiteral(" \"%1\"").arg(button->text());
+    else if (auto const* group = qobject_cast<QGroupBox const*>(w))
+        text += QStringLiteral(" \"%1\"").arg(group->title());
+    QRect const g = w->geometry();
+    return text + QStringLiteral(" (%1,%2 %3x%4)").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+}
+
+// The pairs of shown sibling widgets below root that lie over one another.
+QStringList overlapping(QWidget* root)
+{
+    QStringList found;
+    QList<QWidget*> parents = root->findChildren<QWidget*>();
+    parents.prepend(root);
+    for (QWidget* parent : parents) {
+        if (!parent->isVisible() || arranges_overlapping_children(parent))
+            continue;
+        std::vector<QWidget*> shown;
+        for (QWidget* w : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !w->isWindow())
+                shown.push_back(w);
+        for (std::size_t a = 0; a < shown.size(); ++a)
+            for (std::size_t b = a + 1; b < shown.size(); ++b)
+                if (!shown[a]->geometry().intersected(shown[b]->geometry()).isEmpty())
+                    found << describe(shown[a]) + QStringLiteral(" / ") + describe(shown[b]);
+    }
+    return found;
+}
+
+// What a user would find wrong with the page as it is shown: texts cut and widgets over one another.
+QStringList faults(QWidget* page)
+{
+    return cut_texts(page) + overlapping(page);
+}
+
 } // namespace
 
 void window_layout_test::enter(int index)
@@ -149,7 +203,7 @@ void window_layout_test::enter(int index)
     settle();
 }
 
-TEST_F(window_layout_test, every_text_of_every_page_and_of_the_status_bar_fits_at_the_default_size)
+void window_layout_test::check_every_page()
 {
     for (int i = 0; i < tabs->count(); ++i) {
         if (!tabs->isTabEnabled(i))
@@ -157,30 +211,71 @@ TEST_F(window_layout_test, every_text_of_every_page_and_of_the_status_bar_fits_a
         enter(i);
         QWidget* page = tabs->widget(i);
         QString const caption = tabs->tabText(i);
-        QStringList const cut = cut_texts(page);
-        EXPECT_TRUE(cut.isEmpty()) << caption.toStdString() << ": " << cut.join(QStringLiteral("; ")).toStdString();
+        QStringList const found = faults(page);
+        EXPECT_TRUE(found.isEmpty()) << caption.toStdString() << ": " << found.join(QStringLiteral("; ")).toStdString();
         for (QTreeWidget* tree : page->findChildren<QTreeWidget*>()) {
             if (!tree->isVisible() || !tree->objectName().startsWith(QStringLiteral("_tree_editor_")))
                 continue;
             for (QTreeWidgetItem* item : form_items(tree)) {
                 tree->setCurrentItem(item);
                 settle();
-                QStringList const cut_here = cut_texts(page);
-                EXPECT_TRUE(cut_here.isEmpty()) << caption.toStdString() << " / " << item->text(0).toStdString() << ": "
-                                                 << cut_here.join(QStringLiteral("; ")).toStdString();
+                QStringList const found_here = faults(page);
+                EXPECT_TRUE(found_here.isEmpty()) << caption.toStdString() << " / " << item->text(0).toStdString()
+                                                  << ": " << found_here.join(QStringLiteral("; ")).toStdString();
             }
         }
     }
+    QStringList const bar = overlapping(window->statusBar());
+    EXPECT_TRUE(bar.isEmpty()) << bar.join(QStringLiteral("; ")).toStdString();
+}
 
-    // The status bar's fields are squeezed at this width: what does not fit is shortened and held
-    // whole by the tool tip.
+std::vector<status_field*> window_layout_test::status_fields() const
+{
+    // Painted: a field knows whether it shortens its text once it has been drawn.
     window->grab();
-    int fields = 0;
+    std::vector<status_field*> fields;
     for (QLabel* label : window->statusBar()->findChildren<QLabel*>()) {
         auto* field = dynamic_cast<status_field*>(label);
-        if (!field || !field->isVisible() || field->text().isEmpty())
-            continue;
-        ++fields;
+        if (field && field->isVisible() && !field->text().isEmpty())
+            fields.push_back(field);
+    }
+    return fields;
+}
+
+namespace {
+
+struct layout_case
+{
+    char const* name;
+    bool full;       // the largest configuration, else a new one
+    QSize size;      // empty: the window's default size
+};
+
+std::ostream& operator<<(std::ostream& os, layout_case const& c)
+{
+    return os << c.name;
+}
+
+class window_layout_size_test : public window_layout_test, public ::testing::WithParamInterface<layout_case>
+{
+};
+
+} // namespace
+
+TEST_P(window_layout_size_test, every_text_of_every_page_and_of_the_status_bar_fits_and_no_widget_lies_over_another)
+{
+    open(GetParam().full ? QStringLiteral(KAVRO5_FULL_CONFIG_FILE) : QString());
+    if (!GetParam().size.isEmpty()) {
+        window->resize(GetParam().size);
+        settle();
+        ASSERT_EQ(window->size(), GetParam().size);
+    }
+    check_every_page();
+
+    // Squeezed, a field shortens its text and holds it whole in its tool tip.
+    std::vector<status_field*> const fields = status_fields();
+    EXPECT_GE(fields.size(), 5u);
+    for (status_field* field : fields) {
         bool const fits = !Qt::mightBeRichText(field->text())
                           && field->fontMetrics().horizontalAdvance(field->text()) <= field->contentsRect().width();
         if (!fits || field->is_elided()) {
@@ -188,11 +283,18 @@ TEST_F(window_layout_test, every_text_of_every_page_and_of_the_status_bar_fits_a
             EXPECT_EQ(field->toolTip(), field->text()) << field->objectName().toStdString();
         }
     }
-    EXPECT_GE(fields, 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(, window_layout_size_test,
+                         ::testing::Values(layout_case{"largest_configuration_default_size", true, QSize()},
+                                           layout_case{"largest_configuration_1024x768", true, QSize(1024, 768)},
+                                           layout_case{"new_configuration_default_size", false, QSize()},
+                                           layout_case{"new_configuration_1024x768", false, QSize(1024, 768)}),
+                         [](::testing::TestParamInfo<layout_case> const& info) { return std::string(info.param.name); });
 
 TEST_F(window_layout_test, the_table_cell_lists_draw_the_entry_under_the_mouse_readably)
 {
+    open_full();
     for (char const* caption : {"Хозучет", "Интерфейсные группы", "Сетевые параметры", "Отдача каналов"}) {
         SCOPED_TRACE(caption);
         int const index = tab(QString::fromUtf8(caption));
@@ -248,4 +350,62 @@ TEST_F(window_layout_test, the_table_cell_lists_draw_the_entry_under_the_mouse_r
         combo->hidePopup();
         QApplication::processEvents();
     }
+}
+
+TEST_F(window_layout_test, the_status_bar_fields_read_whole_from_1024_pixels_on)
+{
+    struct
+    {
+        char const* name;
+        bool full;
+        QSize size;
+        // The scheme editor adds its count of elements, the longest field: with it the fields need more
+        // than 1024 pixels.
+        bool schemes;
+    } const cases[] = {
+        {"new configuration", false, QSize(1024, 768), false},
+        {"largest configuration", true, QSize(1024, 768), false},
+        {"largest configuration with the schemes' count", true, QSize(1280, 1024), true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.full ? QStringLiteral(KAVRO5_FULL_CONFIG_FILE) : QString());
+        window->resize(c.size);
+        // The general settings add their field of the blockings.
+        enter(tab(QStringLiteral("Общие")));
+        if (c.schemes) {
+            enter(tab(QStringLiteral("Мнемосхемы")));
+            auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+            ASSERT_NE(tree, nullptr);
+            tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+            settle();
+        }
+        std::vector<status_field*> const fields = status_fields();
+        EXPECT_EQ(fields.size(), c.schemes ? 6u : 5u);
+        for (status_field* field : fields)
+            EXPECT_FALSE(field->is_elided()) << field->objectName().toStdString() << " \"" << field->text().toStdString()
+                                             << "\" in " << field->width();
+        delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(window_layout_test, the_captions_of_a_command_stand_on_one_line_at_1024x768)
+{
+    open(QString());
+    window->resize(1024, 768);
+    enter(tab(QStringLiteral("Команды")));
+    int captions = 0;
+    for (char const* group : {"groupBox", "groupBox_2"}) {
+        auto* box = tabs->currentWidget()->findChild<QGroupBox*>(QString::fromLatin1(group));
+        ASSERT_NE(box, nullptr) << group;
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->isVisible())
+                continue;
+            ++captions;
+            EXPECT_EQ(label->heightForWidth(label->width()), label->heightForWidth(QWIDGETSIZE_MAX))
+                << label->text().toStdString() << " in " << label->width();
+        }
+    }
+    EXPECT_GE(captions, 6);
 }

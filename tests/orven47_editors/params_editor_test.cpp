@@ -88,8 +88,8 @@ TEST_F(params_editor_test, numbers_the_entries_by_slot_and_shows_the_device_afte
     EXPECT_EQ(combo("ext1")->itemText(0), QStringLiteral("ЕМ50.22 - 16 контактных (DI06)"));
     QComboBox* last = combo("ext5");
     ASSERT_EQ(last->count(), 7);
-    EXPECT_EQ(last->itemText(1), QStringLiteral("ЕМ50.21 - 8 термопар (AI010)"));
-    EXPECT_EQ(last->itemText(3), QStringLiteral("ЕМ50.23/24 - 8 токовых (AI010)"));
+    EXPECT_EQ(last->itemText(1), QStringLiteral("ЕМ50.21 - 8 термопар (AI10)"));
+    EXPECT_EQ(last->itemText(3), QStringLiteral("ЕМ50.23/24 - 8 токовых (AI10)"));
     EXPECT_EQ(last->itemData(3, Qt::UserRole).toInt(), 9);
     EXPECT_EQ(last->itemText(6), QStringLiteral("0 - нет модуля"));
 
