@@ -455,6 +455,9 @@ void main_window::update_status_bar()
     set("address", params.addr() != 0
                        ? editor_to_qstr((boost::wformat(my_res_string_rus(100018)) % int(params.addr())).str())
                        : QString());
+    // An empty field would still take its place and a gap beside it.
+    if (QLabel* address = fields.get("address"))
+        address->setVisible(!address->text().isEmpty());
     set("filter_disabled",
         QStringLiteral("Скрывать каналы: %1").arg(is_filter_disabled() ? QStringLiteral("неактивные") : QStringLiteral("нет")));
     if (device_) {

@@ -945,7 +945,8 @@ void show_element_use(orven47 const& dev)
     // refuses the configuration for one of the two.
     bool const over = schemes > msch_list::MAX_SCHEME_ELEMENTS || schemes + windows > msch_list::MAX_RECORDS;
     QString text = QStringLiteral("Использовано элементов: %1 из %2").arg(schemes).arg(msch_list::MAX_SCHEME_ELEMENTS);
-    if (windows != 0)
+    // The windows' own count only where it is what breaks the bound: the status bar has no room for more.
+    if (schemes <= msch_list::MAX_SCHEME_ELEMENTS && over)
         text += QStringLiteral(", в окнах: %1").arg(windows);
     label->setText(QStringLiteral("<span style='color: %1;'>%2</span>")
                        .arg(over ? QStringLiteral("red") : QStringLiteral("black"), text));

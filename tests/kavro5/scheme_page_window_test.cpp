@@ -330,7 +330,7 @@ TEST_F(scheme_page_window_test, the_element_count_follows_opening_new_and_the_li
     open_window();
     EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800")));
     ASSERT_NO_FATAL_FAILURE(open_file(FULL_CONFIG));
-    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("800 из 800, в окнах: 800")));
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("800 из 800")));
     trigger("new");
     EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800")));
 
@@ -346,9 +346,9 @@ TEST_F(scheme_page_window_test, the_element_count_follows_opening_new_and_the_li
         bool over_schemes;
         bool over_records;
     } const cases[] = {
-        {"schemes_over", 1, 0, "red", "801 из 800, в окнах: 800", true, true},
+        {"schemes_over", 1, 0, "red", "801 из 800", true, true},
         {"windows_over", 0, 1, "red", "800 из 800, в окнах: 801", false, true},
-        {"records_full", -1, 1, "black", "799 из 800, в окнах: 801", false, false},
+        {"records_full", -1, 1, "black", "799 из 800", false, false},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,15 +403,15 @@ TEST_F(scheme_page_window_test, the_element_count_follows_every_edit_on_the_sche
     pick_scheme(QStringLiteral("Всплывающие окна  "));
     press(QStringLiteral("Добавить"));
     drop_element(14, QPoint(60, 80));
-    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("2 из 800, в окнах: 1")));
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("2 из 800")));
     pick_scheme(QStringLiteral("Мнемосхема 1"));
     box_answers.push_back(QMessageBox::Yes);
     press(QStringLiteral("Удалить"));
-    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800, в окнах: 1")));
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800")));
 
     // Another page shows the count as the scheme page left it.
     enter(0);
-    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800, в окнах: 1")));
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800")));
 }
 
 TEST_F(scheme_page_window_test, the_canvas_redoes_with_the_desktops_redo_keys_as_with_ctrl_y)
@@ -430,7 +430,7 @@ TEST_F(scheme_page_window_test, the_canvas_redoes_with_the_desktops_redo_keys_as
     emit list->activated(1);
     QTest::keyClick(canvas(), Qt::Key_Delete);
     ASSERT_EQ(list->count() - 1, elements - 1);
-    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("799 из 800, в окнах: 800")));
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("799 из 800")));
 
     struct {
         char const* keys;
@@ -450,7 +450,7 @@ TEST_F(scheme_page_window_test, the_canvas_redoes_with_the_desktops_redo_keys_as
         EXPECT_EQ(list->count() - 1, step.count);
         int const in_schemes = 800 - elements + step.count;
         EXPECT_EQ(element_count(),
-                  count_text(QStringLiteral("black"), QStringLiteral("%1 из 800, в окнах: 800").arg(in_schemes)));
+                  count_text(QStringLiteral("black"), QStringLiteral("%1 из 800").arg(in_schemes)));
     }
     EXPECT_EQ(list->itemText(1).section(QLatin1Char(':'), 1), second.section(QLatin1Char(':'), 1));
 }
@@ -517,6 +517,6 @@ TEST_F(scheme_page_window_test, the_element_count_follows_a_read_from_the_contro
     box_answers = {QMessageBox::Yes};
     trigger("read");
     EXPECT_EQ(boxes.size(), 2u) << boxes.back().text.toStdString();
-    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("800 из 800, в окнах: 800")));
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("800 из 800")));
     drive_dialog = {};
 }

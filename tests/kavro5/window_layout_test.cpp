@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -276,8 +277,10 @@ TEST_P(window_layout_size_test, every_text_of_every_page_and_of_the_status_bar_f
     std::vector<status_field*> const fields = status_fields();
     EXPECT_GE(fields.size(), 5u);
     for (status_field* field : fields) {
-        bool const fits = !Qt::mightBeRichText(field->text())
-                          && field->fontMetrics().horizontalAdvance(field->text()) <= field->contentsRect().width();
+        QString const shown = Qt::mightBeRichText(field->text())
+                                  ? QTextDocumentFragment::fromHtml(field->text()).toPlainText()
+                                  : field->text();
+        bool const fits = field->fontMetrics().horizontalAdvance(shown) <= field->contentsRect().width();
         if (!fits || field->is_elided()) {
             EXPECT_TRUE(field->is_elided()) << field->objectName().toStdString();
             EXPECT_EQ(field->toolTip(), field->text()) << field->objectName().toStdString();
@@ -359,13 +362,13 @@ TEST_F(window_layout_test, the_status_bar_fields_read_whole_from_1024_pixels_on)
         char const* name;
         bool full;
         QSize size;
-        // The scheme editor adds its count of elements, the longest field: with it the fields need more
-        // than 1024 pixels.
+        // The scheme page writes its fields itself as well.
         bool schemes;
     } const cases[] = {
         {"new configuration", false, QSize(1024, 768), false},
         {"largest configuration", true, QSize(1024, 768), false},
-        {"largest configuration with the schemes' count", true, QSize(1280, 1024), true},
+        {"largest configuration on the scheme page", true, QSize(1024, 768), true},
+        {"largest configuration, wider", true, QSize(1280, 1024), true},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -381,7 +384,9 @@ TEST_F(window_layout_test, the_status_bar_fields_read_whole_from_1024_pixels_on)
             settle();
         }
         std::vector<status_field*> const fields = status_fields();
-        EXPECT_EQ(fields.size(), c.schemes ? 6u : 5u);
+        // The element count is there from the start, whichever page is shown; the empty network address
+        // field is hidden.
+        EXPECT_EQ(fields.size(), 6u);
         for (status_field* field : fields)
             EXPECT_FALSE(field->is_elided()) << field->objectName().toStdString() << " \"" << field->text().toStdString()
                                              << "\" in " << field->width();
