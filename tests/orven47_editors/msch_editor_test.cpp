@@ -774,10 +774,9 @@ TEST_F(msch_editor_test, the_status_bar_counts_elements_of_schemes_and_windows_a
     std::size_t const schemes = dev().mschs().total_elems();
     std::size_t const windows = dev().msch_faces().total_elems();
     ASSERT_GT(windows, 0u);
-    EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: black;'>Использовано элементов: %1 из 800, "
-                                                 "в окнах: %2</span>")
-                                      .arg(schemes)
-                                      .arg(windows));
+    // The windows' count is named only where it is what breaks the bound.
+    EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: black;'>Использовано элементов: %1 из 800</span>")
+                                      .arg(schemes));
     EXPECT_EQ(status("msch_size"), QStringLiteral("Память подложек 0 из 2048 Кбайт"));
 
     // Red exactly where validation refuses the configuration: more than 800 elements on the schemes, or
@@ -809,7 +808,8 @@ TEST_F(msch_editor_test, the_status_bar_counts_elements_of_schemes_and_windows_a
         dev().mschs().images().assign(1, msch_list::img_type());
         dev().mschs().images()[0].picture.buf.assign(c.picture, 0);
         select(2001);
-        QString const windows_text = shown_windows != 0 ? QStringLiteral(", в окнах: %1").arg(shown_windows) : QString();
+        bool const windows_over = c.schemes <= 800 && c.schemes + shown_windows > 1600;
+        QString const windows_text = windows_over ? QStringLiteral(", в окнах: %1").arg(shown_windows) : QString();
         EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: %1;'>Использовано элементов: %2 из 800%3</span>")
                                           .arg(QLatin1String(c.colour))
                                           .arg(c.schemes)
