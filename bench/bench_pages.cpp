@@ -137,6 +137,13 @@ void memory_rounds(int rounds)
         delete p;
 }
 
+// One first visit of the page at the index, alone: for a profiler, which can count this function only
+// (callgrind's --toggle-collect=*first_visit_once*).
+__attribute__((noinline)) void first_visit_once(pages& p, int index)
+{
+    p.go(index);
+}
+
 void report_peak_memory()
 {
     rusage usage{};
@@ -162,13 +169,22 @@ int main(int argc, char** argv)
     for (char const* name : {"protocol", "address", "el_limit", "msch_size", "trd_mem", "filter_disabled"})
         get_status_bar().add(name);
     // --memory_rounds=N: only the rounds of visits and the memory after each.
-    for (int a = 1; a < argc; ++a)
+    // --first_visit=N: only one first visit of the page at index N (for a profiler).
+    for (int a = 1; a < argc; ++a) {
+        if (std::strncmp(argv[a], "--first_visit=", 14) == 0) {
+            int const index = std::atoi(argv[a] + 14);
+            pages p;
+            p.go(p.elsewhere(index));
+            first_visit_once(p, index);
+            return 0;
+        }
         if (std::strncmp(argv[a], "--memory_rounds=", 16) == 0) {
             memory_rounds(std::atoi(argv[a] + 16));
             if (std::getenv("KAVRO5_BENCH_KEEP"))
                 std::exit(0); // everything still held shows as a leak to a heap profiler
             return 0;
         }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

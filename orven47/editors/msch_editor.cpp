@@ -163,8 +163,8 @@ void set_bold(QLabel* label)
 // ---------------------------------------------------------------------------------------------------
 // Construction.
 
-msch_editor::msch_editor(orven47& device, QWidget*)
-    : tree_editor(nullptr)
+msch_editor::msch_editor(orven47& device, QWidget* parent)
+    : tree_editor(parent)
     , dev(device)
 {
     init_module_resources();
