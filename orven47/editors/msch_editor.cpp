@@ -721,7 +721,9 @@ void msch_editor::fill_element_list()
             element_list->addItem(editor_to_qstr(element_list_text(dev, s->element(i))), static_cast<int>(i) + 1);
         element_list->setUpdatesEnabled(true);
     }
-    element_list->adjustSize();
+    // The row's layout gives the list its new width: resized by hand, it lay over the button beside it
+    // until the layout's next pass.
+    element_list->updateGeometry();
 }
 
 void msch_editor::select_in_element_list(msch_element const* el)

@@ -284,7 +284,8 @@ TEST_F(scheme_page_window_test, a_finding_of_an_element_shows_it_from_every_page
     };
     // Of the first scheme, the finding of the element farthest to the right: the canvas is wider than its
     // area at this size.
-    msch const& first_scheme = full_config().mschs()[0];
+    orven47 const config = full_config();
+    msch const& first_scheme = config.mschs()[0];
     finding scheme;
     int right = -1;
     for (finding const& f : rows) {
