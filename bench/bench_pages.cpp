@@ -4,6 +4,7 @@
 //                       its edits, this one shows the device) and the paint that follows;
 //   first_visit/<page>  the same on a new editor, where the page shows the device for the first time.
 // Each also counts leave_ms: going on from the page to a quick one, which stores the page's edits.
+// --memory_rounds=N instead visits every page N times and prints the memory after each round.
 // The program's style sheet is applied, as the main window applies it. At the end a line tells the
 // peak memory of the process with every page visited.
 // docs/performance.md says how to run them and what they gave.
@@ -22,10 +23,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -100,6 +105,45 @@ void visit(benchmark::State& state, int index, bool first)
     state.counters["leave_ms"] = benchmark::Counter(leave / static_cast<double>(state.iterations()));
 }
 
+// The resident memory of the process now, in KiB.
+long resident_kib()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Rounds of visits of every page on one editor, as a user goes through the tabs again and again: the
+// resident memory after each round. What a visit keeps shows as growth after the first round, which
+// builds the pages.
+void memory_rounds(int rounds)
+{
+    auto* p = new pages;
+    for (int round = 1; round <= rounds; ++round) {
+        for (int i = 0; i < p->tabs.count(); ++i)
+            p->go(i);
+        ::malloc_trim(0);
+        struct mallinfo2 const heap = ::mallinfo2();
+        std::printf("round %d: %ld KiB resident, heap %zu KiB in use, %zu KiB free, %zu KiB mapped\n", round,
+                    resident_kib(), heap.uordblks / 1024, heap.fordblks / 1024, heap.hblkhd / 1024);
+        std::fflush(stdout);
+    }
+    if (!std::getenv("KAVRO5_BENCH_KEEP"))
+        delete p;
+}
+
+// One first visit of the page at the index, alone: for a profiler, which can count this function only
+// (callgrind's --toggle-collect=*first_visit_once*).
+__attribute__((noinline)) void first_visit_once(pages& p, int index)
+{
+    p.go(index);
+}
+
 void report_peak_memory()
 {
     rusage usage{};
@@ -124,6 +168,23 @@ int main(int argc, char** argv)
     set_status_bar(&bar);
     for (char const* name : {"protocol", "address", "el_limit", "msch_size", "trd_mem", "filter_disabled"})
         get_status_bar().add(name);
+    // --memory_rounds=N: only the rounds of visits and the memory after each.
+    // --first_visit=N: only one first visit of the page at index N (for a profiler).
+    for (int a = 1; a < argc; ++a) {
+        if (std::strncmp(argv[a], "--first_visit=", 14) == 0) {
+            int const index = std::atoi(argv[a] + 14);
+            pages p;
+            p.go(p.elsewhere(index));
+            first_visit_once(p, index);
+            return 0;
+        }
+        if (std::strncmp(argv[a], "--memory_rounds=", 16) == 0) {
+            memory_rounds(std::atoi(argv[a] + 16));
+            if (std::getenv("KAVRO5_BENCH_KEEP"))
+                std::exit(0); // everything still held shows as a leak to a heap profiler
+            return 0;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -34,7 +34,9 @@ void collect(QWidget* root, QList<QWidget*>& widgets, QSet<QWidget*>& seen)
     }
 }
 
-// One filter per widget, even where the classes overlap (a list widget is a list view).
+// One filter per widget, even where the classes overlap (a list widget is a list view), and only once:
+// pages install their filters again each time they fill a table or tree, and every filter made stays
+// with the root for good. A widget that has its filter of this kind carries the filter's class name.
 template <class Filter, class... Classes>
 void install_wheel_filters(QWidget* root)
 {
@@ -43,8 +45,12 @@ void install_wheel_filters(QWidget* root)
     QList<QWidget*> widgets;
     QSet<QWidget*> seen;
     (collect<Classes>(root, widgets, seen), ...);
+    char const* const mark = Filter::staticMetaObject.className();
     for (QWidget* w : widgets) {
         w->setFocusPolicy(Qt::StrongFocus);
+        if (w->property(mark).toBool())
+            continue;
+        w->setProperty(mark, true);
         w->installEventFilter(new Filter(root));
     }
 }

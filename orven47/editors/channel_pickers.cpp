@@ -35,13 +35,25 @@ wchar_t const* const INDENT = L"   ";
 
 void append_item(QComboBox* combo, std::wstring const& text, int value, bool active, bool logical)
 {
-    combo->addItem(editor_to_qstr(text), value);
-    int const index = combo->count() - 1;
-    combo->setItemData(index, active, ACTIVE_ROLE);
-    combo->setItemData(index, logical, LOGICAL_ROLE);
     QFont font = combo->font();
     font.setWeight(active ? QFont::Bold : QFont::Normal);
-    combo->setItemData(index, font, Qt::FontRole);
+    auto* const model = qobject_cast<QStandardItemModel*>(combo->model());
+    if (!model) {
+        combo->addItem(editor_to_qstr(text), value);
+        int const index = combo->count() - 1;
+        combo->setItemData(index, active, ACTIVE_ROLE);
+        combo->setItemData(index, logical, LOGICAL_ROLE);
+        combo->setItemData(index, font, Qt::FontRole);
+        return;
+    }
+    // The row whole before it joins the list, as addItem makes it: the list and its combo box hear of
+    // it once, not once for every role (the channel lists run to a thousand rows).
+    auto* const item = new QStandardItem(editor_to_qstr(text));
+    item->setData(value, VALUE_ROLE);
+    item->setData(active, ACTIVE_ROLE);
+    item->setData(logical, LOGICAL_ROLE);
+    item->setData(font, Qt::FontRole);
+    model->appendRow(item);
 }
 
 void add_header(QComboBox* combo, wchar_t const* caption)

@@ -66,8 +66,8 @@ private:
 
 } // namespace
 
-channel_slots_editor::channel_slots_editor(orven47& device, int rows, int slot_count)
-    : QWidget(nullptr)
+channel_slots_editor::channel_slots_editor(orven47& device, int rows, int slot_count, QWidget* parent)
+    : QWidget(parent)
     , dev(device)
     , rows_(rows)
     , slots_(slot_count)

@@ -74,7 +74,7 @@ public:
 
 protected:
     // rows: the rows of each of the four tables; slot_count: how many of those rows hold a combo.
-    channel_slots_editor(orven47& device, int rows, int slot_count);
+    channel_slots_editor(orven47& device, int rows, int slot_count, QWidget* parent = nullptr);
 
     // The page's list in the model.
     virtual std::vector<unsigned> stored() const = 0;

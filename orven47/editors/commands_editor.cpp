@@ -147,8 +147,8 @@ void fill_action_stages_combo(QComboBox* combo, orven47 const& dev)
         add_combo_item(combo, stage::name(i), static_cast<int>(i), stages[i].is_enabled(), true);
 }
 
-commands_editor::commands_editor(orven47& dev, QWidget*)
-    : list_editor(nullptr)
+commands_editor::commands_editor(orven47& dev, QWidget* parent)
+    : list_editor(parent)
     , ui(new Ui::commands_editor)
     , device(dev)
 {

@@ -192,6 +192,15 @@ editor* device_editor::build(std::size_t i)
     return t.page.get();
 }
 
+QWidget* device_editor::page_parent() const
+{
+    if (building >= 0)
+        if (QWidget* stand_in = pages[static_cast<std::size_t>(building)].stand_in)
+            if (QWidget* stack = stand_in->parentWidget())
+                return stack;
+    return tabs;
+}
+
 int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption)
 {
     if (building < 0 || pages[static_cast<std::size_t>(building)].page)

@@ -93,6 +93,8 @@ private:
     };
 
     int attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption);
+    // The parent a page is made with: the tab widget's stack of pages, which holds the stand-ins.
+    QWidget* page_parent() const;
     // The page of tab i, built with the editor's read-only flag if it was not yet; the caller refreshes it.
     editor* build(std::size_t i);
     // Removes the tabs and destroys the pages.
@@ -118,7 +120,9 @@ public:
 template <class Page>
 std::pair<Page*, int> device_editor::add_page(std::wstring const& caption)
 {
-    auto page = std::make_unique<Page>(device, static_cast<QWidget*>(tabs));
+    // Made where it will stay, among the tab widget's pages: under the application's style sheet every
+    // move of a finished form into another parent styles its whole tree again.
+    auto page = std::make_unique<Page>(device, page_parent());
     Page* const made = page.get();
     int const index = attach(made, std::move(page), caption);
     return {made, index};

@@ -182,6 +182,17 @@ private:
 
 void scroll_form(QSplitter* splitter, QWidget* form)
 {
+    // A form built inside its scroll area stays where it is; so does one built into the stack of item
+    // panels inside the area, whose stack then stands for it (the stack hides the form when no item is
+    // current, which must not hide the area).
+    for (QWidget* inner = form; inner && inner != splitter; inner = inner->parentWidget()) {
+        QWidget* const viewport = inner->parentWidget();
+        auto* const area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+        if (area && area->widget() == inner) {
+            new form_visibility(inner, area, splitter);
+            return;
+        }
+    }
     int const index = splitter ? splitter->indexOf(form) : -1;
     if (index < 0)
         return;

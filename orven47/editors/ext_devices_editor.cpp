@@ -32,8 +32,8 @@ constexpr int MODBUS_MAX_ADDR = 255;
 
 } // namespace
 
-ext_devices_editor::ext_devices_editor(orven47& device, QWidget*)
-    : list_editor(nullptr)
+ext_devices_editor::ext_devices_editor(orven47& device, QWidget* parent)
+    : list_editor(parent)
     , ui(new Ui::ext_devices_editor)
     , dev(device)
 {

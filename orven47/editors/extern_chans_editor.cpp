@@ -54,8 +54,8 @@ T kept(double now, double shown_now, T stored)
 
 } // namespace
 
-extern_chans_editor::extern_chans_editor(orven47& device, QWidget*)
-    : list_editor(nullptr)
+extern_chans_editor::extern_chans_editor(orven47& device, QWidget* parent)
+    : list_editor(parent)
     , ui(new Ui::externs_editor)
     , dev(device)
 {

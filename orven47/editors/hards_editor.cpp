@@ -35,28 +35,29 @@ bool is_input_unit(unit const* u)
 } // namespace
 
 hards_editor::hards_editor(orven47& dev, QWidget* parent)
-    : channels_tree_editor(nullptr)
+    : channels_tree_editor(parent)
     , device(dev)
     , ui(new Ui::hards_editor)
-    , inputs(dev, parent)
-    , outputs(dev, parent)
-    , calcs(dev, parent)
 {
     ui->setupUi(this);
     init(ui->view, ui->expl, ui->list);
-    // After the form's two empty pages: the forms stand at 2, 3 and 4.
-    ui->stackedWidget->addWidget(&inputs);
-    ui->stackedWidget->addWidget(&outputs);
-    ui->stackedWidget->addWidget(&calcs);
+    // After the form's two empty pages: the forms stand at 2, 3 and 4. Made in the stack, not moved
+    // there: each move of a finished form restyles its whole tree.
+    inputs = new inputs_editor(device, ui->stackedWidget);
+    outputs = new outputs_editor(device, ui->stackedWidget);
+    calcs = new calcs_editor(device, ui->stackedWidget);
+    ui->stackedWidget->addWidget(inputs);
+    ui->stackedWidget->addWidget(outputs);
+    ui->stackedWidget->addWidget(calcs);
     // After the base's own handler, which loads the item entered; a section loads nothing.
     connect(list_, &QTreeWidget::currentItemChanged, this, &hards_editor::update_ctrls);
     // What the forms store at once is a change of the device as much as what the page applies.
-    connect(&inputs, &inputs_editor::stored, this, &hards_editor::config_changed);
-    connect(&outputs, &outputs_editor::stored, this, &hards_editor::config_changed);
-    connect(&calcs, &calcs_editor::stored, this, &hards_editor::config_changed);
+    connect(inputs, &inputs_editor::stored, this, &hards_editor::config_changed);
+    connect(outputs, &outputs_editor::stored, this, &hards_editor::config_changed);
+    connect(calcs, &calcs_editor::stored, this, &hards_editor::config_changed);
 }
 
-// The forms leave the stack as members, before the page deletes its children.
+// The forms go with the stack that owns them.
 hards_editor::~hards_editor() = default;
 
 void hards_editor::update_ctrls()
@@ -99,24 +100,24 @@ void hards_editor::fill_list()
     list_->setColumnWidth(0, COLUMN_WIDTH);
     list_->setColumnWidth(1, COLUMN_WIDTH);
 
-    calcs.set_tree(list_);
+    calcs->set_tree(list_);
     // The calculated-channel form is large: it is built on the first fill (once), not with the page.
-    calcs.init_ui();
+    calcs->init_ui();
 
     if (physical) {
         QTreeWidgetItem* section = make_tree_item(0, L"Разъемы ГР1—ГР5", SECTION_ID, false);
         list_->addTopLevelItem(section);
         for (unsigned slot = 0; slot < INTERNAL_SLOTS; ++slot)
             add_internal_slot(section, slot);
-        outputs.fill_tree(list_, true);
-        inputs.fill_tree(list_);
+        outputs->fill_tree(list_, true);
+        inputs->fill_tree(list_);
     } else {
         QTreeWidgetItem* section = make_tree_item(0, L"Группа аналоговых выходов", SECTION_ID, false);
         list_->addTopLevelItem(section);
         for (unsigned module = INTERNAL_SLOTS; module < calc_modules::MAX_MOD_CNT; ++module)
             if (device.calcs()[module].size() > 0)
                 add_calc_module(section, module);
-        outputs.fill_tree(list_, false);
+        outputs->fill_tree(list_, false);
     }
 }
 
@@ -166,10 +167,10 @@ bool hards_editor::apply_item(int id)
         return true;
     // Each form shows its own failure and keeps the device's channel.
     if (input_at(device, id))
-        return inputs.store_input(id);
+        return inputs->store_input(id);
     if (output_at(device, id))
-        return outputs.store_output(id);
-    return calcs.apply(id);
+        return outputs->store_output(id);
+    return calcs->apply(id);
 }
 
 bool hards_editor::load_item(int id)
@@ -177,14 +178,14 @@ bool hards_editor::load_item(int id)
     try {
         if (is_valid(id)) {
             if (input const* in = input_at(device, id)) {
-                ui->stackedWidget->setCurrentWidget(&inputs);
-                inputs.load(in);
+                ui->stackedWidget->setCurrentWidget(inputs);
+                inputs->load(in);
             } else if (output const* out = output_at(device, id)) {
-                ui->stackedWidget->setCurrentWidget(&outputs);
-                outputs.load(*out);
+                ui->stackedWidget->setCurrentWidget(outputs);
+                outputs->load(*out);
             } else if (calc_input const* c = calc_at(device, id)) {
-                ui->stackedWidget->setCurrentWidget(&calcs);
-                calcs.load(*c);
+                ui->stackedWidget->setCurrentWidget(calcs);
+                calcs->load(*c);
             }
         }
         update_ctrls();
@@ -216,9 +217,9 @@ QWidget* hards_editor::widget_for(validator::record const& record)
 {
     unit const* source = record.source();
     if (is_input_unit(source))
-        return inputs.widget_for(record);
+        return inputs->widget_for(record);
     if (dynamic_cast<calc_input const*>(source))
-        return calcs.widget_for(record);
+        return calcs->widget_for(record);
     return nullptr;
 }
 
@@ -237,17 +238,17 @@ bool hards_editor::is_modified()
     int const id = current_id();
     try {
         if (input const* in = input_at(device, id)) {
-            std::unique_ptr<input> const edited = inputs.save();
+            std::unique_ptr<input> const edited = inputs->save();
             return edited && *edited != *in;
         }
         if (output const* out = output_at(device, id))
-            return !(outputs.save() == *out);
+            return !(outputs->save() == *out);
     } catch (std::exception const&) {
         // A form that cannot be read counts as modified: applying it reports what is wrong.
         return true;
     }
     if (calc_at(device, id))
-        return calcs.is_modified();
+        return calcs->is_modified();
     // A section or module item: the panel shows nothing that could be stored.
     return false;
 }
@@ -263,16 +264,16 @@ std::unique_ptr<unit> hards_editor::copy()
     int const id = current_id();
     try {
         if (input const* in = input_at(device, id)) {
-            std::unique_ptr<input> edited = inputs.save();
+            std::unique_ptr<input> edited = inputs->save();
             // The copy stands for the model's channel, whatever the widgets hold of its place.
             if (edited)
                 edited->set_num(in->mod_num(), in->num());
             return edited;
         }
         if (output_at(device, id))
-            return std::make_unique<output>(outputs.save());
+            return std::make_unique<output>(outputs->save());
         if (calc_at(device, id))
-            return calcs.save().clone();
+            return calcs->save().clone();
     } catch (std::exception const& e) {
         show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
     }
@@ -283,9 +284,9 @@ bool hards_editor::can_paste(unit const* u)
 {
     int const id = current_id();
     if (is_input_unit(u))
-        return input_at(device, id) && inputs.can_paste(u);
+        return input_at(device, id) && inputs->can_paste(u);
     if (dynamic_cast<output const*>(u))
-        return output_at(device, id) && outputs.can_paste(u);
+        return output_at(device, id) && outputs->can_paste(u);
     if (dynamic_cast<calc_input const*>(u))
         return calc_at(device, id) != nullptr;
     return false;
@@ -294,9 +295,9 @@ bool hards_editor::can_paste(unit const* u)
 void hards_editor::paste(unit const* u)
 {
     if (is_input_unit(u))
-        inputs.paste(u);
+        inputs->paste(u);
     else if (dynamic_cast<output const*>(u))
-        outputs.paste(u);
+        outputs->paste(u);
     else if (u && dynamic_cast<calc_input const*>(u))
-        calcs.paste(*u);
+        calcs->paste(*u);
 }

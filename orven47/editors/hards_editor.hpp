@@ -62,7 +62,8 @@ private:
 
     orven47& device;
     std::unique_ptr<Ui::hards_editor> ui;
-    inputs_editor inputs;
-    outputs_editor outputs;
-    calcs_editor calcs;
+    // The forms of the three kinds of item, made in the form's stack, which owns them.
+    inputs_editor* inputs = nullptr;
+    outputs_editor* outputs = nullptr;
+    calcs_editor* calcs = nullptr;
 };

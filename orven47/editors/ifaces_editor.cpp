@@ -190,8 +190,8 @@ bool is_regulator_value(int v)
 
 } // namespace
 
-ifaces_editor::ifaces_editor(orven47& device, QWidget*)
-    : tree_editor(nullptr)
+ifaces_editor::ifaces_editor(orven47& device, QWidget* parent)
+    : tree_editor(parent)
     , ui(new Ui::ifaces_editor)
     , dev(device)
 {

@@ -1,5 +1,7 @@
 #include "orven47/editors/items_editor.hpp"
 
+#include "orven47/editors/form_containers.hpp"
+
 #include "uishared/auto_block_signals.hpp"
 #include "uishared/shared_flags.hpp"
 
@@ -25,12 +27,20 @@ void items_editor::init_items(QLabel* view, QSplitter* splitter, QAbstractItemVi
     placeholder->hide();
 
     items->setObjectName(name);
-    if (QWidget* const panel = expl->widget(1)) {
+    if (auto* const built = qobject_cast<form_stack*>(expl->widget(1));
+        built && built->objectName() == QLatin1String("_item_panels_") && built->count() == 1) {
+        // The form was made in its stack: the empty panel joins it there, and nothing moves.
+        panels = built;
+        no_item = new QWidget(panels);
+        no_item->setObjectName(QStringLiteral("_no_item_"));
+        no_item->setEnabled(false);
+        panels->addWidget(no_item);
+    } else if (QWidget* const panel = expl->widget(1)) {
         // A form not shown yet counts as hidden to the splitter, which would pass that on for good.
         bool const hidden = panel->testAttribute(Qt::WA_WState_ExplicitShowHide) && panel->isHidden();
         // The stack goes into the splitter empty and the form moves once, straight into it: under the
         // application's style sheet every move of a widget restyles its whole tree, which on a large
-        // form costs milliseconds.
+        // form costs milliseconds (the pages' own forms are made in their stack, form_containers).
         panels = new QStackedWidget;
         panels->setObjectName(QStringLiteral("_item_panels_"));
         expl->insertWidget(1, panels);

@@ -163,8 +163,8 @@ void set_bold(QLabel* label)
 // ---------------------------------------------------------------------------------------------------
 // Construction.
 
-msch_editor::msch_editor(orven47& device, QWidget*)
-    : tree_editor(nullptr)
+msch_editor::msch_editor(orven47& device, QWidget* parent)
+    : tree_editor(parent)
     , dev(device)
 {
     init_module_resources();
@@ -721,7 +721,9 @@ void msch_editor::fill_element_list()
             element_list->addItem(editor_to_qstr(element_list_text(dev, s->element(i))), static_cast<int>(i) + 1);
         element_list->setUpdatesEnabled(true);
     }
-    element_list->adjustSize();
+    // The row's layout gives the list its new width: resized by hand, it lay over the button beside it
+    // until the layout's next pass.
+    element_list->updateGeometry();
 }
 
 void msch_editor::select_in_element_list(msch_element const* el)

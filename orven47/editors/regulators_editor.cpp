@@ -277,8 +277,8 @@ void loop_controls::save(regulator& reg) const
 
 // regulators_editor
 
-regulators_editor::regulators_editor(orven47& device, QWidget*)
-    : list_editor(nullptr)
+regulators_editor::regulators_editor(orven47& device, QWidget* parent)
+    : list_editor(parent)
     , dev(device)
 {
 }

@@ -128,8 +128,8 @@ single_area const SINGLE_AREAS[] = {
 
 } // namespace
 
-rigs_editor::rigs_editor(orven47& dev, QWidget*)
-    : list_editor(nullptr)
+rigs_editor::rigs_editor(orven47& dev, QWidget* parent)
+    : list_editor(parent)
     , ui(new Ui::rigs_editor)
     , device(dev)
 {

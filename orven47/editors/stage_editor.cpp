@@ -123,8 +123,8 @@ QString entry_text(QComboBox const& list, int value)
 
 } // namespace
 
-stage_editor::stage_editor(orven47& dev, QWidget*)
-    : list_editor(nullptr)
+stage_editor::stage_editor(orven47& dev, QWidget* parent)
+    : list_editor(parent)
     , device(dev)
 {
 }

@@ -31,8 +31,8 @@ constexpr int MAX_ROWS = static_cast<int>(statistica::MAX_ITEMS);
 
 } // namespace
 
-stat_editor::stat_editor(orven47& dev, QWidget*)
-    : QWidget(nullptr)
+stat_editor::stat_editor(orven47& dev, QWidget* parent)
+    : QWidget(parent)
     , ui(new Ui::stat_editor)
     , device(dev)
     , channels(new QComboBox)

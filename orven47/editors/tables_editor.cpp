@@ -97,8 +97,8 @@ QString double_to_qstr(double value)
     return text;
 }
 
-tables_editor::tables_editor(orven47& dev, QWidget*)
-    : list_editor(nullptr)
+tables_editor::tables_editor(orven47& dev, QWidget* parent)
+    : list_editor(parent)
     , ui(new Ui::tables_editor)
     , device(dev)
 {

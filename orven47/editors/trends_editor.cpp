@@ -64,8 +64,8 @@ std::wstring list_caption(unsigned index, std::wstring const& pos)
 
 } // namespace
 
-trends_editor::trends_editor(orven47& device, QWidget*)
-    : list_editor(nullptr)
+trends_editor::trends_editor(orven47& device, QWidget* parent)
+    : list_editor(parent)
     , ui(new Ui::trends_editor)
     , dev(device)
 {

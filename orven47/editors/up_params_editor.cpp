@@ -13,8 +13,8 @@ constexpr int CAUSE_CHANNEL = 1;
 
 } // namespace
 
-up_params_editor::up_params_editor(orven47& device, QWidget*)
-    : channel_slots_editor(device, ROWS, static_cast<int>(up_params::MAX_PARAMS))
+up_params_editor::up_params_editor(orven47& device, QWidget* parent)
+    : channel_slots_editor(device, ROWS, static_cast<int>(up_params::MAX_PARAMS), parent)
     , built_filtered(is_filter_disabled())
 {
 }

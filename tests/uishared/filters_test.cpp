@@ -110,6 +110,17 @@ TEST(filters, install_filter_and_init_scrolling_pick_their_classes)
     EXPECT_EQ(time->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(slider->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus);
+
+    // Pages install them again each time they fill a table: a widget keeps the one filter it has, and
+    // a widget added since gets its own.
+    auto* later = new QComboBox;
+    layout->addWidget(later);
+    for (int i = 0; i < 3; ++i) {
+        install_filter(&root);
+        init_scrolling(&root);
+    }
+    EXPECT_EQ(root.findChildren<Wheelfilter*>(QString(), Qt::FindDirectChildrenOnly).size(), 5);
+    EXPECT_EQ(root.findChildren<Wheel_ignore*>(QString(), Qt::FindDirectChildrenOnly).size(), 6);
 }
 
 TEST(filters, cursors_and_scroll_area_background)

@@ -1,0 +1,123 @@
+// Going through the device editor's pages again and again, as a user does through a working day, with
+// the largest configuration open in the window: once every page has been shown, a visit keeps nothing.
+
+#include "window_fixture.hpp"
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <malloc.h>
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+namespace {
+
+class page_visits_test : public window_fixture
+{
+protected:
+    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
+
+    // Every tab clicked once, in order, each shown and painted.
+    void round(QTabWidget* tabs)
+    {
+        QTabBar* bar = tabs->tabBar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            // The bar scrolls to the current tab; a tab out of its view is reached by the keyboard.
+            if (bar->tabRect(i).intersects(bar->rect()) && bar->tabRect(i).right() < bar->width() - 40)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            else
+                tabs->setCurrentIndex(i);
+            ASSERT_EQ(tabs->currentIndex(), i);
+            tabs->currentWidget()->grab();
+            QApplication::processEvents();
+        }
+    }
+};
+
+// The bytes the process holds on its heap now, the large blocks mapped apart included.
+std::size_t heap_in_use()
+{
+    struct mallinfo2 const heap = ::mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+TEST_F(page_visits_test, visits_after_the_first_round_keep_no_objects_and_no_memory)
+{
+    open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+    ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    window->resize(1024, 768);
+    window->show();
+    QApplication::processEvents();
+    QTabWidget* tabs = window->tab_widget();
+    // The first rounds build the pages and fill what Qt keeps once (fonts, glyphs, style rules).
+    for (int i = 0; i < 3; ++i)
+        round(tabs);
+    int const objects = window->findChildren<QObject*>().size();
+    std::size_t const heap = heap_in_use();
+
+    for (int i = 0; i < 5; ++i)
+        round(tabs);
+
+    EXPECT_EQ(window->findChildren<QObject*>().size(), objects);
+    // Before, each round kept some 90 KiB: a picture in the pixmap cache for every paint of the tab
+    // bar's scroll arrows, and wheel filters installed again by the pages that fill tables.
+    long const grown = static_cast<long>(heap_in_use()) - static_cast<long>(heap);
+    EXPECT_LT(grown, 32 * 1024) << grown << " bytes kept by five rounds of visits";
+}
+
+// Counts the style changes that reach widgets already styled: a finished form moved into another parent
+// has its whole tree styled again under the application's style sheet (a widget being made gets one too,
+// before it is styled at all).
+class style_change_count : public QObject
+{
+public:
+    style_change_count() { qApp->installEventFilter(this); }
+    ~style_change_count() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->testAttribute(Qt::WA_WState_Polished))
+            ++count;
+        return false;
+    }
+
+    int count = 0;
+};
+
+// The first visit of each page builds it where it stays: neither the page nor its forms move into the
+// tab, a scroll area or a stack once made, which restyled some thousand widgets on the larger pages
+// (the first visits of "Команды" and "Физические каналы" took twice as long for it).
+TEST_F(page_visits_test, a_page_is_made_where_it_stays_and_no_finished_form_is_styled_again)
+{
+    open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+    ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    window->resize(1024, 768);
+    window->show();
+    QApplication::processEvents();
+    QTabWidget* tabs = window->tab_widget();
+    std::map<std::string, int> restyled;
+    for (int i = 1; i < tabs->count(); ++i) {
+        if (!tabs->isTabEnabled(i))
+            continue;
+        style_change_count changes;
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        // A few widgets take a style sheet of their own as they are set up; a form moved restyles
+        // hundreds.
+        if (changes.count > 40)
+            restyled[tabs->tabText(i).toStdString()] = changes.count;
+    }
+    EXPECT_TRUE(restyled.empty()) << [&] {
+        std::string pages;
+        for (auto const& [page, count] : restyled)
+            pages += page + ": " + std::to_string(count) + "\n";
+        return pages;
+    }();
+}
+
+} // namespace
