@@ -1,5 +1,7 @@
 #include "orven47/editors/form_containers.hpp"
 
+#include <QStyle>
+
 namespace {
 
 // Where a child of parent is made: a form_scroll's viewport, else parent itself.
@@ -12,8 +14,18 @@ QWidget* place_of(QWidget* parent)
 
 // The child, made where place_of said, joins its container. Nothing is inside it yet, so neither the
 // area's look at its size nor the stack's layout costs more than for an empty widget.
+//
+// The area's look at its size styles the child at once, before the form gives it its name: the style
+// sheet's rules by name (the forms' white background) would never reach it. So the child is styled once
+// more when it gets its name, while it is still empty.
 void take_place(QWidget* child, QWidget* parent)
 {
+    QObject::connect(child, &QObject::objectNameChanged, child, [child] {
+        if (child->testAttribute(Qt::WA_WState_Polished)) {
+            child->style()->unpolish(child);
+            child->style()->polish(child);
+        }
+    });
     if (auto* area = qobject_cast<form_scroll*>(parent))
         area->setWidget(child);
     else if (auto* stack = qobject_cast<form_stack*>(parent))
