@@ -4,6 +4,8 @@
 #include "window_fixture.hpp"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -101,17 +103,29 @@ TEST_F(page_visits_test, a_page_is_made_where_it_stays_and_no_finished_form_is_s
     QApplication::processEvents();
     QTabWidget* tabs = window->tab_widget();
     std::map<std::string, int> restyled;
+    int forms = 0;
     for (int i = 1; i < tabs->count(); ++i) {
         if (!tabs->isTabEnabled(i))
             continue;
         style_change_count changes;
         tabs->setCurrentIndex(i);
         QApplication::processEvents();
+        // Made before the form names it, a form still takes the style sheet's rules by its name: the
+        // white of the forms.
+        for (QWidget* form : tabs->currentWidget()->findChildren<QWidget*>(QStringLiteral("editor"))) {
+            if (!form->isVisible() || form->height() < 20 || qstrcmp(form->metaObject()->className(), "form_page") != 0)
+                continue;
+            ++forms;
+            QImage const shown = form->grab().toImage();
+            EXPECT_EQ(shown.pixelColor(4, shown.height() / 2), QColor(Qt::white))
+                << tabs->tabText(i).toStdString() << " " << form->metaObject()->className();
+        }
         // A few widgets take a style sheet of their own as they are set up; a form moved restyles
         // hundreds.
         if (changes.count > 40)
             restyled[tabs->tabText(i).toStdString()] = changes.count;
     }
+    EXPECT_GE(forms, 8);
     EXPECT_TRUE(restyled.empty()) << [&] {
         std::string pages;
         for (auto const& [page, count] : restyled)
