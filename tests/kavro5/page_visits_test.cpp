@@ -23,6 +23,16 @@ class page_visits_test : public window_fixture
 protected:
     QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
 
+    // The largest configuration in the window, shown at 1024 x 768.
+    void open_largest()
+    {
+        open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+        ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+        window->resize(1024, 768);
+        window->show();
+        QApplication::processEvents();
+    }
+
     // Every tab clicked once, in order, each shown and painted.
     void round(QTabWidget* tabs)
     {
@@ -49,11 +59,7 @@ std::size_t heap_in_use()
 
 TEST_F(page_visits_test, visits_after_the_first_round_keep_no_objects_and_no_memory)
 {
-    open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
-    ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-    window->resize(1024, 768);
-    window->show();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(open_largest());
     QTabWidget* tabs = window->tab_widget();
     // The first rounds build the pages and fill what Qt keeps once (fonts, glyphs, style rules).
     for (int i = 0; i < 3; ++i)
@@ -96,11 +102,7 @@ public:
 // (the first visits of "Команды" and "Физические каналы" took twice as long for it).
 TEST_F(page_visits_test, a_page_is_made_where_it_stays_and_no_finished_form_is_styled_again)
 {
-    open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
-    ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-    window->resize(1024, 768);
-    window->show();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(open_largest());
     QTabWidget* tabs = window->tab_widget();
     std::map<std::string, int> restyled;
     int forms = 0;

@@ -3,13 +3,11 @@
 #include "uishared/dialog_hook.hpp"
 
 #include "common/storage.hpp"
-#include "common/xml.hpp"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -317,12 +315,6 @@ int shown_texts_fixture::validate_and_read()
 
 void shown_texts_fixture::open_config(orven47 const& dev, QString const& name)
 {
-    s11n::storage root(nullptr, L"kavro", L"");
-    dev.save(root);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    s11n::xml::write(out, root);
-    write_file(path(name), out.data());
-    open_window({QStringLiteral("kavro5"), path(name)});
+    open_window({QStringLiteral("kavro5"), write_config(dev, name)});
     ASSERT_EQ(window->current_file(), path(name));
 }

@@ -2,9 +2,7 @@
 // tree branches, what it shows and stores of every output, the rules of its fields, the two forms of a
 // program, the program dialogs it opens, paste and the read-only mode.
 
-#include "config_file.hpp"
-#include "device_pages.hpp"
-#include "page_test_support.hpp"
+#include "outputs_page_fixture.hpp"
 
 #include "orven47/editors/MultiLineEdit.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
@@ -124,35 +122,14 @@ T* in(QWidget* parent, char const* name)
     return found;
 }
 
-class outputs_editor_test : public ::testing::Test
+class outputs_editor_test : public outputs_page_fixture
 {
 protected:
-    void SetUp() override
-    {
-        tree.setColumnCount(3);
-        page.fill_tree(&tree, true);
-        page.resize(1000, 900);
-        page.show();
-    }
-
-    output const& out(int id) const { return *channel(id).out(*dev); }
-    void show(int id) { page.load(out(id)); }
-
-    template <class T = QWidget>
-    T* w(char const* name)
-    {
-        return in<T>(&page, name);
-    }
     QComboBox* combo(char const* name) { return w<QComboBox>(name); }
     QCheckBox* box(char const* name) { return w<QCheckBox>(name); }
     QTextEdit* text(char const* name) { return w<QTextEdit>(name); }
     bool enabled(char const* name) { return w(name)->isEnabled(); }
     QTreeWidgetItem* item(int id) { return find_tree_item(&tree, id); }
-
-    std::unique_ptr<orven47> dev = load_config("outputs.kvr5");
-    QTreeWidget tree;
-    outputs_editor page{*dev, nullptr};
-    box_recorder messages;
 };
 
 TEST_F(outputs_editor_test, the_tree_lists_the_connectors_or_the_groups_with_their_outputs)

@@ -4,12 +4,8 @@
 // Device: data/outputs.kvr5 (see outputs_editor_test.cpp): slot 1 universal (AI01.xx), slot 2
 // contacts (DI02.xx).
 
-#include "config_file.hpp"
-#include "device_pages.hpp"
-#include "page_test_support.hpp"
+#include "outputs_page_fixture.hpp"
 
-#include "orven47/editors/outputs_editor.hpp"
-#include "orven47/model/channel.hpp"
 #include "orven47/model/output_module.hpp"
 
 #include <gtest/gtest.h>
@@ -53,24 +49,9 @@ void on_next_dialog(std::function<void(QDialog*)> f, bool* opened = nullptr)
     });
 }
 
-class outputs_program_state_test : public ::testing::Test
+class outputs_program_state_test : public outputs_page_fixture
 {
 protected:
-    void SetUp() override
-    {
-        tree.setColumnCount(3);
-        page.fill_tree(&tree, true);
-        page.resize(1000, 900);
-        page.show();
-    }
-
-    output const& out(int id) const { return *channel(id).out(*dev); }
-    void show(int id) { page.load(out(id)); }
-    template <class T = QWidget>
-    T* w(char const* name)
-    {
-        return named<T>(&page, name);
-    }
     QString text(char const* field) { return w<QTextEdit>(field)->toPlainText(); }
     QString state(char const* label) { return w<QLabel>(label)->text(); }
     // Types the keys one by one at the end of the program's text.
@@ -81,11 +62,6 @@ protected:
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
         type_keys(edit, keys);
     }
-
-    std::unique_ptr<orven47> dev = load_config("outputs.kvr5");
-    QTreeWidget tree;
-    outputs_editor page{*dev, nullptr};
-    box_recorder messages;
 };
 
 TEST_F(outputs_program_state_test, a_program_typed_key_by_key_keeps_every_key_and_says_whether_it_reads)
