@@ -69,11 +69,14 @@ protected:
     QTabWidget* tabs = nullptr;
 };
 
-// Word-wrapped rows take their height in a second layout pass, once their width is known.
+// Word-wrapped rows take their height in a second layout pass, once their width is known. A combo box
+// that fits its contents resizes itself by a timer and asks its layout for the place it then has: when
+// that timer falls in the last pass, the layout's answer is still to be sent.
 void settle()
 {
     for (int pass = 0; pass < 3; ++pass)
         QApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
 }
 
 int widest_word(QFontMetrics const& fm, QString const& text)
