@@ -286,7 +286,10 @@ bool ifaces_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
-        dev.ifaces() = save(id);
+        iface_groups const edited = save(id);
+        if (!as_shown.edited(edited, dev.ifaces()))
+            return;
+        dev.ifaces() = edited;
     });
 }
 
@@ -294,8 +297,10 @@ bool ifaces_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
+    as_shown.forget();
     return run_showing_error(this, [&] {
         load(dev.ifaces(), id);
+        as_shown.take(save(id), dev.ifaces());
     });
 }
 
@@ -340,7 +345,7 @@ QObject* ifaces_editor::aux_object()
 bool ifaces_editor::is_modified()
 {
     int const id = current_id();
-    return !is_readonly() && is_valid(id) && save(id) != dev.ifaces();
+    return !is_readonly() && is_valid(id) && as_shown.edited(save(id), dev.ifaces());
 }
 
 void ifaces_editor::update()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orven47/editors/shown_item.hpp"
 #include "orven47/editors/tree_editor.hpp"
 
 #include "orven47/model/iface_groups.hpp"
@@ -126,4 +127,7 @@ private:
     unsigned shown_offset = 0;
     unsigned shown_scale = 0;
     bool placement_moved = false;
+    // The groups as the form showed them; only groups edited since are stored (a trend group shows a
+    // discreteness raised to its slowest trend, which a look does not store).
+    shown_item as_shown;
 };
