@@ -84,6 +84,9 @@ private:
 
     // A group, not a kind node.
     bool is_group(int id) const;
+    // Whether the group of id as collected holds an edit the device's does not hold yet; a kind node
+    // holds none.
+    bool group_edited(iface_groups const& collected, int id) const;
     // The bold state of the group's tree item and its caption: the title when it is not empty, or with
     // caption_always the caption the tree is built with.
     void show_item(int id, bool caption_always);

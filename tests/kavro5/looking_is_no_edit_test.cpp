@@ -5,7 +5,7 @@
 // that only the configuration file keeps marks the title, is asked about on closing and reaches the
 // file, with nothing else changed.
 
-#include "window_fixture.hpp"
+#include "russian_window.hpp"
 
 #include "support/full_config.hpp"
 
@@ -27,11 +27,9 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QListWidget>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
-#include <QTranslator>
 #include <QTreeWidget>
 
 #include <functional>
@@ -41,27 +39,13 @@
 
 namespace {
 
-class looking_is_no_edit_test : public window_fixture
+class looking_is_no_edit_test : public russian_window_fixture
 {
 public:
     // For the tables of cases.
+    using window_fixture::enter_tab;
     using window_fixture::path;
     using window_fixture::write_file;
-
-    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
-
-    void SetUp() override
-    {
-        window_fixture::SetUp();
-        ASSERT_TRUE(russian.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
-        QCoreApplication::installTranslator(&russian);
-    }
-
-    void TearDown() override
-    {
-        window_fixture::TearDown();
-        QCoreApplication::removeTranslator(&russian);
-    }
 
     // The configuration file opened in the window, at 1024 x 768; a new configuration for an empty name.
     void open(QString const& file)
@@ -80,22 +64,6 @@ public:
     {
         QCoreApplication::processEvents();
         return window->isWindowModified();
-    }
-
-    // Clicks the page's tab, as the user changes pages; the page shown.
-    QWidget* enter(QString const& caption)
-    {
-        QTabWidget* tabs = window->tab_widget();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) != caption)
-                continue;
-            QTabBar* bar = tabs->tabBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-            EXPECT_EQ(tabs->currentIndex(), i) << caption.toStdString();
-            return tabs->widget(i);
-        }
-        ADD_FAILURE() << caption.toStdString();
-        return nullptr;
     }
 
     // Every item of the view, from the first to the last, as the Down key reaches them; a tree is
@@ -125,7 +93,7 @@ public:
                 continue;
             QString const caption = tabs->tabText(i);
             SCOPED_TRACE(caption.toStdString());
-            QWidget* page = enter(caption);
+            QWidget* page = enter_tab(caption);
             ASSERT_NE(page, nullptr);
             for (auto* list : page->findChildren<QListWidget*>(QStringLiteral("_list_editor_")))
                 step_through(*list);
@@ -159,10 +127,6 @@ public:
         }
     }
 
-    // The configuration file as a tree.
-    static s11n::storage file_tree(QString const& file) { return read_tree(file); }
-
-    QTranslator russian;
 };
 
 // The largest configuration with every text a user gives it (a value holding a Cyrillic letter) longer
@@ -252,7 +216,7 @@ TEST_P(each_configuration, looking_at_every_page_item_scheme_and_element_changes
         s11n::storage shown(nullptr, L"kavro", L"");
         window->current_device()->save(shown);
         std::set<std::string> changed;
-        differences(file_tree(file), shown, "", changed);
+        differences(read_tree(file), shown, "", changed);
         changed.erase("exchange");
         EXPECT_TRUE(changed.empty()) << *changed.begin();
     }
@@ -277,7 +241,7 @@ QWidget* shown_form(QWidget* page, char const* class_name)
 // The page with its first item whose caption starts with the text picked by a click; the form shown.
 QWidget* pick(t& f, QString const& caption, QString const& start, char const* form_class)
 {
-    QWidget* page = f.enter(caption);
+    QWidget* page = f.enter_tab(caption);
     if (!page)
         return nullptr;
     QAbstractItemView* view = page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
