@@ -26,6 +26,11 @@ bool same_tree(s11n::storage const& a, s11n::storage const& b)
 
 } // namespace
 
+bool saved_alike(unit const& a, unit const& b)
+{
+    return same_tree(saved(a), saved(b));
+}
+
 void shown_item::take(unit const& shown, unit const& stored)
 {
     shown_ = saved(shown);

@@ -6,6 +6,9 @@
 
 class unit;
 
+// Whether the two units give the configuration file the same text: every field the file keeps alike.
+bool saved_alike(unit const& a, unit const& b);
+
 // The item a page shows, as its form gave it back right after the item was loaded into it, in the
 // form the configuration file keeps: comments and the other fields that only files keep take part.
 // The item counts as edited once the form gives back anything else. What a form makes of an item it
