@@ -115,6 +115,17 @@ QString MultiLineEdit::text() const
     return result;
 }
 
+void MultiLineEdit::show_stored(QString const& text)
+{
+    set_text(text);
+    shown_ = this->text();
+}
+
+bool MultiLineEdit::shows_stored() const
+{
+    return !shown_.isNull() && text() == shown_;
+}
+
 QString MultiLineEdit::trim_right(QString const& text)
 {
     int end = text.size();

@@ -40,6 +40,11 @@ public:
     void set_text(QString const& text);
     // The enabled lines, each filled with blanks to line_size.
     QString text() const;
+    // set_text with a stored text, which may hold more than the lines do (a name read from a file).
+    void show_stored(QString const& text);
+    // Whether the lines still show what show_stored gave them: the stored text then stands, whole,
+    // for the user has changed nothing of it.
+    bool shows_stored() const;
 
     // The text up to its last character that is not white space.
     static QString trim_right(QString const& text);
@@ -61,4 +66,6 @@ private:
 
     QVBoxLayout* layout_;
     int enabled_lines_ = 0;
+    // text() right after show_stored.
+    QString shown_;
 };

@@ -82,7 +82,7 @@ void basechan_editor::load(input const* in)
         enabled->setChecked(in->is_enabled());
     }
     shown_posit = in->posit();
-    pos->set_text(editor_to_qstr(shown_posit));
+    pos->show_stored(editor_to_qstr(shown_posit));
     fill_units_combo(meas, device);
     set_units_combo(in->meas(), meas);
     del_on->setValue(in->del_on());
@@ -98,9 +98,7 @@ void basechan_editor::save(input* in) const
     if (!in)
         return;
     in->set_enabled(enabled->isChecked());
-    std::wstring const typed = editor_from_qstr(MultiLineEdit::trim_right(pos->text()));
-    in->set_posit(typed == editor_from_qstr(MultiLineEdit::trim_right(editor_to_qstr(shown_posit))) ? shown_posit
-                                                                                                  : typed);
+    in->set_posit(pos->shows_stored() ? shown_posit : editor_from_qstr(MultiLineEdit::trim_right(pos->text())));
     in->set_meas(get_units_combo(meas));
     in->set_del_on(static_cast<float>(del_on->value()));
     in->set_del_off(static_cast<float>(del_off->value()));

@@ -8,6 +8,7 @@
 #include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/shown_item.hpp"
 #include "orven47/model/calc_modules.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/msch_list.hpp"
@@ -390,7 +391,7 @@ bool calcs_editor::is_modified()
     if (!model || !ui)
         return false;
     try {
-        return !(save() == *model);
+        return !saved_alike(save(), *model);
     } catch (std::exception const&) {
         return true;
     }

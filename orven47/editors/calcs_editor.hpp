@@ -53,8 +53,8 @@ public:
     // The channel built from the widgets for the source chosen in "Вид канала". A value cell that is
     // not a number throws.
     calc_input save();
-    // The form differs from the device's channel; a form that cannot be read counts as modified, so
-    // that the page applies it and apply reports what is wrong.
+    // The form differs from the device's channel in anything the configuration file keeps; a form that
+    // cannot be read counts as modified, so that the page applies it and apply reports what is wrong.
     bool is_modified();
     // Stores save_as of the source shown into the device's channel id. A failure is shown and gives
     // false, the device keeping its channel. Ids without a channel and the read-only mode store nothing.

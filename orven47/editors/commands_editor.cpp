@@ -302,8 +302,13 @@ bool commands_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
+        command const edited = save();
+        // A command merely looked at stays as it is, its discr flag too, which the form derives anew
+        // from the cause channel.
+        if (!as_shown.edited(edited, device.cmds()[static_cast<unsigned>(id)]))
+            return;
         // The assignment keeps the command's number.
-        device.cmds()[static_cast<unsigned>(id)] = save();
+        device.cmds()[static_cast<unsigned>(id)] = edited;
     });
 }
 
@@ -311,8 +316,10 @@ bool commands_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
+    as_shown.forget();
     return run_showing_error(this, [&] {
         load(device.cmds()[static_cast<unsigned>(id)]);
+        as_shown.take(save(), device.cmds()[static_cast<unsigned>(id)]);
     });
 }
 
@@ -367,7 +374,7 @@ QObject* commands_editor::aux_object()
 bool commands_editor::is_modified()
 {
     int const id = current_id();
-    return is_valid(id) && save() != device.cmds()[static_cast<unsigned>(id)];
+    return is_valid(id) && as_shown.edited(save(), device.cmds()[static_cast<unsigned>(id)]);
 }
 
 bool commands_editor::has_content() const

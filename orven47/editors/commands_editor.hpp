@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orven47/editors/list_editor.hpp"
+#include "orven47/editors/shown_item.hpp"
 #include "orven47/model/command.hpp"
 
 #include <array>
@@ -89,6 +90,8 @@ private:
     std::unique_ptr<Ui::commands_editor> ui;
     orven47& device;
     std::array<command::action, command::MAX_ACTIONS> acts_copy{};
+    // The command as the form showed it; only one edited since is stored.
+    shown_item as_shown;
     unsigned act_count = 0;
     std::array<QCheckBox*, 7> day_boxes{};
     std::array<QCheckBox*, command::LIMIT_COUNT> limit_boxes{};

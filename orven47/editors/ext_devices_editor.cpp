@@ -170,8 +170,11 @@ bool ext_devices_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
+        auto const edited = save();
+        if (!as_shown.edited(edited, dev.ext_devs()[static_cast<std::size_t>(id)]))
+            return;
         // The assignment keeps the slot's number.
-        dev.ext_devs()[static_cast<std::size_t>(id)] = save();
+        dev.ext_devs()[static_cast<std::size_t>(id)] = edited;
     });
 }
 
@@ -179,8 +182,10 @@ bool ext_devices_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
+    as_shown.forget();
     return run_showing_error(this, [&] {
         load(dev.ext_devs()[static_cast<std::size_t>(id)]);
+        as_shown.take(save(), dev.ext_devs()[static_cast<std::size_t>(id)]);
     });
 }
 
@@ -217,7 +222,7 @@ QObject* ext_devices_editor::aux_object()
 bool ext_devices_editor::is_modified()
 {
     int const id = current_id();
-    return is_valid(id) && save() != dev.ext_devs()[static_cast<std::size_t>(id)];
+    return is_valid(id) && as_shown.edited(save(), dev.ext_devs()[static_cast<std::size_t>(id)]);
 }
 
 bool ext_devices_editor::has_content() const

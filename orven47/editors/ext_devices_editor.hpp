@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orven47/editors/list_editor.hpp"
+#include "orven47/editors/shown_item.hpp"
 
 #include <memory>
 
@@ -69,4 +70,6 @@ private:
     bool timeout_edited = false;
     bool period_edited = false;
     bool loading = false;
+    // The device as the form showed it; only one edited since is stored.
+    shown_item as_shown;
 };

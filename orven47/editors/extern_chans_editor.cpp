@@ -329,10 +329,7 @@ extern_chan extern_chans_editor::save() const
 
     c.set_enabled(is_checked(ui->enabled));
     // The field pads each line with blanks; a name the user has not changed stays as stored.
-    std::wstring const typed = editor_from_qstr(ui->pos->text());
-    bool const same_name = MultiLineEdit::trim_right(ui->pos->text())
-                           == MultiLineEdit::trim_right(editor_to_qstr(shown.pos()));
-    c.set_pos(same_name ? shown.pos() : typed);
+    c.set_pos(ui->pos->shows_stored() ? shown.pos() : editor_from_qstr(ui->pos->text()));
     c.set_comment(get_text(ui->comment));
     c.set_meas(get_units_combo(ui->meas));
     c.set_arch(is_checked(ui->arch));
@@ -390,7 +387,7 @@ void extern_chans_editor::load(extern_chan const& source)
     set_checked(ui->enabled, source.is_enabled());
     set_text(ui->name, source.name());
     set_text(ui->comment, source.comment());
-    ui->pos->set_text(editor_to_qstr(source.pos()));
+    ui->pos->show_stored(editor_to_qstr(source.pos()));
     fill_units_combo(ui->meas, dev);
     set_units_combo(source.meas(), ui->meas);
     set_checked(ui->arch, source.is_arch());
@@ -490,8 +487,11 @@ bool extern_chans_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
+        auto const edited = save();
+        if (!as_shown.edited(edited, dev.exts()[static_cast<std::size_t>(id)]))
+            return;
         // The assignment keeps the slot's number.
-        dev.exts()[static_cast<std::size_t>(id)] = save();
+        dev.exts()[static_cast<std::size_t>(id)] = edited;
     });
 }
 
@@ -499,8 +499,10 @@ bool extern_chans_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
+    as_shown.forget();
     return run_showing_error(this, [&] {
         load(dev.exts()[static_cast<std::size_t>(id)]);
+        as_shown.take(save(), dev.exts()[static_cast<std::size_t>(id)]);
     });
 }
 
@@ -582,7 +584,7 @@ QObject* extern_chans_editor::aux_object()
 bool extern_chans_editor::is_modified()
 {
     int const id = current_id();
-    return is_valid(id) && save() != dev.exts()[static_cast<std::size_t>(id)];
+    return is_valid(id) && as_shown.edited(save(), dev.exts()[static_cast<std::size_t>(id)]);
 }
 
 bool extern_chans_editor::has_content() const

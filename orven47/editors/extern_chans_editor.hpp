@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orven47/editors/list_editor.hpp"
+#include "orven47/editors/shown_item.hpp"
 #include "orven47/model/extern_chan.hpp"
 
 #include <array>
@@ -91,4 +92,6 @@ private:
         int speed_up = 0;
     } spins;
     bool loading = false;
+    // The channel as the form showed it; only one edited since is stored.
+    shown_item as_shown;
 };

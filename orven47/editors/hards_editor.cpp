@@ -165,12 +165,46 @@ bool hards_editor::apply_item(int id)
 {
     if (!is_valid(id))
         return true;
+    // A channel merely looked at stays as it is, its texts whole however long.
+    if (!edited(id))
+        return true;
     // Each form shows its own failure and keeps the device's channel.
     if (input_at(device, id))
         return inputs->store_input(id);
     if (output_at(device, id))
         return outputs->store_output(id);
     return calcs->apply(id);
+}
+
+unit const* hards_editor::stored_channel(int id) const
+{
+    if (input const* in = input_at(device, id))
+        return in;
+    if (output const* out = output_at(device, id))
+        return out;
+    return calc_at(device, id);
+}
+
+std::unique_ptr<unit> hards_editor::form_channel(int id)
+{
+    if (input_at(device, id))
+        return inputs->save();
+    if (output_at(device, id))
+        return std::make_unique<output>(outputs->save());
+    if (calc_at(device, id))
+        return std::make_unique<calc_input>(calcs->save());
+    return nullptr;
+}
+
+void hards_editor::take_shown(int id)
+{
+    as_shown.forget();
+    try {
+        if (std::unique_ptr<unit> const now = form_channel(id))
+            as_shown.take(*now, *stored_channel(id));
+    } catch (std::exception const&) {
+        // A form that cannot be read counts as edited.
+    }
 }
 
 bool hards_editor::load_item(int id)
@@ -188,6 +222,7 @@ bool hards_editor::load_item(int id)
                 calcs->load(*c);
             }
         }
+        take_shown(is_valid(id) ? id : -1);
         update_ctrls();
         return true;
     } catch (std::exception const& e) {
@@ -235,22 +270,21 @@ bool hards_editor::has_content() const
 
 bool hards_editor::is_modified()
 {
-    int const id = current_id();
+    return edited(current_id());
+}
+
+bool hards_editor::edited(int id)
+{
+    // A section or module item: the panel shows nothing that could be stored.
+    if (!is_valid(id))
+        return false;
     try {
-        if (input const* in = input_at(device, id)) {
-            std::unique_ptr<input> const edited = inputs->save();
-            return edited && *edited != *in;
-        }
-        if (output const* out = output_at(device, id))
-            return !(outputs->save() == *out);
+        std::unique_ptr<unit> const now = form_channel(id);
+        return now && as_shown.edited(*now, *stored_channel(id));
     } catch (std::exception const&) {
         // A form that cannot be read counts as modified: applying it reports what is wrong.
         return true;
     }
-    if (calc_at(device, id))
-        return calcs->is_modified();
-    // A section or module item: the panel shows nothing that could be stored.
-    return false;
 }
 
 bool hards_editor::can_copy()

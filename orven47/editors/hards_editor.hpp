@@ -4,6 +4,7 @@
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/editors/inputs_editor.hpp"
 #include "orven47/editors/outputs_editor.hpp"
+#include "orven47/editors/shown_item.hpp"
 
 #include <memory>
 
@@ -59,6 +60,14 @@ private:
     // none.
     void add_internal_slot(QTreeWidgetItem* section, unsigned slot);
     void add_calc_module(QTreeWidgetItem* section, unsigned module);
+    // The channel of id as its form gives it back; null for a section or module item.
+    std::unique_ptr<unit> form_channel(int id);
+    // The device's channel of id, when the form has one.
+    unit const* stored_channel(int id) const;
+    // Whether the form holds an edit of channel id not stored yet.
+    bool edited(int id);
+    // What the form of id gives back becomes the channel shown.
+    void take_shown(int id);
 
     orven47& device;
     std::unique_ptr<Ui::hards_editor> ui;
@@ -66,4 +75,6 @@ private:
     inputs_editor* inputs = nullptr;
     outputs_editor* outputs = nullptr;
     calcs_editor* calcs = nullptr;
+    // The channel as its form showed it; only one edited since is stored.
+    shown_item as_shown;
 };

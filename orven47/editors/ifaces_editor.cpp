@@ -286,7 +286,10 @@ bool ifaces_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
-        dev.ifaces() = save(id);
+        iface_groups const edited = save(id);
+        if (!group_edited(edited, id))
+            return;
+        dev.ifaces() = edited;
     });
 }
 
@@ -294,9 +297,22 @@ bool ifaces_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
+    as_shown.forget();
     return run_showing_error(this, [&] {
         load(dev.ifaces(), id);
+        if (is_group(id)) {
+            auto const i = static_cast<unsigned>(index_of(id));
+            as_shown.take(group_at(save(id), kind_of(id), i), group_at(dev.ifaces(), kind_of(id), i));
+        }
     });
+}
+
+bool ifaces_editor::group_edited(iface_groups const& collected, int id) const
+{
+    if (!is_group(id))
+        return false;
+    auto const i = static_cast<unsigned>(index_of(id));
+    return as_shown.edited(group_at(collected, kind_of(id), i), group_at(dev.ifaces(), kind_of(id), i));
 }
 
 void ifaces_editor::update_item(int id)
@@ -340,7 +356,7 @@ QObject* ifaces_editor::aux_object()
 bool ifaces_editor::is_modified()
 {
     int const id = current_id();
-    return !is_readonly() && is_valid(id) && save(id) != dev.ifaces();
+    return !is_readonly() && is_valid(id) && group_edited(save(id), id);
 }
 
 void ifaces_editor::update()

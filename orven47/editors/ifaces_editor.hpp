@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orven47/editors/shown_item.hpp"
 #include "orven47/editors/tree_editor.hpp"
 
 #include "orven47/model/iface_groups.hpp"
@@ -83,6 +84,9 @@ private:
 
     // A group, not a kind node.
     bool is_group(int id) const;
+    // Whether the group of id as collected holds an edit the device's does not hold yet; a kind node
+    // holds none.
+    bool group_edited(iface_groups const& collected, int id) const;
     // The bold state of the group's tree item and its caption: the title when it is not empty, or with
     // caption_always the caption the tree is built with.
     void show_item(int id, bool caption_always);
@@ -126,4 +130,7 @@ private:
     unsigned shown_offset = 0;
     unsigned shown_scale = 0;
     bool placement_moved = false;
+    // The groups as the form showed them; only groups edited since are stored (a trend group shows a
+    // discreteness raised to its slowest trend, which a look does not store).
+    shown_item as_shown;
 };

@@ -65,11 +65,11 @@ void grow_to_picture(unsigned& w, unsigned& h, msch_image_data const& picture, u
 }
 
 // Complex values and command face plates come in a normal and a big size.
-void size_by_interface(msch_element& e, QSize normal, QSize big)
+void size_by_interface(msch_element const& e, unsigned& w, unsigned& h, QSize normal, QSize big)
 {
     QSize const s = e.iterf_type.value() == msch_cvalue_interface_type_definition::big ? big : normal;
-    e.width = unsigned(s.width());
-    e.height = unsigned(s.height());
+    w = unsigned(s.width());
+    h = unsigned(s.height());
 }
 
 } // namespace
@@ -210,18 +210,19 @@ void msch_canvas::take_snapshot(bool tell)
 void msch_canvas::refresh()
 {
     setFixedSize(canvas_width(), canvas_height());
-    fit_all();
+    place_all();
     repaint();
-    normalize_selection();
     update();
 }
 
-void msch_canvas::fit_all()
+void msch_canvas::place_all()
 {
     if (!scheme)
         return;
-    for (std::size_t i = 0; i < scheme->element_count(); ++i)
-        fit(scheme->element(i));
+    for (std::size_t i = 0; i < scheme->element_count(); ++i) {
+        msch_element const& e = scheme->element(i);
+        screen_rect(&e) = QRect(QPoint(e.left, e.top), fitted_size(e));
+    }
 }
 
 QRect& msch_canvas::screen_rect(msch_element const* e)
@@ -231,9 +232,25 @@ QRect& msch_canvas::screen_rect(msch_element const* e)
 
 void msch_canvas::fit(msch_element& e)
 {
+    QSize const size = fitted_size(e);
+    e.width = unsigned(size.width());
+    e.height = unsigned(size.height());
+    // The panel's field width follows the format; the record takes it from here.
+    if (e.type.value() == msch_element_definition::time)
+        e.digits = time_digits(e);
+    screen_rect(&e) = QRect(e.left, e.top, int(e.width), int(e.height));
+}
+
+unsigned msch_canvas::time_digits(msch_element const& e)
+{
+    return e.time_format.value() == msch_time_format_definition::mmss ? 5 : 8;
+}
+
+QSize msch_canvas::fitted_size(msch_element const& e) const
+{
     using k = msch_element_definition;
-    unsigned& w = e.width;
-    unsigned& h = e.height;
+    unsigned w = e.width;
+    unsigned h = e.height;
     switch (e.type.value()) {
     case k::icon:
         if (e.icon.value() == msch_icon_definition::value_type::valve) {
@@ -311,7 +328,7 @@ void msch_canvas::fit(msch_element& e)
         break;
     }
     case k::cvalue:
-        size_by_interface(e, QSize(166, 86), QSize(246, 116));
+        size_by_interface(e, w, h, QSize(166, 86), QSize(246, 116));
         break;
     case k::radio: {
         std::size_t m = 0;
@@ -335,12 +352,12 @@ void msch_canvas::fit(msch_element& e)
         }
         break;
     case k::command:
-        size_by_interface(e, QSize(176, 86), QSize(236, 116));
+        size_by_interface(e, w, h, QSize(176, 86), QSize(236, 116));
         break;
     default:
         break;
     }
-    screen_rect(&e) = QRect(e.left, e.top, int(e.width), int(e.height));
+    return QSize(int(w), int(h));
 }
 
 void msch_canvas::keep_inside(msch_element& e)
@@ -672,13 +689,16 @@ void msch_canvas::mouseReleaseEvent(QMouseEvent*)
 {
     if (!scheme)
         return;
+    QPoint const d = press_pos - last_pos;
+    // A click only picks the element: it keeps its size as stored, though drawn at the size it needs.
+    bool const moved = d.x() * d.x() + d.y() * d.y() > 1;
     if (mode == MODE_DRAG && current) {
-        normalize_selection();
+        if (moved)
+            normalize_selection();
         if (props)
             props->update_geometry(*current);
         update();
-        QPoint const d = press_pos - last_pos;
-        if (d.x() * d.x() + d.y() * d.y() > 1)
+        if (moved)
             take_snapshot();
         if (scheme->is_grid() && scheme->is_magnete()) {
             for (auto* e : selection)
@@ -845,7 +865,7 @@ void msch_canvas::paint_element(msch_element& e, QPainter& painter)
 {
     using k = msch_element_definition;
     QRect& r = screen_rect(&e);
-    r = QRect(e.left, e.top, int(e.width), int(e.height));
+    r = QRect(QPoint(e.left, e.top), fitted_size(e));
     painter.save();
     switch (e.type.value()) {
     case k::value: paint_value(e, painter); break;

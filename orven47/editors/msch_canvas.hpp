@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QSizeF>
 #include <QWidget>
 
@@ -51,9 +52,17 @@ public:
     std::vector<msch_element*> const& selected() const { return selection; }
     void select(std::vector<msch_element*> elements);
 
+    // Shows the scheme anew, each element at the size it is drawn in; the scheme stays as it is.
     void refresh();
-    void fit_all();
+    // The screen rectangle of every element at the size fit gives; the elements stay as they are.
+    void place_all();
+    // The element takes the size it needs (a time element the width of its format): an element the
+    // user edits, never one merely shown.
     void fit(msch_element& e);
+    // The size fit gives the element; the size it is drawn in.
+    QSize fitted_size(msch_element const& e) const;
+    // The characters a time element's format needs.
+    static unsigned time_digits(msch_element const& e);
     void keep_inside(msch_element& e);
     void normalize_selection();
     void snap_to_grid(msch_element& e, unsigned step_x, unsigned step_y);
@@ -99,7 +108,7 @@ public:
     void paint_control(msch_element const& e, QPainter& painter);
     void paint_param(msch_element const& e, QPainter& painter);
     void paint_radio(msch_element const& e, QPainter& painter);
-    void paint_time(msch_element& e, QPainter& painter);
+    void paint_time(msch_element const& e, QPainter& painter);
     // An output's picture at the box's top left + 3, or the start symbol inside the box.
     void paint_output_symbol(msch_element const& e, QRect const& box, QPainter& painter);
     // The sample an analog value shows: "-12.345678" cut to its precision and width, or the name

@@ -532,7 +532,8 @@ bool msch_editor::apply_item(int id)
     return run_showing_error(this, [&] {
         msch* s = group_of(id) == WINDOWS ? &dev.msch_faces()[static_cast<std::size_t>(index_of(id))]
                                           : &dev.mschs()[static_cast<std::size_t>(index_of(id))];
-        if (!canvas_ || !canvas_->current_element())
+        // A caption the user has not typed in stays whole, however much more it holds than the field.
+        if (name->isModified() && (!canvas_ || !canvas_->current_element()))
             s->set_caption(unit::orvstr(get_wstring(name)));
         browser->set_editor(nullptr);
     });

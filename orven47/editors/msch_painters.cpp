@@ -113,11 +113,11 @@ QSizeF param_natural_size(msch_element const& e)
     return QSizeF(widths[f][d], heights[f]);
 }
 
-QSizeF time_natural_size(msch_element const& e)
+QSizeF time_natural_size(msch_element const& e, unsigned digits)
 {
     channel const ch(e.channel);
     if (ch.is_ai() || ch.is_ao() || ch.is_ext())
-        return text_size(e.digits, e.cur_font_size());
+        return text_size(digits, e.cur_font_size());
     return QSizeF(0, 0);
 }
 
@@ -170,7 +170,7 @@ QSizeF msch_canvas::natural_size(msch_element const& e, orven47 const& dev)
     case k::param:
         return param_natural_size(e);
     case k::time:
-        return time_natural_size(e);
+        return time_natural_size(e, e.digits);
     default:
         return QSizeF(0, 0);
     }
@@ -241,13 +241,12 @@ void msch_canvas::draw_text_lines(QRect const& r, QString const& text, QPainter&
                      Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignTop, parts[1]);
 }
 
-void msch_canvas::paint_time(msch_element& e, QPainter& painter)
+void msch_canvas::paint_time(msch_element const& e, QPainter& painter)
 {
     bool const mmss = e.time_format.value() == msch_time_format_definition::mmss;
     QString const text = mmss ? QStringLiteral("--:--") : QStringLiteral("--:--:--");
-    // The panel's field width follows the format; the record takes it from here.
-    e.digits = unsigned(text.size());
-    QSizeF const size = natural_size(e, device);
+    // Drawn as wide as its format, whatever digits it holds: fit stores them once the user edits it.
+    QSizeF const size = time_natural_size(e, time_digits(e));
     QRect& r = screen_rect(&e);
     r.setRight(int(r.left() + size.width() + 0.5));
     r.setBottom(int(r.top() + size.height() + 0.5));

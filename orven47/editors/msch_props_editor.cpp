@@ -439,7 +439,10 @@ void msch_props_editor::finish()
     if (!canvas_)
         return;
     canvas_->setFixedSize(canvas_w(), canvas_h());
-    canvas_->fit_all();
+    // Only the element edited takes the size it needs now; the others keep theirs.
+    if (element_)
+        canvas_->fit(*element_);
+    canvas_->place_all();
     canvas_->repaint();
     canvas_->normalize_selection();
     canvas_->update();

@@ -225,7 +225,7 @@ void outputs_editor::load(output const& out)
         ui->enabled->setChecked(out.is_enabled());
     }
     shown_posit = out.posit();
-    ui->pos->set_text(editor_to_qstr(shown_posit));
+    ui->pos->show_stored(editor_to_qstr(shown_posit));
     set_combo(ui->type, out.type().value(), false);
     set_combo(ui->signal, out.signal().value(), false);
     set_combo(ui->stop, out.stop().value(), false);
@@ -265,8 +265,7 @@ output outputs_editor::save()
     result.set_type(output::type_type(get_combo(ui->type)));
 
     std::wstring const typed = editor_from_qstr(MultiLineEdit::trim_right(ui->pos->text()));
-    bool const as_shown = typed == editor_from_qstr(MultiLineEdit::trim_right(editor_to_qstr(shown_posit)));
-    result.set_posit(as_shown ? shown_posit : typed);
+    result.set_posit(ui->pos->shows_stored() ? shown_posit : typed);
     // The name as the controller will hold it (letters it lacks become '?').
     if (editor_from_qstr(MultiLineEdit::trim_right(editor_to_qstr(result.posit()))) != typed)
         ui->pos->set_text(editor_to_qstr(result.posit()));

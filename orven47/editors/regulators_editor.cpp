@@ -735,18 +735,7 @@ bool regulators_editor::is_modified()
     int const id = ui ? current_id() : -1;
     if (!is_valid(id))
         return false;
-    regulator reg;
-    save(reg);
-    regulator_list const& regs = dev.regs();
-    if (!reg.do_eq(regs[static_cast<unsigned>(id)], nullptr))
-        return true;
-    int const ext = ext_loop_of(id);
-    if (reg.schema() != sch::cascad || !ext_loaded || ext < 0)
-        return false;
-    regulator const& stored = regs[static_cast<unsigned>(ext)];
-    regulator shown(stored);
-    ext_loop.save(shown);
-    return !shown.do_eq(stored, nullptr);
+    return as_shown.edited(form_regulators(id), dev.regs());
 }
 
 void regulators_editor::update()
@@ -855,6 +844,9 @@ bool regulators_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
+        // A regulator merely looked at stays as it is, and so does the analog output it names.
+        if (!as_shown.edited(form_regulators(id), dev.regs()))
+            return;
         regulator reg;
         save(reg);
         regulator& stored = dev.regs()[static_cast<unsigned>(id)];
@@ -866,12 +858,29 @@ bool regulators_editor::apply_item(int id)
     });
 }
 
+regulator_list regulators_editor::form_regulators(int id)
+{
+    regulator_list regs = dev.regs();
+    regulator reg;
+    save(reg);
+    // While an item is being loaded the form still counts the one it leaves as its own.
+    reg.set_chan_color(regs[static_cast<unsigned>(id)].chan_color());
+    // The assignment keeps the regulator's number.
+    regs[static_cast<unsigned>(id)] = reg;
+    int const ext = ext_loop_of(id);
+    if (reg.schema() == sch::cascad && ext_loaded && ext >= 0)
+        ext_loop.save(regs[static_cast<unsigned>(ext)]);
+    return regs;
+}
+
 bool regulators_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
+    as_shown.forget();
     return run_showing_error(this, [&] {
         load(dev.regs()[static_cast<unsigned>(id)]);
+        as_shown.take(form_regulators(id), dev.regs());
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orven47/editors/list_editor.hpp"
+#include "orven47/editors/shown_item.hpp"
 
 #include <functional>
 #include <initializer_list>
@@ -15,6 +16,7 @@ class QLineEdit;
 class QSpinBox;
 class orven47;
 class regulator;
+class regulator_list;
 
 namespace Ui {
 class regulators_editor;
@@ -108,6 +110,9 @@ private:
     static int ext_loop_of(int n);
     // Writes the external-loop widgets into the external loop of regulator id, when they show a loop.
     void store_ext_loop(int id);
+    // The device's regulators with that of id, and for a cascade its external loop, as the form gives
+    // them back.
+    regulator_list form_regulators(int id);
     void on_schema_activated();
 
     std::unique_ptr<Ui::regulators_editor> ui;
@@ -121,4 +126,6 @@ private:
     bool ext_loaded = false;
     // The level limit of СА-4 of the regulator shown; the form has no field for it.
     float shown_lev_lim = 0.0f;
+    // The regulators as the form showed them; only a regulator edited since is stored.
+    shown_item as_shown;
 };

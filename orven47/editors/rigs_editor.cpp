@@ -487,8 +487,11 @@ bool rigs_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
+        ::rig const edited = save();
+        ::rig& stored = device.rigs().rig[static_cast<std::size_t>(id)];
         // The assignment keeps the user's number.
-        device.rigs().rig[static_cast<std::size_t>(id)] = save();
+        if (as_shown.edited(edited, stored))
+            stored = edited;
         store_list_fields();
     });
 }
@@ -497,8 +500,10 @@ bool rigs_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
+    as_shown.forget();
     return run_showing_error(this, [&] {
         load(device.rigs().rig[static_cast<std::size_t>(id)]);
+        as_shown.take(save(), device.rigs().rig[static_cast<std::size_t>(id)]);
     });
 }
 
@@ -539,7 +544,7 @@ bool rigs_editor::is_modified()
     if (!is_valid(id))
         return false;
     rig_list const& users = device.rigs();
-    return save() != users.rig[static_cast<std::size_t>(id)] || shown_auto_logon() != users.auto_logon_user
+    return as_shown.edited(save(), users.rig[static_cast<std::size_t>(id)]) || shown_auto_logon() != users.auto_logon_user
         || shown_logoff() != users.logoff;
 }
 

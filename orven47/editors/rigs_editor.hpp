@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orven47/editors/list_editor.hpp"
+#include "orven47/editors/shown_item.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/rig.hpp"
 
@@ -99,4 +100,6 @@ private:
     channel loaded_logoff;
     bool loading = false;
     std::map<int, std::unique_ptr<QComboBox>> rights_lists;
+    // The user as the form showed it; only one edited since is stored.
+    shown_item as_shown;
 };

@@ -272,8 +272,11 @@ bool stage_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
+        auto const edited = save();
+        if (!as_shown.edited(edited, device.cycle()[static_cast<unsigned>(id)]))
+            return;
         // The assignment keeps the stage's number.
-        device.cycle()[static_cast<unsigned>(id)] = save();
+        device.cycle()[static_cast<unsigned>(id)] = edited;
     });
 }
 
@@ -281,8 +284,10 @@ bool stage_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
+    as_shown.forget();
     return run_showing_error(this, [&] {
         load(device.cycle()[static_cast<unsigned>(id)]);
+        as_shown.take(save(), device.cycle()[static_cast<unsigned>(id)]);
     });
 }
 
@@ -325,7 +330,7 @@ bool stage_editor::is_modified()
     if (!ui)
         return false;
     int const id = current_id();
-    return is_valid(id) && save() != device.cycle()[static_cast<unsigned>(id)];
+    return is_valid(id) && as_shown.edited(save(), device.cycle()[static_cast<unsigned>(id)]);
 }
 
 bool stage_editor::has_content() const

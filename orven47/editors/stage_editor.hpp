@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orven47/editors/list_editor.hpp"
+#include "orven47/editors/shown_item.hpp"
 #include "orven47/model/stage.hpp"
 
 #include <memory>
@@ -83,4 +84,6 @@ private:
     points_toolbar* toolbar = nullptr;
     // The points shown: the visible rows.
     unsigned count = 0;
+    // The stage as the form showed it; only one edited since is stored.
+    shown_item as_shown;
 };

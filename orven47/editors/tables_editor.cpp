@@ -178,8 +178,11 @@ bool tables_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
+        auto const edited = get_table();
+        if (!as_shown.edited(edited, device.tables()[static_cast<unsigned>(id)]))
+            return;
         // The assignment keeps the table's number.
-        device.tables()[static_cast<unsigned>(id)] = get_table();
+        device.tables()[static_cast<unsigned>(id)] = edited;
     });
 }
 
@@ -187,9 +190,11 @@ bool tables_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
+    as_shown.forget();
     return run_showing_error(this, [&] {
         shown_id = id;
         load_table(device.tables()[static_cast<unsigned>(id)]);
+        as_shown.take(get_table(), device.tables()[static_cast<unsigned>(id)]);
     });
 }
 
@@ -221,7 +226,7 @@ QObject* tables_editor::aux_object()
 bool tables_editor::is_modified()
 {
     int const id = current_id();
-    return is_valid(id) && get_table() != device.tables()[static_cast<unsigned>(id)];
+    return is_valid(id) && as_shown.edited(get_table(), device.tables()[static_cast<unsigned>(id)]);
 }
 
 bool tables_editor::has_content() const

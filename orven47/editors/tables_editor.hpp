@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orven47/editors/list_editor.hpp"
+#include "orven47/editors/shown_item.hpp"
 #include "orven47/model/table.hpp"
 
 #include <QString>
@@ -69,4 +70,6 @@ private:
     int shown_id = -1;
     std::wstring shown_caption;
     QString shown_caption_text;
+    // The table as the form showed it; only one edited since is stored.
+    shown_item as_shown;
 };

@@ -338,8 +338,11 @@ bool trends_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
+        auto const edited = save();
+        if (!as_shown.edited(edited, dev.trends()[static_cast<unsigned>(id)]))
+            return;
         // The assignment keeps the trend's number.
-        dev.trends()[static_cast<unsigned>(id)] = save();
+        dev.trends()[static_cast<unsigned>(id)] = edited;
     });
 }
 
@@ -347,8 +350,10 @@ bool trends_editor::load_item(int id)
 {
     if (!is_valid(id))
         return true;
+    as_shown.forget();
     return run_showing_error(this, [&] {
         load(dev.trends()[static_cast<unsigned>(id)]);
+        as_shown.take(save(), dev.trends()[static_cast<unsigned>(id)]);
     });
 }
 
@@ -379,7 +384,7 @@ QObject* trends_editor::aux_object()
 bool trends_editor::is_modified()
 {
     int const id = current_id();
-    return is_valid(id) && save() != dev.trends()[static_cast<unsigned>(id)];
+    return is_valid(id) && as_shown.edited(save(), dev.trends()[static_cast<unsigned>(id)]);
 }
 
 void trends_editor::update()

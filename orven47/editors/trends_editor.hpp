@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orven47/editors/list_editor.hpp"
+#include "orven47/editors/shown_item.hpp"
 #include "orven47/model/trend.hpp"
 
 #include <memory>
@@ -73,4 +74,6 @@ private:
     orven47& dev;
     // The name last loaded: an untouched name field hands it back as it was (the field pads its lines).
     std::wstring shown_pos;
+    // The trend as the form showed it; only one edited since is stored.
+    shown_item as_shown;
 };

@@ -284,12 +284,14 @@ TEST_F(ifaces_page, offset_and_scale_give_way_and_the_discreteness_follows_the_p
     EXPECT_TRUE(model().trends()[0].is_full());
     EXPECT_EQ(model().trends()[0].period(), trend_period_definition::m5);
 
-    // A twelve-pen group stays one when applied, its stored "0.5 с" shown as "5 мин".
+    // A twelve-pen group shows its stored "0.5 с" as "5 мин"; merely looked at, it keeps what it
+    // stored: the raise reaches a group the user edits, as above.
     EXPECT_EQ(w<QComboBox>("trend_mode")->currentText(), QStringLiteral("12 трендов"));
     EXPECT_EQ(period->value(), 7);
+    EXPECT_FALSE(page->is_modified());
     pages->leave();
     EXPECT_TRUE(model().trends()[1].is_full());
-    EXPECT_EQ(model().trends()[1].period(), trend_period_definition::m5);
+    EXPECT_EQ(model().trends()[1].period(), trend_period_definition::ms500);
     EXPECT_EQ(model().trends()[1].offset(), 20u);
     EXPECT_EQ(model().trends()[1].scale(), 50u);
 }
@@ -653,9 +655,9 @@ TEST_F(ifaces_page, copy_and_paste_a_group_or_a_whole_kind)
 
 TEST_F(ifaces_page, is_modified_compares_the_panel_with_the_device)
 {
-    // The second trend group's discreteness is raised by the clamp as it loads.
+    // The second trend group's discreteness is raised by the clamp as it loads: no edit of the user's.
     select(2002);
-    EXPECT_TRUE(page->is_modified());
+    EXPECT_FALSE(page->is_modified());
     for (int id : {2001, 2003, 3001, 4001, 5001}) {
         select(id);
         EXPECT_FALSE(page->is_modified()) << id;

@@ -113,7 +113,9 @@ TEST_F(msch_painters_test, caption_lines_split_at_ten_characters)
     }
 }
 
-TEST_F(msch_painters_test, painting_a_time_element_sets_its_digits_and_area)
+// Drawn as wide as its format; its digits follow the format once the element is fitted, as an edit of
+// it does, never by a paint.
+TEST_F(msch_painters_test, painting_a_time_element_sizes_its_area_by_the_format_and_fitting_sets_its_digits)
 {
     msch s;
     msch_element& t = s.add_element(kind::time);
@@ -128,11 +130,14 @@ TEST_F(msch_painters_test, painting_a_time_element_sets_its_digits_and_area)
         t.time_format = format;
         image.fill(Qt::white);
         QPainter painter(&image);
+        unsigned const digits = format == msch_time_format_definition::mmss ? 5 : 8;
+        t.digits = 3;
         canvas.paint_time(t, painter);
         painter.end();
-        unsigned const digits = format == msch_time_format_definition::mmss ? 5 : 8;
-        EXPECT_EQ(t.digits, digits);
+        EXPECT_EQ(t.digits, 3u);
         EXPECT_EQ(canvas.screen_rect(&t), QRect(QPoint(10, 20), QPoint(10 + int(digits) * 6 + 7, 20 + 15)));
+        canvas.fit(t);
+        EXPECT_EQ(t.digits, digits);
     }
     canvas.show_scheme(nullptr);
 }

@@ -241,31 +241,19 @@ TEST_F(regulators_page, shows_the_fields_of_each_scheme_and_output_kind)
     EXPECT_EQ(edit("Fon")->text(), QStringLiteral("12,5"));
 }
 
-TEST_F(regulators_page, every_regulator_comes_back_as_it_was_shown)
+// Looking is no edit: what the form makes of a regulator it shows (an external loop without derivative
+// times, the special algorithms' shared D1 and D2) reaches the model only with the user's edit below.
+TEST_F(regulators_page, every_regulator_looked_at_comes_back_as_the_file_holds_it)
 {
     std::unique_ptr<orven47> const file = load_config("regulators.kvr5");
-    for (int row : {0, 2, 3, 4, 5, 6, 7})
+    for (int row : {0, 2, 3, 4, 5, 6, 7}) {
         select(row);
+        EXPECT_FALSE(page->is_modified()) << "regulator " << row;
+    }
     select(0);
     pages->leave();
-    for (unsigned i = 0; i < regulator_list::MAX_REGULATORS; ++i) {
-        regulator expected = file->regs()[i];
-        // The external loop of a cascade has no derivative times.
-        if (i == 1)
-            for (unsigned g = 0; g < regulator::MAX_CGROUPS; ++g) {
-                regulator::coeff_group c = expected.cgroup(g);
-                c.Td = 0;
-                expected.set_cgroup(g, c);
-            }
-        // СА-4 and the other algorithms share D1 and D2.
-        if (i == 2) {
-            regulator::alg_coeff_group shared = expected.alg_coeff();
-            shared.D1 = expected.alg14_coeff().D1;
-            shared.D2 = expected.alg14_coeff().D2;
-            expected.set_alg_coeff(shared);
-        }
-        EXPECT_EQ(saved(model(i)), saved(expected)) << "regulator " << i;
-    }
+    for (unsigned i = 0; i < regulator_list::MAX_REGULATORS; ++i)
+        EXPECT_EQ(saved(model(i)), saved(file->regs()[i])) << "regulator " << i;
 }
 
 TEST_F(regulators_page, edits_reach_the_model_on_leaving_the_item_and_on_apply)

@@ -326,6 +326,12 @@ TEST_F(stage_page, a_damaged_count_above_fifty_shows_and_stores_fifty_points)
     select(4);
     EXPECT_EQ(visible_rows(), 50);
     EXPECT_EQ(at(49).cmd_value, 50);
+    // Looked at, the stage keeps what it holds; edited, it takes the fifty points shown.
+    EXPECT_FALSE(page->is_modified());
+    select(0);
+    EXPECT_EQ(model(4).point_cnt(), 60u);
+    select(4);
+    click(w<QCheckBox>("arch"));
     select(0);
     EXPECT_EQ(model(4).point_cnt(), 50u);
     EXPECT_EQ(model(4).size(), 50u);
@@ -414,6 +420,9 @@ TEST_F(stage_page, an_unlimited_stage_keeps_its_length_and_repeats_cap_at_99)
     select(3);
     EXPECT_TRUE(w<QTimeEdit>("time")->isEnabled());
     EXPECT_EQ(w<QSpinBox>("number")->value(), 99);
+    // Shown capped, stored so once the stage is edited.
+    EXPECT_FALSE(page->is_modified());
+    click(w<QCheckBox>("arch"));
     EXPECT_TRUE(page->is_modified());
     select(0);
     EXPECT_TRUE(model(0).is_infinite());

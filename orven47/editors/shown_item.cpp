@@ -1,0 +1,53 @@
+#include "orven47/editors/shown_item.hpp"
+
+#include "common/unit.hpp"
+
+#include <iterator>
+
+namespace {
+
+s11n::storage saved(unit const& u)
+{
+    s11n::storage tree(nullptr, L"item", L"");
+    u.save(tree);
+    return tree;
+}
+
+bool same_tree(s11n::storage const& a, s11n::storage const& b)
+{
+    if (a.name() != b.name() || a.is_binary() != b.is_binary() || a.value_view() != b.value_view()
+        || a.size() != b.size())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (!same_tree(*i, *j))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool saved_alike(unit const& a, unit const& b)
+{
+    return same_tree(saved(a), saved(b));
+}
+
+void shown_item::take(unit const& shown, unit const& stored)
+{
+    shown_ = saved(shown);
+    stored_ = saved(stored);
+}
+
+void shown_item::forget()
+{
+    shown_.reset();
+    stored_.reset();
+}
+
+bool shown_item::edited(unit const& now, unit const& stored) const
+{
+    s11n::storage const form = saved(now);
+    s11n::storage const device = saved(stored);
+    if (same_tree(device, form))
+        return false;
+    return !shown_ || !stored_ || !same_tree(*shown_, form) || !same_tree(*stored_, device);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/storage.hpp"
+
+#include <optional>
+
+class unit;
+
+// Whether the two units give the configuration file the same text: every field the file keeps alike.
+bool saved_alike(unit const& a, unit const& b);
+
+// The item a page shows, as its form gave it back right after the item was loaded into it, in the
+// form the configuration file keeps: comments and the other fields that only files keep take part.
+// The item counts as edited once the form gives back anything else. What a form makes of an item it
+// merely shows (a text longer than its field cut to it, a flag derived from another field, a value
+// raised to what the item's other settings need) is then no edit: looking at an item neither marks the
+// configuration as changed nor stores anything into it.
+class shown_item
+{
+public:
+    // The item the form gives back now becomes the one shown, stored the device's item it shows.
+    void take(unit const& shown, unit const& stored);
+    // No item is shown, or the form could not give one back: every later look counts as an edit, so
+    // that nothing the user typed is given up unasked.
+    void forget();
+    // Whether the form, giving back now, holds an edit that stored does not hold yet. The user has
+    // edited once the form gives back anything it did not when the item was shown, or once the form
+    // has stored an edit as it was made (stored then differs from what it was when shown).
+    bool edited(unit const& now, unit const& stored) const;
+
+private:
+    std::optional<s11n::storage> shown_;
+    std::optional<s11n::storage> stored_;
+};
