@@ -5,6 +5,8 @@
 #include "sim/sim_connection.hpp"
 #include "window_fixture.hpp"
 
+#include "support/group_box_click.hpp"
+
 #include "sim/orven_sim.hpp"
 
 #include "common/orvbus.hpp"
@@ -15,7 +17,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -79,16 +80,6 @@ protected:
         EXPECT_EQ(tree->currentItem(), item);
     }
 
-    static void click_group(QGroupBox* group)
-    {
-        QStyleOptionGroupBox opt;
-        opt.initFrom(group);
-        opt.text = group->title();
-        opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-        QRect const box = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, group);
-        QTest::mouseClick(group, Qt::LeftButton, {}, box.center());
-    }
-
     // Clicks into the field and types the keys one by one, as a keyboard of any layout gives them.
     static void type_into(QTextEdit* edit, QString const& keys)
     {
@@ -148,7 +139,7 @@ TEST_F(out_program_window, a_switch_on_formula_is_typed_key_by_key_and_refused_o
     open_window();
     QWidget* form = output_form();
     ASSERT_NE(form, nullptr);
-    click_group(form->findChild<QGroupBox*>(QStringLiteral("enabled")));
+    click_group_check(form->findChild<QGroupBox*>(QStringLiteral("enabled")));
     auto* formula = form->findChild<QTextEdit*>(QStringLiteral("formula"));
     auto* state = form->findChild<QLabel*>(QStringLiteral("formula_state"));
 
@@ -191,7 +182,7 @@ TEST_F(out_program_window, a_formula_naming_an_input_of_a_board_taken_away_by_a_
 
     QWidget* form = output_form();
     ASSERT_NE(form, nullptr);
-    click_group(form->findChild<QGroupBox*>(QStringLiteral("enabled")));
+    click_group_check(form->findChild<QGroupBox*>(QStringLiteral("enabled")));
     auto* formula = form->findChild<QTextEdit*>(QStringLiteral("formula"));
     type_into(formula, QStringLiteral("(AI02.01LL и DI01.01)"));
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("formula_state"))->text(), QStringLiteral("Формула верна"));

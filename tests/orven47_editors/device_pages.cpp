@@ -1,12 +1,13 @@
 #include "device_pages.hpp"
 
+#include "support/group_box_click.hpp"
+
 #include "config_file.hpp"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTest>
 
@@ -94,12 +95,7 @@ void click(QAbstractButton* button)
 
 void click_group(QGroupBox* group)
 {
-    QStyleOptionGroupBox opt;
-    opt.initFrom(group);
-    opt.text = group->title();
-    opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    QRect const box = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, group);
-    QTest::mouseClick(group, Qt::LeftButton, {}, box.center());
+    click_group_check(group);
 }
 
 ip_address ip(char const* text)

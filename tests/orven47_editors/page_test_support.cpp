@@ -1,5 +1,7 @@
 #include "page_test_support.hpp"
 
+#include "support/group_box_click.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -8,7 +10,6 @@
 #include <QListWidget>
 #include <QStandardItemModel>
 #include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -45,12 +46,7 @@ bool entry_enabled(QComboBox const* combo, int value)
 
 void toggle(QGroupBox* group)
 {
-    QStyleOptionGroupBox opt;
-    opt.initFrom(group);
-    opt.text = group->title();
-    opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    QRect const box = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, group);
-    QTest::mouseClick(group, Qt::LeftButton, {}, box.center());
+    click_group_check(group);
 }
 
 void type_keys(QWidget* field, QString const& text)
