@@ -11,16 +11,24 @@
 #include "common/exporter.hpp"
 #include "common/storage.hpp"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QSocketNotifier>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
 
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -276,4 +284,58 @@ TEST(markup_texts_report, the_report_of_a_configuration_whose_texts_hold_markup_
     EXPECT_FALSE(html.contains(RAW_TAG, Qt::CaseInsensitive));
     EXPECT_FALSE(html.contains(QStringLiteral("<b>x"), Qt::CaseInsensitive));
     EXPECT_GT(html.count(QStringLiteral("&lt;b&gt;x&lt;/b&gt;&lt;img src=")), 1000);
+}
+
+// A comment copied from a web page or an office document comes with its markup: every text field of
+// every page takes its text only, so the picture it names is never read and the file keeps what was seen.
+TEST_F(markup_texts_test, markup_pasted_into_a_text_field_of_any_page_is_taken_as_its_text)
+{
+    open_config(full_config(), QStringLiteral("largest.kvr5"));
+    ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabs"));
+    ASSERT_NE(tabs, nullptr);
+    std::set<QString> pasted;
+    auto const paste_into_fields = [&](QWidget* page, QString const& caption) {
+        for (QTextEdit* edit : page->findChildren<QTextEdit*>()) {
+            QString const where = caption + QLatin1Char('/') + edit->objectName();
+            if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() || pasted.count(where))
+                continue;
+            auto* copied = new QMimeData;
+            copied->setHtml(QStringLiteral("<b>12</b><img src=\"%1\">").arg(PROBE));
+            copied->setText(QStringLiteral("12"));
+            QApplication::clipboard()->setMimeData(copied);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            edit->grab();
+            EXPECT_EQ(edit->toPlainText(), QStringLiteral("12")) << where.toStdString();
+            EXPECT_FALSE(edit->toHtml().contains(QStringLiteral("<img"), Qt::CaseInsensitive)) << where.toStdString();
+            pasted.insert(where);
+        }
+    };
+    // The first items of each branch show every kind of form a tree page has.
+    std::function<void(QTreeWidget*, QTreeWidgetItem*, QWidget*, QString const&)> const visit =
+        [&](QTreeWidget* tree, QTreeWidgetItem* item, QWidget* page, QString const& caption) {
+            tree->setCurrentItem(item);
+            QApplication::processEvents();
+            paste_into_fields(page, caption);
+            for (int c = 0; c < std::min(item->childCount(), 2); ++c)
+                visit(tree, item->child(c), page, caption);
+        };
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabEnabled(i))
+            continue;
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget* page = tabs->widget(i);
+        paste_into_fields(page, tabs->tabText(i));
+        for (QTreeWidget* tree : page->findChildren<QTreeWidget*>()) {
+            if (!tree->isVisible() || !tree->objectName().startsWith(QStringLiteral("_tree_editor_")))
+                continue;
+            for (int top = 0; top < tree->topLevelItemCount(); ++top)
+                visit(tree, tree->topLevelItem(top), page, tabs->tabText(i));
+        }
+    }
+    EXPECT_GE(pasted.size(), 8u) << QStringList(pasted.begin(), pasted.end()).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(watch->opened().empty());
 }
