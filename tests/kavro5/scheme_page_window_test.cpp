@@ -192,7 +192,7 @@ protected:
         drive_dialog = [&rows](QDialog& dlg) {
             QAbstractItemModel* m = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))->model();
             for (int r = 0; r < m->rowCount(); ++r)
-                rows.push_back({m->index(r, 1).data().toString(), m->index(r, 2).data().toString()});
+                rows.push_back({m->index(r, 1).data().toString(), m->index(r, 2).data().toString(), std::nullopt});
             dlg.reject();
             return dlg.result();
         };
@@ -486,8 +486,9 @@ TEST_F(scheme_page_window_test, every_name_of_the_property_browser_can_be_read_w
             // The room the name has beside the branch marks, less the cell's margins.
             int const room = cell.width() - (depth + 1) * rows->indentation() - 8;
             QString const name = item->text(0);
-            if (rows->fontMetrics().horizontalAdvance(name) > room)
+            if (rows->fontMetrics().horizontalAdvance(name) > room) {
                 EXPECT_EQ(item->toolTip(0), name);
+            }
             if (name == QStringLiteral("Смещение при дублировании по Х:"))
                 cells[0] = shown.copy(cell);
             if (name == QStringLiteral("Смещение при дублировании по Y:"))

@@ -223,8 +223,9 @@ TEST_P(device_navigation, a_record_of_every_kind_leads_to_its_item_over_an_edit_
         // The item of the unit now at the record's place is the one selected, also where the tab shown
         // anew refreshes its page.
         auto* items = dynamic_cast<items_editor*>(tabs.widget(c.tab));
-        if (items)
+        if (items) {
             EXPECT_EQ(items->current_id(), c.item >= 0 ? c.item : items->find(record_of(c, *dev)));
+        }
         // The scheme's element of the cause is the canvas's current and only selected one.
         if (auto* schemes = dynamic_cast<msch_editor*>(tabs.widget(c.tab))) {
             msch* const shown = schemes->current_msch();
