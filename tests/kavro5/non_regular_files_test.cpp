@@ -79,7 +79,7 @@ private:
     std::thread thread_;
 };
 
-class special_files_test : public window_fixture
+class non_regular_files_test : public window_fixture
 {
 protected:
     void SetUp() override
@@ -109,7 +109,7 @@ protected:
 
 } // namespace
 
-TEST_F(special_files_test, a_pipe_a_device_or_a_folder_given_at_start_is_told_as_open_tells_it)
+TEST_F(non_regular_files_test, a_pipe_a_device_or_a_folder_given_at_start_is_told_as_open_tells_it)
 {
     QStringList const given = {pipe, QStringLiteral("/dev/null"), QStringLiteral("/dev/zero"),
                                path(QStringLiteral("zero.kvr5")), path(QStringLiteral("folder.kvr5"))};
@@ -139,7 +139,7 @@ TEST_F(special_files_test, a_pipe_a_device_or_a_folder_given_at_start_is_told_as
 }
 
 // A dropped file is loaded without Open's look at it first.
-TEST_F(special_files_test, a_dropped_pipe_or_device_is_refused_without_waiting)
+TEST_F(non_regular_files_test, a_dropped_pipe_or_device_is_refused_without_waiting)
 {
     pipe_rescue const rescue({QFile::encodeName(pipe), QFile::encodeName(data_pipe)}, 5s);
     open_window();
