@@ -957,8 +957,7 @@ void main_window::load_config(QString const& path, std::unique_ptr<s11n::storage
     replace_device(std::move(dev));
 
     cur_file = path;
-    own_file = path;
-    own_file_stamp = stamp;
+    take_own_file(path, stamp);
     file_name = cur_file;
     add_last_file(file_name);
     file_folder = QFileInfo(file_name).absolutePath();
@@ -1051,7 +1050,7 @@ bool main_window::save_file(QString path)
     }
 
     cur_file = QFileInfo(path).absoluteFilePath();
-    take_own_file(cur_file);
+    take_own_file(cur_file, stamp_now(cur_file, -1));
     file_name = cur_file;
     add_last_file(file_name);
     file_folder = QFileInfo(cur_file).absolutePath();
@@ -1077,10 +1076,10 @@ bool main_window::owns_cur_file() const
     return !own_file.isEmpty() && own_file == cur_file;
 }
 
-void main_window::take_own_file(QString const& path, int fd)
+void main_window::take_own_file(QString const& path, file_stamp const& stamp)
 {
     own_file = path;
-    own_file_stamp = stamp_now(path, fd);
+    own_file_stamp = stamp;
 }
 
 main_window::file_stamp main_window::stamp_now(QString const& path, int fd)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class QAction;
@@ -133,9 +134,6 @@ private:
     static void replace_file(QString const& path, QByteArray const& text);
     // The configuration belongs to cur_file: it was opened from it or saved into it.
     bool owns_cur_file() const;
-    // The configuration belongs to the file at path, which is as it is now (fd: the file open for
-    // reading, or -1 to look it up by path).
-    void take_own_file(QString const& path, int fd = -1);
     void add_last_file(QString const& path);
 
     // Puts dev and its editor in place of the current ones. The editor is made first, into a tab widget
@@ -181,10 +179,9 @@ private:
 
         bool operator==(file_stamp const& o) const
         {
-            return exists == o.exists && size == o.size && mtime_s == o.mtime_s && mtime_ns == o.mtime_ns
-                   && inode == o.inode && device == o.device;
+            return std::tie(exists, size, mtime_s, mtime_ns, inode, device)
+                   == std::tie(o.exists, o.size, o.mtime_s, o.mtime_ns, o.inode, o.device);
         }
-        bool operator!=(file_stamp const& o) const { return !(*this == o); }
     };
     // The file the configuration was opened from or last saved into, and what it was then; empty when
     // the configuration belongs to no file of its own (new, read from a controller or a data file),
@@ -194,6 +191,8 @@ private:
     // The file at path (fd: that file open, or -1) as it is now; one that cannot be looked at does not
     // exist.
     static file_stamp stamp_now(QString const& path, int fd);
+    // The configuration belongs to the file at path, which was as stamp says when read or written.
+    void take_own_file(QString const& path, file_stamp const& stamp);
     QString file_name;
     QString file_folder;
     QString last_module;

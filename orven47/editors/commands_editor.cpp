@@ -302,13 +302,9 @@ bool commands_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
-        command const edited = save();
         // A command merely looked at stays as it is, its discr flag too, which the form derives anew
         // from the cause channel.
-        if (!as_shown.edited(edited, device.cmds()[static_cast<unsigned>(id)]))
-            return;
-        // The assignment keeps the command's number.
-        device.cmds()[static_cast<unsigned>(id)] = edited;
+        as_shown.store(save(), device.cmds()[static_cast<unsigned>(id)]);
     });
 }
 

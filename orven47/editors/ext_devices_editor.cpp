@@ -170,11 +170,7 @@ bool ext_devices_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
-        auto const edited = save();
-        if (!as_shown.edited(edited, dev.ext_devs()[static_cast<std::size_t>(id)]))
-            return;
-        // The assignment keeps the slot's number.
-        dev.ext_devs()[static_cast<std::size_t>(id)] = edited;
+        as_shown.store(save(), dev.ext_devs()[static_cast<std::size_t>(id)]);
     });
 }
 

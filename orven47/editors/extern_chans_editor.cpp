@@ -487,11 +487,7 @@ bool extern_chans_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
-        auto const edited = save();
-        if (!as_shown.edited(edited, dev.exts()[static_cast<std::size_t>(id)]))
-            return;
-        // The assignment keeps the slot's number.
-        dev.exts()[static_cast<std::size_t>(id)] = edited;
+        as_shown.store(save(), dev.exts()[static_cast<std::size_t>(id)]);
     });
 }
 

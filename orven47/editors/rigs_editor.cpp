@@ -487,11 +487,7 @@ bool rigs_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
-        ::rig const edited = save();
-        ::rig& stored = device.rigs().rig[static_cast<std::size_t>(id)];
-        // The assignment keeps the user's number.
-        if (as_shown.edited(edited, stored))
-            stored = edited;
+        as_shown.store(save(), device.rigs().rig[static_cast<std::size_t>(id)]);
         store_list_fields();
     });
 }

@@ -27,6 +27,14 @@ public:
     // edited once the form gives back anything it did not when the item was shown, or once the form
     // has stored an edit as it was made (stored then differs from what it was when shown).
     bool edited(unit const& now, unit const& stored) const;
+    // Stores what the form gives back now into the device's item when it holds an edit; an item merely
+    // looked at stays as it is. The assignment keeps the item's number.
+    template <class Item>
+    void store(Item const& now, Item& stored) const
+    {
+        if (edited(now, stored))
+            stored = now;
+    }
 
 private:
     std::optional<s11n::storage> shown_;

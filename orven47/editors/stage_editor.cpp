@@ -272,11 +272,7 @@ bool stage_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
-        auto const edited = save();
-        if (!as_shown.edited(edited, device.cycle()[static_cast<unsigned>(id)]))
-            return;
-        // The assignment keeps the stage's number.
-        device.cycle()[static_cast<unsigned>(id)] = edited;
+        as_shown.store(save(), device.cycle()[static_cast<unsigned>(id)]);
     });
 }
 

@@ -178,11 +178,7 @@ bool tables_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
-        auto const edited = get_table();
-        if (!as_shown.edited(edited, device.tables()[static_cast<unsigned>(id)]))
-            return;
-        // The assignment keeps the table's number.
-        device.tables()[static_cast<unsigned>(id)] = edited;
+        as_shown.store(get_table(), device.tables()[static_cast<unsigned>(id)]);
     });
 }
 

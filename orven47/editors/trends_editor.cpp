@@ -338,11 +338,7 @@ bool trends_editor::apply_item(int id)
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
-        auto const edited = save();
-        if (!as_shown.edited(edited, dev.trends()[static_cast<unsigned>(id)]))
-            return;
-        // The assignment keeps the trend's number.
-        dev.trends()[static_cast<unsigned>(id)] = edited;
+        as_shown.store(save(), dev.trends()[static_cast<unsigned>(id)]);
     });
 }
 
