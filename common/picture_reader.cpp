@@ -1,6 +1,7 @@
 #include "common/picture_reader.hpp"
 
 #include "common/exception.hpp"
+#include "common/system_reason.hpp"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -297,13 +298,15 @@ opened_picture open_picture(QIODevice& device, bool auto_transform)
 }
 
 // The file's picture opened, its size within bound; throws as read_file does.
-opened_picture open_file(QFile& file, std::wstring const& path, QSize bound)
+opened_picture open_picture_file(QFile& file, std::wstring const& path, QSize bound)
 {
     auto const unreadable = [&path](QString const& why) {
         return exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path % why.toStdWString());
     };
-    if (!file.open(QIODevice::ReadOnly))
-        throw unreadable(file.errorString());
+    // A pipe or a device in a picture's place is not waited for; the reason is the system's, in Russian.
+    std::wstring const closed = open_file(file, QIODevice::ReadOnly);
+    if (!closed.empty())
+        throw unreadable(QString::fromStdWString(closed));
     opened_picture picture = open_picture(file, true);
     if (!picture.reader)
         throw unreadable(QStringLiteral("программа читает изображения PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM "
@@ -371,7 +374,7 @@ QImage picture_reader::decode(bytes const& data, QSize bound)
 QImage picture_reader::read_file(std::wstring const& path, QSize bound)
 {
     QFile file(QString::fromStdWString(path));
-    opened_picture picture = open_file(file, path, bound);
+    opened_picture picture = open_picture_file(file, path, bound);
     QImage image = picture.reader->read();
     if (image.isNull())
         throw exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path
@@ -382,5 +385,5 @@ QImage picture_reader::read_file(std::wstring const& path, QSize bound)
 QSize picture_reader::file_size(std::wstring const& path, QSize bound)
 {
     QFile file(QString::fromStdWString(path));
-    return open_file(file, path, bound).size;
+    return open_picture_file(file, path, bound).size;
 }

@@ -17,7 +17,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace {
@@ -236,5 +239,35 @@ TEST_F(picture_files, a_png_decodes_without_its_texts)
     for (int cut : {60, 36, 35}) {
         SCOPED_TRACE(cut);
         EXPECT_TRUE(picture_reader::decode(as_bytes(bomb.left(cut)), QSize(16, 16)).isNull());
+    }
+}
+
+// A picture file that cannot be opened is told with the system's reason in Russian, and a pipe in a
+// picture's place is refused at once instead of being waited for at its open.
+TEST_F(picture_files, a_picture_file_that_cannot_be_opened_is_told_why_and_a_pipe_is_not_waited_for)
+{
+    std::wstring const missing = dir.filePath(QStringLiteral("нет.png")).toStdWString();
+    std::wstring const pipe = dir.filePath(QStringLiteral("pipe.png")).toStdWString();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QString::fromStdWString(pipe)).constData(), 0600), 0);
+    struct
+    {
+        std::wstring const& path;
+        wchar_t const* reason;
+    } const cases[] = {
+        {missing, L"нет такого файла или папки"},
+        {pipe, L"это не файл, а канал или устройство"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(unicode_utf16_to_utf8(c.path));
+        std::wstring const told = L"Файл " + c.path + L" не удалось прочитать как изображение: " + c.reason;
+        for (auto const& read : {std::function<void()>([&] { picture_reader::read_file(c.path, QSize(64, 64)); }),
+                                 std::function<void()>([&] { converter::sizes(c.path); })}) {
+            try {
+                read();
+                ADD_FAILURE() << "read";
+            } catch (exception const& e) {
+                EXPECT_EQ(e.wide_what(), told);
+            }
+        }
     }
 }
