@@ -2,7 +2,7 @@
 // still holds it and before the page stores it, as the close question would already ask about it;
 // looking through the pages and their items leaves it off. With the real ORVEN-4.7 module.
 
-#include "window_fixture.hpp"
+#include "russian_window.hpp"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,7 +17,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
-#include <QTranslator>
 #include <QTreeWidget>
 
 #include <functional>
@@ -25,24 +24,11 @@
 
 namespace {
 
-class pending_edit_mark_test : public window_fixture
+class pending_edit_mark_test : public russian_window_fixture
 {
 public:
-    QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
-
-    // As the user meets it: in Russian, on a small screen.
-    void SetUp() override
-    {
-        window_fixture::SetUp();
-        ASSERT_TRUE(russian.load(QStringLiteral("kavro5_ru_RU"), QStringLiteral(KAVRO5_BIN_DIR)));
-        QCoreApplication::installTranslator(&russian);
-    }
-
-    void TearDown() override
-    {
-        window_fixture::TearDown();
-        QCoreApplication::removeTranslator(&russian);
-    }
+    // For the tables of cases.
+    using window_fixture::enter_tab;
 
     void open_full()
     {
@@ -59,22 +45,6 @@ public:
         bool const mark = shown_title().endsWith(QLatin1Char('*'));
         EXPECT_EQ(mark, window->isWindowModified());
         return mark;
-    }
-
-    // Clicks the page's tab, as the user changes pages; the page shown.
-    QWidget* enter(QString const& caption)
-    {
-        QTabWidget* tabs = window->tab_widget();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) != caption)
-                continue;
-            QTabBar* bar = tabs->tabBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-            EXPECT_EQ(tabs->currentIndex(), i) << caption.toStdString();
-            return tabs->widget(i);
-        }
-        ADD_FAILURE() << caption.toStdString();
-        return nullptr;
     }
 
     // Clicks the item of the view, as the user picks it.
@@ -152,7 +122,7 @@ public:
     // row; the editor of that row's value, opened by a click.
     QWidget* scheme_property(QString const& name)
     {
-        QWidget* page = enter(QStringLiteral("Мнемосхемы"));
+        QWidget* page = enter_tab(QStringLiteral("Мнемосхемы"));
         auto* schemes = page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
         auto* elements = page->findChild<QComboBox*>(QStringLiteral("element_list"));
         auto* props = page->findChild<QWidget*>(QStringLiteral("props"));
@@ -186,7 +156,7 @@ public:
     QWidget* channel_form(QString const& item, char const* form_class,
                           QString const& caption = QStringLiteral("Физические каналы"))
     {
-        QWidget* page = enter(caption);
+        QWidget* page = enter_tab(caption);
         click_tree_item(page, item);
         return shown_form(page, form_class);
     }
@@ -210,9 +180,6 @@ public:
         QTest::keyClick(box, Qt::Key_Space);
         EXPECT_NE(box->isChecked(), was);
     }
-
-private:
-    QTranslator russian;
 };
 
 struct mark_case
@@ -251,7 +218,7 @@ std::vector<mark_case> const& first_edits()
          t::choose_next},
         {"command_name",
          [](t& f) -> QWidget* {
-             QWidget* page = f.enter(QStringLiteral("Команды"));
+             QWidget* page = f.enter_tab(QStringLiteral("Команды"));
              auto* list = page->findChild<QListWidget*>();
              if (!list || list->count() < 2)
                  return nullptr;
@@ -261,12 +228,12 @@ std::vector<mark_case> const& first_edits()
          t::type_into},
         {"general_settings",
          [](t& f) -> QWidget* {
-             return f.enter(QStringLiteral("Общие"))->findChild<QComboBox*>(QStringLiteral("light"));
+             return f.enter_tab(QStringLiteral("Общие"))->findChild<QComboBox*>(QStringLiteral("light"));
          },
          t::choose_next},
         {"table_cell",
          [](t& f) -> QWidget* {
-             QWidget* page = f.enter(QStringLiteral("Таблицы"));
+             QWidget* page = f.enter_tab(QStringLiteral("Таблицы"));
              auto* list = page->findChild<QListWidget*>();
              auto* data = page->findChild<QTableWidget*>(QStringLiteral("data"));
              if (!list || !data || list->count() < 2 || data->rowCount() < 1)
@@ -335,13 +302,13 @@ TEST_F(pending_edit_mark_test, a_box_ticked_or_a_choice_made_on_a_new_configurat
          [](t& f) { f.tick_channel(QStringLiteral("AO06.01"), "calcs_editor", QStringLiteral("Логические каналы")); }},
         {"command_made_active",
          [](t& f) {
-             QWidget* page = f.enter(QStringLiteral("Команды"));
+             QWidget* page = f.enter_tab(QStringLiteral("Команды"));
              ASSERT_FALSE(f.marked());
              t::tick(page->findChild<QGroupBox*>(QStringLiteral("enabled")));
          }},
         {"general_settings",
          [](t& f) {
-             auto* combo = f.enter(QStringLiteral("Общие"))->findChild<QComboBox*>(QStringLiteral("light"));
+             auto* combo = f.enter_tab(QStringLiteral("Общие"))->findChild<QComboBox*>(QStringLiteral("light"));
              ASSERT_NE(combo, nullptr);
              ASSERT_FALSE(f.marked());
              combo->setFocus();
@@ -371,7 +338,7 @@ TEST_F(pending_edit_mark_test, looking_through_every_page_and_its_items_leaves_t
             continue;
         QString const caption = tabs->tabText(i);
         SCOPED_TRACE(caption.toStdString());
-        QWidget* page = enter(caption);
+        QWidget* page = enter_tab(caption);
         ASSERT_NE(page, nullptr);
         QList<QAbstractItemView*> items;
         for (auto* list : page->findChildren<QListWidget*>(QStringLiteral("_list_editor_")))
@@ -393,7 +360,7 @@ TEST_F(pending_edit_mark_test, looking_through_every_page_and_its_items_leaves_t
         EXPECT_FALSE(marked());
     }
     // The scheme page's element list, stepped through from the keyboard.
-    QWidget* schemes = enter(QStringLiteral("Мнемосхемы"));
+    QWidget* schemes = enter_tab(QStringLiteral("Мнемосхемы"));
     auto* elements = schemes->findChild<QComboBox*>(QStringLiteral("element_list"));
     ASSERT_NE(elements, nullptr);
     elements->setFocus();
