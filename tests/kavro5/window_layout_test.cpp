@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -118,6 +119,24 @@ QStringList cut_texts(QWidget* root)
             if (need.width() > area.width())
                 report(label, text, need);
         }
+    }
+    // A group box's title is drawn in the place the style gives it, which must hold the whole text.
+    for (QGroupBox* group : root->findChildren<QGroupBox*>()) {
+        if (!group->isVisible() || group->title().isEmpty())
+            continue;
+        QStyleOptionGroupBox opt;
+        opt.initFrom(group);
+        opt.text = group->title();
+        opt.textAlignment = group->alignment();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (group->isCheckable())
+            opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+        if (group->isFlat())
+            opt.features |= QStyleOptionFrame::Flat;
+        QRect const place = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group);
+        int const need = group->fontMetrics().horizontalAdvance(group->title());
+        if (need > place.width() || place.right() >= group->width())
+            report(group, group->title(), {need, place.height()});
     }
     for (QAbstractButton* box : root->findChildren<QAbstractButton*>()) {
         if (!box->isVisible() || box->text().isEmpty() || !(qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box)))
