@@ -6,7 +6,10 @@
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket;
 //             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
 //             dialog_calls is that dialog alone, taking a write's calls without the wire;
-//             dialog_open_close the dialog made, shown and closed with no calls.
+//             dialog_open_close the dialog made, shown and closed with no calls;
+//   serial_requests_dialog  forty requests of 200 bytes over a pseudo-terminal with the progress dialog as
+//             the hook, beside serial_requests, the same without it: a request whose bytes the dialog's pass
+//             handed to the system already waits for nothing more.
 // The exchanges also count what went over the wire against the data they carried (wire_ratio).
 // docs/performance.md says how to run them and what they gave.
 
@@ -42,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -487,6 +491,43 @@ void dialog_open_close(benchmark::State& state)
     }
 }
 
+// Twenty writes and twenty reads of 200 bytes over a pseudo-terminal, with the progress dialog as the
+// hook or with none.
+void serial_requests_bench(benchmark::State& state, bool dialog)
+{
+    static orven_sim sim;
+    static std::string const tty = sim.start_pty();
+    orven47 dev;
+    protocol::params params = dev.params();
+    params.set_use_tcp(false);
+    params.set_portname(std::wstring(tty.begin(), tty.end()));
+    params.set_timeout(1000);
+    dev.set_params(params);
+    std::unique_ptr<progress_dlg> dlg;
+    if (dialog)
+        dlg = std::make_unique<progress_dlg>(nullptr);
+    std::unique_ptr<protocol> channel = protocol::make(dev, dlg.get());
+    protocol::bytes block(200);
+    channel->read_mem(0x100, block); // opens the port
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            channel->read_mem(0x100, block);
+            channel->write_mem(0x100, block);
+        }
+    }
+    sim.clear_requests();
+}
+
+void serial_requests(benchmark::State& state)
+{
+    serial_requests_bench(state, false);
+}
+
+void serial_requests_dialog(benchmark::State& state)
+{
+    serial_requests_bench(state, true);
+}
+
 void exact(int fd, void* data, std::size_t size, bool sending)
 {
     auto* at = static_cast<char*>(data);
@@ -601,6 +642,8 @@ BENCHMARK(validate)->Unit(benchmark::kMillisecond);
 BENCHMARK(datfile_read)->Unit(benchmark::kMillisecond);
 BENCHMARK(dialog_calls)->Unit(benchmark::kMillisecond);
 BENCHMARK(dialog_open_close)->Unit(benchmark::kMillisecond);
+BENCHMARK(serial_requests)->Unit(benchmark::kMillisecond);
+BENCHMARK(serial_requests_dialog)->Unit(benchmark::kMillisecond);
 // The exchanges run untimed for a while first: the first reads into a new device take their memory
 // fresh from the system (see keep_freed_memory), and a run of the simulator's exchanges times only a
 // few iterations.

@@ -25,36 +25,60 @@ int to_range(unsigned count)
     return count > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(count);
 }
 
-// The coarse monotonic clock: the precise one as of its last tick, so never ahead of it and behind
-// it by less than its resolution. Without it, 0: the precise clock answers every time.
-qint64 coarse_ns()
+// The system's monotonic clock, read as QElapsedTimer reads it, and its coarse reading (a few times
+// cheaper) where the system has one.
+class system_clock final : public progress_dlg::pace_clock
 {
-#ifdef CLOCK_MONOTONIC_COARSE
-    timespec ts{};
-    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
-        return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-#endif
-    return 0;
-}
-
-qint64 coarse_resolution_ns()
-{
-    static qint64 const resolution = [] {
+public:
+    system_clock()
+    {
 #ifdef CLOCK_MONOTONIC_COARSE
         timespec ts{};
-        if (clock_getres(CLOCK_MONOTONIC_COARSE, &ts) == 0 && coarse_ns() > 0)
-            return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        if (clock_getres(CLOCK_MONOTONIC_COARSE, &ts) == 0 && coarse_now_ns() > 0)
+            resolution_ns_ = to_ns(ts);
 #endif
-        return qint64{0};
-    }();
-    return resolution;
-}
+    }
+
+    qint64 now_ns() const override
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return to_ns(ts);
+    }
+
+    qint64 coarse_now_ns() const override
+    {
+#ifdef CLOCK_MONOTONIC_COARSE
+        timespec ts{};
+        if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+            return to_ns(ts);
+#endif
+        return 0;
+    }
+
+    qint64 coarse_resolution_ns() const override { return resolution_ns_; }
+
+private:
+    static qint64 to_ns(timespec const& ts) { return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec; }
+
+    qint64 resolution_ns_ = 0;
+};
 
 } // namespace
 
-progress_dlg::progress_dlg(QWidget* parent)
+progress_dlg::pace_clock::~pace_clock() = default;
+
+progress_dlg::pace_clock const& progress_dlg::pace_clock::system()
+{
+    static system_clock const clock;
+    return clock;
+}
+
+progress_dlg::progress_dlg(QWidget* parent, pace_clock const& clock)
     : QDialog(parent)
     , ui_(new Ui::progress_dlg)
+    , last_pump_(clock, PUMP_INTERVAL_MS)
+    , last_bars_shown_(clock, PAINT_INTERVAL_MS)
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
@@ -77,27 +101,21 @@ progress_dlg::~progress_dlg()
 
 void progress_dlg::pace_mark::start()
 {
-    precise_.start();
+    started_ = true;
+    start_ns_ = clock_->now_ns();
     // The coarse clock's difference between two readings is short of the time between them by less
     // than one resolution; a second one allows for a tick that comes late.
-    qint64 const resolution = coarse_resolution_ns();
-    surely_within_until_ = resolution > 0
-        ? coarse_ns() + static_cast<qint64>(interval_ms_) * 1000000 - 2 * resolution
-        : 0;
-}
-
-bool progress_dlg::pace_mark::started() const
-{
-    return precise_.isValid();
+    qint64 const resolution = clock_->coarse_resolution_ns();
+    surely_within_until_ = resolution > 0 ? clock_->coarse_now_ns() + interval_ns_ - 2 * resolution : 0;
 }
 
 bool progress_dlg::pace_mark::within_interval() const
 {
-    if (!started())
+    if (!started_)
         return false;
-    if (coarse_ns() < surely_within_until_)
+    if (surely_within_until_ > 0 && clock_->coarse_now_ns() < surely_within_until_)
         return true;
-    return precise_.elapsed() < interval_ms_;
+    return clock_->now_ns() - start_ns_ < interval_ns_;
 }
 
 void progress_dlg::set_interrupt()

@@ -5,7 +5,6 @@
 #include "common/process_hook.hpp"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <array>
 #include <memory>
@@ -34,8 +33,24 @@ class UISHARED_EXPORT progress_dlg : public QDialog, public process_hook
     Q_OBJECT
 
 public:
-    // Shown, modal, at once (no local event loop); only a title bar without buttons.
-    explicit progress_dlg(QWidget* parent);
+    // The monotonic clock the dialog paces its passes and paints by; tests give one they set.
+    class UISHARED_EXPORT pace_clock
+    {
+    public:
+        virtual ~pace_clock();
+        // Nanoseconds since a start of the clock's own; never goes back.
+        virtual qint64 now_ns() const = 0;
+        // A cheaper reading of the same clock as of its last tick: never ahead of now_ns() and behind it
+        // by less than coarse_resolution_ns(). A resolution of 0: there is none, now_ns() answers always.
+        virtual qint64 coarse_now_ns() const { return 0; }
+        virtual qint64 coarse_resolution_ns() const { return 0; }
+        // The system's monotonic clock, with its coarse reading where the system has one.
+        static pace_clock const& system();
+    };
+
+    // Shown, modal, at once (no local event loop); only a title bar without buttons. The clock outlives
+    // the dialog.
+    explicit progress_dlg(QWidget* parent, pace_clock const& clock = pace_clock::system());
     ~progress_dlg() override;
 
     // The longest the event loop waits for a pass while progress calls keep coming.
@@ -93,19 +108,22 @@ private:
     class pace_mark
     {
     public:
-        explicit pace_mark(int interval_ms)
-            : interval_ms_(interval_ms)
+        pace_mark(pace_clock const& clock, int interval_ms)
+            : clock_(&clock)
+            , interval_ns_(static_cast<qint64>(interval_ms) * 1000000)
         {
         }
         void start();
-        bool started() const;
+        bool started() const { return started_; }
         // Started, and less than the interval ago by the precise clock.
         bool within_interval() const;
 
     private:
-        int interval_ms_;
-        QElapsedTimer precise_; // invalid until started
-        qint64 surely_within_until_ = 0; // a coarse clock reading
+        pace_clock const* clock_;
+        qint64 interval_ns_;
+        bool started_ = false;
+        qint64 start_ns_ = 0; // a precise reading
+        qint64 surely_within_until_ = 0; // a coarse reading
     };
 
     std::unique_ptr<Ui::progress_dlg> ui_;
@@ -113,6 +131,6 @@ private:
     bool painted_ = false;
     // The last progress call was a phase's end or the phase count, and it passed over the event loop.
     bool phase_pass_given_ = false;
-    pace_mark last_pump_{PUMP_INTERVAL_MS};        // not started until the first pass
-    pace_mark last_bars_shown_{PAINT_INTERVAL_MS}; // not started until a bar or caption first shows
+    pace_mark last_pump_;       // not started until the first pass
+    pace_mark last_bars_shown_; // not started until a bar or caption first shows
 };

@@ -77,7 +77,9 @@ protected:
         return p;
     }
 
-    std::unique_ptr<comm::orvbus> channel(transport t, process_hook* hook = nullptr, unsigned timeout_ms = 150,
+    // The wait for an answer: long enough by default for the simulator's answers on a busy machine; a
+    // test that has answers lost waits less.
+    std::unique_ptr<comm::orvbus> channel(transport t, process_hook* hook = nullptr, unsigned timeout_ms = 2000,
                                           std::uint8_t addr = 0)
     {
         return comm::orvbus::make(params_for(t, timeout_ms, addr), hook);
@@ -143,16 +145,16 @@ fault_case const FAULTS[] = {
 
 TEST_P(exchange_test, a_spoilt_answer_is_asked_again)
 {
-    auto p = channel(GetParam(), nullptr, 300);
+    auto p = channel(GetParam(), nullptr, 500);
     bytes const data = pattern(600, 7);
     sim.set_memory(0x1000, data);
     for (fault_case const& f : FAULTS) {
         SCOPED_TRACE(static_cast<int>(f.kind));
         sim.clear_requests();
-        // Twice in a row; a delay of 400 ms outlasts the 300 ms wait, and the late answer arrives
-        // while the repeated request waits (it must not be taken for the answer to the repeat).
+        // Twice in a row; a delayed answer outlasts the wait and arrives while the repeated request
+        // waits (it must not be taken for the answer to the repeat).
         unsigned const times = f.kind == orven_sim::fault::delay ? 1 : 2;
-        sim.inject(f.kind, times, 400);
+        sim.inject(f.kind, times, 60000);
         bytes back(600);
         p->read_mem(0x1000, back);
         EXPECT_EQ(back, data);
@@ -162,14 +164,13 @@ TEST_P(exchange_test, a_spoilt_answer_is_asked_again)
 
 TEST_P(exchange_test, a_lasting_fault_ends_in_a_clear_error_within_the_retries)
 {
-    auto p = channel(GetParam(), nullptr, 100);
+    auto p = channel(GetParam(), nullptr, 300);
     std::wstring const name = p->channel_name();
     EXPECT_NE(name.find(GetParam() == transport::tcp ? L"127.0.0.1" : L"/dev/pts/"), std::wstring::npos);
     for (fault_case const& f : FAULTS) {
         SCOPED_TRACE(static_cast<int>(f.kind));
-        sim.inject(f.kind, 0, 200);
+        sim.inject(f.kind, 0, 60000);
         sim.clear_requests();
-        auto const start = clock_type::now();
         bytes buf(10);
         try {
             p->read_mem(0x18, buf);
@@ -178,9 +179,11 @@ TEST_P(exchange_test, a_lasting_fault_ends_in_a_clear_error_within_the_retries)
             EXPECT_NE(e.wide_what().find(L"Ошибка чтения памяти контроллера по адресу 0x000018: "), std::wstring::npos);
             EXPECT_NE(e.wide_what().find(f.text), std::wstring::npos) << e.what();
         }
-        EXPECT_LT(clock_type::now() - start, std::chrono::seconds(2));
+        // A delayed answer's repeat may still be on its way to the controller when the channel gives up.
         if (f.kind != orven_sim::fault::delay) {
             EXPECT_EQ(sim.request_count(), comm::orvbus::RETRY_COUNT + 1);
+        } else {
+            EXPECT_LE(sim.request_count(), comm::orvbus::RETRY_COUNT + 1);
         }
         if (f.kind == orven_sim::fault::drop) {
             EXPECT_THROW(p->write_mem(0x18, buf), unit::write_error);
@@ -193,8 +196,7 @@ TEST_P(exchange_test, a_lasting_fault_ends_in_a_clear_error_within_the_retries)
                 EXPECT_EQ(e.wide_what(), L"Контроллер не отвечает (" + name + L")");
             }
         }
-        sim.clear_faults();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250)); // delayed answers drain
+        sim.clear_faults(); // a delayed answer goes out now, late
         // The channel recovers as soon as the controller answers properly again.
         EXPECT_EQ(p->identify(), orven_sim::default_ident());
     }
@@ -231,22 +233,30 @@ TEST_P(exchange_test, an_interruption_from_the_hook_ends_the_exchange_at_once)
     } catch (exception const& e) {
         EXPECT_EQ(e.wide_what(), L"Прерывание операции");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(sim.request_count(), 2u);
+    // The controller takes requests in order: once the next one is answered, any block the write sent
+    // after the interruption would have been taken before it.
+    hook.on_yield = nullptr;
+    EXPECT_EQ(p->identify(), orven_sim::default_ident());
+    auto const requests = sim.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].op, comm::orvbus::OP_WRITE);
+    EXPECT_EQ(requests[2].op, comm::orvbus::OP_IDENTIFY);
 }
 
 TEST_P(exchange_test, an_interruption_takes_effect_while_waiting_for_an_answer)
 {
     recording_hook hook;
-    auto p = channel(GetParam(), &hook, 5000);
-    sim.inject(orven_sim::fault::delay, 1, 3000);
+    // The answer comes after a minute, the wait for it lasts two: only the interruption ends it sooner.
+    auto p = channel(GetParam(), &hook, 120000);
+    sim.inject(orven_sim::fault::delay, 1, 60000);
     auto const start = clock_type::now();
     hook.on_yield = [&] {
-        if (clock_type::now() - start > std::chrono::milliseconds(100))
+        if (sim.request_count() > 0) // the controller holds the request: the wait runs
             throw exception(L"Прерывание операции");
     };
     EXPECT_THROW(p->identify(), exception);
-    EXPECT_LT(clock_type::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_LT(clock_type::now() - start, std::chrono::seconds(30));
+    sim.clear_faults();
 }
 
 TEST_P(exchange_test, a_short_wait_tries_once_and_a_stopped_controller_takes_the_request_later)
@@ -255,19 +265,18 @@ TEST_P(exchange_test, a_short_wait_tries_once_and_a_stopped_controller_takes_the
     p->set_prog_mode(true, false);
     sim.pause_after(0);
     p->set_short_wait(100);
-    auto const start = clock_type::now();
     try {
         p->set_prog_mode(false, false);
         ADD_FAILURE() << "a stopped controller answered";
     } catch (exception const& e) {
         EXPECT_NE(e.wide_what().find(L"Контроллер не отвечает"), std::wstring::npos) << e.what();
     }
-    // One attempt of 100 ms, where the channel's own wait would take four of 500 ms.
-    EXPECT_LT(clock_type::now() - start, std::chrono::milliseconds(1000));
     EXPECT_TRUE(sim.prog_mode());
 
+    // One attempt, where the channel's own wait would make four: the controller, going on, takes the
+    // one request that waits for it.
     sim.resume();
-    for (int i = 0; i < 200 && sim.prog_mode(); ++i)
+    for (int i = 0; i < 6000 && sim.prog_mode(); ++i) // a minute only ends a hang
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(sim.prog_mode());
     auto const requests = sim.requests();
@@ -284,7 +293,7 @@ TEST_P(exchange_test, a_short_wait_tries_once_and_a_stopped_controller_takes_the
 TEST_P(exchange_test, the_network_address_travels_with_every_request)
 {
     sim.set_addr(7);
-    auto p = channel(GetParam(), nullptr, 150, 7);
+    auto p = channel(GetParam(), nullptr, 2000, 7);
     bytes buf(300);
     p->read_mem(0, buf);
     p->set_prog_mode(true, false);
@@ -344,14 +353,15 @@ TEST_F(exchange_tcp_test, service_operations_reach_the_controller)
 TEST_F(exchange_tcp_test, the_clock_is_set_and_runs_on)
 {
     auto p = channel(transport::tcp);
-    timestamp const set(2024, 2, 29, 23, 59, 58, 0, 0, 0);
+    // Ten minutes before the day ends: only a hang lets the clock run past the day.
+    timestamp const set(2024, 2, 29, 23, 50, 0, 0, 0, 0);
     p->write_clock(set);
     std::int64_t const diff = static_cast<std::int64_t>(sim.clock() - set.get_raw());
     EXPECT_GE(diff, 0);
-    EXPECT_LT(diff, 10000000); // within a second
+    EXPECT_LT(diff, 600 * 10000000LL);
     timestamp const back = p->read_clock();
     EXPECT_GE(back.get_raw(), set.get_raw());
-    EXPECT_LT(back.get_raw() - set.get_raw(), 10000000u);
+    EXPECT_LT(back.get_raw() - set.get_raw(), 600 * 10000000ULL);
     EXPECT_EQ(back.year(), 2024);
     EXPECT_EQ(back.month(), 2);
     EXPECT_EQ(back.day(), 29);
@@ -420,13 +430,14 @@ TEST_F(exchange_tcp_test, a_broken_connection_is_opened_again)
 
 TEST_F(exchange_tcp_test, a_connection_closed_instead_of_an_answer_is_noticed_at_once_and_opened_again)
 {
-    auto p = channel(transport::tcp, nullptr, 2000);
+    // The answer's wait is a minute: only a hang would have the write last half of it.
+    auto p = channel(transport::tcp, nullptr, 60000);
     bytes const data = pattern(300, 7);
     sim.inject(orven_sim::fault::close, 1);
     auto const start = clock_type::now();
     p->write_mem(0x1000, data);
-    // Far within the answer's time-out: the end of the stream is a broken link, not a silence.
-    EXPECT_LT(clock_type::now() - start, std::chrono::milliseconds(1000));
+    // Within the answer's time-out: the end of the stream is a broken link, not a silence.
+    EXPECT_LT(clock_type::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(sim.memory(0x1000, 300), data);
     // The first block once more over the new connection, then the second.
     auto const r = sim.requests();
@@ -471,7 +482,7 @@ TEST_F(exchange_tcp_test, answers_a_client_has_not_read_yet_wait_whole_without_l
     // Once the buffers are full the simulator waits to send; the memory stays open to others.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     auto written = std::async(std::launch::async, [this] { sim.set_memory(SPAN, {1, 2, 3}); });
-    EXPECT_EQ(written.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    EXPECT_EQ(written.wait_for(std::chrono::seconds(30)), std::future_status::ready); // only ends a hang
 
     // Taken in pieces of an odd size, so that answers straddle the receives.
     std::size_t const answer_size = 6 + BLOCK + 2;

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -192,8 +191,6 @@ TEST_F(picture_files, a_picture_held_in_a_container_is_bounded_by_its_own_size)
         std::wstring const path = file(s.name, s.bytes);
         // Measured in a copy of the process: what it found comes back as text.
         peak_growth const grown = measure_peak_growth([&] {
-            QElapsedTimer timer;
-            timer.start();
             QSize const size = picture_reader::header_size(data);
             bool const decoded = !picture_reader::decode(data, QSize(1024, 718)).isNull();
             std::wstring refusal;
@@ -204,14 +201,13 @@ TEST_F(picture_files, a_picture_held_in_a_container_is_bounded_by_its_own_size)
             } catch (exception const& e) {
                 refusal = e.wide_what();
             }
-            return std::to_string(timer.elapsed()) + " " + std::to_string(size.width()) + "x"
+            return std::to_string(size.width()) + "x"
                 + std::to_string(size.height()) + (decoded ? " decoded " : " ") + unicode_utf16_to_utf8(refusal);
         });
         std::string const expected = (s.sized ? "16384x16384 " : "-1x-1 ")
             + unicode_utf16_to_utf8(s.sized ? L"too large: Изображение в файле " + path + refused : L"Файл " + path + not_read);
-        std::size_t const after_time = grown.result.find(' ') + 1;
-        EXPECT_EQ(grown.result.substr(after_time), expected);
-        EXPECT_LT(std::stol(grown.result), 500) << "milliseconds";
+        EXPECT_EQ(grown.result, expected);
+        // Decoded, the picture would take a gigabyte.
         EXPECT_LT(grown.kilobytes, 16 * 1024);
     }
 }

@@ -76,6 +76,23 @@ private:
     exch_params_dlg::port_lister old_lister_;
 };
 
+// The time the last clock request set, as the controller took it (its clock runs on from there).
+timestamp clock_written(orven_sim const& sim)
+{
+    timestamp written;
+    auto const requests = sim.requests();
+    for (auto r = requests.rbegin(); r != requests.rend(); ++r) {
+        if (r->op == comm::orvbus::OP_WRITE_CLOCK && r->payload.size() == 8) {
+            std::uint64_t raw = 0;
+            for (int b = 7; b >= 0; --b)
+                raw = raw << 8 | r->payload[static_cast<std::size_t>(b)];
+            written.set_raw(raw);
+            break;
+        }
+    }
+    return written;
+}
+
 protocol::params tcp_params(bool tcp_avail, bool use_tcp)
 {
     protocol::params p;
@@ -355,12 +372,13 @@ TEST_F(exchange_dialog_test, the_clock_takes_only_the_years_the_controller_keeps
         time->setTime(c.time);
         click(dlg, "write");
         EXPECT_TRUE(boxes.empty());
-        timestamp sent;
-        sent.set_raw(sim.clock());
+        timestamp const sent = clock_written(sim);
         EXPECT_EQ(sent.year(), c.date.year());
+        EXPECT_EQ(sent.month(), c.date.month());
         EXPECT_EQ(sent.day(), c.date.day());
         EXPECT_EQ(sent.hour(), c.time.hour());
-        EXPECT_LE(std::abs(sent.second() - c.time.second()), 1); // the controller's clock runs on
+        EXPECT_EQ(sent.minute(), c.time.minute());
+        EXPECT_EQ(sent.second(), c.time.second());
     }
 }
 
@@ -379,12 +397,17 @@ TEST_F(exchange_dialog_test, the_clock_is_read_into_the_editors_and_set_to_the_p
     EXPECT_EQ(child<QTimeEdit>(dlg, "time")->time().hour(), 7);
     EXPECT_EQ(child<QTimeEdit>(dlg, "time")->time().minute(), 8);
 
+    timestamp const before = timestamp::local();
     click(dlg, "write_curr");
-    timestamp const now = timestamp::local();
-    EXPECT_EQ(child<QDateEdit>(dlg, "date")->date(), QDate(now.year(), now.month(), now.day()));
-    timestamp sent;
-    sent.set_raw(sim.clock());
-    EXPECT_LT(std::llabs(static_cast<long long>(sent.get_raw() - now.get_raw())), 2 * timestamp::NANO100_IN_SECOND);
+    timestamp const after = timestamp::local();
+    QDate const shown = child<QDateEdit>(dlg, "date")->date();
+    EXPECT_TRUE(shown == QDate(before.year(), before.month(), before.day())
+                || shown == QDate(after.year(), after.month(), after.day()))
+        << shown.toString(Qt::ISODate).toStdString();
+    // The computer's time between the click's start and end, in whole seconds.
+    timestamp const sent = clock_written(sim);
+    EXPECT_GE(sent.get_raw() + timestamp::NANO100_IN_SECOND, before.get_raw());
+    EXPECT_LE(sent.get_raw(), after.get_raw() + timestamp::NANO100_IN_SECOND);
 
     // A failed exchange leaves the editors as they were.
     sim.stop();

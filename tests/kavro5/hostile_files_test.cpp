@@ -8,10 +8,10 @@
 #include "common/storage.hpp"
 #include "common/xml.hpp"
 
+#include "support/peak_memory.hpp"
 #include "support/picture_bomb.hpp"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -47,9 +47,9 @@ protected:
         russian_.reset();
     }
 
-    // The saved configuration, changed, written to the file and opened by the user; how long the
-    // opening took, in milliseconds.
-    qint64 open_changed(QString const& file, std::function<void(s11n::storage&)> const& change)
+    // The saved configuration, changed, written to the file and opened by the user; how much the
+    // process's peak memory grew while it opened, in kilobytes.
+    long open_changed(QString const& file, std::function<void(s11n::storage&)> const& change)
     {
         s11n::storage tree(saved);
         change(tree);
@@ -60,10 +60,7 @@ protected:
         write_file(file, bytes);
         boxes.clear();
         dialog_answers.push_back(file);
-        QElapsedTimer timer;
-        timer.start();
-        trigger("open");
-        return timer.elapsed();
+        return peak_growth_here([this] { trigger("open"); });
     }
 
     // The one box shown tells the text, and the window keeps its configuration and its file.
@@ -147,16 +144,19 @@ TEST_F(hostile_files_test, a_value_its_key_may_not_hold_is_told_naming_the_file_
 }
 
 // A picture held in an icon states 200 x 200 pixels in the icon's directory and 16,384 x 16,384 in its
-// own header: the file is refused from the picture's size, at once, as a PNG of that size is. A PNG of
-// 16 x 16 pixels with some 64 MB of compressed texts opens at once, and its scheme shows it.
+// own header: the file is refused from the picture's size, without the gigabyte its decoding takes, as a
+// PNG of that size is. A PNG of 16 x 16 pixels with some 64 MB of compressed texts opens, and its scheme
+// shows it, without unpacking them.
 TEST_F(hostile_files_test, pictures_wrapped_in_other_files_are_bounded_by_their_own_size)
 {
-    qint64 const icon = open_changed(path("icon.kvr5"), background(picture_bomb("ICO")));
+    // A decoded picture of 16,384 x 16,384 points takes a gigabyte.
+    long const decoded_kb = 1024 * 1024;
+    long const icon = open_changed(path("icon.kvr5"), background(picture_bomb("ICO")));
     expect_refused(refusal(path("icon.kvr5"), "Мнемосхема 1 - Котёл: подложка - 16384x16384 точек больше, чем "
                                               "показывает панель, - 1024x718 точек"));
-    EXPECT_LT(icon, 3000);
+    EXPECT_LT(icon, decoded_kb / 8);
 
-    qint64 const library = open_changed(path("library.kvr5"), [](s11n::storage& tree) {
+    long const library = open_changed(path("library.kvr5"), [](s11n::storage& tree) {
         s11n::storage& list = node_at(tree, {L"msch_list"});
         node_at(list, {L"images_count"}).set_value(L"1");
         s11n::storage& picture = node_at(list, {L"images"}).put_child(L"image");
@@ -168,11 +168,11 @@ TEST_F(hostile_files_test, pictures_wrapped_in_other_files_are_bounded_by_their_
     });
     expect_refused(refusal(path("library.kvr5"), "Библиотека изображений: картинка 1 \"bomb.ico\" - 16384x16384 точек "
                                                  "больше, чем показывает панель, - 255x255 точек"));
-    EXPECT_LT(library, 3000);
+    EXPECT_LT(library, decoded_kb / 8);
 
-    QElapsedTimer timer;
-    timer.start();
-    open_changed(path("texts.kvr5"), background(png_text_bomb(8)));
+    // Unpacked, the texts would take 64 MB.
+    long const texts_kb = 64 * 1024;
+    EXPECT_LT(open_changed(path("texts.kvr5"), background(png_text_bomb(8))), texts_kb / 2);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(window->current_file(), path("texts.kvr5"));
     QTabWidget* tabs = window->tab_widget();
@@ -184,7 +184,7 @@ TEST_F(hostile_files_test, pictures_wrapped_in_other_files_are_bounded_by_their_
     auto* tree = tabs->widget(schemes)->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
     ASSERT_NE(tree, nullptr);
     ASSERT_GT(tree->topLevelItem(0)->childCount(), 0);
-    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    long const shown = peak_growth_here([tree] { tree->setCurrentItem(tree->topLevelItem(0)->child(0)); });
     EXPECT_TRUE(boxes.empty());
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(shown, texts_kb / 2);
 }

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -25,11 +24,10 @@
 namespace {
 
 using fault = orven_sim::fault;
-using clock_type = std::chrono::steady_clock;
 
 // Short enough that a lost answer costs little, long enough for an answer over the loopback on a
 // busy machine (the outcome of a strike is foretold from the retries alone).
-constexpr unsigned TIMEOUT_MS = 150;
+constexpr unsigned TIMEOUT_MS = 300;
 
 std::string saved(device const& dev)
 {
@@ -112,10 +110,11 @@ protected:
     }
 
     // Runs the exchange with the strike armed; true when it went through. A failure must be our own
-    // exception with a text (kept in failure), and no exchange may take much longer than the strike
-    // can explain.
-    bool run(strike const& s, std::function<void(protocol&)> const& exchange, clock_type::duration clean)
+    // exception with a text (kept in failure), and no exchange may ask more of the controller than the
+    // requests of a clean one (answers) and the repeats the strike can explain.
+    bool run(strike const& s, std::function<void(protocol&)> const& exchange, unsigned answers)
     {
+        sim.clear_requests();
         failure.clear();
         sim.clear_faults();
         recording_hook hook;
@@ -128,7 +127,6 @@ protected:
         } else {
             sim.inject(s.kind, s.count, s.delay_ms, 0, s.after);
         }
-        auto const start = clock_type::now();
         bool done = false;
         try {
             auto p = protocol::make(dev, &hook);
@@ -139,16 +137,10 @@ protected:
             EXPECT_FALSE(failure.empty());
         }
         sim.clear_faults();
-        auto const bound = 2 * clean + std::chrono::milliseconds(4 * (TIMEOUT_MS + 2 * TIMEOUT_MS) * (s.count + 1) + 2000);
-        EXPECT_LT(clock_type::now() - start, bound);
+        // Each answer spoiled is asked for again once; a failed write adds the switch back to run mode
+        // and its repeats; a repeat of a request whose answer was only late may follow too.
+        EXPECT_LE(sim.request_count(), answers + 2 * s.count + comm::orvbus::RETRY_COUNT + 2);
         return done;
-    }
-
-    clock_type::duration timed(std::function<void()> const& f)
-    {
-        auto const start = clock_type::now();
-        f();
-        return clock_type::now() - start;
     }
 
     orven47 dev = full_config(false);
@@ -158,10 +150,10 @@ protected:
 TEST_F(exchange_faults, a_full_write_ends_whole_or_with_an_error_whatever_the_answers)
 {
     recording_hook hook;
-    clock_type::duration const clean = timed([&] {
+    {
         auto p = protocol::make(dev, &hook);
         dev.write(*p);
-    });
+    }
     unsigned const answers = static_cast<unsigned>(sim.request_count());
     unsigned const yields = static_cast<unsigned>(hook.yields);
 
@@ -170,7 +162,7 @@ TEST_F(exchange_faults, a_full_write_ends_whole_or_with_an_error_whatever_the_an
         strike const s = draw(random, answers, yields);
         SCOPED_TRACE(s.str());
         sim.set_memory(0, orven_sim::bytes(orven_sim::MEMORY_SIZE, 0));
-        bool const done = run(s, [&](protocol& p) { dev.write(p); }, clean);
+        bool const done = run(s, [&](protocol& p) { dev.write(p); }, answers);
         if (s.kind != fault::delay) {
             EXPECT_EQ(done, !s.fails()) << failure;
         }
@@ -198,10 +190,10 @@ TEST_F(exchange_faults, a_full_read_ends_whole_or_with_an_error_and_a_failed_one
     std::string const kept = saved(before);
     orven47 whole = before;
     recording_hook hook;
-    clock_type::duration const clean = timed([&] {
+    {
         auto p = protocol::make(whole, &hook);
         whole.read(*p);
-    });
+    }
     std::string const read_whole = saved(whole);
     unsigned const answers = static_cast<unsigned>(sim.request_count());
     unsigned const yields = static_cast<unsigned>(hook.yields);
@@ -211,7 +203,7 @@ TEST_F(exchange_faults, a_full_read_ends_whole_or_with_an_error_and_a_failed_one
         strike const s = draw(random, answers, yields);
         SCOPED_TRACE(s.str());
         dev = before;
-        bool const done = run(s, [&](protocol& p) { dev.read(p); }, clean);
+        bool const done = run(s, [&](protocol& p) { dev.read(p); }, answers);
         if (s.kind != fault::delay) {
             EXPECT_EQ(done, !s.fails()) << failure;
         }

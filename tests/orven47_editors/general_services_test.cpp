@@ -19,6 +19,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -293,21 +294,19 @@ TEST_F(general_services_test, interrupt_ends_the_wait_at_once)
     page.answer_pause = std::chrono::minutes(10);
     silent_after_the_operation();
     auto const silence = watch;
-    QElapsedTimer since_first_stage;
     bool pressed = false;
     watch = [&] {
         silence();
         if (stages.empty() || pressed)
             return;
-        if (!since_first_stage.isValid())
-            since_first_stage.start();
-        // The first attempt has failed by now: the pause between attempts runs.
-        if (since_first_stage.elapsed() > 300) {
+        // The first attempt has failed once its stage is counted: the pause between attempts runs.
+        auto* const stage_bar = page.findChild<progress_dlg*>()->findChild<QProgressBar*>(QStringLiteral("stage_progress"));
+        if (stage_bar->value() >= 1) {
             pressed = true;
             interrupt();
         }
     };
-    QElapsedTimer took;
+    QElapsedTimer took; // only a hang runs into the pause's minutes
     took.start();
     press("pushButton");
 

@@ -16,11 +16,10 @@
 #include "fake_msch_props.hpp"
 #include "page_test_support.hpp"
 
+#include "support/peak_memory.hpp"
 #include "support/picture_bomb.hpp"
 
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
 
 #include <QAction>
 #include <QApplication>
@@ -750,11 +749,13 @@ TEST_F(background_bomb_test, a_picture_larger_than_the_panel_is_never_decoded)
     held.set_bg_image(msch::bytes(bomb.begin(), bomb.end()));
     msch_element& banner = add(held, kind::banner, 10, 10, 1);
     banner.banner_items()[0].image.buf.assign(bomb.begin(), bomb.end());
-    QElapsedTimer timer;
-    timer.start();
-    show(held);
-    QImage const shown = canvas.grab().toImage();
-    EXPECT_LT(timer.elapsed(), 2000);
+    // Decoded, the picture would take a gigabyte.
+    QImage shown;
+    long const grown_kb = peak_growth_here([&] {
+        show(held);
+        shown = canvas.grab().toImage();
+    });
+    EXPECT_LT(grown_kb, 128 * 1024);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_FALSE(canvas.load_background(held.bg_image()));
     EXPECT_EQ(boxes.boxes.size(), 1u);

@@ -235,10 +235,26 @@ void orven_sim::wake()
     }
 }
 
-bool orven_sim::pause(unsigned ms)
+bool orven_sim::pause(unsigned ms, int fd)
 {
+    auto const until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     std::unique_lock<std::mutex> lock(m_pause_mutex);
-    return !m_pause_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
+    unsigned const clears = m_fault_clears;
+    for (;;) {
+        if (m_stop)
+            return false;
+        auto const now = std::chrono::steady_clock::now();
+        if (m_fault_clears != clears || now >= until)
+            return true;
+        lock.unlock();
+        // Looked at in slices, so that a clearing or a stop is seen soon too.
+        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+        pollfd p{fd, POLLIN, 0};
+        int const ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 5)));
+        lock.lock();
+        if (ready > 0)
+            return !m_stop; // the client asks again, or went away
+    }
 }
 
 bool orven_sim::wait_while_paused()
@@ -426,7 +442,7 @@ void orven_sim::serve(stream& s)
             break;
         case fault::truncate: answer.resize(answer.size() / 2); send(s, answer); break;
         case fault::delay:
-            if (pause(delay))
+            if (pause(delay, s.fd))
                 send(s, answer);
             break;
         case fault::close:
@@ -651,6 +667,8 @@ void orven_sim::inject(fault kind, unsigned count, unsigned delay_ms, std::uint8
 void orven_sim::clear_faults()
 {
     inject(fault::none);
+    std::lock_guard<std::mutex> lock(m_pause_mutex);
+    ++m_fault_clears;
 }
 
 std::vector<orven_sim::request> orven_sim::requests() const

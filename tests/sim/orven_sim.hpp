@@ -93,7 +93,9 @@ public:
     void set_analogs(std::vector<float> const& values);
 
     // Spoils the next count answers (0: every answer until clear_faults) in the given way; delay_ms is
-    // the pause of fault::delay. With an operation code, only the answers to that operation are
+    // the pause of fault::delay, which ends sooner when the client asks again (the late answer then goes
+    // out before the next one, as a slow controller's does: whatever the machine's load, a client that
+    // gave up waiting meets the late answer while it waits for the next) or when the faults are cleared. With an operation code, only the answers to that operation are
     // spoiled and counted. The first after answers that would be spoiled go out sound, so that a test
     // can strike at any point of a long exchange.
     void inject(fault kind, unsigned count = 0, unsigned delay_ms = 0, std::uint8_t op = 0, unsigned after = 0);
@@ -134,7 +136,8 @@ private:
     // Handles one well-framed request; false when it is not for this controller.
     bool handle(unsigned char const* frame, std::size_t size, bool tcp, bytes& answer);
     void send(stream const& s, bytes const& data);
-    bool pause(unsigned ms); // false when stopped meanwhile
+    // The pause of a delayed answer to the client on fd; false when stopped meanwhile.
+    bool pause(unsigned ms, int fd);
     // Waits while paused; false when stopped meanwhile.
     bool wait_while_paused();
     // Counts an answer sent towards a pause_after.
@@ -157,7 +160,8 @@ private:
     std::list<connection> m_connections; // added to by the service thread only; stable for their threads
     mutable std::mutex m_pause_mutex;
     std::condition_variable m_pause_done; // a pause ends early when the simulator stops, or is resumed
-    bool m_paused = false;                // guarded by m_pause_mutex, as are the two below
+    bool m_paused = false;                // guarded by m_pause_mutex, as are the three below
+    unsigned m_fault_clears = 0;          // how often the faults were cleared: a delay then ends
     bool m_pause_armed = false;
     unsigned m_pause_left = 0; // answers to send before pausing
     // m_paused or m_pause_armed, read without the lock: a request takes m_pause_mutex only while a

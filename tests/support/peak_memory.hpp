@@ -63,3 +63,28 @@ inline peak_growth measure_peak_growth(std::function<std::string()> const& work)
         throw std::runtime_error("the measured work did not finish");
     return {std::stol(answer.substr(0, line)), answer.substr(line + 1)};
 }
+
+// How much the peak memory of this process grows while work runs, in kilobytes: the peak is set back to
+// what the process holds before the work starts. The work runs here, with the process's windows, event
+// loop and threads as they are; what the process held before counts as far as it is still held.
+inline long peak_growth_here(std::function<void()> const& work)
+{
+    auto const high_water_kb = [] {
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        while (status >> key) {
+            if (key == "VmHWM:") {
+                long kb = 0;
+                status >> kb;
+                return kb;
+            }
+            status.ignore(1 << 12, '\n');
+        }
+        throw std::runtime_error("no VmHWM in /proc/self/status");
+    };
+    // 5: the peak becomes what the process holds now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    long const before = high_water_kb();
+    work();
+    return high_water_kb() - before;
+}

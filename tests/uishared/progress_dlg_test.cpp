@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -30,6 +28,20 @@ struct paint_counter : QObject
         return false;
     }
     int paints = 0;
+};
+
+// The dialog's clock, set by the test: time passes only when the test says so. Its coarse reading, where
+// it has a resolution, is the precise one as of the resolution's last tick.
+struct set_clock : progress_dlg::pace_clock
+{
+    qint64 now_ns() const override { return ns; }
+    qint64 coarse_now_ns() const override { return resolution_ns > 0 ? ns / resolution_ns * resolution_ns : 0; }
+    qint64 coarse_resolution_ns() const override { return resolution_ns; }
+    void advance_ms(double ms) { ns += static_cast<qint64>(ms * 1000000); }
+    double ms() const { return static_cast<double>(ns) / 1000000; }
+
+    qint64 ns = 1000000000; // a second after the clock's start
+    qint64 resolution_ns = 0;
 };
 
 class progress_dlg_test : public ::testing::Test
@@ -50,7 +62,8 @@ protected:
         }
     }
 
-    progress_dlg dlg{nullptr};
+    set_clock clock;
+    progress_dlg dlg{nullptr, clock};
 };
 
 } // namespace
@@ -140,18 +153,18 @@ TEST_F(progress_dlg_test, escape_interrupts_without_closing)
 TEST_F(progress_dlg_test, a_block_exchange_is_interrupted_between_its_chunks)
 {
     // The exchange yields between chunks, each some milliseconds apart; the click arrives through the
-    // event loop, pumped at least every PUMP_INTERVAL_MS, and the next chunk's call throws.
+    // event loop, passed over once PUMP_INTERVAL_MS after the last pass, and the next chunk's call throws.
     int const chunk_ms = 5;
-    dlg.set_stage_count(1000);
+    dlg.set_stage_count(1000); // a pass just now
     int chunks = 0;
     QTimer::singleShot(0, &dlg, [&] { QTest::mouseClick(interrupt(), Qt::LeftButton); });
     expect_interrupted([&] {
         for (; chunks < 1000; ++chunks) {
             dlg.yield();
-            QThread::msleep(chunk_ms);
+            clock.advance_ms(chunk_ms);
         }
     });
-    EXPECT_LE(chunks, progress_dlg::PUMP_INTERVAL_MS / chunk_ms + 1);
+    EXPECT_EQ(chunks, progress_dlg::PUMP_INTERVAL_MS / chunk_ms + 1);
 }
 
 // Whether a progress call passes over the event loop even though the last pass was just now.
@@ -177,45 +190,46 @@ TEST_F(progress_dlg_test, counts_and_phase_changes_always_pump_and_the_blocks_be
     hook.set_stage_count(3);
     for (call const& c : calls) {
         hook.begin_phase(L"x"); // a pass just now
-        QElapsedTimer since;
-        since.start();
+        clock.advance_ms(progress_dlg::PUMP_INTERVAL_MS - 1);
         bool delivered = false;
         QTimer::singleShot(0, &dlg, [&] { delivered = true; });
         c.run(hook);
-        // On a machine busy enough to stall this thread for a whole interval, a pass would be due.
-        if (c.pumps || since.elapsed() < progress_dlg::PUMP_INTERVAL_MS) {
-            EXPECT_EQ(delivered, c.pumps) << c.what;
-        }
+        EXPECT_EQ(delivered, c.pumps) << c.what;
         QCoreApplication::processEvents(); // the timer of a call that did not pump goes now
+        clock.advance_ms(progress_dlg::PUMP_INTERVAL_MS);
     }
 }
 
-// Between blocks a pass is given neither before the interval is over nor some clock ticks after;
-// a few times, each at another point of the system clock's tick.
+// Between blocks a pass is given neither before the interval is over nor later than when it is, with a
+// precise clock alone and with a coarse one of several resolutions, the pass at several points of its tick.
 TEST_F(progress_dlg_test, a_pass_is_due_when_the_interval_is_over_and_not_before)
 {
-    auto wait_until = [](QElapsedTimer const& clock, int ms) {
-        while (clock.elapsed() < ms)
-            QThread::usleep(200);
-    };
     dlg.set_phase_count(100); // the window's first pass
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        QElapsedTimer at_most; // no less than the time since the pass
-        at_most.start();
-        dlg.begin_phase(L"Блок"); // a pass just now
-        QElapsedTimer at_least;
-        at_least.start();
-        bool delivered = false;
-        QTimer::singleShot(0, &dlg, [&] { delivered = true; });
+    for (qint64 const resolution_ms : {0, 1, 4, 10}) {
+        clock.resolution_ns = resolution_ms * 1000000;
+        for (double const into_tick_ms : {0.0, 0.3, 0.999, 2.5, 3.999}) {
+            SCOPED_TRACE(testing::Message() << "resolution " << resolution_ms << " ms, " << into_tick_ms
+                                            << " ms into the tick");
+            clock.advance_ms(1000); // a block long after the last pass passes, and the phase after it
+            dlg.yield();
+            clock.ns = clock.ns / 10000000 * 10000000 + static_cast<qint64>(into_tick_ms * 1000000);
+            dlg.begin_phase(L"Блок"); // a pass just now
+            qint64 const pass_ns = clock.ns;
+            bool delivered = false;
+            QTimer::singleShot(0, &dlg, [&] { delivered = true; });
 
-        wait_until(at_most, progress_dlg::PUMP_INTERVAL_MS - 3);
-        dlg.yield();
-        if (at_most.elapsed() < progress_dlg::PUMP_INTERVAL_MS) { // else the machine stalled this thread
-            EXPECT_FALSE(delivered) << "attempt " << attempt;
+            for (double const after_ms : {0.0, 1.0, 10.0, progress_dlg::PUMP_INTERVAL_MS - 0.5}) {
+                clock.ns = pass_ns + static_cast<qint64>(after_ms * 1000000);
+                dlg.yield();
+                EXPECT_FALSE(delivered) << after_ms << " ms after the pass";
+            }
+            clock.ns = pass_ns + progress_dlg::PUMP_INTERVAL_MS * qint64{1000000} - 1;
+            dlg.yield();
+            EXPECT_FALSE(delivered) << "a nanosecond before the interval is over";
+            clock.ns += 1;
+            dlg.yield();
+            EXPECT_TRUE(delivered) << "when the interval is over";
         }
-        wait_until(at_least, progress_dlg::PUMP_INTERVAL_MS);
-        dlg.yield();
-        EXPECT_TRUE(delivered) << "attempt " << attempt;
     }
 }
 
@@ -228,8 +242,6 @@ TEST_F(progress_dlg_test, a_change_of_phase_passes_over_the_event_loop_once)
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++passes; });
     ticker.start(0);
     process_hook& hook = dlg;
-    QElapsedTimer clock;
-    clock.start();
     hook.set_phase_count(3);
     hook.begin_phase(L"Первый"); // the count's pass is this change's too
     int const after_first = passes;
@@ -243,12 +255,9 @@ TEST_F(progress_dlg_test, a_change_of_phase_passes_over_the_event_loop_once)
     int const after_third = passes;
     ticker.stop();
     EXPECT_EQ(label("phase")->text(), QStringLiteral("Третий"));
-    // On a machine that stalls this thread for a whole interval, a yield may pass as well.
-    if (clock.elapsed() < progress_dlg::PUMP_INTERVAL_MS) {
-        EXPECT_EQ(after_first, 1);
-        EXPECT_EQ(after_second, 2);
-        EXPECT_EQ(after_third, 4);
-    }
+    EXPECT_EQ(after_first, 1);
+    EXPECT_EQ(after_second, 2);
+    EXPECT_EQ(after_third, 4);
 }
 
 // An exchange of many blocks, each a fraction of a millisecond: the window's events are delivered while
@@ -263,15 +272,16 @@ TEST_F(progress_dlg_test, a_long_exchange_keeps_the_window_alive_by_time)
     ticker.start(0);
 
     int const blocks = 3000;
+    double const block_ms = 0.2;
     dlg.set_stage_count(blocks);
+    int const passes_before = passes;
     int const paints_before = label_paints.paints;
-    QElapsedTimer clock;
-    clock.start();
+    int const bar_paints_before = bar_paints.paints;
     int at_half = -1;
     int at_three_quarters = -1;
     for (int b = 0; b < blocks; ++b) {
         dlg.yield();
-        QThread::usleep(200);
+        clock.advance_ms(block_ms);
         dlg.end_stage();
         if (b == blocks / 2) {
             // The label changes half-way by a call that does not pass over the event loop itself.
@@ -281,22 +291,18 @@ TEST_F(progress_dlg_test, a_long_exchange_keeps_the_window_alive_by_time)
         if (b == blocks * 3 / 4)
             at_three_quarters = label_paints.paints;
     }
-    qint64 const elapsed = clock.elapsed();
     ticker.stop();
-    int const bar_painted_during = bar_paints.paints;
+    int const elapsed_ms = static_cast<int>(blocks * block_ms); // 600
 
     EXPECT_EQ(bar("stage_progress")->value(), blocks);
-    // At least one pass in every interval the blocks took, with room for a slow machine; at most one
-    // per interval and the few the counts and the last block forced.
-    EXPECT_GE(passes, static_cast<int>(elapsed / (4 * progress_dlg::PUMP_INTERVAL_MS)));
-    EXPECT_GE(passes, 2);
-    EXPECT_LE(passes, static_cast<int>(elapsed / progress_dlg::PUMP_INTERVAL_MS) + 3);
-    // The changed label was painted while the blocks went on (a quarter of them take some 150 ms).
+    // A pass once every interval the blocks took; the last one's comes with the last block.
+    EXPECT_EQ(passes - passes_before, elapsed_ms / progress_dlg::PUMP_INTERVAL_MS);
+    // The changed label was painted while the blocks went on (a quarter of them take 150 ms).
     EXPECT_GE(at_half, paints_before);
     EXPECT_GT(at_three_quarters, at_half);
-    // The bar, too, while they went on, but not at every step it could show (a hundred of them).
-    EXPECT_GE(bar_painted_during, 3);
-    EXPECT_LE(bar_painted_during, static_cast<int>(elapsed / progress_dlg::PAINT_INTERVAL_MS) + 4);
+    // The bar, too, once every paint interval while they went on, not at every step it could show (a
+    // hundred of them); the last one's is the last block's value, shown at once.
+    EXPECT_EQ(bar_paints.paints - bar_paints_before, elapsed_ms / progress_dlg::PAINT_INTERVAL_MS);
 }
 
 // A bar takes every value at once, as the exchange's steps see it, but is painted at most once a paint
@@ -311,30 +317,27 @@ TEST_F(progress_dlg_test, bars_take_every_value_and_paint_by_time)
     int const at_start = phase_paints.paints;
     EXPECT_GT(at_start, 0);
 
-    QElapsedTimer clock;
-    clock.start();
+    // Each phase three milliseconds: the bar is painted once every paint interval.
     for (unsigned p = 1; p < phases; ++p) {
         hook.begin_phase(L"Блок");
+        clock.advance_ms(3);
         hook.end_phase();
         ASSERT_EQ(bar("phase_progress")->value(), static_cast<int>(p));
     }
-    qint64 const elapsed = clock.elapsed();
     int const during = phase_paints.paints - at_start;
-    EXPECT_LE(during, static_cast<int>(elapsed / progress_dlg::PAINT_INTERVAL_MS) + 2) << "in " << elapsed << " ms";
+    EXPECT_EQ(during, static_cast<int>(phases - 1) * 3 / progress_dlg::PAINT_INTERVAL_MS);
 
     // A value held back shows at the first pass that is due.
+    clock.advance_ms(progress_dlg::PAINT_INTERVAL_MS);
     paint_counter stage_paints(bar("stage_progress"));
     hook.set_stage_count(10);
-    QElapsedTimer since;
-    since.start();
     int const shown = stage_paints.paints;
-    hook.end_stage();
-    if (since.elapsed() < progress_dlg::PAINT_INTERVAL_MS) { // else the machine stalled and it was due
-        EXPECT_EQ(stage_paints.paints, shown);
-        QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
-        hook.yield();
-        EXPECT_GT(stage_paints.paints, shown);
-    }
+    clock.advance_ms(progress_dlg::PAINT_INTERVAL_MS - 1);
+    hook.end_stage(); // a pass, but the paint is not due yet
+    EXPECT_EQ(stage_paints.paints, shown);
+    clock.advance_ms(progress_dlg::PUMP_INTERVAL_MS);
+    hook.yield();
+    EXPECT_GT(stage_paints.paints, shown);
     EXPECT_EQ(bar("stage_progress")->value(), 1);
 
     // The end of a stage count shows at once, however soon it comes.
@@ -346,15 +349,12 @@ TEST_F(progress_dlg_test, bars_take_every_value_and_paint_by_time)
 
     // The end of the phase count is taken at once and painted by time.
     hook.begin_phase(L"Последний блок");
-    since.start();
     int const before_end = phase_paints.paints;
     hook.end_phase();
     EXPECT_EQ(bar("phase_progress")->value(), static_cast<int>(phases));
-    if (since.elapsed() < progress_dlg::PAINT_INTERVAL_MS) {
-        EXPECT_EQ(phase_paints.paints, before_end);
-        QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
-        hook.yield();
-    }
+    EXPECT_EQ(phase_paints.paints, before_end);
+    clock.advance_ms(progress_dlg::PAINT_INTERVAL_MS);
+    hook.yield();
     EXPECT_GT(phase_paints.paints, before_end);
 }
 
@@ -391,7 +391,7 @@ TEST_F(progress_dlg_test, a_caption_is_painted_only_when_it_changes)
     process_hook& hook = dlg;
     hook.set_phase_count(20);
     hook.begin_phase(L"Входы");
-    QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
+    clock.advance_ms(progress_dlg::PAINT_INTERVAL_MS);
     hook.yield();
     int const shown = caption_paints.paints;
     EXPECT_GT(shown, 0);
@@ -399,12 +399,12 @@ TEST_F(progress_dlg_test, a_caption_is_painted_only_when_it_changes)
         hook.end_phase();
         hook.begin_phase(L"Входы");
     }
-    QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
+    clock.advance_ms(progress_dlg::PAINT_INTERVAL_MS);
     hook.yield();
     EXPECT_EQ(caption_paints.paints, shown);
 
     hook.begin_phase(L"Выходы");
-    QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
+    clock.advance_ms(progress_dlg::PAINT_INTERVAL_MS);
     hook.yield();
     EXPECT_GT(caption_paints.paints, shown);
     EXPECT_EQ(label("phase")->text(), QStringLiteral("Выходы"));
@@ -442,7 +442,7 @@ TEST_F(progress_dlg_test, a_held_caption_is_laid_out_with_its_paint)
     QString const wide(120, QChar(0x416));
     hook.begin_phase(wide.toStdWString());
     EXPECT_EQ(label("phase")->text(), wide);
-    QThread::msleep(progress_dlg::PAINT_INTERVAL_MS + 5);
+    clock.advance_ms(progress_dlg::PAINT_INTERVAL_MS);
     hook.yield();
     QCoreApplication::processEvents(); // the window system's answer to the new size
     int const needed = label("phase")->sizeHint().width();

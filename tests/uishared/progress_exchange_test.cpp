@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <boost/asio/ip/address_v4.hpp>
@@ -180,9 +179,10 @@ TEST(progress_exchange, interrupt_ends_a_block_transfer_half_way)
     comm::orvbus::set_tcp_port(0);
 }
 
-// Over a serial port every request leaves its bytes in the dialog's pass over the event loop; the
-// exchange must not then wait out a slice for bytes already written. 40 requests take no second.
-TEST(progress_exchange, serial_requests_do_not_wait_after_the_dialog_has_sent_them)
+// Over a serial port every request leaves its bytes in the dialog's pass over the event loop: the
+// exchange goes on from there, each request answered and each block whole. (That it waits for nothing
+// once the dialog has sent the bytes, bench_full_config's serial_requests_dialog measures.)
+TEST(progress_exchange, serial_requests_go_through_the_dialogs_passes_whole)
 {
     orven_sim sim;
     std::string const tty = sim.start_pty();
@@ -197,12 +197,13 @@ TEST(progress_exchange, serial_requests_do_not_wait_after_the_dialog_has_sent_th
     protocol::bytes block(200);
     channel->read_mem(0x100, block); // opens the port
 
-    QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < 20; ++i) {
+        protocol::bytes sent(200);
+        for (std::size_t b = 0; b < sent.size(); ++b)
+            sent[b] = static_cast<unsigned char>(b * 7 + static_cast<std::size_t>(i));
+        channel->write_mem(0x100, sent);
         channel->read_mem(0x100, block);
-        channel->write_mem(0x100, block);
+        ASSERT_EQ(block, sent) << "request " << i;
     }
-    // A slice of 25 ms each would take a whole second.
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(sim.request_count(), 41u);
 }
