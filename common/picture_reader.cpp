@@ -507,28 +507,28 @@ void check_png_data(unsigned char const* d, std::size_t n, fault& flaw)
     std::uint64_t unpacked = 0;
     bool ended = false;
     std::size_t at = 8;
-    while (!ended && at + 12 <= n) {
-        std::uint64_t const length = be32(d + at);
-        if (length > n - at - 12)
-            break;
+    while (!ended && at + 8 <= n) {
+        // A chunk cut short is read as far as it goes: the decoder unpacks it before it finds the end.
+        std::uint64_t const length = std::min<std::uint64_t>(be32(d + at), n - at - 8);
         unsigned char const* const type = d + at + 4;
         if (std::memcmp(type, "IEND", 4) == 0)
             break;
         if (std::memcmp(type, "IDAT", 4) == 0) {
             z.next_in = const_cast<unsigned char*>(d + at + 8);
             z.avail_in = uInt(length);
-            while (z.avail_in > 0 && !ended) {
+            // On while input is left, or while the output filled up: more may be waiting in the stream.
+            do {
                 z.next_out = out.data();
                 z.avail_out = uInt(out.size());
                 int const result = inflate(&z, Z_NO_FLUSH);
                 unpacked += out.size() - z.avail_out;
                 if (unpacked > needed + PNG_SLACK || result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR))
                     ended = true;
-                else if (result == Z_BUF_ERROR && z.avail_out != 0)
-                    break;
-            }
+                else if (result == Z_BUF_ERROR)
+                    break; // the next chunk's data are needed
+            } while (!ended && (z.avail_in > 0 || z.avail_out == 0));
         }
-        at += 12 + std::size_t(length);
+        at += 8 + std::size_t(length) + 4;
     }
     inflateEnd(&z);
     if (unpacked > needed + PNG_SLACK) {
@@ -539,8 +539,11 @@ void check_png_data(unsigned char const* d, std::size_t n, fault& flaw)
     }
 }
 
+// The largest number a header's text is read as: more digits change nothing the size checks tell.
+constexpr std::uint64_t MAX_STATED = 1'000'000'000'000'000'000ull;
+
 // The numbers a text holds from at on, as many as asked: each after blanks (and a PBM's or PGM's
-// comments, from # to the end of the line when comments are allowed), held to INT_MAX. False when the
+// comments, from # to the end of the line when comments are allowed), held to MAX_STATED. False when the
 // text ends or holds something else first.
 bool read_numbers(unsigned char const* d, std::size_t n, std::size_t at, bool comments, int count, std::uint64_t* values)
 {
@@ -556,7 +559,7 @@ bool read_numbers(unsigned char const* d, std::size_t n, std::size_t at, bool co
             return false;
         std::uint64_t v = 0;
         while (at < n && std::isdigit(d[at])) {
-            v = std::min<std::uint64_t>(v * 10 + std::uint64_t(d[at] - '0'), std::uint64_t(INT_MAX) + 1);
+            v = std::min<std::uint64_t>(v * 10 + std::uint64_t(d[at] - '0'), MAX_STATED);
             ++at;
         }
         values[i] = v;
@@ -569,20 +572,29 @@ int held_to_int(std::uint64_t v)
     return int(std::min<std::uint64_t>(v, INT_MAX));
 }
 
+// A size as a header states it, for a refusal, where a side is past what a QSize holds; empty otherwise.
+std::wstring stated_text(std::uint64_t width, std::uint64_t height)
+{
+    if (width <= INT_MAX && height <= INT_MAX)
+        return {};
+    return std::to_wstring(width) + L"x" + std::to_wstring(height);
+}
+
 // A PBM's, PGM's or PPM's size as its header states it, however large: the reader tells none past
 // what it can make.
-QSize pnm_size(unsigned char const* d, std::size_t n)
+QSize pnm_size(unsigned char const* d, std::size_t n, std::wstring& stated)
 {
     std::uint64_t values[2];
     if (!read_numbers(d, n, 2, true, 2, values))
         return {};
+    stated = stated_text(values[0], values[1]);
     return QSize(held_to_int(values[0]), held_to_int(values[1]));
 }
 
 // An XPM's size from its first string ("width height colours characters"), however large; a file
 // that holds fewer colours or rows than the string states is damaged (its reader reads them line by
 // line until it fails).
-QSize xpm_size(unsigned char const* d, std::size_t n, fault& flaw)
+QSize xpm_size(unsigned char const* d, std::size_t n, fault& flaw, std::wstring& stated)
 {
     void const* const quote = std::memchr(d, '"', n);
     std::uint64_t values[4];
@@ -599,6 +611,7 @@ QSize xpm_size(unsigned char const* d, std::size_t n, fault& flaw)
     std::uint64_t const left = n - at;
     if (per_pixel == 0 || colours > left / (per_pixel + 4) || height > left / (2 + width * per_pixel))
         flaw.kind = fault::damaged;
+    stated = stated_text(width, height);
     return QSize(held_to_int(width), held_to_int(height));
 }
 
@@ -612,6 +625,8 @@ struct opened_picture
     QSize size;
     // What no bound mends: the data cut short or broken, or costing past what their size needs.
     fault flaw;
+    // The size as the header states it where a side is past what size holds ("4294967312x1").
+    std::wstring stated;
 };
 
 // A reader of this format alone: Qt asks no other reader about the bytes.
@@ -705,12 +720,15 @@ opened_picture open_picture(QIODevice& device, bool auto_transform)
             if (scans > MAX_JPEG_SCANS)
                 picture.flaw = fault{fault::scans, scans, MAX_JPEG_SCANS, picture.size};
         } else if (format == "xpm") {
-            QSize const stated = xpm_size(bytes.data(), bytes.size(), picture.flaw);
-            if (!read)
-                picture.size = stated;
+            std::wstring stated;
+            QSize const size = xpm_size(bytes.data(), bytes.size(), picture.flaw, stated);
+            if (!read) {
+                picture.size = size;
+                picture.stated = stated;
+            }
         } else if (!read && format != "bmp") {
             // The reader tells no size past what it can make: the header's is told, however large.
-            picture.size = pnm_size(bytes.data(), bytes.size());
+            picture.size = pnm_size(bytes.data(), bytes.size(), picture.stated);
         }
         if (!picture.flaw && !read)
             picture.flaw.kind = fault::damaged;
@@ -754,9 +772,13 @@ opened_picture open_picture_file(QFile& file, std::wstring const& path, QSize bo
     opened_picture picture = open_picture(file, true);
     QSize const size = picture.size;
     // A size stated past the bound is told as such, whether or not the rest of the file would read.
-    if (size.isValid() && !picture_reader::fits(size, bound))
-        throw picture_reader::too_large(boost::wformat(L"Изображение в файле %s - %dx%d точек больше допустимого - %dx%d точек") % path
-                        % size.width() % size.height() % bound.width() % bound.height());
+    if (size.isValid() && !picture_reader::fits(size, bound)) {
+        std::wstring const stated = picture.stated.empty()
+            ? (boost::wformat(L"%dx%d") % size.width() % size.height()).str()
+            : picture.stated;
+        throw picture_reader::too_large(boost::wformat(L"Изображение в файле %s - %s точек больше допустимого - %dx%d точек")
+                                        % path % stated % bound.width() % bound.height());
+    }
     if (picture.flaw.kind == fault::damaged)
         throw unreadable(DAMAGED);
     if (picture.flaw)

@@ -277,6 +277,9 @@ TEST_F(picture_files, pictures_that_pass_the_size_their_reader_tells_and_still_c
          L"данные точек распаковываются больше допустимого для 16x16 точек - 4880 байт"},
         {"rows_and_more.ico", icon_holding(png_data_bomb(), 16), QSize(16, 16),
          L"данные точек распаковываются больше допустимого для 16x16 точек - 4880 байт"},
+        // The data chunk cut short before its check sum: its reader unpacks what there is first.
+        {"rows_and_more_cut.png", png_data_bomb().left(png_data_bomb().size() - 12 - 4), QSize(16, 16),
+         L"данные точек распаковываются больше допустимого для 16x16 точек - 4880 байт"},
         {"scans.jpg", jpeg_scan_bomb(300), QSize(16, 16), L"301 сканов JPEG больше допустимого - 256 сканов"},
         {"codes.gif", gif_code_bomb(200), QSize(1, 1), L"данные кадра 1x1 точек дают больше допустимого - 4097 точек"},
     };
@@ -383,7 +386,9 @@ TEST_F(picture_files, an_unreadable_picture_is_told_in_russian_and_a_size_past_t
         {"big.ppm", "P6\n100000 100000\n255\n" + QByteArray(30, '\1'), L"100000x100000 точек больше допустимого - 4096x4096 точек"},
         {"big.pgm", "P5 100000 # comment\n100000 255\n" + QByteArray(30, '\1'), L"100000x100000 точек больше допустимого - 4096x4096 точек"},
         {"big.pbm", "P1\n100000 100000\n0 1 0 1\n", L"100000x100000 точек больше допустимого - 4096x4096 точек"},
-        {"wide.ppm", "P6\n4294967312 1\n255\n" + QByteArray(30, '\1'), L"2147483647x1 точек больше допустимого - 4096x4096 точек"},
+        {"wide.ppm", "P6\n4294967312 1\n255\n" + QByteArray(30, '\1'), L"4294967312x1 точек больше допустимого - 4096x4096 точек"},
+        {"tall.pgm", "P5 1 99999999999999999999999 255\n" + QByteArray(30, '\1'),
+         L"1x1000000000000000000 точек больше допустимого - 4096x4096 точек"},
         {"big.xpm", xpm_head + "\"100000 100000 1 1\",\n\"a c #000000\",\n\"aaaa\"\n};\n",
          L"100000x100000 точек больше допустимого - 4096x4096 точек"},
         {"screen.gif", gif_picture(65535, 65535, 1), L"65535x65535 точек больше допустимого - 4096x4096 точек"},
