@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -216,6 +220,401 @@ QByteArray read_at(QIODevice& device, qint64 start, qint64 offset, qint64 length
     return data;
 }
 
+// What a picture's bytes hold that no bound on its size mends.
+struct fault
+{
+    enum kind_type {
+        none,
+        damaged,  // the header or the data the header promises are cut short or broken
+        scans,    // a JPEG of more scans than a picture needs: each one decodes the whole picture again
+        inflated, // a PNG whose pixel data unpack to more than its rows need
+        coded,    // a GIF frame whose coded data make more pixels than the frame has
+    };
+    kind_type kind = none;
+    std::uint64_t found = 0; // the scans, bytes or pixels counted before the counting stopped
+    std::uint64_t bound = 0; // the most scans, the bytes the rows need, the pixels of the frame
+    QSize size;              // the picture's or the frame's size
+
+    explicit operator bool() const { return kind != none; }
+};
+
+// A progressive JPEG decodes the whole picture again for every scan; a camera's or an editor's picture
+// has at most some tens of them.
+constexpr std::uint64_t MAX_JPEG_SCANS = 256;
+
+// Pixels a GIF frame's data make past the frame's own that are still taken for the frame's (an
+// encoder's padding).
+constexpr std::uint64_t GIF_SLACK = 4096;
+
+wchar_t const DAMAGED[] = L"данные изображения повреждены или оборваны";
+
+// Bytes unpacked past a PNG's rows that are still taken for a picture's own (an encoder's padding).
+constexpr std::uint64_t PNG_SLACK = 4096;
+
+// The bytes of a device from at, length at most, looked at where they lie when the device holds them
+// in memory or is a file that maps, read once otherwise; the device's position stays.
+class device_bytes
+{
+public:
+    device_bytes(QIODevice& device, qint64 at, qint64 length)
+    {
+        length = std::max<qint64>(0, std::min(length, device.size() - at));
+        if (auto* const buffer = qobject_cast<QBuffer*>(&device)) {
+            data_ = reinterpret_cast<unsigned char const*>(buffer->data().constData()) + at;
+        } else if (auto* const file = qobject_cast<QFile*>(&device); file && length > 0
+                   && (mapped_ = file->map(at, length)) != nullptr) {
+            file_ = file;
+            data_ = mapped_;
+        } else {
+            held_ = read_at(device, at, 0, length);
+            data_ = reinterpret_cast<unsigned char const*>(held_.constData());
+            length = held_.size();
+        }
+        size_ = std::size_t(length);
+    }
+
+    ~device_bytes()
+    {
+        if (mapped_)
+            file_->unmap(mapped_);
+    }
+
+    device_bytes(device_bytes const&) = delete;
+    device_bytes& operator=(device_bytes const&) = delete;
+
+    unsigned char const* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    unsigned char const* data_ = nullptr;
+    std::size_t size_ = 0;
+    QFile* file_ = nullptr;
+    uchar* mapped_ = nullptr;
+    QByteArray held_;
+};
+
+std::uint32_t le16(unsigned char const* b)
+{
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8;
+}
+
+std::uint32_t be32(unsigned char const* b)
+{
+    return be32(reinterpret_cast<char const*>(b));
+}
+
+// The pixels a GIF frame's coded data make, counted code by code without making them, from the
+// sub-blocks at at: each code stands for a string one longer than the one before it, up to 4,096
+// pixels, so a few kilobytes make millions, and the decoder runs over every one of them whatever the
+// frame's size. The counting stops past limit. A code no decoder knows damages the picture.
+std::uint64_t gif_frame_pixels(unsigned char const* d, std::size_t n, std::size_t at, unsigned min_bits,
+                               std::uint64_t limit, fault& flaw)
+{
+    if (min_bits < 1 || min_bits > 11) {
+        flaw.kind = fault::damaged;
+        return 0;
+    }
+    unsigned const clear = 1u << min_bits;
+    std::array<std::uint32_t, 4096> length{};
+    std::fill(length.begin(), length.begin() + clear, 1u);
+    unsigned bits = min_bits + 1;
+    unsigned next = clear + 2;
+    int previous = -1;
+    std::uint32_t buffer = 0; // bits read and not yet taken, the first in the lowest
+    unsigned held = 0;
+    std::uint64_t pixels = 0;
+    while (at < n && d[at] != 0 && pixels <= limit) {
+        std::size_t const end = std::min(n, at + 1 + std::size_t(d[at]));
+        for (++at; at < end && pixels <= limit; ++at) {
+            buffer |= std::uint32_t(d[at]) << held;
+            held += 8;
+            while (held >= bits) {
+                unsigned const code = buffer & ((1u << bits) - 1);
+                buffer >>= bits;
+                held -= bits;
+                if (code == clear) {
+                    bits = min_bits + 1;
+                    next = clear + 2;
+                    previous = -1;
+                    continue;
+                }
+                if (code == clear + 1)
+                    return pixels; // the end of the frame's data
+                if (code > next || (previous < 0 && code >= clear)) {
+                    flaw.kind = fault::damaged;
+                    return pixels;
+                }
+                std::uint32_t const made = code < next ? length[code] : length[std::size_t(previous)] + 1;
+                pixels += made;
+                if (previous >= 0 && next < 4096)
+                    length[next++] = length[std::size_t(previous)] + 1;
+                if (next == (1u << bits) && bits < 12)
+                    ++bits;
+                previous = int(code);
+            }
+        }
+    }
+    return pixels;
+}
+
+// The size a GIF decodes to, from its blocks: the decoder makes a picture of the logical screen (of the
+// first frame's reach where the screen states 0) and draws the frame within it, but runs over every
+// pixel of a frame, past the screen too. Both are bounded: the size told is the largest of the screen
+// and of every frame's own. A frame whose coded data make more pixels than it has (and a little slack)
+// costs past its size; a GIF cut short before its first frame is damaged.
+QSize gif_size(unsigned char const* d, std::size_t n, fault& flaw)
+{
+    if (n < 13) {
+        flaw.kind = fault::damaged;
+        return {};
+    }
+    int width = int(le16(d + 6));
+    int height = int(le16(d + 8));
+    std::size_t at = 13 + (d[10] & 0x80 ? 3u << ((d[10] & 7) + 1) : 0u);
+    // Past the sub-blocks that start at at: each a byte of its length and that many bytes, up to a 0.
+    auto const past_sub_blocks = [d, n](std::size_t at) {
+        while (at < n && d[at] != 0)
+            at += 1 + std::size_t(d[at]);
+        return at + 1;
+    };
+    bool first = true;
+    while (at < n && d[at] != 0x3B && !flaw) {
+        if (d[at] == 0x21) {
+            at = past_sub_blocks(at + 2);
+        } else if (d[at] == 0x2C && at + 10 <= n) {
+            unsigned char const* const frame = d + at + 1;
+            int const frame_width = int(le16(frame + 4));
+            int const frame_height = int(le16(frame + 6));
+            if (first) {
+                if (width == 0)
+                    width = int(le16(frame)) + frame_width;
+                if (height == 0)
+                    height = int(le16(frame + 2)) + frame_height;
+                first = false;
+            }
+            width = std::max(width, frame_width);
+            height = std::max(height, frame_height);
+            at += 10 + (frame[8] & 0x80 ? 3u << ((frame[8] & 7) + 1) : 0u);
+            if (at >= n)
+                break;
+            std::uint64_t const area = std::uint64_t(frame_width) * std::uint64_t(frame_height);
+            std::uint64_t const limit = area + GIF_SLACK;
+            std::uint64_t const pixels = gif_frame_pixels(d, n, at + 1, d[at], limit, flaw);
+            if (pixels > limit && !flaw)
+                flaw = fault{fault::coded, pixels, area, QSize(frame_width, frame_height)};
+            at = past_sub_blocks(at + 1); // the LZW code size, then the frame's data
+        } else {
+            break;
+        }
+    }
+    if (first && (width == 0 || height == 0))
+        flaw.kind = fault::damaged;
+    return QSize(width, height);
+}
+
+// The scans of a JPEG, counted from its markers: a scan's head is a segment, its coded data run up to
+// the next marker that is no stuffed byte (FF 00) or restart (FF D0 to D7).
+std::uint64_t jpeg_scans(unsigned char const* d, std::size_t n)
+{
+    std::uint64_t scans = 0;
+    std::size_t at = 2;
+    while (at + 1 < n) {
+        if (d[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        unsigned char const marker = d[at + 1];
+        if (marker == 0xFF || marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9)
+            break;
+        if (at + 4 > n)
+            break;
+        at += 2 + ((std::size_t(d[at + 2]) << 8) | d[at + 3]);
+        if (marker != 0xDA)
+            continue;
+        ++scans;
+        // The coded data: the next FF that starts a marker ends them.
+        while (at + 1 < n) {
+            void const* const ff = std::memchr(d + at, 0xFF, n - at);
+            if (!ff) {
+                at = n;
+                break;
+            }
+            at = std::size_t(static_cast<unsigned char const*>(ff) - d);
+            unsigned char const next = at + 1 < n ? d[at + 1] : 0;
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
+                at += next == 0xFF ? 1 : 2;
+                continue;
+            }
+            break;
+        }
+    }
+    return scans;
+}
+
+// The bytes a PNG's rows take unpacked, each with its filter byte, from its header: over the seven
+// passes of an interlaced picture. 0 for a header of no known colour type or depth.
+std::uint64_t png_rows_bytes(unsigned char const* header)
+{
+    std::uint64_t const width = be32(header);
+    std::uint64_t const height = be32(header + 4);
+    unsigned const depth = header[8];
+    unsigned channels = 0;
+    switch (header[9]) {
+    case 0: channels = 1; break;
+    case 2: channels = 3; break;
+    case 3: channels = 1; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: return 0;
+    }
+    if (depth == 0 || depth > 16)
+        return 0;
+    std::uint64_t const bits = std::uint64_t(depth) * channels;
+    auto const rows = [bits](std::uint64_t w, std::uint64_t h) { return w && h ? h * (1 + (w * bits + 7) / 8) : 0; };
+    if (header[12] == 0)
+        return rows(width, height);
+    // Adam7: where each pass starts and the step it takes, across and down.
+    struct pass
+    {
+        std::uint64_t x, y, dx, dy;
+    };
+    std::uint64_t total = 0;
+    for (pass const p : {pass{0, 0, 8, 8}, pass{4, 0, 8, 8}, pass{0, 4, 4, 8}, pass{2, 0, 4, 4}, pass{0, 2, 2, 4},
+                         pass{1, 0, 2, 2}, pass{0, 1, 1, 2}})
+        total += rows(width > p.x ? (width - p.x + p.dx - 1) / p.dx : 0, height > p.y ? (height - p.y + p.dy - 1) / p.dy : 0);
+    return total;
+}
+
+// A PNG's pixel data, unpacked and counted as they come and never kept: the decoder unpacks all of
+// them, past its rows too (4 GiB of zeros pack into 4 MB). The unpacking stops as soon as they pass the
+// rows' bytes and a little slack. Chunks cut short, and data that do not unpack, are the decoder's to
+// refuse.
+void check_png_data(unsigned char const* d, std::size_t n, fault& flaw)
+{
+    if (n < 33 || std::memcmp(d + 12, "IHDR", 4) != 0)
+        return;
+    std::uint64_t const needed = png_rows_bytes(d + 16);
+    if (needed == 0)
+        return;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return;
+    std::array<unsigned char, 64 * 1024> out;
+    std::uint64_t unpacked = 0;
+    bool ended = false;
+    std::size_t at = 8;
+    while (!ended && at + 8 <= n) {
+        // A chunk cut short is read as far as it goes: the decoder unpacks it before it finds the end.
+        std::uint64_t const length = std::min<std::uint64_t>(be32(d + at), n - at - 8);
+        unsigned char const* const type = d + at + 4;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            z.next_in = const_cast<unsigned char*>(d + at + 8);
+            z.avail_in = uInt(length);
+            // On while input is left, or while the output filled up: more may be waiting in the stream.
+            do {
+                z.next_out = out.data();
+                z.avail_out = uInt(out.size());
+                int const result = inflate(&z, Z_NO_FLUSH);
+                unpacked += out.size() - z.avail_out;
+                if (unpacked > needed + PNG_SLACK || result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR))
+                    ended = true;
+                else if (result == Z_BUF_ERROR)
+                    break; // the next chunk's data are needed
+            } while (!ended && (z.avail_in > 0 || z.avail_out == 0));
+        }
+        at += 8 + std::size_t(length) + 4;
+    }
+    inflateEnd(&z);
+    if (unpacked > needed + PNG_SLACK) {
+        flaw.kind = fault::inflated;
+        flaw.found = unpacked;
+        flaw.bound = needed;
+        flaw.size = QSize(int(std::min<std::uint64_t>(be32(d + 16), INT_MAX)), int(std::min<std::uint64_t>(be32(d + 20), INT_MAX)));
+    }
+}
+
+// The largest number a header's text is read as: more digits change nothing the size checks tell.
+constexpr std::uint64_t MAX_STATED = 1'000'000'000'000'000'000ull;
+
+// The numbers a text holds from at on, as many as asked: each after blanks (and a PBM's or PGM's
+// comments, from # to the end of the line when comments are allowed), held to MAX_STATED. False when the
+// text ends or holds something else first.
+bool read_numbers(unsigned char const* d, std::size_t n, std::size_t at, bool comments, int count, std::uint64_t* values)
+{
+    for (int i = 0; i < count; ++i) {
+        while (at < n && (std::isspace(d[at]) || (comments && d[at] == '#'))) {
+            if (d[at] == '#')
+                while (at < n && d[at] != '\n' && d[at] != '\r')
+                    ++at;
+            else
+                ++at;
+        }
+        if (at == n || !std::isdigit(d[at]))
+            return false;
+        std::uint64_t v = 0;
+        while (at < n && std::isdigit(d[at])) {
+            v = std::min<std::uint64_t>(v * 10 + std::uint64_t(d[at] - '0'), MAX_STATED);
+            ++at;
+        }
+        values[i] = v;
+    }
+    return true;
+}
+
+int held_to_int(std::uint64_t v)
+{
+    return int(std::min<std::uint64_t>(v, INT_MAX));
+}
+
+// A size as a header states it, for a refusal, where a side is past what a QSize holds; empty otherwise.
+std::wstring stated_text(std::uint64_t width, std::uint64_t height)
+{
+    if (width <= INT_MAX && height <= INT_MAX)
+        return {};
+    return std::to_wstring(width) + L"x" + std::to_wstring(height);
+}
+
+// A PBM's, PGM's or PPM's size as its header states it, however large: the reader tells none past
+// what it can make.
+QSize pnm_size(unsigned char const* d, std::size_t n, std::wstring& stated)
+{
+    std::uint64_t values[2];
+    if (!read_numbers(d, n, 2, true, 2, values))
+        return {};
+    stated = stated_text(values[0], values[1]);
+    return QSize(held_to_int(values[0]), held_to_int(values[1]));
+}
+
+// An XPM's size from its first string ("width height colours characters"), however large; a file
+// that holds fewer colours or rows than the string states is damaged (its reader reads them line by
+// line until it fails).
+QSize xpm_size(unsigned char const* d, std::size_t n, fault& flaw, std::wstring& stated)
+{
+    void const* const quote = std::memchr(d, '"', n);
+    std::uint64_t values[4];
+    std::size_t const at = quote ? std::size_t(static_cast<unsigned char const*>(quote) - d) + 1 : n;
+    if (!read_numbers(d, n, at, false, 4, values)) {
+        flaw.kind = fault::damaged;
+        return {};
+    }
+    std::uint64_t const width = values[0];
+    std::uint64_t const height = values[1];
+    std::uint64_t const colours = values[2];
+    std::uint64_t const per_pixel = values[3];
+    // A colour takes its characters, a key and a colour between quotes; a row its pixels between quotes.
+    std::uint64_t const left = n - at;
+    if (per_pixel == 0 || colours > left / (per_pixel + 4) || height > left / (2 + width * per_pixel))
+        flaw.kind = fault::damaged;
+    stated = stated_text(width, height);
+    return QSize(held_to_int(width), held_to_int(height));
+}
+
 // A picture ready to be decoded: the reader and what it reads, and the size it decodes; the size is
 // invalid when it cannot be told before decoding, and there is no reader for bytes that are no
 // picture of the formats decoded.
@@ -224,6 +623,10 @@ struct opened_picture
     std::unique_ptr<QIODevice> png;
     std::unique_ptr<QImageReader> reader;
     QSize size;
+    // What no bound mends: the data cut short or broken, or costing past what their size needs.
+    fault flaw;
+    // The size as the header states it where a side is past what size holds ("4294967312x1").
+    std::wstring stated;
 };
 
 // A reader of this format alone: Qt asks no other reader about the bytes.
@@ -247,9 +650,15 @@ QSize size_of(QImageReader& reader)
 
 void open_png(opened_picture& picture, QIODevice& device, qint64 length, bool auto_transform)
 {
+    {
+        device_bytes const bytes(device, device.pos(), length);
+        check_png_data(bytes.data(), bytes.size(), picture.flaw);
+    }
     picture.png = std::make_unique<png_without_texts>(device, length);
     picture.reader = reader_of(*picture.png, "png", auto_transform);
     picture.size = size_of(*picture.reader);
+    if (!picture.size.isValid() && !picture.flaw)
+        picture.flaw.kind = fault::damaged;
 }
 
 // An icon or cursor file is a directory of pictures, each stated in a byte a side (0 for 256), and the
@@ -260,6 +669,8 @@ void open_icon(opened_picture& picture, QIODevice& device, bool auto_transform)
 {
     qint64 const start = device.pos();
     QByteArray const directory = device.peek(6 + 16);
+    // An icon of no picture, or one cut short, is told by its signature and read as nothing.
+    picture.flaw.kind = fault::damaged;
     if (directory.size() < 6 + 16 || le16(directory, 4) == 0)
         return;
     int const width = std::uint8_t(directory[6]);
@@ -268,8 +679,10 @@ void open_icon(opened_picture& picture, QIODevice& device, bool auto_transform)
     qint64 const offset = le32(directory, 6 + 12);
     QByteArray const data = read_at(device, start, offset, 16);
     if (data.startsWith(PNG_SIGNATURE)) {
-        if (device.seek(start + offset))
+        if (device.seek(start + offset)) {
+            picture.flaw = fault();
             open_png(picture, device, length, auto_transform);
+        }
         return;
     }
     // The bitmap's header: its size, width, and height twice over (the picture and its mask).
@@ -278,8 +691,10 @@ void open_icon(opened_picture& picture, QIODevice& device, bool auto_transform)
     auto const signed32 = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
     QSize const size(width ? width : signed32(le32(data, 4)), height ? height : signed32(le32(data, 8)) / 2);
     picture.reader = reader_of(device, "ico", auto_transform);
-    if (picture.reader->canRead())
-        picture.size = size;
+    picture.size = size;
+    // The bitmap's data must hold what its size states: the reader fails on data cut short.
+    if (picture.reader->canRead() && qint64(offset) + qint64(length) <= device.size() - start)
+        picture.flaw = fault();
 }
 
 opened_picture open_picture(QIODevice& device, bool auto_transform)
@@ -291,34 +706,89 @@ opened_picture open_picture(QIODevice& device, bool auto_transform)
     else if (format == "ico")
         open_icon(picture, device, auto_transform);
     else if (!format.isEmpty()) {
+        // The reader reads on from where the picture starts.
+        qint64 const start = device.pos();
         picture.reader = reader_of(device, format, auto_transform);
         picture.size = size_of(*picture.reader);
+        // What the reader's size leaves out, told from the bytes themselves.
+        device_bytes const bytes(device, start, device.size());
+        bool const read = picture.size.isValid() && picture.reader->canRead();
+        if (format == "gif") {
+            picture.size = gif_size(bytes.data(), bytes.size(), picture.flaw);
+        } else if (format == "jpeg") {
+            std::uint64_t const scans = jpeg_scans(bytes.data(), bytes.size());
+            if (scans > MAX_JPEG_SCANS)
+                picture.flaw = fault{fault::scans, scans, MAX_JPEG_SCANS, picture.size};
+        } else if (format == "xpm") {
+            std::wstring stated;
+            QSize const size = xpm_size(bytes.data(), bytes.size(), picture.flaw, stated);
+            if (!read) {
+                picture.size = size;
+                picture.stated = stated;
+            }
+        } else if (!read && format != "bmp") {
+            // The reader tells no size past what it can make: the header's is told, however large.
+            picture.size = pnm_size(bytes.data(), bytes.size(), picture.stated);
+        }
+        if (!picture.flaw && !read)
+            picture.flaw.kind = fault::damaged;
     }
     return picture;
+}
+
+// What is wrong with a picture's data, in words that follow what names the picture after " - ";
+// empty for none.
+std::wstring fault_text(fault const& flaw)
+{
+    switch (flaw.kind) {
+    case fault::none:
+        break;
+    case fault::damaged:
+        return DAMAGED;
+    case fault::scans:
+        return (boost::wformat(L"%d сканов JPEG больше допустимого - %d сканов") % flaw.found % flaw.bound).str();
+    case fault::inflated:
+        return (boost::wformat(L"данные точек распаковываются больше допустимого для %dx%d точек - %d байт")
+                % flaw.size.width() % flaw.size.height() % (flaw.bound + PNG_SLACK))
+            .str();
+    case fault::coded:
+        return (boost::wformat(L"данные кадра %dx%d точек дают больше допустимого - %d точек")
+                % flaw.size.width() % flaw.size.height() % (flaw.bound + GIF_SLACK))
+            .str();
+    }
+    return {};
 }
 
 // The file's picture opened, its size within bound; throws as read_file does.
 opened_picture open_picture_file(QFile& file, std::wstring const& path, QSize bound)
 {
-    auto const unreadable = [&path](QString const& why) {
-        return exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path % why.toStdWString());
+    auto const unreadable = [&path](std::wstring const& why) {
+        return exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path % why);
     };
     // A pipe or a device in a picture's place is not waited for; the reason is the system's, in Russian.
     std::wstring const closed = open_file(file, QIODevice::ReadOnly);
     if (!closed.empty())
-        throw unreadable(QString::fromStdWString(closed));
+        throw unreadable(closed);
     opened_picture picture = open_picture(file, true);
-    if (!picture.reader)
-        throw unreadable(QStringLiteral("программа читает изображения PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM "
-                                        "и XPM"));
-    if (!picture.reader->canRead())
-        throw unreadable(picture.reader->errorString());
     QSize const size = picture.size;
+    // A size stated past the bound is told as such, whether or not the rest of the file would read.
+    if (size.isValid() && !picture_reader::fits(size, bound)) {
+        std::wstring const stated = picture.stated.empty()
+            ? (boost::wformat(L"%dx%d") % size.width() % size.height()).str()
+            : picture.stated;
+        throw picture_reader::too_large(boost::wformat(L"Изображение в файле %s - %s точек больше допустимого - %dx%d точек")
+                                        % path % stated % bound.width() % bound.height());
+    }
+    if (picture.flaw.kind == fault::damaged)
+        throw unreadable(DAMAGED);
+    if (picture.flaw)
+        throw picture_reader::too_large(boost::wformat(L"Изображение в файле %s - %s") % path % fault_text(picture.flaw));
+    if (!picture.reader)
+        throw unreadable(L"программа читает изображения PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM");
+    if (!picture.reader->canRead())
+        throw unreadable(DAMAGED);
     if (!size.isValid())
         throw picture_reader::too_large(boost::wformat(L"Файл %s: размер изображения не удалось узнать до его чтения") % path);
-    if (!picture_reader::fits(size, bound))
-        throw picture_reader::too_large(boost::wformat(L"Изображение в файле %s - %dx%d точек больше допустимого - %dx%d точек") % path
-                        % size.width() % size.height() % bound.width() % bound.height());
     return picture;
 }
 
@@ -366,9 +836,17 @@ QImage picture_reader::decode(bytes const& data, QSize bound)
         return {};
     // One reader both tells the size and decodes, so the size checked is the one decoded.
     opened_picture picture = open_picture(buffer, false);
-    if (!fits(picture.size, bound))
+    if (!fits(picture.size, bound) || picture.flaw || !picture.reader)
         return {};
     return picture.reader->read();
+}
+
+std::wstring picture_reader::fault(unsigned char const* data, std::size_t size)
+{
+    line_buffer buffer;
+    if (!open_bytes(buffer, data, size))
+        return {};
+    return fault_text(open_picture(buffer, false).flaw);
 }
 
 QImage picture_reader::read_file(std::wstring const& path, QSize bound)
@@ -376,9 +854,9 @@ QImage picture_reader::read_file(std::wstring const& path, QSize bound)
     QFile file(QString::fromStdWString(path));
     opened_picture picture = open_picture_file(file, path, bound);
     QImage image = picture.reader->read();
+    // The reader's own reasons are in English and say no more than this.
     if (image.isNull())
-        throw exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path
-                        % picture.reader->errorString().toStdWString());
+        throw exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path % DAMAGED);
     return image;
 }
 

@@ -20,13 +20,16 @@ class QIODevice;
 // and the picture is decoded only when its size is known and within the bound the caller gives.
 // Only formats whose decoders make the size their header states are read (PNG, JPEG, BMP, GIF, PBM,
 // PGM, PPM, XPM; an icon or cursor by the picture it holds), told by their signatures; a PNG's texts
-// are left out before its decoder sees them.
+// are left out before its decoder sees them. A small picture may still cost a minute: a GIF's screen
+// or frames past the size its reader tells, a PNG whose pixel data unpack to gigabytes past its rows,
+// a JPEG of 200,000 scans. Each is told from the bytes before any decoder runs.
 class COMMON_EXPORT picture_reader
 {
 public:
     using bytes = std::vector<unsigned char>;
 
-    // A picture file refused before decoding: its header states no size, or one beyond the bound.
+    // A picture file refused before decoding: its header states no size, or one beyond the bound, or
+    // its data would cost more to decode than its size needs.
     class COMMON_EXPORT too_large : public exception
     {
     public:
@@ -48,13 +51,19 @@ public:
     // Whether a size is known and, side by side, within bound.
     static bool fits(QSize size, QSize bound);
 
-    // The picture, when its header states a size within bound; a null image otherwise, and for bytes
-    // that do not decode.
+    // The picture, when its header states a size within bound and its data no fault; a null image
+    // otherwise, and for bytes that do not decode.
     static QImage decode(bytes const& data, QSize bound);
 
+    // What no bound on the size mends in a picture of the formats read, in words that follow what names
+    // the picture after " - " ("данные изображения повреждены или оборваны"): its header or the data it
+    // promises cut short or broken, a JPEG of more scans than a picture needs, a PNG whose pixel data
+    // unpack to more than its rows. Empty when there is none, and for bytes of no format read.
+    static std::wstring fault(unsigned char const* data, std::size_t size);
+
     // The picture of a file, when its header states a size within bound. Throws too_large naming the
-    // file when its header tells no size or one larger than bound, exception when it is no readable
-    // picture of the formats read.
+    // file when its header tells no size or one larger than bound or its data cost past what the size
+    // needs, exception when it is no readable picture of the formats read.
     static QImage read_file(std::wstring const& path, QSize bound);
     // The size read_file would decode, without decoding; throws as read_file does.
     static QSize file_size(std::wstring const& path, QSize bound);

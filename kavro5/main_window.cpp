@@ -929,28 +929,32 @@ void main_window::load_config(QString const& path, std::unique_ptr<s11n::storage
     // which is told naming the file.
     try {
         std::unique_ptr<s11n::storage> tree = std::move(read);
-        if (!tree) {
-            tree = std::make_unique<s11n::storage>();
-            s11n::xml::read(file, *tree);
-            file.close();
-        }
-        if (tree->name() != L"kavro")
-            throw exception(boost::wformat(L"Неизвестный формат файла %s") % tree->name());
-        std::wstring key;
-        tree->get(L"device", key, true);
-
-        // Everything is made aside first: a file that fails to load leaves the window as it was.
-        dev = device::factory::make(key);
-        if (!dev)
-            throw exception(boost::wformat(L"ошибка при загрузке модуля Орвен: \"%s\"") % key);
-        // What the model refuses is told naming the file (memory running out is told below).
+        // What the reader or the model refuses is told naming the file (memory running out is told
+        // below): a file opened from the command line is told before any window shows its name.
         try {
+            if (!tree) {
+                tree = std::make_unique<s11n::storage>();
+                s11n::xml::read(file, *tree);
+                file.close();
+            }
+            if (tree->name() != L"kavro")
+                throw exception(boost::wformat(L"Неизвестный формат файла %s") % tree->name());
+            std::wstring key;
+            tree->get(L"device", key, true);
+
+            // Everything is made aside first: a file that fails to load leaves the window as it was.
+            dev = device::factory::make(key);
+            if (!dev)
+                throw exception(boost::wformat(L"ошибка при загрузке модуля Орвен: \"%s\"") % key);
             dev->load(*tree);
         } catch (std::bad_alloc const&) {
             throw;
         } catch (std::exception const& e) {
-            throw exception(boost::wformat(L"Конфигурация из файла %s не загружена:\n%s") % path.toStdWString()
-                            % error_text(e));
+            // The reader's refusals of the file as a whole (too large, say) name it already.
+            std::wstring const reason = error_text(e);
+            if (reason.find(path.toStdWString()) != std::wstring::npos)
+                throw exception(reason);
+            throw exception(boost::wformat(L"Конфигурация из файла %s не загружена:\n%s") % path.toStdWString() % reason);
         }
         // The device holds what it needs: freeing the large tree need not hold up the window.
         startup_read::discard(std::move(tree));

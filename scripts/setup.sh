@@ -8,7 +8,7 @@ packages=(
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev libqt5svg5-dev
   qttranslations5-l10n
   libboost-dev libboost-filesystem-dev libboost-regex-dev libboost-date-time-dev libboost-iostreams-dev
-  libquazip5-dev libgtest-dev libgmock-dev libxml2-dev libxml2-utils
+  libquazip5-dev libgtest-dev libgmock-dev libxml2-dev libxml2-utils zlib1g-dev
   locales xauth xvfb fonts-noto-mono fonts-dejavu-core
 )
 

@@ -303,11 +303,13 @@ EDIT: %s</source><translation>ПРОСМОТР: %s
     <message><source>Move button</source><translation>Кнопка перехода</translation></message>
     <message><source>Num</source><translation>Номер</translation></message>
     <message><source>Param type</source><translation>Тип параметра</translation></message>
+    <message><source>Priority</source><translation>Приоритет</translation></message>
     <message><source>Rotate directory</source><translation>Направление вращения</translation></message>
     <message><source>Show legend</source><translation>Показывать легенду</translation></message>
     <message><source>Show value</source><translation>Показывать значение</translation></message>
     <message><source>Speed</source><translation>Скорость</translation></message>
     <message><source>St</source><translation>Состояние</translation></message>
+    <message><source>State</source><translation>Состояние</translation></message>
     <message><source>Status</source><translation>Статус</translation></message>
     <message><source>Time format</source><translation>Формат времени</translation></message>
     <message><source>Time type</source><translation>Тип времени</translation></message>

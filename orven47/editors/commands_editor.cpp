@@ -355,6 +355,8 @@ QWidget* commands_editor::widget_for(validator::record const& record)
         return ui->cycl_ev_num;
     case command::CAUSE_OUT:
         return ui->out_ev_num;
+    case command::CAUSE_START:
+        return ui->start;
     default:
         return nullptr;
     }

@@ -217,8 +217,8 @@ void library_dlg::on_add()
             converter::to_scaled_png(file, w2, h2, picture.buf, true, WHITE);
             picture.x = unsigned(w2);
             picture.y = unsigned(h2);
-        } catch (picture_reader::too_large const& e) {
-            // Refused from its header, before it is decoded: the reason and the sizes say more.
+        } catch (exception const& e) {
+            // Refused from its header before it is decoded, or not read: the reason says more.
             tell(tr("Can't read image %1.").arg(file_name) + QLatin1Char('\n') + QString::fromStdWString(e.wide_what()));
             continue;
         } catch (std::exception const&) {

@@ -550,7 +550,8 @@ bool msch_canvas::import_background(QString const& path)
                 else
                     return false;
             }
-        } catch (picture_reader::too_large const& e) {
+        } catch (exception const& e) {
+            // Refused from its header before it is decoded, or not read: the reason says more.
             warn_unloadable(QString::fromStdWString(e.wide_what()));
             return false;
         } catch (std::exception const&) {

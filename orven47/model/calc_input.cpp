@@ -1,4 +1,5 @@
 #include "orven47/model/calc_input.hpp"
+#include "orven47/model/time_text.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/record.hpp"
@@ -351,7 +352,8 @@ void calc_input::validate_task(validator& v) const
         sc().check(*this, v, p.value, (boost::wformat(L"Значение %d-й точки") % k).str(), CAUSE_TASK_VALUE + k,
                    validator::record::error);
         long long const t = p.time.hour * 10000LL + p.time.minute * 100LL + p.time.second;
-        check(v, t >= 0 && t <= MAX_POINT_TIME,
+        // Minutes and seconds past 59 would pass the number: a controller's bytes may hold them.
+        check(v, is_day_time(p.time) && t <= MAX_POINT_TIME,
               boost::wformat(L"Время %d-й точки вне области значений [0..11:59:59]") % k, CAUSE_TASK_TIME + k);
     }
     check(v, (m_task.start() == 0 && m_task.stop() == 0) || m_task.start() != m_task.stop(),

@@ -18,7 +18,8 @@ void calc_task::point::save(s11n::storage& node) const
 void calc_task::point::load(s11n::storage const& node)
 {
     timestamp::time t;
-    get_time(node, L"time", t, true);
+    // The controller keeps a point's time as a time of a day.
+    get_day_time(node, L"time", t, true);
     real v;
     node.get(L"value", v, true);
     time = t;

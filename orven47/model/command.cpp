@@ -474,7 +474,7 @@ void command::do_load(s11n::storage const& node)
     node.get(L"next_cmd", loaded.m_next_cmd, false);
     node.get(L"startup_run", loaded.m_startup_run, false);
     node.get(L"is_timed", loaded.m_timed, false);
-    get_time(node, L"start", loaded.m_start, false);
+    get_day_time(node, L"start", loaded.m_start, false);
     s11n::storage::const_iterator days;
     if (node.find(L"days", false, days))
         loaded.m_days = days_of(*days);
@@ -500,6 +500,11 @@ void command::do_load(s11n::storage const& node)
 
 void command::do_validate(validator& v) const
 {
+    // The controller takes the start's hour, minute and second a byte each, whether the command is
+    // timed or on at all: one read from a controller may hold any bytes, and is never written back so.
+    check(v, is_day_time(m_start),
+          boost::wformat(L"Время запуска %s должно быть в диапазоне от 00:00:00 до 23:59:59") % time_text(m_start),
+          CAUSE_START, error_record);
     if (!m_enabled)
         return;
     orven47 const& dev = dynamic_cast<orven47 const&>(v.dev());

@@ -61,6 +61,7 @@ public:
     static constexpr int CAUSE_SCREEN = 11;
     static constexpr int CAUSE_STAGE = 13;
     static constexpr int CAUSE_OUT = 14;
+    static constexpr int CAUSE_START = 15;
 
     // One action. Every field is there whatever the event type; the type decides which mean something.
     struct action

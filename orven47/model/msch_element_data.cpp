@@ -258,7 +258,7 @@ void msch_status_item::load(storage const& node)
 
 bool msch_status_item::verify_eq(add_prefixed_error const& ctx, msch_status_item const& other, std::size_t n) const
 {
-    add_prefixed_error const own = prefixed(ctx, L": Priority " + std::to_wstring(n + 1));
+    add_prefixed_error const own = prefixed(ctx, L": " + ELEMENT_LABEL("Priority") + L" " + std::to_wstring(n + 1));
     bool equal = own.check(lims == other.lims, ELEMENT_LABEL("Lims"));
     equal = own.check(font_size == other.font_size, ELEMENT_LABEL("Font size")) && equal;
     equal = own.check(status_type == other.status_type, ELEMENT_LABEL("St")) && equal;
@@ -433,7 +433,7 @@ void msch_image_state::load(storage const& node)
 
 bool msch_image_state::verify_eq(add_prefixed_error const& ctx, msch_image_state const& other, std::size_t n) const
 {
-    add_prefixed_error const own = prefixed(ctx, L": Num " + std::to_wstring(n + 1));
+    add_prefixed_error const own = prefixed(ctx, L": " + ELEMENT_LABEL("State") + L" " + std::to_wstring(n + 1));
     bool equal = own.check(value == other.value, ELEMENT_LABEL("Num"));
     equal = own.check(speed == other.speed, ELEMENT_LABEL("Speed")) && equal;
     equal = own.check(use_one == other.use_one, ELEMENT_LABEL("Use one")) && equal;

@@ -231,21 +231,21 @@ msch_list::area msch_list::read_blocks(protocol& p) const
     for (std::size_t i = 0; i < MAX_COUNT; ++i) {
         std::uint32_t const bg = bg_sizes.get_u32(4 * i);
         // No picture is never too large.
-        QSize const refused = i < schemes && bg != 0
-            ? msch_picture::refused_size(picture_at(offset), bg, msch_picture::background_bound())
-            : QSize();
-        if (refused.isValid())
-            throw read_error(*this, msch_picture::refusal(refused, msch_picture::background_bound(),
-                                                          (*this)[i].short_name() + L": подложка"));
+        std::wstring const refused = i < schemes && bg != 0
+            ? msch_picture::refused(picture_at(offset), bg, msch_picture::background_bound(),
+                                    [&] { return (*this)[i].short_name() + L": подложка"; })
+            : std::wstring();
+        if (!refused.empty())
+            throw read_error(*this, refused);
         offset += bg;
     }
     for (std::size_t i = 0; i < MAX_IMAGES; ++i) {
         std::uint16_t const bytes_used = table.get_u16(IMAGE_ENTRY * i);
-        QSize const refused = msch_picture::refused_size(picture_at(offset), bytes_used, msch_picture::library_bound());
-        if (refused.isValid())
-            throw read_error(*this, msch_picture::refusal(
-                                        refused, msch_picture::library_bound(),
-                                        (boost::wformat(L"Библиотека изображений: картинка %d") % (i + 1)).str()));
+        std::wstring const refused = msch_picture::refused(
+            picture_at(offset), bytes_used, msch_picture::library_bound(),
+            [i] { return (boost::wformat(L"Библиотека изображений: картинка %d") % (i + 1)).str(); });
+        if (!refused.empty())
+            throw read_error(*this, refused);
         offset += bytes_used;
     }
     return a;

@@ -50,8 +50,17 @@ std::wstring msch_picture::refusal(QSize size, QSize bound, std::wstring const& 
 
 std::wstring msch_picture::oversize(bytes const& data, QSize bound, std::wstring const& what)
 {
-    QSize const size = refused_size(data.data(), data.size(), bound);
-    return size.isValid() ? refusal(size, bound, what) : std::wstring();
+    return refused(data.data(), data.size(), bound, [&what] { return what; });
+}
+
+std::wstring msch_picture::refused(unsigned char const* data, std::size_t length, QSize bound,
+                                   std::function<std::wstring()> const& what)
+{
+    QSize const size = refused_size(data, length, bound);
+    if (size.isValid())
+        return refusal(size, bound, what());
+    std::wstring const fault = length == 0 ? std::wstring() : picture_reader::fault(data, length);
+    return fault.empty() ? fault : what() + L" - " + fault;
 }
 
 std::wstring msch_picture::oversize(msch_element const& e, std::wstring const& what)

@@ -3,6 +3,7 @@
 #include <QSize>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,13 @@ public:
     static QImage background(bytes const& data);
     static QImage library(bytes const& data);
 
-    // The refusal of a picture whose header states a size beyond bound, for what names it ("Мнемосхема
-    // 1: подложка"); empty when it fits, and for bytes that state no size (they decode to nothing).
+    // The refusal of a picture whose header states a size beyond bound, or whose data are broken or
+    // would cost past what its size needs (picture_reader::fault), for what names it ("Мнемосхема 1:
+    // подложка"); empty when it fits, and for bytes of no format read (they decode to nothing).
     static std::wstring oversize(bytes const& data, QSize bound, std::wstring const& what);
+    // The same for the bytes where they lie, named by what only once refused.
+    static std::wstring refused(unsigned char const* data, std::size_t length, QSize bound,
+                                std::function<std::wstring()> const& what);
     // The two halves of it, for a caller that names a picture only once it is refused: the size the
     // header of the bytes where they lie states when beyond bound (invalid otherwise), and the
     // refusal of that size.

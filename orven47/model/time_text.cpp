@@ -21,14 +21,16 @@ std::wstring two_digits(std::int32_t value)
     throw boost::bad_lexical_cast(typeid(std::wstring), typeid(timestamp::time));
 }
 
-// A signed decimal number at pos; 0 when the text has ended. Anything else that is not a number, or
-// a number beyond 32 bits, is refused.
+// A decimal number at pos, a '+' before it allowed; 0 when the text has ended. Anything else that is
+// not a number, or a number beyond 32 bits, is refused; so is a '-': no time the program keeps is
+// negative, and "-00:00:01" would otherwise read as one second on.
 std::int32_t read_part(std::wstring const& text, std::size_t& pos)
 {
     if (pos == text.size())
         return 0;
-    bool const negative = text[pos] == L'-';
-    if (text[pos] == L'-' || text[pos] == L'+')
+    if (text[pos] == L'-')
+        refuse();
+    if (text[pos] == L'+')
         ++pos;
     std::size_t const first = pos;
     std::int64_t value = 0;
@@ -40,7 +42,7 @@ std::int32_t read_part(std::wstring const& text, std::size_t& pos)
     }
     if (pos == first)
         refuse();
-    return static_cast<std::int32_t>(negative ? -value : value);
+    return static_cast<std::int32_t>(value);
 }
 
 } // namespace
@@ -71,16 +73,39 @@ timestamp::time time_from_text(std::wstring const& text)
     return t;
 }
 
-bool get_time(s11n::storage const& node, wchar_t const* name, timestamp::time& out, bool required)
+bool is_day_time(timestamp::time const& t)
+{
+    return t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+}
+
+namespace {
+
+bool get_time(s11n::storage const& node, wchar_t const* name, timestamp::time& out, bool required, bool of_day)
 {
     s11n::storage::const_iterator it;
     if (!node.find(name, required, it))
         return false;
+    wchar_t const* const allowed = of_day ? L"время ЧЧ:ММ:СС от 00:00:00 до 23:59:59" : L"время ЧЧ:ММ:СС";
     try {
-        out = time_from_text(std::wstring(it->value_view()));
+        timestamp::time const t = time_from_text(std::wstring(it->value_view()));
+        if (of_day && !is_day_time(t))
+            refuse();
+        out = t;
     } catch (boost::bad_lexical_cast const&) {
-        throw s11n::refused<boost::bad_lexical_cast>(s11n::refusal_text(*it, L"время ЧЧ:ММ:СС"), typeid(std::wstring),
+        throw s11n::refused<boost::bad_lexical_cast>(s11n::refusal_text(*it, allowed), typeid(std::wstring),
                                                      typeid(timestamp::time));
     }
     return true;
+}
+
+} // namespace
+
+bool get_time(s11n::storage const& node, wchar_t const* name, timestamp::time& out, bool required)
+{
+    return get_time(node, name, out, required, false);
+}
+
+bool get_day_time(s11n::storage const& node, wchar_t const* name, timestamp::time& out, bool required)
+{
+    return get_time(node, name, out, required, true);
 }

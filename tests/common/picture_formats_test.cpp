@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -59,24 +60,6 @@ QByteArray bitmap_header(std::int32_t width, std::int32_t height)
     header[12] = 1;
     header[14] = 32;
     return header + QByteArray(64, '\0');
-}
-
-// A GIF of 16 x 10 pixels on its screen whose one frame states 16,384 x 16,384 pixels: the reader
-// keeps a frame within the screen.
-QByteArray gif(int screen_width, int screen_height, int frame_side)
-{
-    QByteArray g("GIF89a");
-    auto const put16 = [&g](int v) { g.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    put16(screen_width);
-    put16(screen_height);
-    g.append("\x80\x00\x00", 3).append("\x00\x00\x00\xFF\xFF\xFF", 6);
-    g.append(',');
-    put16(0);
-    put16(0);
-    put16(frame_side);
-    put16(frame_side);
-    g.append('\0').append("\x02\x02\x44\x01\x00", 5).append(';');
-    return g;
 }
 
 // An SVG of 16 x 16 pixels that draws the PNG bomb held in it.
@@ -139,7 +122,7 @@ TEST_F(picture_files, each_format_read_decodes_the_size_its_header_states)
         {"bitmap.ico", saved(picture(20, 10), "ICO"), QSize(20, 10)},
         {"png.ico", icon_holding(saved(picture(20, 10), "PNG"), 20), QSize(20, 10)},
         {"cursor.cur", icon_holding(saved(picture(20, 10), "PNG"), 200, 2), QSize(20, 10)},
-        {"frame_past_screen.gif", gif(16, 10, 16384), QSize(16, 10)},
+        {"frame_in_screen.gif", gif_picture(20, 10, 8), QSize(20, 10)},
         // Each format by its signature: the file's suffix says nothing.
         {"png_named.bmp", saved(picture(20, 10), "PNG"), QSize(20, 10)},
     };
@@ -265,5 +248,186 @@ TEST_F(picture_files, a_picture_file_that_cannot_be_opened_is_told_why_and_a_pip
                 EXPECT_EQ(e.wide_what(), told);
             }
         }
+    }
+}
+
+// Pictures within every bound on the size their reader tells that would still cost a gigabyte or a
+// minute to decode are told from their bytes and refused before any decoder runs, naming the file and
+// the bound: a GIF's screen (or a frame) past the first frame's size, a PNG whose pixel data unpack past
+// its rows, a JPEG of more scans than a picture needs. Each fixture is a few bytes to a few kilobytes.
+TEST_F(picture_files, pictures_that_pass_the_size_their_reader_tells_and_still_cost_are_refused_from_their_bytes)
+{
+    QSize const bound(4096, 4096);
+    struct sample
+    {
+        char const* name;
+        QByteArray bytes;
+        QSize size;       // the size told
+        std::wstring why; // after "Изображение в файле <path> - "
+    } const samples[] = {
+        {"screen.gif", gif_picture(16000, 16000, 1), QSize(16000, 16000),
+         L"16000x16000 точек больше допустимого - 4096x4096 точек"},
+        {"frame_past_screen.gif", gif_picture(16, 10, 16384), QSize(16384, 16384),
+         L"16384x16384 точек больше допустимого - 4096x4096 точек"},
+        {"rows_and_more.png", png_data_bomb(), QSize(16, 16),
+         L"данные точек распаковываются больше допустимого для 16x16 точек - 4880 байт"},
+        {"rows_and_more.ico", icon_holding(png_data_bomb(), 16), QSize(16, 16),
+         L"данные точек распаковываются больше допустимого для 16x16 точек - 4880 байт"},
+        // The data chunk cut short before its check sum: its reader unpacks what there is first.
+        {"rows_and_more_cut.png", png_data_bomb().left(png_data_bomb().size() - 12 - 4), QSize(16, 16),
+         L"данные точек распаковываются больше допустимого для 16x16 точек - 4880 байт"},
+        {"scans.jpg", jpeg_scan_bomb(300), QSize(16, 16), L"301 сканов JPEG больше допустимого - 256 сканов"},
+        {"codes.gif", gif_code_bomb(200), QSize(1, 1), L"данные кадра 1x1 точек дают больше допустимого - 4097 точек"},
+    };
+    for (sample const& s : samples) {
+        SCOPED_TRACE(s.name);
+        EXPECT_LT(s.bytes.size(), 4096);
+        picture_reader::bytes const data = as_bytes(s.bytes);
+        EXPECT_EQ(picture_reader::header_size(data), s.size);
+        EXPECT_TRUE(picture_reader::decode(data, bound).isNull());
+        // Refused whatever the bound, where the size fits (the others would decode at their size).
+        if (picture_reader::fits(s.size, QSize(16, 16)))
+            EXPECT_TRUE(picture_reader::decode(data, QSize(16384, 16384)).isNull());
+        std::wstring const path = file(s.name, s.bytes);
+        std::wstring const told = L"Изображение в файле " + path + L" - " + s.why;
+        for (auto const& read : {std::function<void()>([&] { picture_reader::read_file(path, bound); }),
+                                 std::function<void()>([&] { converter::sizes(path); })}) {
+            try {
+                read();
+                ADD_FAILURE() << "read";
+            } catch (picture_reader::too_large const& e) {
+                EXPECT_EQ(e.wide_what(), told);
+            }
+        }
+    }
+
+    // At the bounds: the scans and the unpacked bytes a picture may have are taken.
+    auto const fault_of = [](QByteArray const& b) {
+        return picture_reader::fault(reinterpret_cast<unsigned char const*>(b.constData()), std::size_t(b.size()));
+    };
+    EXPECT_EQ(fault_of(jpeg_scan_bomb(255)), L"");
+    EXPECT_EQ(fault_of(jpeg_scan_bomb(256)), L"257 сканов JPEG больше допустимого - 256 сканов");
+    EXPECT_EQ(fault_of(png_data_bomb(4096)), L"");
+    EXPECT_EQ(fault_of(png_data_bomb(4097)), L"данные точек распаковываются больше допустимого для 16x16 точек - 4880 байт");
+    // A frame's data may make its own pixels and 4,096 more: 1 + 2 + ... + 90 is 4,095.
+    EXPECT_EQ(fault_of(gif_code_bomb(89)), L"");
+    EXPECT_EQ(fault_of(gif_code_bomb(90)), L"данные кадра 1x1 точек дают больше допустимого - 4097 точек");
+}
+
+// Real pictures of many scans, of interlaced rows and of several frames decode as they are.
+TEST_F(picture_files, progressive_interlaced_and_animated_pictures_still_decode)
+{
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(picture(300, 200)));
+    }
+    // Adam7's seven passes of a 5 x 3 picture, each row led by its filter byte; red, green, blue.
+    int const width = 5;
+    int const height = 3;
+    QByteArray passes;
+    struct
+    {
+        int x, y, dx, dy;
+    } const adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (auto const& p : adam7)
+        for (int y = p.y; y < height && p.x < width; y += p.dy) {
+            passes.append('\0');
+            for (int x = p.x; x < width; x += p.dx)
+                passes.append("\x10\x80\xF0", 3);
+        }
+    QByteArray const interlaced = png_of_rows(width, height, passes, true);
+    // Two frames, both within the screen.
+    QByteArray animated = gif_picture(20, 10, 8);
+    animated.chop(1);
+    animated += gif_picture(20, 10, 6).mid(13 + 6);
+
+    struct sample
+    {
+        char const* name;
+        QByteArray bytes;
+        QSize size;
+    } const samples[] = {
+        {"progressive.jpg", progressive, QSize(300, 200)},
+        {"interlaced.png", interlaced, QSize(5, 3)},
+        {"animated.gif", animated, QSize(20, 10)},
+    };
+    for (sample const& s : samples) {
+        SCOPED_TRACE(s.name);
+        picture_reader::bytes const data = as_bytes(s.bytes);
+        EXPECT_EQ(picture_reader::fault(data.data(), data.size()), L"");
+        QImage const decoded = picture_reader::decode(data, s.size);
+        EXPECT_EQ(decoded.size(), s.size);
+        EXPECT_EQ(picture_reader::read_file(file(s.name, s.bytes), s.size).size(), s.size);
+    }
+    EXPECT_EQ(QColor(picture_reader::decode(as_bytes(interlaced), QSize(5, 3)).pixel(4, 2)), QColor(0x10, 0x80, 0xF0));
+}
+
+// A picture its reader cannot read is told in Russian, never with the reader's English reason; a size
+// stated past the bound is told as too large with the bound, even where the reader tells no size.
+TEST_F(picture_files, an_unreadable_picture_is_told_in_russian_and_a_size_past_the_bound_as_too_large)
+{
+    QSize const bound(4096, 4096);
+    QByteArray const xpm_head = "/* XPM */\nstatic char *x[] = {\n";
+    QByteArray const icon = icon_holding(saved(picture(20, 10), "PNG"), 20);
+    struct sample
+    {
+        char const* name;
+        QByteArray bytes;
+        wchar_t const* why; // too large: after "Изображение в файле <path> - "; null: damaged
+    } const samples[] = {
+        {"big.ppm", "P6\n100000 100000\n255\n" + QByteArray(30, '\1'), L"100000x100000 точек больше допустимого - 4096x4096 точек"},
+        {"big.pgm", "P5 100000 # comment\n100000 255\n" + QByteArray(30, '\1'), L"100000x100000 точек больше допустимого - 4096x4096 точек"},
+        {"big.pbm", "P1\n100000 100000\n0 1 0 1\n", L"100000x100000 точек больше допустимого - 4096x4096 точек"},
+        {"wide.ppm", "P6\n4294967312 1\n255\n" + QByteArray(30, '\1'), L"4294967312x1 точек больше допустимого - 4096x4096 точек"},
+        {"tall.pgm", "P5 1 99999999999999999999999 255\n" + QByteArray(30, '\1'),
+         L"1x1000000000000000000 точек больше допустимого - 4096x4096 точек"},
+        {"big.xpm", xpm_head + "\"100000 100000 1 1\",\n\"a c #000000\",\n\"aaaa\"\n};\n",
+         L"100000x100000 точек больше допустимого - 4096x4096 точек"},
+        {"screen.gif", gif_picture(65535, 65535, 1), L"65535x65535 точек больше допустимого - 4096x4096 точек"},
+        {"colours.xpm", xpm_head + "\"2 1 2000000000 1\",\n\"a c #000000\",\n\"aa\"\n};\n", nullptr},
+        {"cut.ico", icon.left(30), nullptr},
+        {"directory_cut.ico", icon.left(12), nullptr},
+        {"cut.gif", gif_picture(20, 10, 8).left(11), nullptr},
+    };
+    for (sample const& s : samples) {
+        SCOPED_TRACE(s.name);
+        std::wstring const path = file(s.name, s.bytes);
+        std::wstring const told = s.why ? L"Изображение в файле " + path + L" - " + s.why
+                                        : L"Файл " + path + L" не удалось прочитать как изображение: данные изображения "
+                                                            L"повреждены или оборваны";
+        for (auto const& read : {std::function<void()>([&] { picture_reader::read_file(path, bound); }),
+                                 std::function<void()>([&] { converter::sizes(path); })}) {
+            try {
+                read();
+                ADD_FAILURE() << "read";
+            } catch (picture_reader::too_large const& e) {
+                EXPECT_TRUE(s.why) << unicode_utf16_to_utf8(e.wide_what());
+                EXPECT_EQ(e.wide_what(), told);
+            } catch (exception const& e) {
+                EXPECT_FALSE(s.why) << unicode_utf16_to_utf8(e.wide_what());
+                EXPECT_EQ(e.wide_what(), told);
+            }
+        }
+        picture_reader::bytes const data = as_bytes(s.bytes);
+        EXPECT_TRUE(picture_reader::decode(data, bound).isNull());
+        // What a configuration's load refuses as well: a damaged picture by its fault, the others by their size.
+        if (s.why)
+            EXPECT_FALSE(picture_reader::fits(picture_reader::header_size(data), bound));
+        else
+            EXPECT_EQ(picture_reader::fault(data.data(), data.size()), L"данные изображения повреждены или оборваны");
+    }
+
+    // Data cut short past a header that reads is found only by decoding: told in Russian as well.
+    QByteArray const png = saved(picture(20, 10), "PNG");
+    std::wstring const cut = file("cut.png", png.left(png.size() - 30));
+    try {
+        picture_reader::read_file(cut, bound);
+        ADD_FAILURE() << "read";
+    } catch (exception const& e) {
+        EXPECT_EQ(e.wide_what(), L"Файл " + cut + L" не удалось прочитать как изображение: данные изображения повреждены или оборваны");
     }
 }

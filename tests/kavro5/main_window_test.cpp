@@ -3,6 +3,7 @@
 
 #include "window_fixture.hpp"
 
+#include "kavro5/application.hpp"
 #include "kavro5/startup_read.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
@@ -115,7 +116,8 @@ TEST_F(start_test, a_single_argument_opens_that_file_and_a_bad_one_falls_back_to
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].title, QStringLiteral("An error occurred"));
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Неизвестный формат файла kavro5"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Конфигурация из файла %1 не загружена:\nНеизвестный формат файла kavro5").arg(path("bad.kvr5")));
     ASSERT_NE(window->current_device(), nullptr);
     EXPECT_TRUE(window->current_file().isEmpty());
     delete window.data();
@@ -311,6 +313,46 @@ TEST_F(start_test, a_path_with_an_ampersand_is_opened_from_the_last_files)
     EXPECT_EQ(text_edit()->text(), QStringLiteral("амперсанд"));
 }
 
+// A configuration that does not parse (cut short, random bytes, packed) is told naming its file, from
+// the last files as from the command line, where the box comes before any window shows a name.
+TEST_F(start_test, a_configuration_that_does_not_parse_is_told_naming_its_file)
+{
+    QString const file = path("cut.kvr5");
+    QByteArray const whole = config("обрезанная");
+    QByteArray const contents[] = {whole.left(whole.size() - 9), QByteArray("\x1F\x8B\x08\x00\xA7\x13", 6)};
+    for (QByteArray const& content : contents) {
+        SCOPED_TRACE(content.left(6).toHex().toStdString());
+        write_file(file, whole);
+        open_window();
+        dialog_answers.push_back(file);
+        trigger("open");
+        trigger("new");
+        write_file(file, content);
+        auto* menu = window->findChild<QMenu*>(QStringLiteral("last_files_menu"));
+        emit menu->aboutToShow();
+        ASSERT_EQ(menu->actions().size(), 1);
+        boxes.clear();
+        QAction* const last = menu->actions()[0];
+        application::run_guarded([last] {
+            last->trigger();
+            return true;
+        });
+        QString const head = QStringLiteral("Конфигурация из файла %1 не загружена:\nОшибка чтения конфигурации в строке ").arg(file);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(head)) << boxes[0].text.toStdString();
+        EXPECT_TRUE(window->current_file().isEmpty());
+        delete window.data();
+        boxes.clear();
+
+        open_window({"kavro5", file});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(head)) << boxes[0].text.toStdString();
+        EXPECT_TRUE(window->current_file().isEmpty());
+        delete window.data();
+        boxes.clear();
+    }
+}
+
 TEST_F(start_test, the_last_files_submenu_is_disabled_while_the_list_is_empty)
 {
     open_window();
@@ -327,7 +369,7 @@ struct refused_file
 {
     char const* name;
     QByteArray content; // null: the file does not exist
-    QString message;    // empty: the core library's own text for malformed XML; %1: the file's path
+    QString message;    // empty: the core library's own text for malformed XML, under the file's name; %1: the file's path
 };
 
 class refused_file_test : public window_fixture, public ::testing::WithParamInterface<refused_file>
@@ -370,7 +412,7 @@ TEST_P(refused_file_test, shows_the_error_and_keeps_the_previous_configuration)
             }
             EXPECT_FALSE(expected.isEmpty()) << "the file loads";
         } catch (exception const& e) {
-            expected = QString::fromUtf8(e.what());
+            expected = QStringLiteral("Конфигурация из файла %1 не загружена:\n%2").arg(file, QString::fromUtf8(e.what()));
         }
     }
     ASSERT_EQ(boxes.size(), 1u);
@@ -395,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
     open, refused_file_test,
     ::testing::Values(
         refused_file{"wrong_root.kvr5", "<kavro5><device>testcfg</device></kavro5>",
-                     QStringLiteral("Неизвестный формат файла kavro5")},
+                     QStringLiteral("Конфигурация из файла %1 не загружена:\nНеизвестный формат файла kavro5")},
         refused_file{"empty.kvr5", QByteArray(""), QStringLiteral("Файл пустой")},
         refused_file{"missing.kvr5", QByteArray(), QStringLiteral("Файл %1 не найден")},
         refused_file{"old.kvr", window_fixture::config("старая"), QStringLiteral("формат \".kvr\" не поддерживается")},
@@ -403,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
         refused_file{"broken.kvr5", "<kavro><device>testcfg</device>", QString()},
         refused_file{"no_device.kvr5", "<kavro><text>x</text></kavro>", QString()},
         refused_file{"unknown.kvr5", window_fixture::config("x", "0", "nomodule"),
-                     QStringLiteral("ошибка при загрузке модуля Орвен: \"nomodule\"")},
+                     QStringLiteral("Конфигурация из файла %1 не загружена:\nошибка при загрузке модуля Орвен: \"nomodule\"")},
         refused_file{"bad_number.kvr5", window_fixture::config("x", "много"), QString()},
         refused_file{"no_editor.kvr5",
                      "<kavro><device>testcfg</device><text>x</text><number>1</number><editor_fails>1</editor_fails></kavro>",

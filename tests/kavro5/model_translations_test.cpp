@@ -24,6 +24,9 @@ TEST(model_translations, scheme_findings_labels_and_rights_texts_read_in_russian
     EXPECT_EQ(tr("validator", "Screen element %s image %s not in library"),
               QStringLiteral("Элемент %s: картинки %s нет в библиотеке"));
     EXPECT_EQ(tr("msch_list", "size"), QStringLiteral("размер"));
+    // The headings of a banner's items and an image's states in the comparison of elements.
+    EXPECT_EQ(tr("msch_element", "Priority"), QStringLiteral("Приоритет"));
+    EXPECT_EQ(tr("msch_element", "State"), QStringLiteral("Состояние"));
     // A line feed inside a text is part of it.
     EXPECT_EQ(tr("rig", "View: %s \nEdit: %s"), QStringLiteral("Просмотр: %s \nИзменение: %s"));
     EXPECT_EQ(tr("rig", "VIEW: %s \nSTART_STOP: %s \nPAUSE: %s"),

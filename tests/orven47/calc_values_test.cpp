@@ -190,8 +190,9 @@ TEST(time_text, written_zero_filled_and_read_leniently)
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
         EXPECT_EQ(time_from_text(c.text), c.time);
     }
+    // No part is negative: "-00" would read as 0 and lose its sign.
     for (wchar_t const* text : {L"12:30-45", L"12-30:45", L"12:30:45x", L"12:3x", L"x", L":30", L"12:30:45:00",
-                                L"99999999999:00:00"}) {
+                                L"99999999999:00:00", L"-00:00:01", L"-1:00:00", L"12:-30", L"00:00:-5"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
         EXPECT_THROW(time_from_text(text), boost::bad_lexical_cast);
     }

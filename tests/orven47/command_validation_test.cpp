@@ -122,6 +122,32 @@ TEST_F(command_validation, a_sound_command_and_a_disabled_one_give_nothing)
     expect({});
 }
 
+// The controller takes the start's hour, minute and second a byte each, whatever the command: a start
+// out of a day (from a controller's bytes, say) is an error, so that it is never written.
+TEST_F(command_validation, a_start_out_of_a_day_is_an_error_enabled_or_not)
+{
+    cmd().set_start({23, 59, 59});
+    expect({});
+    struct
+    {
+        timestamp::time start;
+        wchar_t const* text;
+    } const cases[] = {
+        {{24, 0, 0}, L"Время запуска 24:00:00 должно быть в диапазоне от 00:00:00 до 23:59:59"},
+        {{23, 60, 0}, L"Время запуска 23:60:00 должно быть в диапазоне от 00:00:00 до 23:59:59"},
+        {{23, 59, 60}, L"Время запуска 23:59:60 должно быть в диапазоне от 00:00:00 до 23:59:59"},
+        {{255, 255, 255}, L"Время запуска 255:255:255 должно быть в диапазоне от 00:00:00 до 23:59:59"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        cmd().set_start(c.start);
+        for (bool const enabled : {true, false}) {
+            cmd().set_enabled(enabled);
+            expect({{ERR, command::CAUSE_START, c.text}});
+        }
+    }
+}
+
 TEST_F(command_validation, the_next_command_and_the_cause_channel)
 {
     cmd().set_next_cmd(5);

@@ -380,8 +380,9 @@ TEST(msch_area_file, a_data_file_carries_the_schemes)
 
 } // namespace
 
-// A picture whose header states more than the panel shows is refused by a read before anything is
-// taken, naming the scheme or the library picture: the scheme page would decode it into gigabytes.
+// A picture whose header states more than the panel shows, or whose data would cost past its size, is
+// refused by a read before anything is taken, naming the scheme or the library picture: the scheme
+// page would decode it into gigabytes, or for a minute.
 TEST_F(msch_area, a_picture_larger_than_the_panel_is_a_read_error)
 {
     fill(dev);
@@ -396,6 +397,23 @@ TEST_F(msch_area, a_picture_larger_than_the_panel_is_a_read_error)
          L"Мнемосхема 2: подложка - 16384x16384 точек больше, чем показывает панель, - 1024x718 точек"},
         {"library", [&](orven47& d) { d.mschs().images()[1].picture.buf = bytes(bomb.begin(), bomb.end()); },
          L"Библиотека изображений: картинка 2 - 16384x16384 точек больше, чем показывает панель, - 255x255 точек"},
+        // Within the panel as their readers tell it, and costing a gigabyte or a minute all the same.
+        {"GIF screen", [&](orven47& d) {
+             QByteArray const gif = gif_picture(16000, 16000, 1);
+             d.mschs()[0].set_bg_image(bytes(gif.begin(), gif.end()));
+         },
+         L"Мнемосхема 1: подложка - 16000x16000 точек больше, чем показывает панель, - 1024x718 точек"},
+        {"PNG data past its rows", [&](orven47& d) {
+             QByteArray const png = png_data_bomb();
+             d.mschs().images()[0].picture.buf = bytes(png.begin(), png.end());
+         },
+         L"Библиотека изображений: картинка 1 - данные точек распаковываются больше допустимого для 16x16 точек - "
+         L"4880 байт"},
+        {"JPEG scans", [&](orven47& d) {
+             QByteArray const jpeg = jpeg_scan_bomb(300);
+             d.mschs().images()[1].picture.buf = bytes(jpeg.begin(), jpeg.end());
+         },
+         L"Библиотека изображений: картинка 2 - 301 сканов JPEG больше допустимого - 256 сканов"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.label);

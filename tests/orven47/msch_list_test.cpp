@@ -394,8 +394,8 @@ TEST(msch_list, a_failed_load_leaves_every_scheme_as_it_was)
 }
 
 // A picture whose header states more than the panel shows is refused by the load, naming where it is,
-// and the device keeps what it had: the scheme page would decode it into gigabytes. Pictures that
-// state no size (bytes a controller gave, say) load as they are.
+// and the device keeps what it had: the scheme page would decode it into gigabytes, or for a minute.
+// So is a picture of a format read that does not read. Bytes of no format read load as they are.
 TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
 {
     auto const as_bytes = [](QByteArray const& b) { return bytes(b.begin(), b.end()); };
@@ -434,6 +434,34 @@ TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
          },
          L"Всплывающее окно 1 - Насос: Изображение [1]: картинка - 16384x16384 точек больше, чем показывает панель, - "
          L"255x255 точек"},
+        // Within the bound as their readers tell it, and costing a gigabyte or a minute all the same.
+        {"GIF screen", [&](orven47& d) { d.mschs()[0].set_bg_image(as_bytes(gif_picture(16000, 16000, 1))); },
+         L"Мнемосхема 1 - Котёл: подложка - 16000x16000 точек больше, чем показывает панель, - 1024x718 точек"},
+        {"PNG data past its rows", [&](orven47& d) {
+             d.mschs().images().push_back(picture(L"rows.png", 0));
+             d.mschs().images().back().picture.buf = as_bytes(png_data_bomb());
+         },
+         L"Библиотека изображений: картинка 1 \"rows.png\" - данные точек распаковываются больше допустимого для "
+         L"16x16 точек - 4880 байт"},
+        {"JPEG scans", [&](orven47& d) {
+             d.mschs()[0].add_element(kind::banner).banner_items()[1].image.buf = as_bytes(jpeg_scan_bomb(300));
+         },
+         L"Мнемосхема 1 - Котёл: Транспарант [1]: картинка - 301 сканов JPEG больше допустимого - 256 сканов"},
+        // A size its reader cannot tell, and pictures that do not read.
+        {"PPM past the panel", [&](orven47& d) {
+             d.msch_faces()[1].set_bg_image(as_bytes("P6\n100000 100000\n255\n" + QByteArray(30, '\1')));
+         },
+         L"Всплывающее окно 2: подложка - 100000x100000 точек больше, чем показывает панель, - 1024x718 точек"},
+        {"XPM of more colours than it holds", [&](orven47& d) {
+             d.mschs().images().push_back(picture(L"colours.xpm", 0));
+             d.mschs().images().back().picture.buf =
+                 as_bytes("/* XPM */\nstatic char *x[] = {\n\"2 1 2000000000 1\",\n\"a c #000000\",\n\"aa\"\n};\n");
+         },
+         L"Библиотека изображений: картинка 1 \"colours.xpm\" - данные изображения повреждены или оборваны"},
+        {"icon cut short", [&](orven47& d) {
+             d.mschs()[0].set_bg_image(as_bytes(picture_bomb("ICO", 16, 16).left(30)));
+         },
+         L"Мнемосхема 1 - Котёл: подложка - данные изображения повреждены или оборваны"},
         {"the largest that fits", [&](orven47& d) {
              d.mschs()[0].set_bg_image(as_bytes(picture_bomb("PNG", 1024, 718)));
              d.mschs()[0].add_element(kind::button).button_states().items[3].image.buf = as_bytes(picture_bomb("BMP", 255, 255));

@@ -71,7 +71,7 @@ TEST(refused_values, a_value_its_key_may_not_hold_is_refused_naming_the_element_
         {L"trends.count", L"-1", L"24, 48, 72", "struct trend_count_definition: out_of_range"},
         {L"commands.command.days", L"0",
          L"семь знаков 0 или 1, по одному на день недели, с воскресенья по понедельник", nullptr},
-        {L"commands.command.start", L"07:05-30", L"время ЧЧ:ММ:СС", nullptr},
+        {L"commands.command.start", L"07:05-30", L"время ЧЧ:ММ:СС от 00:00:00 до 23:59:59", nullptr},
     };
     std::vector<s11n::storage*> every_stopbits;
     collect(saved, L"stopbits", every_stopbits);
@@ -86,6 +86,27 @@ TEST(refused_values, a_value_its_key_may_not_hold_is_refused_naming_the_element_
     for (std::wstring const& place : places)
         cases.push_back({place, L"-1", stopbits, "struct protocol_stopbits_definition: out_of_range"});
 
+    // A command's start and a calculated channel's task point are times of a day, as the controller
+    // keeps them: an hour, a minute and a second a byte each. No time is negative.
+    std::wstring const of_day = L"время ЧЧ:ММ:СС от 00:00:00 до 23:59:59";
+    for (wchar_t const* start : {L"24:00:00", L"23:60:00", L"23:59:60", L"-1:00:00", L"255:00:00"})
+        cases.push_back({L"commands.command.start", start, of_day, nullptr});
+    auto const first_place = [&saved](std::wstring const& name, std::wstring const& within) {
+        std::vector<s11n::storage*> found;
+        collect(saved, name, found);
+        for (s11n::storage* node : found)
+            if (node->full_name().find(within) != std::wstring::npos)
+                return node->full_name().substr(std::wstring(L"kavro.").size());
+        return std::wstring();
+    };
+    std::wstring const task_point = first_place(L"time", L".task.point.time");
+    std::wstring const duration = first_place(L"duration", L"");
+    ASSERT_FALSE(task_point.empty());
+    ASSERT_FALSE(duration.empty());
+    for (wchar_t const* time : {L"25:00:00", L"00:00:99", L"00:-1:00"})
+        cases.push_back({task_point, time, of_day, nullptr});
+    cases.push_back({duration, L"-00:00:01", L"время ЧЧ:ММ:СС", nullptr});
+
     for (hostile const& c : cases) {
         SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
         s11n::storage tree(saved);
@@ -98,6 +119,14 @@ TEST(refused_values, a_value_its_key_may_not_hold_is_refused_naming_the_element_
             from = dot + 1;
         }
         s11n::storage* node = node_at(tree, names);
+        if (!node) {
+            // A place some of whose steps are not the first of their names: the first node there.
+            std::vector<s11n::storage*> found;
+            collect(tree, names.back(), found);
+            for (s11n::storage* f : found)
+                if (!node && f->full_name() == L"kavro." + c.path)
+                    node = f;
+        }
         ASSERT_NE(node, nullptr);
         node->set_value(c.value);
 
@@ -111,7 +140,7 @@ TEST(refused_values, a_value_its_key_may_not_hold_is_refused_naming_the_element_
             if (c.library_what) {
                 EXPECT_EQ(std::string(e.what()), c.library_what);
                 EXPECT_NE(dynamic_cast<std::out_of_range const*>(&e), nullptr);
-            } else if (c.path.rfind(L"start") != std::wstring::npos) {
+            } else if (c.allowed.rfind(L"время", 0) == 0) {
                 EXPECT_NE(dynamic_cast<boost::bad_lexical_cast const*>(&e), nullptr);
             } else {
                 EXPECT_NE(dynamic_cast<s11n::storage::cast_error const*>(&e), nullptr);

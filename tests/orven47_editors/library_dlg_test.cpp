@@ -184,7 +184,11 @@ TEST_F(library_dlg_test, refusals_name_the_file_and_the_other_files_go_on)
     broken.close();
     add_files(*dlg, {wide, noise_file("noise.png", 200), broken.fileName(), wide, picture_file("b.png", 10, 10)});
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"wide.png", L"b.png"}));
-    EXPECT_EQ(texts(), (QStringList{"Image noise.png size exceed 65535.", "Can't read image broken.png.",
+    EXPECT_EQ(texts(), (QStringList{"Image noise.png size exceed 65535.",
+                                    QStringLiteral("Can't read image broken.png.\nФайл %1 не удалось прочитать как "
+                                                   "изображение: программа читает изображения PNG, JPEG, BMP, GIF, "
+                                                   "ICO, CUR, PBM, PGM, PPM и XPM")
+                                        .arg(broken.fileName()),
                                     "File wide.png already in list."}));
     for (auto const& b : boxes.boxes) {
         EXPECT_EQ(b.title, QString());
@@ -347,4 +351,53 @@ TEST_F(bomb_test, a_picture_larger_than_the_import_takes_is_refused_before_it_is
     ASSERT_EQ(pictures.size(), 2);
     EXPECT_TRUE(pictures[0]->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_FALSE(pictures[1]->pixmap(Qt::ReturnByValue).isNull());
+}
+
+// Pictures within the size the import takes as their readers tell it that would still cost a gigabyte
+// or a minute to decode, and pictures that do not read, are refused with the reason in Russian naming
+// the file; the files beside them are added. Held in the library already (set in the model directly),
+// such a picture gets an empty tile.
+TEST_F(bomb_test, a_picture_that_costs_past_its_size_or_does_not_read_is_refused_with_the_reason)
+{
+    auto dlg = open();
+    struct
+    {
+        char const* name;
+        QByteArray bytes;
+        char const* reason; // %1: the file's path
+    } const cases[] = {
+        {"screen.gif", gif_picture(16000, 16000, 1),
+         "Изображение в файле %1 - 16000x16000 точек больше допустимого - 4096x4096 точек"},
+        {"rows.png", png_data_bomb(),
+         "Изображение в файле %1 - данные точек распаковываются больше допустимого для 16x16 точек - 4880 байт"},
+        {"scans.jpg", jpeg_scan_bomb(300), "Изображение в файле %1 - 301 сканов JPEG больше допустимого - 256 сканов"},
+        {"big.ppm", "P6\n100000 100000\n255\n" + QByteArray(30, '\1'),
+         "Изображение в файле %1 - 100000x100000 точек больше допустимого - 4096x4096 точек"},
+        {"colours.xpm", "/* XPM */\nstatic char *x[] = {\n\"2 1 2000000000 1\",\n\"a c #000000\",\n\"aa\"\n};\n",
+         "Файл %1 не удалось прочитать как изображение: данные изображения повреждены или оборваны"},
+    };
+    QStringList files;
+    QStringList expected;
+    for (auto const& c : cases) {
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        files << file.fileName();
+        expected << QStringLiteral("Can't read image %1.").arg(QString::fromLatin1(c.name)) + QLatin1Char('\n')
+                + QString::fromUtf8(c.reason).arg(file.fileName());
+    }
+    files << picture_file("small.png", 30, 20);
+    add_files(*dlg, files);
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"small.png"});
+    EXPECT_EQ(texts(), expected);
+
+    boxes.boxes.clear();
+    for (auto const& c : {cases[0], cases[1], cases[2]}) {
+        images().front().picture.buf.assign(c.bytes.begin(), c.bytes.end());
+        dlg = open();
+        QList<QLabel*> const pictures = tile_pictures(*dlg);
+        ASSERT_EQ(pictures.size(), 1);
+        EXPECT_TRUE(pictures[0]->pixmap(Qt::ReturnByValue).isNull()) << c.name;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
 }

@@ -761,3 +761,49 @@ TEST_F(background_bomb_test, a_picture_larger_than_the_panel_is_never_decoded)
     EXPECT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(QColor(shown.pixel(500, 500)), QColor(Qt::blue));
 }
+
+// Pictures within the panel as their readers tell it that would still cost a gigabyte or a minute to
+// decode, and pictures that do not read, are refused by the background import with the reason under
+// the warning, and the scheme keeps its background. Held by a scheme already (set in the model
+// directly), such a picture is shown as none.
+TEST_F(background_bomb_test, a_picture_that_costs_past_its_size_or_does_not_read_is_refused_with_the_reason)
+{
+    msch& s = show(scheme(0));
+    scoped_dialog_hooks hooks(choose(1));
+    ASSERT_TRUE(canvas.import_background(picture_file(1024, 718, Qt::blue)));
+    msch::bytes const kept = s.bg_image();
+    struct
+    {
+        QByteArray bytes;
+        char const* reason; // %1: the file's path
+    } const cases[] = {
+        {gif_picture(16000, 16000, 1), "Изображение в файле %1 - 16000x16000 точек больше допустимого - 4096x4096 точек"},
+        {png_data_bomb(), "Изображение в файле %1 - данные точек распаковываются больше допустимого для 16x16 точек - 4880 байт"},
+        {jpeg_scan_bomb(300), "Изображение в файле %1 - 301 сканов JPEG больше допустимого - 256 сканов"},
+        {gif_picture(65535, 65535, 1), "Изображение в файле %1 - 65535x65535 точек больше допустимого - 4096x4096 точек"},
+        {picture_bomb("ICO", 16, 16).left(30),
+         "Файл %1 не удалось прочитать как изображение: данные изображения повреждены или оборваны"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.reason);
+        boxes.boxes.clear();
+        QFile file(dir.filePath(QStringLiteral("hostile.img")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_FALSE(canvas.import_background(file.fileName()));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Can't load image"));
+        EXPECT_EQ(boxes.boxes[0].informative, QString::fromUtf8(c.reason).arg(file.fileName()));
+        EXPECT_EQ(s.bg_image(), kept);
+    }
+
+    for (auto const& c : {cases[0], cases[1], cases[2]}) {
+        msch& held = scheme(1);
+        held.set_bg_image(msch::bytes(c.bytes.begin(), c.bytes.end()));
+        boxes.boxes.clear();
+        show(held);
+        EXPECT_NE(QColor(canvas.grab().toImage().pixel(500, 500)), QColor(Qt::blue));
+        EXPECT_FALSE(canvas.load_background(held.bg_image()));
+    }
+}

@@ -114,3 +114,108 @@ inline QByteArray png_text_bomb(int count)
     // After the signature (8 bytes) and the header chunk (25 bytes), before the data.
     return png.left(33) + chunks + png.mid(33);
 }
+
+// A GIF of one frame of frame_side x frame_side pixels at the screen's corner, on a logical screen of
+// screen_width x screen_height: 35 bytes. The GIF reader tells the first frame's size where the screen
+// is far larger, yet decodes onto the whole screen; it runs over every pixel of a frame past the
+// screen too.
+inline QByteArray gif_picture(int screen_width, int screen_height, int frame_side)
+{
+    QByteArray g("GIF89a");
+    auto const put16 = [&g](int v) { g.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    put16(screen_width);
+    put16(screen_height);
+    g.append("\x80\x00\x00", 3).append("\x00\x00\x00\xFF\xFF\xFF", 6);
+    g.append(',');
+    put16(0);
+    put16(0);
+    put16(frame_side);
+    put16(frame_side);
+    g.append('\0').append("\x02\x02\x44\x01\x00", 5).append(';');
+    return g;
+}
+
+// A PNG chunk: its data's length, its type and data, and its check sum.
+inline QByteArray png_chunk(char const* type, QByteArray const& data)
+{
+    auto const be32 = [](std::uint32_t v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (24 - 8 * i)) & 0xFF);
+        return b;
+    };
+    QByteArray const body = QByteArray(type, 4) + data;
+    return be32(std::uint32_t(data.size())) + body + be32(png_crc(body.constData(), body.size()));
+}
+
+// A PNG of width x height pixels of 8-bit RGB whose pixel data are rows as given (each led by its
+// filter byte), packed into one zlib stream; interlaced when asked (the rows are then the passes').
+inline QByteArray png_of_rows(int width, int height, QByteArray const& rows, bool interlaced = false)
+{
+    QByteArray header(13, '\0');
+    for (int i = 0; i < 4; ++i) {
+        header[i] = char((std::uint32_t(width) >> (24 - 8 * i)) & 0xFF);
+        header[4 + i] = char((std::uint32_t(height) >> (24 - 8 * i)) & 0xFF);
+    }
+    header[8] = 8;  // bits a sample
+    header[9] = 2;  // RGB
+    header[12] = interlaced ? 1 : 0;
+    // qCompress leads the zlib stream with the length, four bytes.
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + png_chunk("IHDR", header) + png_chunk("IDAT", qCompress(rows, 9).mid(4))
+        + png_chunk("IEND", QByteArray());
+}
+
+// A PNG of 16 x 16 pixels whose pixel data go on past its rows with extra zeros: a decoder unpacks them
+// all (4 GiB pack into some 4 MB; here a mebibyte packs into a kilobyte).
+inline QByteArray png_data_bomb(int extra = 1 << 20)
+{
+    return png_of_rows(16, 16, QByteArray(16 * (1 + 16 * 3) + extra, '\0'));
+}
+
+// A JPEG of 16 x 16 pixels with scans more after its own: each decodes the whole picture again.
+inline QByteArray jpeg_scan_bomb(int scans)
+{
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(QColor(Qt::darkCyan));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "JPEG");
+    // A scan's head (one component, the whole band) and one byte of coded data; before the end marker.
+    QByteArray const scan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x00", 11);
+    return jpeg.left(jpeg.size() - 2) + scan.repeated(scans) + jpeg.right(2);
+}
+
+// A GIF of one pixel on a screen of one pixel whose frame's coded data are codes each standing for a
+// string one longer than the one before: some codes² / 2 pixels from some 1.5 x codes bytes (4,000
+// codes make eight million). The decoder runs over every pixel made, whatever the frame's size.
+inline QByteArray gif_code_bomb(int codes)
+{
+    QByteArray g = gif_picture(1, 1, 1).left(13 + 6 + 10 + 1); // up to the frame's code size, 2
+    QByteArray data;
+    std::uint32_t buffer = 0;
+    int held = 0;
+    int bits = 3;
+    auto const put = [&](unsigned code) {
+        buffer |= std::uint32_t(code) << held;
+        held += bits;
+        for (; held >= 8; held -= 8, buffer >>= 8)
+            data.append(char(buffer & 0xFF));
+    };
+    unsigned next = 6; // after clear (4) and end (5)
+    put(4);
+    put(0);
+    for (int i = 0; i < codes && next < 4095; ++i) {
+        put(next++);
+        if (next == (1u << bits) && bits < 12)
+            ++bits;
+    }
+    put(5);
+    if (held > 0)
+        data.append(char(buffer & 0xFF));
+    for (int at = 0; at < data.size(); at += 255) {
+        QByteArray const block = data.mid(at, 255);
+        g.append(char(block.size())).append(block);
+    }
+    return g.append('\0').append(';');
+}
