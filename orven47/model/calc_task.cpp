@@ -18,8 +18,8 @@ void calc_task::point::save(s11n::storage& node) const
 void calc_task::point::load(s11n::storage const& node)
 {
     timestamp::time t;
-    // The controller keeps a point's time as a time of a day.
-    get_day_time(node, L"time", t, true);
+    // A time past a day is taken as it stands, as a command's start is: validation refuses it.
+    get_time(node, L"time", t, true);
     real v;
     node.get(L"value", v, true);
     time = t;

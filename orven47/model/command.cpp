@@ -474,7 +474,9 @@ void command::do_load(s11n::storage const& node)
     node.get(L"next_cmd", loaded.m_next_cmd, false);
     node.get(L"startup_run", loaded.m_startup_run, false);
     node.get(L"is_timed", loaded.m_timed, false);
-    get_day_time(node, L"start", loaded.m_start, false);
+    // A start past a day is taken as it stands (a configuration read from a controller may hold any
+    // bytes, and was saved so): validation refuses it before it is written.
+    get_time(node, L"start", loaded.m_start, false);
     s11n::storage::const_iterator days;
     if (node.find(L"days", false, days))
         loaded.m_days = days_of(*days);

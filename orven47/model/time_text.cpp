@@ -78,34 +78,16 @@ bool is_day_time(timestamp::time const& t)
     return t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
 }
 
-namespace {
-
-bool get_time(s11n::storage const& node, wchar_t const* name, timestamp::time& out, bool required, bool of_day)
+bool get_time(s11n::storage const& node, wchar_t const* name, timestamp::time& out, bool required)
 {
     s11n::storage::const_iterator it;
     if (!node.find(name, required, it))
         return false;
-    wchar_t const* const allowed = of_day ? L"время ЧЧ:ММ:СС от 00:00:00 до 23:59:59" : L"время ЧЧ:ММ:СС";
     try {
-        timestamp::time const t = time_from_text(std::wstring(it->value_view()));
-        if (of_day && !is_day_time(t))
-            refuse();
-        out = t;
+        out = time_from_text(std::wstring(it->value_view()));
     } catch (boost::bad_lexical_cast const&) {
-        throw s11n::refused<boost::bad_lexical_cast>(s11n::refusal_text(*it, allowed), typeid(std::wstring),
+        throw s11n::refused<boost::bad_lexical_cast>(s11n::refusal_text(*it, L"время ЧЧ:ММ:СС"), typeid(std::wstring),
                                                      typeid(timestamp::time));
     }
     return true;
-}
-
-} // namespace
-
-bool get_time(s11n::storage const& node, wchar_t const* name, timestamp::time& out, bool required)
-{
-    return get_time(node, name, out, required, false);
-}
-
-bool get_day_time(s11n::storage const& node, wchar_t const* name, timestamp::time& out, bool required)
-{
-    return get_time(node, name, out, required, true);
 }

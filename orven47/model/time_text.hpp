@@ -25,7 +25,3 @@ bool get_time(s11n::storage const& node, wchar_t const* name, timestamp::time& o
 // Whether a time is one of a day, 00:00:00 to 23:59:59: what the controller keeps of a command's start
 // and a calculated channel's task point, an hour, a minute and a second each in a byte.
 bool is_day_time(timestamp::time const& t);
-
-// As get_time, for a time of a day: a time past 23:59:59 is refused as a text that does not read is,
-// telling the range.
-bool get_day_time(s11n::storage const& node, wchar_t const* name, timestamp::time& out, bool required);

@@ -116,7 +116,7 @@ std::function<void(s11n::storage&)> background(QByteArray const& picture)
 } // namespace
 
 // A key whose text looks like a number but is none its enumeration has, a days text of no seven 0s
-// and 1s, a start time of no day: the box names the file, the element and what it may hold, never a
+// and 1s, a negative start time: the box names the file, the element and what it may hold, never a
 // C++ name.
 TEST_F(hostile_files_test, a_value_its_key_may_not_hold_is_told_naming_the_file_the_element_and_what_it_may_hold)
 {
@@ -134,15 +134,9 @@ TEST_F(hostile_files_test, a_value_its_key_may_not_hold_is_told_naming_the_file_
          "Значение \"0\" узла kavro.commands.command.days не из допустимых: семь знаков 0 или 1, по одному на день "
          "недели, с воскресенья по понедельник"},
         {{L"commands", L"command", L"start"}, L"7:5-30",
-         "Значение \"7:5-30\" узла kavro.commands.command.start не из допустимых: время ЧЧ:ММ:СС от 00:00:00 до "
-         "23:59:59"},
-        // A time the controller cannot hold: an hour, a minute and a second a byte each, of a day.
-        {{L"commands", L"command", L"start"}, L"24:00:00",
-         "Значение \"24:00:00\" узла kavro.commands.command.start не из допустимых: время ЧЧ:ММ:СС от 00:00:00 до "
-         "23:59:59"},
+         "Значение \"7:5-30\" узла kavro.commands.command.start не из допустимых: время ЧЧ:ММ:СС"},
         {{L"commands", L"command", L"start"}, L"-1:00:00",
-         "Значение \"-1:00:00\" узла kavro.commands.command.start не из допустимых: время ЧЧ:ММ:СС от 00:00:00 до "
-         "23:59:59"},
+         "Значение \"-1:00:00\" узла kavro.commands.command.start не из допустимых: время ЧЧ:ММ:СС"},
     };
     for (hostile const& c : cases) {
         SCOPED_TRACE(c.told.toStdString());

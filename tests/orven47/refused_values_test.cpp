@@ -5,6 +5,7 @@
 
 #include "common/exception.hpp"
 #include "common/storage.hpp"
+#include "common/validator.hpp"
 
 #include "support/full_config.hpp"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,7 +73,7 @@ TEST(refused_values, a_value_its_key_may_not_hold_is_refused_naming_the_element_
         {L"trends.count", L"-1", L"24, 48, 72", "struct trend_count_definition: out_of_range"},
         {L"commands.command.days", L"0",
          L"семь знаков 0 или 1, по одному на день недели, с воскресенья по понедельник", nullptr},
-        {L"commands.command.start", L"07:05-30", L"время ЧЧ:ММ:СС от 00:00:00 до 23:59:59", nullptr},
+        {L"commands.command.start", L"07:05-30", L"время ЧЧ:ММ:СС", nullptr},
     };
     std::vector<s11n::storage*> every_stopbits;
     collect(saved, L"stopbits", every_stopbits);
@@ -86,11 +88,9 @@ TEST(refused_values, a_value_its_key_may_not_hold_is_refused_naming_the_element_
     for (std::wstring const& place : places)
         cases.push_back({place, L"-1", stopbits, "struct protocol_stopbits_definition: out_of_range"});
 
-    // A command's start and a calculated channel's task point are times of a day, as the controller
-    // keeps them: an hour, a minute and a second a byte each. No time is negative.
-    std::wstring const of_day = L"время ЧЧ:ММ:СС от 00:00:00 до 23:59:59";
-    for (wchar_t const* start : {L"24:00:00", L"23:60:00", L"23:59:60", L"-1:00:00", L"255:00:00"})
-        cases.push_back({L"commands.command.start", start, of_day, nullptr});
+    // No time is negative (a time past a day loads, and validation refuses it: see the test below).
+    std::wstring const time_form = L"время ЧЧ:ММ:СС";
+    cases.push_back({L"commands.command.start", L"-1:00:00", time_form, nullptr});
     auto const first_place = [&saved](std::wstring const& name, std::wstring const& within) {
         std::vector<s11n::storage*> found;
         collect(saved, name, found);
@@ -103,9 +103,8 @@ TEST(refused_values, a_value_its_key_may_not_hold_is_refused_naming_the_element_
     std::wstring const duration = first_place(L"duration", L"");
     ASSERT_FALSE(task_point.empty());
     ASSERT_FALSE(duration.empty());
-    for (wchar_t const* time : {L"25:00:00", L"00:00:99", L"00:-1:00"})
-        cases.push_back({task_point, time, of_day, nullptr});
-    cases.push_back({duration, L"-00:00:01", L"время ЧЧ:ММ:СС", nullptr});
+    cases.push_back({task_point, L"00:-1:00", time_form, nullptr});
+    cases.push_back({duration, L"-00:00:01", time_form, nullptr});
 
     for (hostile const& c : cases) {
         SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
@@ -156,6 +155,70 @@ TEST(refused_values, a_value_its_key_may_not_hold_is_refused_naming_the_element_
             EXPECT_GT(told.size(), head.size() + 3);
         EXPECT_EQ(told.find(L"struct"), std::wstring::npos);
         EXPECT_EQ(told.find(L"out_of_range"), std::wstring::npos);
+    }
+}
+
+// A command's start and a calculated channel's task point past a day load as they stand: a
+// configuration read from a controller may hold any bytes there and was saved so. Validation refuses
+// them as errors, so they are never written, and a save keeps them for the user to mend.
+TEST(refused_values, a_time_past_a_day_loads_is_refused_by_validation_and_saved_as_it_stands)
+{
+    s11n::storage saved(nullptr, L"kavro");
+    full_config().save(saved);
+    std::vector<s11n::storage*> starts;
+    collect(saved, L"start", starts);
+    std::vector<s11n::storage*> times;
+    collect(saved, L"time", times);
+    s11n::storage* start = nullptr;
+    for (s11n::storage* node : starts)
+        if (!start && node->full_name().find(L".commands.command.start") != std::wstring::npos)
+            start = node;
+    // A point of a calculated channel made a task: time, point, task, the channel.
+    s11n::storage* point = nullptr;
+    for (s11n::storage* node : times) {
+        if (point || node->full_name().find(L".task.point.time") == std::wstring::npos)
+            continue;
+        s11n::storage& channel = *node->parent()->parent()->parent();
+        auto const type = channel.find(L"type");
+        if (type != channel.end()) {
+            type->set_value(L"task");
+            point = node;
+        }
+    }
+    ASSERT_TRUE(start && point);
+
+    for (auto const& [start_text, point_text] : {std::pair{L"255:00:00", L"25:00:00"}, std::pair{L"23:59:60", L"00:00:99"}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(start_text)));
+        start->set_value(start_text);
+        point->set_value(point_text);
+        orven47 dev;
+        ASSERT_NO_THROW(dev.load(saved));
+
+        validator v(dev);
+        dev.validate(v);
+        bool start_refused = false;
+        bool point_refused = false;
+        for (validator::record const& r : v) {
+            if (r.type() != validator::record::error)
+                continue;
+            start_refused |= r.descr().find(std::wstring(L"Время запуска ") + start_text) != std::wstring::npos;
+            point_refused |= r.descr().find(L"-й точки вне области значений") != std::wstring::npos;
+        }
+        EXPECT_TRUE(start_refused);
+        EXPECT_TRUE(point_refused);
+
+        s11n::storage again(nullptr, L"kavro");
+        dev.save(again);
+        std::vector<s11n::storage*> saved_starts;
+        collect(again, L"start", saved_starts);
+        std::vector<s11n::storage*> saved_times;
+        collect(again, L"time", saved_times);
+        auto const holds = [](std::vector<s11n::storage*> const& nodes, wchar_t const* text) {
+            return std::any_of(nodes.begin(), nodes.end(),
+                               [text](s11n::storage const* n) { return std::wstring(n->value_view()) == text; });
+        };
+        EXPECT_TRUE(holds(saved_starts, start_text));
+        EXPECT_TRUE(holds(saved_times, point_text));
     }
 }
 
