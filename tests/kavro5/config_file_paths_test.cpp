@@ -7,6 +7,7 @@
 #include "window_fixture.hpp"
 
 #include "kavro5/application.hpp"
+#include "kavro5/file_dialog.hpp"
 
 #include "common/datfile.hpp"
 #include "common/device.hpp"
@@ -16,13 +17,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCodec>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -522,4 +526,63 @@ TEST_F(config_file_paths_test, every_dropped_file_opens_or_is_told_why_not)
     EXPECT_NE(window->current_device(), fresh);
     EXPECT_EQ(window->current_file(), path(QStringLiteral("UPPER.KVR5")));
     EXPECT_FALSE(window->isWindowModified());
+}
+
+// Qt's own save dialog, as the user meets it: the name typed without a suffix is saved with it, and a
+// file of that name already there is asked about before it is replaced.
+TEST_F(config_file_paths_test, the_real_save_dialog_adds_the_suffix_and_asks_before_replacing_that_file)
+{
+    bool const native_off = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    open_window();
+    file_dialog::scoped_hook const real({});
+    // Types the name into the dialog when it shows and presses Enter; a question it asks then is
+    // noted and answered No, which leaves the dialog open, to be cancelled.
+    QStringList questions;
+    auto const save_as = [&](QString const& typed) {
+        QTimer look;
+        look.setInterval(0);
+        bool typed_in = false;
+        bool pressed = false;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(top)) {
+                questions << box->text();
+                box->button(QMessageBox::No)->click();
+            } else if (auto* dlg = qobject_cast<QFileDialog*>(top); dlg && dlg->isVisible()) {
+                if (pressed) {
+                    dlg->reject();
+                    return;
+                }
+                if (typed_in)
+                    return;
+                typed_in = true;
+                auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->selectAll();
+                QTest::keyClicks(name, typed);
+                // From a pass of its own: a question the dialog asks runs while this look goes on.
+                QTimer::singleShot(0, name, [name, &pressed] {
+                    pressed = true;
+                    QTest::keyClick(name, Qt::Key_Return);
+                });
+            }
+        });
+        look.start();
+        trigger("save_as");
+        look.stop();
+    };
+    save_as(path(QStringLiteral("obekt2")));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("obekt2.kvr5"))).isFile());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("obekt2"))));
+    EXPECT_EQ(window->current_file(), path(QStringLiteral("obekt2.kvr5")));
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(QLatin1Char('\n')).toStdString();
+
+    QByteArray const kept = read_file(path(QStringLiteral("obekt2.kvr5")));
+    tick(window, "stat");
+    save_as(path(QStringLiteral("obekt2")));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("obekt2.kvr5"))) << questions[0].toStdString();
+    EXPECT_EQ(read_file(path(QStringLiteral("obekt2.kvr5"))), kept);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, native_off);
 }
