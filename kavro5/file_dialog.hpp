@@ -22,6 +22,8 @@ public:
         QString caption;
         QString dir;    // start folder, or proposed path for saving
         QString filter; // filters separated by ";;" (none when choosing a folder)
+        // Saving: the suffix a name typed without one is given, without its dot (none: the name as typed).
+        QString default_suffix;
     };
 
     using hook = std::function<QString(request const&)>;
@@ -32,8 +34,11 @@ public:
     // QFileDialog::getOpenFileName / getSaveFileName, or the hook's answer.
     static QString get_open_file_name(QWidget* parent, QString const& caption, QString const& dir,
                                       QString const& filter);
+    // A name chosen without a suffix (no dot in it) gets default_suffix (".kvr5"), as desktop programs
+    // save: the file is then listed and opened as one of its kind. The dialog asks about overwriting
+    // the file of the name with the suffix.
     static QString get_save_file_name(QWidget* parent, QString const& caption, QString const& dir,
-                                      QString const& filter);
+                                      QString const& filter, QString const& default_suffix = QString());
     // QFileDialog::getExistingDirectory showing folders only, or the hook's answer.
     static QString get_existing_directory(QWidget* parent, QString const& caption, QString const& dir);
 

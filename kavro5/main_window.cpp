@@ -509,18 +509,17 @@ bool main_window::is_config_modified()
     try {
         if (editor_ && editor_->is_modified())
             return true;
-        QByteArray const& saved = saved_image_now();
-        s11n::storage tree = config_tree();
-        return saved.isEmpty() || unchanged_image(tree) != saved;
     } catch (...) {
-        // A configuration that cannot even be looked at is not given up without asking.
+        // A page that cannot even be looked at is not given up without asking.
         return true;
     }
+    return !matches_saved();
 }
 
 void main_window::on_config_changed()
 {
     set_modified();
+    changed_since_look = true;
 }
 
 void main_window::set_modified()
@@ -531,7 +530,7 @@ void main_window::set_modified()
 
 void main_window::mark_pending_edits()
 {
-    if (modified || !editor_)
+    if (!editor_)
         return;
     bool pending = true;
     try {
@@ -539,13 +538,46 @@ void main_window::mark_pending_edits()
     } catch (...) {
         // A page that cannot even be looked at is not given up without asking: it counts as edited.
     }
-    // Typing back what was there takes the mark away again.
-    setWindowModified(pending);
+    if (!modified) {
+        // Typing back what was there takes the mark away again.
+        setWindowModified(pending);
+        return;
+    }
+    // A change the page stored as it was made (a scheme's name, key by key) may have been typed back or
+    // undone since: once the configuration is the saved one again, nothing is left to save. Only an
+    // input that changed it is looked at so: with the largest configuration the look takes a good part
+    // of a tenth of a second.
+    if (!pending && std::exchange(changed_since_look, false) && matches_saved()) {
+        modified = false;
+        setWindowModified(false);
+    }
+}
+
+bool main_window::matches_saved()
+{
+    try {
+        QByteArray const& saved = saved_image_now();
+        if (saved.isEmpty())
+            return false;
+        s11n::storage tree = config_tree();
+        return unchanged_image(tree) == saved;
+    } catch (...) {
+        // A configuration that cannot even be looked at is not given up without asking.
+        return false;
+    }
+}
+
+void main_window::forget_saved()
+{
+    saved_copy.reset();
+    saved_image.clear();
+    set_modified();
 }
 
 void main_window::set_unchanged(QByteArray image)
 {
     modified = false;
+    changed_since_look = false;
     setWindowModified(false);
     saved_copy.reset();
     if (image.isEmpty() && device_) {
@@ -591,6 +623,11 @@ QByteArray main_window::unchanged_image(s11n::storage& tree)
     if (exchange != tree.end())
         exchange->clear();
     return xml_text(tree);
+}
+
+bool main_window::apply_edits()
+{
+    return !editor_ || editor_->apply_edits();
 }
 
 bool main_window::maybe_save()
@@ -651,15 +688,30 @@ void main_window::dropEvent(QDropEvent* e)
 {
     std::vector<QString> configs; // in drop order, each marked by kind below
     std::vector<bool> is_data;
+    QStringList refused;
     for (QUrl const& url : e->mimeData()->urls()) {
         QString const path = url.toLocalFile();
-        QString const suffix = QFileInfo(path).suffix();
-        if (suffix == QLatin1String("kvr5") || suffix == QLatin1String("kvr") || suffix == QLatin1String("dat")) {
+        // Other systems write suffixes in capitals as often as not.
+        QString const suffix = QFileInfo(path).suffix().toLower();
+        if (!path.isEmpty()
+            && (suffix == QLatin1String("kvr5") || suffix == QLatin1String("kvr") || suffix == QLatin1String("dat"))) {
             configs.push_back(path);
             is_data.push_back(suffix == QLatin1String("dat"));
+        } else {
+            refused << (path.isEmpty() ? url.toDisplayString() : QDir::toNativeSeparators(path));
         }
     }
     e->acceptProposedAction();
+    // A drop that opens nothing says why, rather than passing unnoticed.
+    if (!refused.isEmpty())
+        notify(this,
+               (boost::wformat(refused.size() == 1 ? L"Файл %s не открыт: перетаскиванием открываются файлы "
+                                                     L"конфигурации (*%s, *.kvr) и файлы данных (*%s)."
+                                                   : L"Файлы не открыты:\n%s\nПеретаскиванием открываются файлы "
+                                                     L"конфигурации (*%s, *.kvr) и файлы данных (*%s).")
+                % refused.join(QLatin1Char('\n')).toStdWString() % ext_config.toStdWString() % ext_data.toStdWString())
+                   .str(),
+               tr("Open config").toStdWString(), QMessageBox::Warning);
     if (configs.empty() || !maybe_save())
         return;
     for (std::size_t i = 0; i < configs.size(); ++i) {
@@ -697,7 +749,8 @@ void main_window::on_view_mode()
     if (!editor_)
         return;
     try {
-        editor_->apply();
+        if (!apply_edits())
+            return;
         editor_->set_readonly(!editor_->is_readonly());
         editor_->update();
         update_controls();
@@ -708,11 +761,14 @@ void main_window::on_view_mode()
 
 void main_window::on_hide_disabled_clicked()
 {
-    set_filter_disabled(hide_disabled_act->isChecked());
-    if (editor_) {
-        editor_->apply();
-        editor_->update();
+    // The pages are refreshed from the configuration: edits they refuse would go.
+    if (!apply_edits()) {
+        hide_disabled_act->setChecked(is_filter_disabled());
+        return;
     }
+    set_filter_disabled(hide_disabled_act->isChecked());
+    if (editor_)
+        editor_->update();
     repaint();
     update_status_bar();
 }
@@ -912,7 +968,9 @@ void main_window::open_config(QString path)
         write_settings();
         open_datfile(path);
     } else {
-        throw exception(L"формат \"" + ext.toStdWString() + L"\" не поддерживается");
+        throw exception(boost::wformat(L"Файл %s не открыт: программа открывает файлы конфигурации (*%s) и "
+                                       L"файлы данных (*%s).")
+                        % path.toStdWString() % ext_config.toStdWString() % ext_data.toStdWString());
     }
 }
 
@@ -1001,6 +1059,10 @@ bool main_window::save_file(QString path)
 {
     if (!device_)
         return false;
+    // Before any question: a file saved without the edits the page refused would pass for the
+    // configuration the user sees.
+    if (!apply_edits())
+        return false;
     bool const data = !path.isEmpty() && QLatin1Char('.') + QFileInfo(path).suffix().toLower() == ext_data.toLower();
     // The name the dialog offers: the one the configuration goes by, unless that names a data file.
     QString offered = path.isEmpty() || data ? default_save_path() : path;
@@ -1038,7 +1100,7 @@ bool main_window::save_file(QString path)
         }
     }
     if (!direct) {
-        path = file_dialog::get_save_file_name(this, tr("Save config"), offered, filter_config);
+        path = file_dialog::get_save_file_name(this, tr("Save config"), offered, filter_config, ext_config);
         if (path.isEmpty()) {
             write_settings();
             return false;
@@ -1049,8 +1111,6 @@ bool main_window::save_file(QString path)
     QByteArray image;
     {
         auto_wait_cursor wait;
-        if (editor_)
-            editor_->apply();
         s11n::storage tree = config_tree();
         replace_file(path, xml_text(tree));
         image = unchanged_image(tree);

@@ -104,6 +104,9 @@ private:
     void save_window_state();
     void load_style_sheet();
 
+    // The current page's edits into the configuration. False when the page refused them and has said
+    // why: the command that needs them stops, and the page keeps them to be mended.
+    bool apply_edits();
     // Asks whether to save a changed configuration before it is replaced or the window closes.
     // True: go on (saved, or not to be saved); false: the user cancelled, or saving did not happen.
     bool maybe_save();
@@ -147,6 +150,11 @@ private:
     // After the user's input into the pages: the title shows the mark while a page holds edits not yet
     // stored, as well as after a change that reached the configuration.
     void mark_pending_edits();
+    // The configuration is the one last made, opened or saved, as far as its file tells.
+    bool matches_saved();
+    // The configuration was replaced by one that belongs to no file (read from a controller or a data
+    // file): it stays changed until it is saved, whatever is typed back.
+    void forget_saved();
     // The configuration as its file holds it; throws when the device cannot be saved.
     s11n::storage config_tree() const;
     // What tells a changed configuration from the one saved: the tree without the exchange parameters,
@@ -200,6 +208,8 @@ private:
     // Set by every change that reaches the configuration, cleared by New, Open and Save; shown in the
     // title.
     bool modified = false;
+    // A change reached the configuration since the user's input was last looked at.
+    bool changed_since_look = false;
     // The unchanged_image of the configuration as it was last made, opened or saved: a change that no
     // signal tells of still counts.
     QByteArray saved_image;

@@ -142,7 +142,7 @@ void main_window::on_device_comm()
                 tabs->setCurrentIndex(page);
             // What was read from a controller belongs to no file.
             cur_file.clear();
-            set_modified();
+            forget_saved();
             setWindowTitle(make_title());
             update_controls();
         } else if (write) {
@@ -156,7 +156,8 @@ void main_window::on_device_comm()
                 throw;
             }
         } else {
-            editor_->apply();
+            if (!apply_edits())
+                return;
             {
                 exchange_channel channel(this, *device_);
                 device_->verify(channel.get());
@@ -201,7 +202,8 @@ bool main_window::validate(bool with_ignore, bool only_err)
 {
     if (!device_ || !editor_)
         return false;
-    editor_->apply();
+    if (!apply_edits())
+        return false;
     validator v(*device_);
     device_->validate(v);
     if (v.empty() || (only_err && v.errors() == 0))
@@ -271,9 +273,13 @@ void main_window::export_html(QString path)
 {
     if (!device_)
         return;
+    // Before the file is asked for: a report without the edits the page refused would not show the
+    // configuration the user sees.
+    if (!apply_edits())
+        return;
     if (path.isEmpty()) {
         path = QDir::toNativeSeparators(file_dialog::get_save_file_name(
-            this, tr("Save config"), editor_to_qstr(device_->class_name()) + ext_html, filter_html));
+            this, tr("Save config"), editor_to_qstr(device_->class_name()) + ext_html, filter_html, ext_html));
         if (path.isEmpty())
             throw exception(L"Файл пустой");
     }
@@ -282,8 +288,6 @@ void main_window::export_html(QString path)
     exporter const* const writer = device_->exp();
     if (!writer)
         throw exception(L"Для этого прибора нет экспорта в HTML");
-    if (editor_)
-        editor_->apply();
     std::ostringstream page;
     writer->export_html(page, *device_, *device_);
     replace_file(path, QByteArray::fromStdString(page.str()));

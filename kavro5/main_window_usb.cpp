@@ -78,9 +78,8 @@ void main_window::on_file_usb_export()
             passwords = dlg.passwords();
         }
 
-        if (editor_)
-            editor_->apply();
-        settings.setValue(key, QString::fromStdWString(folder));
+        if (!apply_edits())
+            return;
 
         {
             progress_dlg progress(this);
@@ -94,7 +93,9 @@ void main_window::on_file_usb_export()
             file.flush();
         }
 
-        // The next export offers the same controller and folder.
+        // The next export offers the same controller and folder; a folder only once the export into it
+        // has succeeded, or a folder gone or unwritable would be offered again.
+        settings.setValue(key, QString::fromStdWString(folder));
         protocol::params params = device_->params();
         params.set_serial(serial);
         params.set_path(folder);
@@ -114,7 +115,9 @@ void main_window::open_datfile(QString const& path)
     QString const folder = info.absoluteDir().path();
     std::optional<std::uint16_t> const serial = comm::datfile::serial_in_name(info.fileName().toStdWString());
     if (!serial)
-        throw exception(L"Неверный источник данных");
+        throw exception(boost::wformat(L"Неверный источник данных: %s.\nИмя файла данных содержит «eepr» и "
+                                       L"серийный номер прибора из четырёх цифр, например eepr0042.dat.")
+                        % QDir::toNativeSeparators(path).toStdWString());
 
     // Declared before the file, which reports to it: the file goes first.
     std::optional<progress_dlg> progress;
@@ -147,7 +150,7 @@ void main_window::open_datfile(QString const& path)
     file_name = path;
     add_last_file(file_name);
     // Read from a controller's data file: not yet in any configuration file.
-    set_modified();
+    forget_saved();
     setWindowTitle(make_title());
     update_controls();
 }

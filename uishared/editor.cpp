@@ -18,6 +18,12 @@ bool editor::has_content() const
     return true;
 }
 
+bool editor::apply_edits()
+{
+    apply();
+    return true;
+}
+
 bool editor::navigate(validator::record const&)
 {
     return false;

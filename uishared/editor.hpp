@@ -28,6 +28,10 @@ public:
     virtual void update() = 0;
     // Writes the widgets' values into the model.
     virtual void apply() = 0;
+    // apply, telling whether the model took the values: false when the page refused them (a text that
+    // does not read), has told the user why and still shows them, so that they can be mended. A command
+    // that would give them up stops there.
+    virtual bool apply_edits();
     virtual bool has_content() const;
     virtual bool can_copy() = 0;
     // A new unit made from the widgets or the current item; the caller owns it.

@@ -553,7 +553,8 @@ void commands_editor::store_current()
     if (!is_valid(id))
         return;
     try {
-        device.cmds()[static_cast<unsigned>(id)] = save();
+        // Typed back to what was shown, the command is again as it was.
+        as_shown.store(save(), device.cmds()[static_cast<unsigned>(id)]);
     } catch (std::exception const&) {
         return;
     }

@@ -254,19 +254,24 @@ void device_editor::update()
 
 void device_editor::apply()
 {
+    apply_edits();
+}
+
+bool device_editor::apply_edits()
+{
     auto_wait_cursor wait(false);
     // A read-only view leaves the page's input widgets unrefreshed: writing them back would put stale
     // values over the model (the host applies before it leaves the view mode).
-    if (current && !is_readonly() && !current->is_readonly())
-        apply_current();
+    return !current || is_readonly() || current->is_readonly() || apply_current();
 }
 
-void device_editor::apply_current()
+bool device_editor::apply_current()
 {
     bool const edited = current->is_modified();
-    current->apply();
+    bool const stored = current->apply_edits();
     if (edited)
         emit config_changed();
+    return stored;
 }
 
 bool device_editor::can_copy()
@@ -301,9 +306,10 @@ bool device_editor::navigate(validator::record const& record)
         return place ? validator::record(record.type(), record.descr(), unit_at(device, *place), record.cause())
                      : record;
     };
-    // Every page built is refreshed from the model below; the current page's edits go into the model first.
-    if (current && !is_readonly() && !current->is_readonly())
-        current->apply();
+    // Every page built is refreshed from the model below; the current page's edits go into the model first,
+    // and edits it refuses are not refreshed away.
+    if (current && !is_readonly() && !current->is_readonly() && !current->apply_edits())
+        return false;
     for (tab_page const& t : pages)
         if (t.page)
             t.page->update();
@@ -344,9 +350,16 @@ void device_editor::on_tab_changed(int index)
         current = nullptr;
         return;
     }
-    // The page shows its errors itself; a failed apply does not hold the user on its tab.
-    if (current && !is_readonly() && !current->is_readonly())
-        apply_current();
+    // A page that refuses its edits has said why; leaving it would drop what the user typed there, so
+    // its tab is shown again, the edits as they were.
+    if (current && !is_readonly() && !current->is_readonly() && !apply_current()) {
+        int const held = tabs->indexOf(dynamic_cast<QWidget*>(current));
+        if (held >= 0 && held != index) {
+            QSignalBlocker const quiet(tabs);
+            tabs->setCurrentIndex(held);
+            return;
+        }
+    }
     try {
         current = build(static_cast<std::size_t>(index));
     } catch (std::exception const& e) {

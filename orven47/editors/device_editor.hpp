@@ -53,6 +53,7 @@ public:
     bool is_modified() override;
     void update() override;
     void apply() override;
+    bool apply_edits() override;
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
@@ -99,8 +100,9 @@ private:
     editor* build(std::size_t i);
     // Removes the tabs and destroys the pages.
     void clear();
-    // Stores the current page's edits; config_changed() when it had any.
-    void apply_current();
+    // Stores the current page's edits; config_changed() when it had any. False when the page refused
+    // them and still shows them.
+    bool apply_current();
 
     orven47& device;
     std::deque<tab_page> pages;

@@ -6,9 +6,14 @@
 #include "uishared/shared_flags.hpp"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
+
+#include <utility>
 
 items_editor::items_editor(QWidget* parent)
     : QWidget(parent)
@@ -26,6 +31,7 @@ void items_editor::init_items(QLabel* view, QSplitter* splitter, QAbstractItemVi
     placeholder = new QLabel(QStringLiteral("  Нет активных  "), this);
     placeholder->hide();
 
+    items_view = items;
     items->setObjectName(name);
     if (auto* const built = qobject_cast<form_stack*>(expl->widget(1));
         built && built->objectName() == QLatin1String("_item_panels_") && built->count() == 1) {
@@ -64,15 +70,17 @@ void items_editor::change_item(std::optional<int> left, std::optional<int> enter
         auto_block_signals block(*this);
         // In the read-only view the edit panel was not refreshed: storing it would overwrite the model
         // with stale values.
-        if (left && !is_readonly()) {
-            // A failed apply does not hold the user on the item; the page has shown why.
-            if (is_valid(*left)) {
-                leaving = *left;
-                bool const edited = is_modified();
-                leaving.reset();
-                stored_edits = apply_item(*left) && edited;
-                update_item(*left);
+        if (left && !is_readonly() && is_valid(*left)) {
+            leaving = *left;
+            bool const edited = is_modified();
+            leaving.reset();
+            if (!apply_item(*left)) {
+                // Moving on would drop what the user typed there: the form stays, to be mended.
+                hold_on(*left);
+                return;
             }
+            stored_edits = edited;
+            update_item(*left);
         }
         if (entered) {
             if (is_valid(*entered))
@@ -84,6 +92,25 @@ void items_editor::change_item(std::optional<int> left, std::optional<int> enter
     if (stored_edits)
         emit config_changed();
     emit item_changed();
+}
+
+void items_editor::hold_on(int left)
+{
+    if (!items_view) {
+        make_current(left);
+        return;
+    }
+    {
+        QSignalBlocker const quiet(items_view);
+        make_current(left);
+    }
+    // A click selects the item it lands on after making it current: the selection follows the held
+    // item once the click is over.
+    QTimer::singleShot(0, items_view, [view = items_view] {
+        if (view->selectionModel() && view->currentIndex().isValid())
+            view->selectionModel()->select(view->currentIndex(),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
 }
 
 void items_editor::show_panel()
@@ -124,8 +151,16 @@ void items_editor::apply()
     if (is_readonly())
         return;
     int const id = current_id();
-    if (is_valid(id))
-        apply_item(id);
+    if (is_valid(id) && !apply_item(id))
+        refused = true;
+}
+
+bool items_editor::apply_edits()
+{
+    // Through apply, which a page may extend.
+    refused = false;
+    apply();
+    return !std::exchange(refused, false);
 }
 
 bool items_editor::navigate(validator::record const& record)

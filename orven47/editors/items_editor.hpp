@@ -52,6 +52,8 @@ public:
     void update() override;
     // Stores the current item; nothing in the read-only view.
     void apply() override;
+    // The same; false when the item's form was refused (the page has said why) and still holds it.
+    bool apply_edits() override;
     bool navigate(validator::record const& record) override;
 
     // The id of the current item, -1 when there is none.
@@ -79,7 +81,8 @@ protected:
     void init_items(QLabel* view, QSplitter* splitter, QAbstractItemView* items, QString const& name);
 
     // The current item went from the one with id left to the one with id entered (either may be none):
-    // stores the item left, loads the new one and remembers it, then tells the host.
+    // stores the item left, loads the new one and remembers it, then tells the host. An item left whose
+    // form is refused (the page has said why) is made current again, its form as the user left it.
     void change_item(std::optional<int> left, std::optional<int> entered);
 
     // Where the bases differ: making the item with an id current, which item a refresh selects, and how
@@ -100,7 +103,14 @@ private:
     // section header, or no item): the panel never shows a unit that is not the current item.
     void show_panel();
 
+    // The item left is current again; its form still shows it.
+    void hold_on(int left);
+
     int remembered = -1;
+    // Set by an apply whose item was refused, for apply_edits.
+    bool refused = false;
+    // The page's list or tree of items.
+    QAbstractItemView* items_view = nullptr;
     // "  Нет активных  ", shown instead of the splitter while the filter hides every unit.
     QLabel* placeholder = nullptr;
     // Holds the page's edit panel and the empty one; null when the form has no edit panel.

@@ -51,3 +51,8 @@ bool shown_item::edited(unit const& now, unit const& stored) const
         return false;
     return !shown_ || !stored_ || !same_tree(*shown_, form) || !same_tree(*stored_, device);
 }
+
+bool shown_item::typed_back(unit const& now) const
+{
+    return shown_ && stored_ && same_tree(*shown_, saved(now));
+}

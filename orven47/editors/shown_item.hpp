@@ -28,15 +28,23 @@ public:
     // has stored an edit as it was made (stored then differs from what it was when shown).
     bool edited(unit const& now, unit const& stored) const;
     // Stores what the form gives back now into the device's item when it holds an edit; an item merely
-    // looked at stays as it is. The assignment keeps the item's number.
+    // looked at stays as it is. A form whose every edit was typed back or undone gives the item back as
+    // it was when shown, not as the form makes it anew. The assignment keeps the item's number.
     template <class Item>
     void store(Item const& now, Item& stored) const
     {
-        if (edited(now, stored))
+        if (!edited(now, stored))
+            return;
+        if (typed_back(now))
+            stored.load(*stored_);
+        else
             stored = now;
     }
 
 private:
+    // The form gives back what it did when the item was shown, the device's item then known.
+    bool typed_back(unit const& now) const;
+
     std::optional<s11n::storage> shown_;
     std::optional<s11n::storage> stored_;
 };

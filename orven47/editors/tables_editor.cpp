@@ -351,16 +351,16 @@ void tables_editor::caption_edited()
     if (!is_valid(id))
         return;
     table& t = current_table();
-    t = get_table();
+    // Only the caption goes in key by key: the rest of the form waits for the page's apply, and a
+    // caption typed back to the one shown is the stored caption again, whole.
+    t.set_caption(get_table().caption());
     emit config_changed();
-    shown_caption = t.caption();
     // An emptied field shows the default caption at once, selected, so that typing replaces it; any
     // other text stays as typed, the cursor where it is.
     if (ui->caption->text().isEmpty()) {
         set_text(ui->caption, t.title());
         ui->caption->selectAll();
     }
-    shown_caption_text = ui->caption->text();
     if (QListWidgetItem* item = item_by_id(id))
         set_text(item, item_text(static_cast<unsigned>(id)));
     emit item_changed();

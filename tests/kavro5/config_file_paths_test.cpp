@@ -7,6 +7,7 @@
 #include "window_fixture.hpp"
 
 #include "kavro5/application.hpp"
+#include "kavro5/file_dialog.hpp"
 
 #include "common/datfile.hpp"
 #include "common/device.hpp"
@@ -16,12 +17,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCodec>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -422,4 +427,162 @@ TEST_F(config_file_paths_test, save_as_refuses_a_name_the_file_system_cannot_hol
     EXPECT_EQ(window->current_file(), path("печь.kvr5"));
     EXPECT_TRUE(window->is_config_modified());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+}
+
+// A name typed without a suffix gets the one of the dialog it was typed into, so that Open lists and
+// opens the file as the program's own; Save As, the save of the question at Quit and the HTML export.
+TEST_F(config_file_paths_test, a_name_typed_without_a_suffix_gets_the_dialogs_one_and_opens_again)
+{
+    open_window();
+    dialog_answers.push_back(path(QStringLiteral("obekt2")));
+    trigger("save_as");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].default_suffix, QStringLiteral("kvr5"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("obekt2"))));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("obekt2.kvr5"))).isFile());
+    EXPECT_EQ(window->current_file(), path(QStringLiteral("obekt2.kvr5")));
+    EXPECT_TRUE(shown_title().endsWith(path(QStringLiteral("obekt2.kvr5"))));
+
+    // A name with a suffix of its own is kept as typed.
+    dialog_answers.push_back(path(QStringLiteral("obekt3.v1")));
+    trigger("save_as");
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("obekt3.v1"))).isFile());
+
+    // The HTML report.
+    dialog_answers.push_back(path(QStringLiteral("otchet")));
+    trigger("export");
+    EXPECT_EQ(dialogs.back().default_suffix, QStringLiteral("html"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("otchet"))));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("otchet.html"))).size() > 0);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+
+    // Open takes the saved file back; the one kept as typed is told in plain words.
+    open(path(QStringLiteral("obekt2.kvr5")));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_EQ(window->current_file(), path(QStringLiteral("obekt2.kvr5")));
+    open(path(QStringLiteral("obekt3.v1")));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Файл %1 не открыт: программа открывает файлы конфигурации (*.kvr5) и "
+                                            "файлы данных (*.dat).")
+                                 .arg(path(QStringLiteral("obekt3.v1"))));
+    EXPECT_EQ(window->current_file(), path(QStringLiteral("obekt2.kvr5")));
+
+    // The question at Quit: a new configuration changed, Yes, a name without a suffix.
+    boxes.clear();
+    trigger("new");
+    tick(window, "stat");
+    box_answers.push_back(QMessageBox::Yes);
+    dialog_answers.push_back(path(QStringLiteral("vyhod")));
+    EXPECT_TRUE(close_window());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("vyhod.kvr5"))).isFile());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("vyhod"))));
+}
+
+// Dropped files: a suffix in capitals opens as in small letters; anything else dropped is told, naming
+// the file, and so is a data file whose name holds no serial.
+TEST_F(config_file_paths_test, every_dropped_file_opens_or_is_told_why_not)
+{
+    open_window();
+    dialog_answers.push_back(path(QStringLiteral("UPPER.KVR5")));
+    trigger("save_as");
+    boxes.clear();
+    trigger("new");
+    device const* const fresh = window->current_device();
+    ASSERT_TRUE(window->current_file().isEmpty());
+
+    auto const drop = [this](QStringList const& files) {
+        boxes.clear();
+        application::run_guarded([&] {
+            drop_files(files);
+            return true;
+        });
+    };
+    write_file(path(QStringLiteral("notes.txt")), "notes");
+    drop({path(QStringLiteral("notes.txt"))});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Открыть конфигурацию"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Файл %1 не открыт: перетаскиванием открываются файлы конфигурации "
+                                            "(*.kvr5, *.kvr) и файлы данных (*.dat).")
+                                 .arg(path(QStringLiteral("notes.txt"))));
+    EXPECT_EQ(window->current_device(), fresh);
+
+    write_file(path(QStringLiteral("plant.DAT")), "data");
+    drop({path(QStringLiteral("plant.DAT"))});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Неверный источник данных: %1.\nИмя файла данных содержит «eepr» и "
+                                            "серийный номер прибора из четырёх цифр, например eepr0042.dat.")
+                                 .arg(path(QStringLiteral("plant.DAT"))));
+    EXPECT_EQ(window->current_device(), fresh);
+
+    // Several at once: the files of other kinds named in one box, the configuration opened.
+    write_file(path(QStringLiteral("photo.png")), "png");
+    drop({path(QStringLiteral("notes.txt")), path(QStringLiteral("UPPER.KVR5")), path(QStringLiteral("photo.png"))});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Файлы не открыты:\n%1\n%2\nПеретаскиванием открываются файлы "
+                                            "конфигурации (*.kvr5, *.kvr) и файлы данных (*.dat).")
+                                 .arg(path(QStringLiteral("notes.txt")), path(QStringLiteral("photo.png"))));
+    EXPECT_NE(window->current_device(), fresh);
+    EXPECT_EQ(window->current_file(), path(QStringLiteral("UPPER.KVR5")));
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+// Qt's own save dialog, as the user meets it: the name typed without a suffix is saved with it, and a
+// file of that name already there is asked about before it is replaced.
+TEST_F(config_file_paths_test, the_real_save_dialog_adds_the_suffix_and_asks_before_replacing_that_file)
+{
+    bool const native_off = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    open_window();
+    file_dialog::scoped_hook const real({});
+    // Types the name into the dialog when it shows and presses Enter; a question it asks then is
+    // noted and answered No, which leaves the dialog open, to be cancelled.
+    QStringList questions;
+    auto const save_as = [&](QString const& typed) {
+        QTimer look;
+        look.setInterval(0);
+        bool typed_in = false;
+        bool pressed = false;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(top)) {
+                questions << box->text();
+                box->button(QMessageBox::No)->click();
+            } else if (auto* dlg = qobject_cast<QFileDialog*>(top); dlg && dlg->isVisible()) {
+                if (pressed) {
+                    dlg->reject();
+                    return;
+                }
+                if (typed_in)
+                    return;
+                typed_in = true;
+                auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->selectAll();
+                QTest::keyClicks(name, typed);
+                // From a pass of its own: a question the dialog asks runs while this look goes on.
+                QTimer::singleShot(0, name, [name, &pressed] {
+                    pressed = true;
+                    QTest::keyClick(name, Qt::Key_Return);
+                });
+            }
+        });
+        look.start();
+        trigger("save_as");
+        look.stop();
+    };
+    save_as(path(QStringLiteral("obekt2")));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("obekt2.kvr5"))).isFile());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("obekt2"))));
+    EXPECT_EQ(window->current_file(), path(QStringLiteral("obekt2.kvr5")));
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(QLatin1Char('\n')).toStdString();
+
+    QByteArray const kept = read_file(path(QStringLiteral("obekt2.kvr5")));
+    tick(window, "stat");
+    save_as(path(QStringLiteral("obekt2")));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("obekt2.kvr5"))) << questions[0].toStdString();
+    EXPECT_EQ(read_file(path(QStringLiteral("obekt2.kvr5"))), kept);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, native_off);
 }

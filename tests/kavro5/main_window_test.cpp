@@ -376,6 +376,9 @@ class refused_file_test : public window_fixture, public ::testing::WithParamInte
 {
 };
 
+QString const UNKNOWN_KIND = QStringLiteral(
+    "Файл %1 не открыт: программа открывает файлы конфигурации (*.kvr5) и файлы данных (*.dat).");
+
 TEST_P(refused_file_test, shows_the_error_and_keeps_the_previous_configuration)
 {
     refused_file const& c = GetParam();
@@ -440,8 +443,9 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("Конфигурация из файла %1 не загружена:\nНеизвестный формат файла kavro5")},
         refused_file{"empty.kvr5", QByteArray(""), QStringLiteral("Файл пустой")},
         refused_file{"missing.kvr5", QByteArray(), QStringLiteral("Файл %1 не найден")},
-        refused_file{"old.kvr", window_fixture::config("старая"), QStringLiteral("формат \".kvr\" не поддерживается")},
-        refused_file{"notes.txt", "text", QStringLiteral("формат \".txt\" не поддерживается")},
+        refused_file{"old.kvr", window_fixture::config("старая"), UNKNOWN_KIND},
+        refused_file{"notes.txt", "text", UNKNOWN_KIND},
+        refused_file{"obekt2", window_fixture::config("без расширения"), UNKNOWN_KIND},
         refused_file{"broken.kvr5", "<kavro><device>testcfg</device>", QString()},
         refused_file{"no_device.kvr5", "<kavro><text>x</text></kavro>", QString()},
         refused_file{"unknown.kvr5", window_fixture::config("x", "0", "nomodule"),
@@ -530,7 +534,7 @@ TEST_F(start_test, closing_asks_only_for_a_changed_configuration)
     EXPECT_TRUE(read_file(path("c.kvr5")).contains("новое"));
 }
 
-TEST_F(start_test, dropped_files_load_one_after_the_other_and_other_suffixes_are_skipped)
+TEST_F(start_test, dropped_files_load_one_after_the_other_and_other_kinds_are_told)
 {
     write_file(path("a.kvr5"), config("a"));
     write_file(path("b.kvr"), config("b"));
@@ -540,12 +544,16 @@ TEST_F(start_test, dropped_files_load_one_after_the_other_and_other_suffixes_are
 
     drop_files({path("a.kvr5"), path("b.kvr"), path("C.KVR5"), path("d.txt")});
 
-    EXPECT_EQ(text_edit()->text(), QStringLiteral("b"));
-    EXPECT_EQ(window->current_file(), path("b.kvr"));
+    EXPECT_EQ(text_edit()->text(), QStringLiteral("c"));
+    EXPECT_EQ(window->current_file(), path("C.KVR5"));
     std::vector<QString> files = window->last_files();
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<QString>{path("a.kvr5"), path("b.kvr")}));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(files, (std::vector<QString>{path("C.KVR5"), path("a.kvr5"), path("b.kvr")}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Файл %1 не открыт: перетаскиванием открываются файлы конфигурации "
+                                            "(*.kvr5, *.kvr) и файлы данных (*.dat).")
+                                 .arg(path("d.txt")));
 }
 
 TEST_F(start_test, the_wheel_over_the_tab_bar_steps_through_the_pages)

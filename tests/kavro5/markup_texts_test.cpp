@@ -311,6 +311,9 @@ TEST_F(markup_texts_test, markup_pasted_into_a_text_field_of_any_page_is_taken_a
             EXPECT_EQ(edit->toPlainText(), QStringLiteral("12")) << where.toStdString();
             EXPECT_FALSE(edit->toHtml().contains(QStringLiteral("<img"), Qt::CaseInsensitive)) << where.toStdString();
             pasted.insert(where);
+            // Taken back: "12" is no program text, and a page keeps the user on an item whose text does
+            // not read.
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
         }
     };
     // The first items of each branch show every kind of form a tree page has.

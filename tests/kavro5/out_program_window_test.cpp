@@ -2,6 +2,7 @@
 // module: typed on the physical channels page, and kept in sight when a modification read from the
 // controller simulator takes away a board whose input a program names.
 
+#include "russian_window.hpp"
 #include "sim/sim_connection.hpp"
 #include "window_fixture.hpp"
 
@@ -13,9 +14,12 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -27,6 +31,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -159,16 +164,18 @@ TEST_F(out_program_window, a_switch_on_formula_is_typed_key_by_key_and_refused_o
     EXPECT_EQ(formula->toPlainText(), QStringLiteral("(AI01.01LL и AI02.01H)  "));
     EXPECT_TRUE(boxes.empty());
 
-    // A text that does not read says so beneath it while typed, and once, in a box, when stored.
+    // A text that does not read says so beneath it while typed, and once, in a box, when stored; the
+    // output stays shown with the text as typed, to be mended.
     type_into(formula, QStringLiteral(" и"));
     EXPECT_EQ(state->text(), QStringLiteral("Синтаксическая ошибка в формуле: \"и\""));
     EXPECT_TRUE(boxes.empty());
-    click_item(tree, output_item->parent()->child(1));
+    QTreeWidgetItem* const other = output_item->parent()->child(1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Синтаксическая ошибка в формуле: \"и\""));
-    click_item(tree, output_item);
-    EXPECT_EQ(formula->toPlainText(), QStringLiteral("(AI01.01LL и AI02.01H)  ")) << "the stored program stays";
+    EXPECT_EQ(tree->currentItem(), output_item);
+    EXPECT_EQ(formula->toPlainText(), QStringLiteral("(AI01.01LL и AI02.01H)   и"));
 }
 
 TEST_F(out_program_window, a_formula_naming_an_input_of_a_board_taken_away_by_a_read_modification_is_kept_in_sight)
@@ -273,4 +280,196 @@ TEST_F(out_program_window, on_the_largest_configuration_a_program_says_its_state
     EXPECT_EQ(state->text(), QStringLiteral("Синтаксическая ошибка в формуле: \"и\""));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(state->isVisibleTo(form));
+}
+
+namespace {
+
+// A discrete output edited on a new configuration, in Russian, with a switch-on formula that does not
+// read: the user's edits of the output are never given up unasked.
+class unread_formula_test : public russian_window_fixture
+{
+protected:
+    QString const unread = QStringLiteral("(AI01.01LL и");
+    QString const refusal = QStringLiteral("Синтаксическая ошибка в формуле: \"(AI01.01LL и\"");
+
+    // "Физические каналы", DO01.03: "Активен" ticked, "N3" typed as its name, "Инверсия" ticked, and
+    // the formula that does not read typed; nothing shown so far.
+    void edit_output()
+    {
+        open_window();
+        QWidget* page = enter_tab(QStringLiteral("Физические каналы"));
+        ASSERT_NE(page, nullptr);
+        tree = page->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->text(0).startsWith(QStringLiteral("DO01.03")))
+                item = *it;
+            if ((*it)->text(0).startsWith(QStringLiteral("DO01.04")))
+                next = *it;
+        }
+        ASSERT_TRUE(item && next);
+        click(item);
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (w->isVisible() && qstrcmp(w->metaObject()->className(), "outputs_editor") == 0)
+                form = w;
+        ASSERT_NE(form, nullptr);
+        click_group_check(form->findChild<QGroupBox*>(QStringLiteral("enabled")));
+        QTest::keyClicks(name(), QStringLiteral("N3"));
+        ASSERT_TRUE(invers()->isEnabled());
+        invers()->setFocus();
+        QTest::keyClick(invers(), Qt::Key_Space);
+        ASSERT_TRUE(invers()->isChecked());
+        formula()->setFocus();
+        for (QChar const c : unread)
+            QTest::sendKeyEvent(QTest::Click, formula(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        ASSERT_EQ(formula()->toPlainText(), unread);
+        ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+        page_index = window->tab_widget()->currentIndex();
+    }
+
+    void click(QTreeWidgetItem* at)
+    {
+        QApplication::processEvents();
+        tree->scrollToItem(at);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(at).center());
+        QApplication::processEvents();
+    }
+
+    QLineEdit* name() const { return form->findChild<QWidget*>(QStringLiteral("pos"))->findChild<QLineEdit*>(); }
+    QCheckBox* invers() const { return form->findChild<QCheckBox*>(QStringLiteral("is_invers")); }
+    QTextEdit* formula() const { return form->findChild<QTextEdit*>(QStringLiteral("formula")); }
+
+    // One box, the refusal; the user still on DO01.03 with everything typed.
+    void expect_kept()
+    {
+        QApplication::processEvents();
+        ASSERT_FALSE(window.isNull());
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes.back().text, refusal);
+        EXPECT_EQ(window->tab_widget()->currentIndex(), page_index);
+        EXPECT_EQ(tree->currentItem(), item);
+        EXPECT_TRUE(item->isSelected());
+        EXPECT_FALSE(next->isSelected());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(item->text(0), QStringLiteral("DO01.03 - N3"));
+        EXPECT_EQ(name()->text().trimmed(), QStringLiteral("N3"));
+        EXPECT_TRUE(invers()->isChecked());
+        EXPECT_EQ(formula()->toPlainText(), unread);
+        EXPECT_TRUE(window->isWindowModified());
+    }
+
+    QTreeWidget* tree = nullptr;
+    QTreeWidgetItem* item = nullptr;
+    QTreeWidgetItem* next = nullptr;
+    QWidget* form = nullptr;
+    int page_index = -1;
+};
+
+} // namespace
+
+TEST_F(unread_formula_test, every_way_off_the_output_stops_with_the_box_and_writes_nothing)
+{
+    struct
+    {
+        char const* name;
+        std::function<void()> leave;
+    } const ways[] = {
+        {"another_output", [this] { click(next); }},
+        {"another_tab",
+         [this] {
+             QTabBar* bar = window->tab_widget()->tabBar();
+             for (int i = 0; i < bar->count(); ++i)
+                 if (bar->tabText(i) == QStringLiteral("Общие"))
+                     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+         }},
+        {"save", [this] { trigger("save"); }},
+        {"save_as",
+         [this] {
+             dialog_answers.push_back(path("obekt.kvr5"));
+             trigger("save_as");
+         }},
+        {"html_export",
+         [this] {
+             dialog_answers.push_back(path("otchet.html"));
+             trigger("export");
+         }},
+        {"quit_saving",
+         [this] {
+             box_answers.push_back(QMessageBox::Yes);
+             trigger("quit");
+         }},
+        {"new_saving",
+         [this] {
+             box_answers.push_back(QMessageBox::Save);
+             trigger("new");
+         }},
+        {"open_saving",
+         [this] {
+             box_answers.push_back(QMessageBox::Yes);
+             dialog_answers.push_back(path("other.kvr5"));
+             trigger("open");
+         }},
+    };
+    for (auto const& way : ways) {
+        SCOPED_TRACE(way.name);
+        edit_output();
+        QString const title = window->windowTitle();
+        device* const dev = window->current_device();
+        way.leave();
+        expect_kept();
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(window->current_device(), dev);
+        EXPECT_TRUE(dialogs.empty()) << "no file was asked for";
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "a file was written";
+        delete window.data();
+        boxes.clear();
+        dialogs.clear();
+        dialog_answers.clear();
+        box_answers.clear();
+    }
+}
+
+TEST_F(unread_formula_test, the_mended_output_is_saved_whole_and_quit_without_saving_gives_it_up)
+{
+    edit_output();
+    dialog_answers.push_back(path("obekt.kvr5"));
+    trigger("save_as");
+    expect_kept();
+    boxes.clear();
+
+    // Mended in place, the output goes into the file with every edit.
+    formula()->setFocus();
+    QTest::keyClick(formula(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(formula(), QStringLiteral(" AI02.01H)"));
+    dialog_answers.push_back(path("obekt.kvr5"));
+    trigger("save_as");
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_EQ(window->current_file(), path("obekt.kvr5"));
+    window_fixture::open_window({QStringLiteral("kavro5"), path("obekt.kvr5")});
+    tree = nullptr;
+    QWidget* page = enter_tab(QStringLiteral("Физические каналы"));
+    tree = page->findChild<QTreeWidget*>();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0).startsWith(QStringLiteral("DO01.03")))
+            item = *it;
+    EXPECT_EQ(item->text(0), QStringLiteral("DO01.03 - N3"));
+    click(item);
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), "outputs_editor") == 0)
+            form = w;
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->findChild<QGroupBox*>(QStringLiteral("enabled"))->isChecked());
+    EXPECT_EQ(name()->text().trimmed(), QStringLiteral("N3"));
+    EXPECT_TRUE(invers()->isChecked());
+    EXPECT_EQ(formula()->toPlainText().trimmed(), QStringLiteral("(AI01.01LL и AI02.01H)"));
+    delete window.data();
+
+    // The user may give the edit up, explicitly: No to the question at Quit.
+    boxes.clear();
+    edit_output();
+    box_answers.push_back(QMessageBox::No);
+    EXPECT_TRUE(close_window());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Сохранить конфигурацию?"));
 }

@@ -399,3 +399,110 @@ TEST_F(pending_edit_mark_undo_test, typing_back_takes_the_mark_away_until_the_ch
     trigger("save");
     EXPECT_FALSE(marked());
 }
+
+namespace {
+
+// A page with a name field: the caption of its tab, and how the user reaches the field of an item.
+struct name_field_case
+{
+    char const* name;
+    QString caption;
+    // The item clicked in the page's list or tree: the first whose caption starts with this.
+    QString item;
+    char const* field;
+};
+
+void PrintTo(name_field_case const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class each_name_field : public pending_edit_mark_test, public ::testing::WithParamInterface<name_field_case>
+{
+protected:
+    // The field's line edit, open for input, on the first item whose caption starts with the case's
+    // text and that has it, the item clicked.
+    QLineEdit* reach(name_field_case const& c)
+    {
+        QWidget* page = enter_tab(c.caption);
+        if (!page)
+            return nullptr;
+        auto const field = [page, &c]() -> QLineEdit* {
+            QCoreApplication::processEvents();
+            for (QWidget* w : page->findChildren<QWidget*>(QLatin1String(c.field))) {
+                auto* line = qobject_cast<QLineEdit*>(w);
+                if (!line)
+                    line = w->findChild<QLineEdit*>();
+                if (line && line->isVisible() && line->isEnabled())
+                    return line;
+            }
+            return nullptr;
+        };
+        QAbstractItemView* view = page->findChild<QListWidget*>(QStringLiteral("_list_editor_"));
+        if (!view)
+            view = page->findChild<QTreeWidget*>();
+        if (!view)
+            return nullptr;
+        auto* tree = qobject_cast<QTreeView*>(view);
+        if (tree)
+            tree->expandAll();
+        for (QModelIndex at = view->model()->index(0, 0); at.isValid();
+             at = tree ? tree->indexBelow(at) : view->model()->index(at.row() + 1, 0)) {
+            if (!at.data().toString().startsWith(c.item))
+                continue;
+            click(view, at);
+            if (QLineEdit* line = field())
+                return line;
+        }
+        ADD_FAILURE() << "no item with the field " << c.field;
+        return nullptr;
+    }
+};
+
+using n = name_field_case;
+
+INSTANTIATE_TEST_SUITE_P(
+    saved_file, each_name_field,
+    ::testing::Values(n{"physical_channel", QStringLiteral("Физические каналы"), QStringLiteral("AI"), "pos"},
+                      n{"output", QStringLiteral("Физические каналы"), QStringLiteral("DO"), "pos"},
+                      n{"calculated_channel", QStringLiteral("Логические каналы"), QStringLiteral("AO06.01"), "pos"},
+                      n{"trend", QStringLiteral("Тренды"), QString(), "caption"},
+                      n{"interface_group", QStringLiteral("Интерфейсные группы"), QString(), "pos"},
+                      n{"scheme", QStringLiteral("Мнемосхемы"), QStringLiteral("Мнемосхема 1"), "name"},
+                      n{"command", QStringLiteral("Команды"), QString(), "pos"},
+                      n{"stage", QStringLiteral("Циклограмма"), QString(), "pos"},
+                      n{"external_channel", QStringLiteral("Внешние каналы"), QString(), "pos"},
+                      n{"table", QStringLiteral("Таблицы"), QString(), "caption"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// Typed into and undone back to the stored text, the name leaves no mark, and Quit asks nothing; on the
+// largest configuration, opened from its file.
+TEST_P(each_name_field, typed_and_undone_leaves_no_mark_and_quit_asks_nothing)
+{
+    name_field_case const& c = GetParam();
+    open_full();
+    QLineEdit* field = reach(c);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isEnabled());
+    ASSERT_FALSE(marked()) << "looking marked the title";
+    QString const stored = field->text();
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QStringLiteral("Nas"));
+    ASSERT_NE(field->text(), stored);
+    EXPECT_TRUE(marked());
+    for (int i = 0; i < 6 && field->text() != stored; ++i)
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(field->text(), stored);
+    EXPECT_FALSE(marked());
+    EXPECT_FALSE(window->is_config_modified());
+
+    EXPECT_TRUE(close_window());
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+}

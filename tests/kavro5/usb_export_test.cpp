@@ -2,6 +2,7 @@
 // data file as a configuration. The round trip uses the ORVEN-4.7 module; the choice of the module by
 // the file's first byte uses the test module under the other model's key.
 
+#include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
 #include "support/file_size_limit.hpp"
@@ -352,6 +353,14 @@ TEST_F(open_datfile_test, the_first_byte_chooses_the_module_and_the_chosen_file_
     EXPECT_NE(window->current_device(), &dev);
 }
 
+// The refusal of a data file's name without a serial: the file, and what such a name holds.
+QString bad_name(QString const& file)
+{
+    return QStringLiteral("Неверный источник данных: %1.\nИмя файла данных содержит «eepr» и серийный номер "
+                          "прибора из четырёх цифр, например eepr0042.dat.")
+        .arg(file);
+}
+
 TEST_F(open_datfile_test, files_whose_name_or_first_byte_does_not_fit_leave_the_window_as_it_was)
 {
     write_file(path(QStringLiteral("base.kvr5")), config(QStringLiteral("основа")));
@@ -367,8 +376,8 @@ TEST_F(open_datfile_test, files_whose_name_or_first_byte_does_not_fit_leave_the_
         QString text;
     };
     refusal const cases[] = {
-        {QStringLiteral("EEPR0042.dat"), {0x56}, QStringLiteral("Неверный источник данных")},
-        {QStringLiteral("eepr42.dat"), {0x56}, QStringLiteral("Неверный источник данных")},
+        {QStringLiteral("EEPR0042.dat"), {0x56}, bad_name(path(QStringLiteral("EEPR0042.dat")))},
+        {QStringLiteral("eepr42.dat"), {0x56}, bad_name(path(QStringLiteral("eepr42.dat")))},
         {QStringLiteral("eepr0043.dat"), {0x51}, QStringLiteral("ошибка при загрузке модуля Орвен: \"orven47\"")},
         {QStringLiteral("eepr0044.dat"), {0x47, 0x56},
          QStringLiteral("Файл %1 содержит данные неизвестного прибора").arg(path(QStringLiteral("eepr0044.dat")))},
@@ -397,4 +406,38 @@ TEST_F(open_datfile_test, files_whose_name_or_first_byte_does_not_fit_leave_the_
     open(path(QStringLiteral("eepr0046.dat")));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(window->current_file(), path(QStringLiteral("orven-config.kvr5")));
+}
+
+// A folder is remembered for the next export only once an export into it has succeeded: one removed
+// while the passwords were asked for is not offered again.
+TEST_F(usb_export_test, a_folder_is_remembered_only_after_an_export_into_it_succeeded)
+{
+    russian_translation const russian;
+    ASSERT_TRUE(russian.loaded());
+    open_window();
+    set_serial(42);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("before")));
+    set_usb_export_dir(path(QStringLiteral("before")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("stick")));
+    folder = path(QStringLiteral("stick"));
+    drive_dialog = [this](QDialog& dlg) {
+        if (dlg.objectName() == QStringLiteral("pass_dlg"))
+            EXPECT_TRUE(QDir(folder).removeRecursively());
+        return drive(dlg);
+    };
+    trigger("usb_export");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(usb_export_dir(), path(QStringLiteral("before")));
+    EXPECT_TRUE(window->current_device()->params().path().empty());
+
+    // The next export offers the folder of the last one that succeeded.
+    boxes.clear();
+    drive_dialog = [this](QDialog& dlg) { return drive(dlg); };
+    folder = path(QStringLiteral("before"));
+    trigger("usb_export");
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_EQ(shown_dir, path(QStringLiteral("before")));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("before/eepr0042.dat"))).isFile());
+    EXPECT_EQ(usb_export_dir(), path(QStringLiteral("before")));
 }

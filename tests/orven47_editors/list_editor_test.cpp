@@ -225,7 +225,9 @@ TEST_F(list_editor_fixture, leaving_an_item_tells_of_a_change_only_when_its_edit
     EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(list_editor_fixture, a_failed_apply_is_shown_and_does_not_hold_the_selection)
+// Moving on would drop the edit: the item refused stays current, its form as the user left it, and
+// the selection stays on it.
+TEST_F(list_editor_fixture, a_failed_apply_is_shown_and_holds_the_item_with_its_edit)
 {
     page->update();
     QString shown;
@@ -236,8 +238,20 @@ TEST_F(list_editor_fixture, a_failed_apply_is_shown_and_does_not_hold_the_select
     page->fail_apply = true;
     type_value("99");
     click(2);
+    QApplication::processEvents();
     EXPECT_EQ(shown, "Значение не записано");
     EXPECT_EQ(units[0].value, 10);
+    EXPECT_EQ(page->current_id(), 0);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_FALSE(list->item(2)->isSelected());
+    EXPECT_EQ(page->edit->text(), QStringLiteral("99"));
+    EXPECT_FALSE(page->apply_edits());
+
+    // Mended, the item is left as usual.
+    page->fail_apply = false;
+    click(2);
+    EXPECT_EQ(units[0].value, 99);
     EXPECT_EQ(page->current_id(), 2);
 }
 
