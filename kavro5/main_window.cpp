@@ -721,9 +721,10 @@ void main_window::help()
 {
     QString const path =
         QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kavro.chm")));
+    // No help file comes with the program; one put next to it is opened.
     if (!QFileInfo(path).isFile()) {
-        notify(this, (boost::wformat(L"Файл справки не найден: %s") % path.toStdWString()).str(),
-               get_prog_name().toStdWString(), QMessageBox::Warning);
+        notify(this, L"Справка не входит в эту установку программы.", get_prog_name().toStdWString(),
+               QMessageBox::Information);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
