@@ -12,20 +12,26 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <climits>
 #include <ostream>
 #include <vector>
 
@@ -152,6 +158,175 @@ QStringList cut_texts(QWidget* root)
     return cut;
 }
 
+// A paint device that keeps the texts drawn on it, each with the place it takes on the device.
+class text_recorder : public QPaintDevice
+{
+public:
+    struct drawn
+    {
+        QString text;
+        QRectF place;
+    };
+
+    explicit text_recorder(QSize size)
+        : size_(size)
+        , engine_(this)
+    {
+    }
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    std::vector<drawn> const& texts() const { return texts_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return size_.width() * 254 / 960;
+        case PdmHeightMM:
+            return size_.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+
+private:
+    class engine : public QPaintEngine
+    {
+    public:
+        explicit engine(text_recorder* owner)
+            : QPaintEngine(QPaintEngine::AllFeatures)
+            , owner_(owner)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(QPaintEngineState const& state) override
+        {
+            if (state.state() & DirtyTransform)
+                transform_ = state.transform();
+        }
+        void drawPixmap(QRectF const&, QPixmap const&, QRectF const&) override {}
+        void drawImage(QRectF const&, QImage const&, QRectF const&, Qt::ImageConversionFlags) override {}
+        void drawPath(QPainterPath const&) override {}
+        void drawPolygon(QPointF const*, int, PolygonDrawMode) override {}
+        void drawRects(QRectF const*, int) override {}
+        void drawLines(QLineF const*, int) override {}
+        void drawEllipse(QRectF const&) override {}
+        void drawTextItem(QPointF const& at, QTextItem const& item) override
+        {
+            QRectF const place(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            owner_->texts_.push_back({item.text(), transform_.mapRect(place)});
+        }
+        Type type() const override { return User; }
+
+    private:
+        text_recorder* owner_;
+        QTransform transform_;
+    };
+
+    QSize size_;
+    mutable engine engine_;
+    std::vector<drawn> texts_;
+};
+
+// The texts the widget draws when painted, in its own coordinates.
+std::vector<text_recorder::drawn> drawn_texts(QWidget* w)
+{
+    text_recorder recorder(w->size());
+    {
+        QPainter painter(&recorder);
+        w->render(&painter, QPoint(), QRegion(), {});
+    }
+    return recorder.texts();
+}
+
+QChar const ELLIPSIS(0x2026);
+
+// The tool tip a user sees resting the mouse at the point of the widget; empty when none shows. (A tip
+// hides after a delay: a mark shown before tells a tip left from before from a new one.)
+QString tool_tip_at(QWidget* w, QPoint at)
+{
+    QString const mark = QStringLiteral("no tip");
+    QToolTip::showText(w->mapToGlobal(at), mark, w);
+    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &help);
+    QString const text = QToolTip::text();
+    QToolTip::hideText();
+    return text == mark ? QString() : text;
+}
+
+// The names a list, tree, table or drop-down box draws cut: past the end of their place (a cell as far
+// as the view shows it, a box's field) without "…", or shortened without their whole text in the tool
+// tip. An item view is checked for its first shortened name only, a tool tip being the same for all.
+QStringList cut_names(QWidget* root)
+{
+    QStringList cut;
+    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->model() || view->window() != root->window())
+            continue;
+        QWidget* port = view->viewport();
+        bool tip_checked = false;
+        for (text_recorder::drawn const& d : drawn_texts(port)) {
+            QPoint const start(int(d.place.left()) + 1, int(d.place.center().y()));
+            QModelIndex const index = view->indexAt(start);
+            if (!index.isValid() || d.text.trimmed().isEmpty())
+                continue;
+            // A view that scrolls sideways shows the rest of a cell past its edge.
+            QRect const cell = view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                                   ? view->visualRect(index).intersected(port->rect())
+                                   : view->visualRect(index);
+            QString const name = index.data().toString();
+            if (d.place.right() > cell.right() + 1.5 && !d.text.contains(ELLIPSIS))
+                cut << QStringLiteral("%1 \"%2\": drawn %3 wide in %4").arg(view->objectName(), d.text)
+                           .arg(d.place.width()).arg(cell.right() - d.place.left());
+            else if (d.text.contains(ELLIPSIS) && !name.contains(ELLIPSIS) && !tip_checked) {
+                tip_checked = true;
+                QString const tip = tool_tip_at(port, start);
+                if (tip != name && tip != index.data(Qt::ToolTipRole).toString())
+                    cut << QStringLiteral("%1 \"%2\" shortened to \"%3\": tool tip \"%4\"")
+                               .arg(view->objectName(), name, d.text, tip);
+            }
+        }
+    }
+    for (QComboBox* combo : root->findChildren<QComboBox*>()) {
+        if (!combo->isVisible() || combo->isEditable() || combo->currentText().trimmed().isEmpty())
+            continue;
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.frame = combo->hasFrame();
+        opt.currentText = combo->currentText();
+        opt.subControls = QStyle::SC_All;
+        QRect const field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        for (text_recorder::drawn const& d : drawn_texts(combo)) {
+            if (d.text.trimmed().isEmpty())
+                continue;
+            if (d.place.right() > field.right() + 1.5 && !d.text.contains(ELLIPSIS))
+                cut << QStringLiteral("%1 \"%2\": drawn %3 wide in %4").arg(combo->objectName(), d.text)
+                           .arg(d.place.width()).arg(field.right() - d.place.left());
+            else if (d.text.contains(ELLIPSIS) && !combo->currentText().contains(ELLIPSIS)) {
+                QString const tip = tool_tip_at(combo, field.center());
+                if (tip != combo->currentText() && tip != combo->toolTip())
+                    cut << QStringLiteral("%1 \"%2\" shortened to \"%3\": tool tip \"%4\"")
+                               .arg(combo->objectName(), combo->currentText(), d.text, tip);
+            }
+        }
+    }
+    return cut;
+}
+
 // The items whose forms a tree page shows: every group, up to six items of each, and the first item
 // below each of those (a channel of a module).
 std::vector<QTreeWidgetItem*> form_items(QTreeWidget* tree)
@@ -212,10 +387,11 @@ QStringList overlapping(QWidget* root)
     return found;
 }
 
-// What a user would find wrong with the page as it is shown: texts cut and widgets over one another.
+// What a user would find wrong with the page as it is shown: texts and names cut and widgets over one
+// another.
 QStringList faults(QWidget* page)
 {
-    return cut_texts(page) + overlapping(page);
+    return cut_texts(page) + cut_names(page) + overlapping(page);
 }
 
 } // namespace
