@@ -1,6 +1,7 @@
 // The window as a user first meets it: the real device module, the Russian translation, the largest
 // configuration and a new one, at the window's own default size (no geometry stored) and on a screen of
-// 1024 x 768. Every text of every page must be readable there, and no widget may lie over another.
+// 1024 x 768. Every text and name of every page must be readable there, no widget may lie over another
+// and no form may need a sideways scroll.
 
 #include "russian_window.hpp"
 
@@ -18,6 +19,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
@@ -387,11 +390,27 @@ QStringList overlapping(QWidget* root)
     return found;
 }
 
-// What a user would find wrong with the page as it is shown: texts and names cut and widgets over one
-// another.
+// The forms wider than the place their page gives them: a form's scroll area (not the scheme canvas's)
+// that has to scroll sideways.
+QStringList too_wide(QWidget* root)
+{
+    QStringList wide;
+    for (QScrollArea* area : root->findChildren<QScrollArea*>()) {
+        if (!area->isVisible() || !area->inherits("form_scroll") || area->horizontalScrollBar()->maximum() == 0)
+            continue;
+        wide << QStringLiteral("%1 of %2: needs %3, has %4")
+                    .arg(area->objectName(), area->widget()->objectName())
+                    .arg(area->widget()->minimumSizeHint().width())
+                    .arg(area->viewport()->width());
+    }
+    return wide;
+}
+
+// What a user would find wrong with the page as it is shown: texts cut, widgets over one another and
+// forms to scroll sideways.
 QStringList faults(QWidget* page)
 {
-    return cut_texts(page) + cut_names(page) + overlapping(page);
+    return cut_texts(page) + cut_names(page) + overlapping(page) + too_wide(page);
 }
 
 } // namespace
