@@ -19,6 +19,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -35,6 +36,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <vector>
 
@@ -271,9 +274,41 @@ QString tool_tip_at(QWidget* w, QPoint at)
     return text == mark ? QString() : text;
 }
 
+// The number a name begins or ends with: a channel's ("AO05.01", "DI01.01") or a module's ("АО06").
+QString number_in(QString const& name)
+{
+    static QRegularExpression const number(QStringLiteral("(^|\\s)([A-ZА-Я]{2}\\d\\d(\\.\\d\\d)?)(\\s|$)"));
+    QRegularExpressionMatch const found = number.match(name);
+    return found.hasMatch() ? found.captured(2) : QString();
+}
+
+// What is wrong with one name as drawn (its pieces, one per run of a script, left to right) in its place:
+// drawn past the place's end without "…", or shortened without its number or without its whole text in
+// the tool tip (tip: the tool tip shown there).
+QString cut_name(QString const& owner, QString const& name, std::vector<text_recorder::drawn> const& pieces,
+                 QRectF const& place, std::function<QString()> const& tip, QString const& own_tip)
+{
+    QString shown;
+    for (text_recorder::drawn const& d : pieces) {
+        shown += d.text;
+        if (d.place.right() > place.right() + 1.5 && !d.text.contains(ELLIPSIS))
+            return QStringLiteral("%1 \"%2\": drawn %3 wide in %4").arg(owner, d.text)
+                .arg(d.place.width()).arg(place.right() - d.place.left());
+    }
+    if (!shown.contains(ELLIPSIS) || name.contains(ELLIPSIS))
+        return {};
+    QString const number = number_in(name);
+    if (!number.isEmpty() && !shown.contains(number))
+        return QStringLiteral("%1 \"%2\" shortened to \"%3\" without its number").arg(owner, name, shown);
+    QString const shown_tip = tip();
+    if (shown_tip != name && (own_tip.isEmpty() || shown_tip != own_tip))
+        return QStringLiteral("%1 \"%2\" shortened to \"%3\": tool tip \"%4\"").arg(owner, name, shown, shown_tip);
+    return {};
+}
+
 // The names a list, tree, table or drop-down box draws cut: past the end of their place (a cell as far
-// as the view shows it, a box's field) without "…", or shortened without their whole text in the tool
-// tip. An item view is checked for its first shortened name only, a tool tip being the same for all.
+// as the view shows it, a box's field) without "…", or shortened without their number or without their
+// whole text in the tool tip. An item view's tool tip is tried for its first shortened name only.
 QStringList cut_names(QWidget* root)
 {
     QStringList cut;
@@ -281,27 +316,31 @@ QStringList cut_names(QWidget* root)
         if (!view->isVisible() || !view->model() || view->window() != root->window())
             continue;
         QWidget* port = view->viewport();
-        bool tip_checked = false;
+        std::map<QModelIndex, std::vector<text_recorder::drawn>> names;
         for (text_recorder::drawn const& d : drawn_texts(port)) {
-            QPoint const start(int(d.place.left()) + 1, int(d.place.center().y()));
-            QModelIndex const index = view->indexAt(start);
-            if (!index.isValid() || d.text.trimmed().isEmpty())
-                continue;
+            QModelIndex const index = view->indexAt(QPoint(int(d.place.left()) + 1, int(d.place.center().y())));
+            if (index.isValid() && !d.text.trimmed().isEmpty())
+                names[index].push_back(d);
+        }
+        bool tip_tried = false;
+        for (auto& [index, pieces] : names) {
+            std::sort(pieces.begin(), pieces.end(),
+                      [](auto const& a, auto const& b) { return a.place.left() < b.place.left(); });
             // A view that scrolls sideways shows the rest of a cell past its edge.
             QRect const cell = view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                                    ? view->visualRect(index).intersected(port->rect())
                                    : view->visualRect(index);
-            QString const name = index.data().toString();
-            if (d.place.right() > cell.right() + 1.5 && !d.text.contains(ELLIPSIS))
-                cut << QStringLiteral("%1 \"%2\": drawn %3 wide in %4").arg(view->objectName(), d.text)
-                           .arg(d.place.width()).arg(cell.right() - d.place.left());
-            else if (d.text.contains(ELLIPSIS) && !name.contains(ELLIPSIS) && !tip_checked) {
-                tip_checked = true;
-                QString const tip = tool_tip_at(port, start);
-                if (tip != name && tip != index.data(Qt::ToolTipRole).toString())
-                    cut << QStringLiteral("%1 \"%2\" shortened to \"%3\": tool tip \"%4\"")
-                               .arg(view->objectName(), name, d.text, tip);
-            }
+            QPoint const at(int(pieces.front().place.left()) + 1, int(pieces.front().place.center().y()));
+            auto const tip = [&] {
+                if (tip_tried)
+                    return index.data().toString();
+                tip_tried = true;
+                return tool_tip_at(port, at);
+            };
+            QString const found = cut_name(view->objectName(), index.data().toString(), pieces, cell, tip,
+                                           index.data(Qt::ToolTipRole).toString());
+            if (!found.isEmpty())
+                cut << found;
         }
     }
     for (QComboBox* combo : root->findChildren<QComboBox*>()) {
@@ -313,19 +352,15 @@ QStringList cut_names(QWidget* root)
         opt.currentText = combo->currentText();
         opt.subControls = QStyle::SC_All;
         QRect const field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
-        for (text_recorder::drawn const& d : drawn_texts(combo)) {
-            if (d.text.trimmed().isEmpty())
-                continue;
-            if (d.place.right() > field.right() + 1.5 && !d.text.contains(ELLIPSIS))
-                cut << QStringLiteral("%1 \"%2\": drawn %3 wide in %4").arg(combo->objectName(), d.text)
-                           .arg(d.place.width()).arg(field.right() - d.place.left());
-            else if (d.text.contains(ELLIPSIS) && !combo->currentText().contains(ELLIPSIS)) {
-                QString const tip = tool_tip_at(combo, field.center());
-                if (tip != combo->currentText() && tip != combo->toolTip())
-                    cut << QStringLiteral("%1 \"%2\" shortened to \"%3\": tool tip \"%4\"")
-                               .arg(combo->objectName(), combo->currentText(), d.text, tip);
-            }
-        }
+        std::vector<text_recorder::drawn> pieces;
+        for (text_recorder::drawn const& d : drawn_texts(combo))
+            if (!d.text.trimmed().isEmpty())
+                pieces.push_back(d);
+        std::sort(pieces.begin(), pieces.end(), [](auto const& a, auto const& b) { return a.place.left() < b.place.left(); });
+        QString const found = cut_name(combo->objectName(), combo->currentText(), pieces, field,
+                                       [&] { return tool_tip_at(combo, field.center()); }, combo->toolTip());
+        if (!found.isEmpty())
+            cut << found;
     }
     return cut;
 }
