@@ -15,7 +15,7 @@
 #include "uishared/message_box.hpp"
 #include "uishared/shared_flags.hpp"
 #include "uishared/status_bar.hpp"
-#include "uishared/whole_titles_style.hpp"
+#include "uishared/whole_texts_style.hpp"
 
 #include "common/device.hpp"
 #include "common/exception.hpp"
@@ -777,9 +777,10 @@ void main_window::help()
 {
     QString const path =
         QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kavro.chm")));
+    // No help file comes with the program; one put next to it is opened.
     if (!QFileInfo(path).isFile()) {
-        notify(this, (boost::wformat(L"Файл справки не найден: %s") % path.toStdWString()).str(),
-               get_prog_name().toStdWString(), QMessageBox::Warning);
+        notify(this, L"Справка не входит в эту установку программы.", get_prog_name().toStdWString(),
+               QMessageBox::Information);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
@@ -848,7 +849,7 @@ void main_window::save_window_state()
 void main_window::load_style_sheet()
 {
     // Under the sheet, which takes the application's style as its base.
-    keep_group_titles_whole();
+    keep_texts_whole();
     QFile file(QStringLiteral(":/styles.qss"));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << "Не удалось открыть styles.qss:" << file.errorString();

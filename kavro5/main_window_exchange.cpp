@@ -4,10 +4,12 @@
 #include "kavro5/main_window.hpp"
 
 #include "kavro5/check_admin_password.hpp"
+#include "kavro5/crashrpt/crashrpt.hpp"
 #include "kavro5/exch_params_dlg.hpp"
 #include "kavro5/exchange_channel.hpp"
 #include "kavro5/file_dialog.hpp"
 #include "kavro5/modal_dialog.hpp"
+#include "kavro5/partly_written.hpp"
 #include "kavro5/pass_dlg.hpp"
 #include "kavro5/time_dlg.hpp"
 #include "kavro5/validator_dlg.hpp"
@@ -63,8 +65,7 @@ std::wstring left_after_write(protocol const& p)
 {
     std::wstring text;
     if (p.partly_written())
-        text += L"Конфигурация записана в контроллер не полностью: контроллер может хранить лишь её часть. "
-                L"Запишите конфигурацию ещё раз.";
+        text += PARTLY_WRITTEN_TEXT;
     if (p.run_mode_unconfirmed()) {
         if (!text.empty())
             text += L"\n\n";
@@ -150,6 +151,7 @@ void main_window::on_device_comm()
             if (device_->params().use_tcp() && !check_admin_password(this, channel.get(), *device_))
                 return;
             try {
+                crashrpt::controller_write const writing;
                 device_->write(channel.get());
             } catch (...) {
                 left = left_after_write(channel.get());

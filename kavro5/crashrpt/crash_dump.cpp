@@ -65,8 +65,10 @@ struct note_header
     std::uint32_t has_exception;
     std::uint32_t type_length;
     std::uint32_t what_length;
-    std::uint32_t reserved;
+    std::uint32_t flags; // NOTE_DURING_WRITE; notes of earlier versions hold 0
 };
+
+constexpr std::uint32_t NOTE_DURING_WRITE = 1;
 
 // Machine numbers of the ELF headers, naming the register layout that follows.
 #if defined(__x86_64__)
@@ -178,6 +180,7 @@ void put_note(fd_writer& out, raw_note const& note)
     header.has_exception = note.exception_type ? 1 : 0;
     header.type_length = cut_length(note.exception_type, MAX_TYPE_LENGTH);
     header.what_length = cut_length(note.exception_what, MAX_WHAT_LENGTH);
+    header.flags = note.during_write ? NOTE_DURING_WRITE : 0;
     out.put(&header, sizeof header);
     out.put(note.exception_type, header.type_length);
     out.put(note.exception_what, header.what_length);
@@ -216,6 +219,7 @@ std::optional<crash_note> parse_note(std::string_view bytes)
     note.instruction_pointer = header.instruction_pointer;
     note.stack_pointer = header.stack_pointer;
     note.has_exception = header.has_exception != 0;
+    note.during_write = (header.flags & NOTE_DURING_WRITE) != 0;
     note.exception_type = std::string(bytes.substr(sizeof header, header.type_length));
     note.exception_what = std::string(bytes.substr(sizeof header + header.type_length, header.what_length));
     return note;

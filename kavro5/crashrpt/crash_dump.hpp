@@ -28,6 +28,7 @@ struct crash_note
     bool has_exception = false;
     std::string exception_type;            // mangled, as typeid names it
     std::string exception_what;
+    bool during_write = false;             // a write to the controller was under way
 };
 
 // The note as the failing side knows it: texts are borrowed, nothing is allocated.
@@ -40,6 +41,7 @@ struct raw_note
     std::uint64_t stack_pointer = 0;
     char const* exception_type = nullptr; // null: no exception
     char const* exception_what = nullptr;
+    bool during_write = false;
 };
 
 // The instruction and stack pointers of a thread context.

@@ -55,6 +55,9 @@ struct prepared_launch
 
 prepared_launch launch;
 std::atomic<bool> reporting{false};
+// Read by the signal handler: a lock-free atomic.
+std::atomic<bool> writing_to_controller{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Handlers run here, so that they still have a stack when the thread's own one ran out.
 alignas(16) char alternate_stack[128 * 1024];
@@ -164,6 +167,7 @@ void report_at(fault const* at, char const* exception_type, char const* exceptio
     }
     note.exception_type = exception_type;
     note.exception_what = exception_what;
+    note.during_write = writing_to_controller.load();
     hand_over(note, context);
 }
 
@@ -239,6 +243,16 @@ void install()
     for (int const s : FAULT_SIGNALS)
         ::sigaction(s, &action, nullptr);
     std::set_terminate(on_terminate);
+}
+
+controller_write::controller_write()
+{
+    writing_to_controller = true;
+}
+
+controller_write::~controller_write()
+{
+    writing_to_controller = false;
 }
 
 settings const& current_settings()

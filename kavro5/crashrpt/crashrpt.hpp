@@ -43,6 +43,17 @@ std::filesystem::path private_dir();
 // private_dir(). A report takes the file in when it exists.
 std::filesystem::path temp_config_path();
 
+// Marks a write of the configuration to the controller while it lives: a report of a failure meanwhile
+// tells the user that the controller may hold only part of the configuration.
+class controller_write
+{
+public:
+    controller_write();
+    controller_write(controller_write const&) = delete;
+    controller_write& operator=(controller_write const&) = delete;
+    ~controller_write();
+};
+
 // A fatal signal as its handler receives it.
 struct fault
 {

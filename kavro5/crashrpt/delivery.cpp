@@ -5,9 +5,12 @@
 
 #include "kavro5/file_dialog.hpp"
 
+#include "uishared/message_box.hpp"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <system_error>
@@ -23,8 +26,22 @@ void run_report_prompt(report_data& data)
         prompt.setCursor(Qt::WaitCursor);
         make_zip(data);
         prompt.unsetCursor();
-        if (current_settings().mail_to.empty() || !send_mail(data))
-            save_report(data, &prompt);
+        // The user learns why a file dialog comes instead of a mail, and what to do with the file.
+        std::string const& mail_to = current_settings().mail_to;
+        std::wstring why;
+        if (mail_to.empty())
+            why = L"Отправить отчет отсюда нельзя: в этой установке программы не задан адрес для отчетов.";
+        else if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
+            why = L"Отправить отчет отсюда нельзя: на этом компьютере не найдена программа для отправки почты.";
+        else if (!send_mail(data))
+            why = L"Отправить отчет по почте не удалось.";
+        if (why.empty())
+            return;
+        why += L"\n\nОтчет будет сохранен в файл.";
+        if (!mail_to.empty())
+            why += L" Отправьте этот файл по адресу " + QString::fromUtf8(mail_to.c_str()).toStdWString() + L".";
+        notify(&prompt, why, prompt.windowTitle().toStdWString(), QMessageBox::Information);
+        save_report(data, &prompt);
     } catch (...) {
         // The reporter ends quietly whatever fails.
     }

@@ -8,7 +8,7 @@ namespace crashrpt {
 
 // Shows the report prompt on data and, when the user sends the report, packs the archive (with the
 // wait cursor on the prompt) and mails it, or saves a copy where the user chooses when there is no
-// support address or mailing fails. Never throws.
+// support address, no mail program or mailing fails: the user is told so first. Never throws.
 void run_report_prompt(report_data& data);
 
 // Mails the report to the support address with the desktop's mail program (xdg-email, given an

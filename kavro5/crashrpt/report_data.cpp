@@ -300,6 +300,7 @@ report_data build_report(std::string const& app_name, crash_note const* note, st
     report_data data;
     data.app_name = app_name;
     data.zip_path = dir / zip_file_name(app_name);
+    data.during_write = note && note->during_write;
     std::error_code ec;
     std::filesystem::remove(data.zip_path, ec);
 
@@ -308,6 +309,8 @@ report_data build_report(std::string const& app_name, crash_note const* note, st
         if (std::optional<dump_contents> const contents = read_minidump(dump)) {
             data.files[dump.native()] = "Crash minidump file";
             data.modules = modules_from_maps(contents->maps);
+            // The dump's own note, when the pipe's did not come.
+            data.during_write = data.during_write || (!note && contents->note.during_write);
         }
     } catch (...) {
         data.modules.clear();

@@ -36,6 +36,8 @@ struct report_data
     // so they sort by plain comparison; the zip is never among them.
     std::map<std::string, std::string> files;
     std::vector<module_info> modules;
+    // The failure came while the configuration was being written to the controller.
+    bool during_write = false;
 };
 
 // The file names of a report, all in the private folder, begin with the application name.

@@ -5,8 +5,14 @@
 #include <boost/iostreams/device/mapped_file.hpp>
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
+#include <QScreen>
 #include <QStandardItemModel>
+#include <QStyle>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -75,13 +81,35 @@ report_details_dlg::report_details_dlg(report_data const& data, QWidget* parent)
         std::error_code ec;
         std::uintmax_t const size = std::filesystem::file_size(path, ec);
         QList<QStandardItem*> const row{new QStandardItem(QFile::decodeName(path.c_str())),
-                                        new QStandardItem(QString::fromLatin1(description.c_str())),
+                                        new QStandardItem(tr(description.c_str())),
                                         new QStandardItem(QString::number(ec ? 0 : size))};
         for (QStandardItem* item : row)
             item->setEditable(false);
+        row[0]->setToolTip(row[0]->text());
         model_->appendRow(row);
     }
     ui_->dump_view->setModel(model_);
+
+    // The descriptions and sizes read whole; the paths take the rest of the width, and a path longer
+    // than that keeps its start and its file name around "…" and shows whole in its tool tip. The
+    // dialog is as wide as the whole paths need, as far as the screen allows.
+    QHeaderView* header = ui_->dump_view->header();
+    header->setStretchLastSection(false);
+    header->resizeSections(QHeaderView::ResizeToContents);
+    int columns = 0;
+    for (int c = 0; c < header->count(); ++c)
+        columns += header->sectionSize(c);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    ui_->dump_view->setTextElideMode(Qt::ElideMiddle);
+    int const frame = 2 * ui_->dump_view->frameWidth() + ui_->dump_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int const margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    int const want = columns + frame + margins;
+    QScreen const* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    int const room = screen ? screen->availableGeometry().width() : want;
+    if (want > width())
+        resize(std::max(width(), std::min(want, room)), height());
 }
 
 report_details_dlg::~report_details_dlg() = default;

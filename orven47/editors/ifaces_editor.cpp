@@ -692,7 +692,15 @@ void ifaces_editor::load_group(state_group const& g)
     for (unsigned p = 0; p < state_group::MAX_GROUPS; ++p) {
         // set_model disposes of the model shown before.
         set_model(page_views[p], new state_screen_group_model(this, g, p, dev));
-        page_views[p]->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        // The columns share the table's width, but never so narrowly that a cell's channel number is
+        // cut: the table then scrolls sideways.
+        QTableView* view = page_views[p];
+        int widest = 0;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                widest = std::max(widest, view->sizeHintForIndex(view->model()->index(r, c)).width());
+        view->horizontalHeader()->setMinimumSectionSize(widest);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         set_text(page_names[p], g.tpos(p));
     }
 }

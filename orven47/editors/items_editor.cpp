@@ -59,6 +59,9 @@ void items_editor::init_items(QLabel* view, QSplitter* splitter, QAbstractItemVi
     }
     expl->setCollapsible(0, false);
     items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A name too long for the list keeps both ends: a channel's number stands first ("AO05.01 - ..."),
+    // a module's last ("... модуль АО06").
+    items->setTextElideMode(Qt::ElideMiddle);
     items->resize(250, 0);
     expl->setSizes({250, 700});
 }

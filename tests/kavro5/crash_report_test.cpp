@@ -169,15 +169,19 @@ TEST_F(crash_run_test, a_sent_report_is_mailed_with_its_archive_of_every_report_
                                  "support@example.org"}));
 }
 
-TEST_F(crash_run_test, a_report_that_cannot_be_mailed_is_saved_where_the_user_chooses)
+TEST_F(crash_run_test, a_report_that_cannot_be_mailed_is_saved_where_the_user_chooses_after_saying_why)
 {
     QTemporaryDir elsewhere;
     struct mail_case
     {
         char const* what;
         int mail_exit; // -1: no mail program
+        char const* why;
     };
-    for (mail_case const c : {mail_case{"mail refused", 1}, mail_case{"no mail program", -1}}) {
+    for (mail_case const c :
+         {mail_case{"mail refused", 1, "Отправить отчет по почте не удалось."},
+          mail_case{"no mail program", -1,
+                    "Отправить отчет отсюда нельзя: на этом компьютере не найдена программа для отправки почты."}}) {
         SCOPED_TRACE(c.what);
         QFile::remove(bin.filePath(QStringLiteral("xdg-email")));
         QFile::remove(mail_log());
@@ -189,11 +193,24 @@ TEST_F(crash_run_test, a_report_that_cannot_be_mailed_is_saved_where_the_user_ch
         run_result const r = run("abort", "send", copy);
         EXPECT_TRUE(r.crashed);
         EXPECT_EQ(r.code, SIGABRT);
-        EXPECT_EQ(r.output, QByteArray("dialog: Application error occured\nsave dialog: Save error report\n"));
+        EXPECT_EQ(r.output, QByteArray("dialog: Application error occured\nmessage: ") + c.why
+                                + "\n\nОтчет будет сохранен в файл. Отправьте этот файл по адресу support@example.org.\n"
+                                  "save dialog: Save error report\n");
         EXPECT_EQ(QFileInfo::exists(mail_log()), c.mail_exit >= 0);
         EXPECT_EQ(zip_entries(copy), (QStringList{"kavro5-crash.dmp", "kavro5-crash.log"}));
         EXPECT_EQ(read_all(copy), read_all(zip()));
     }
+}
+
+TEST_F(crash_run_test, a_failure_during_a_write_to_the_controller_tells_that_it_must_be_written_again)
+{
+    run_result const r = run("write-fault", "cancel");
+    EXPECT_TRUE(r.crashed);
+    EXPECT_EQ(r.code, SIGSEGV);
+    EXPECT_EQ(r.output, QByteArray("dialog: Application error occured\n"
+                                   "prompt: the controller may hold part of the configuration\n"));
+    // Any other failure does not say so (each_failure_ends_as_it_would... sees the prompt alone).
+    EXPECT_EQ(run("null-write", "cancel").output, QByteArray("dialog: Application error occured\n"));
 }
 
 TEST_F(crash_run_test, without_a_dump_the_log_has_no_modules_and_the_archive_the_rest)

@@ -16,6 +16,7 @@
 #include "common/xml.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
@@ -654,15 +655,21 @@ TEST_F(start_test, pages_set_the_title_through_the_title_updater)
     EXPECT_EQ(window->windowTitle(), window->make_title());
 }
 
-TEST_F(start_test, help_opens_the_help_file_with_the_desktop_handler_or_says_it_is_missing)
+TEST_F(start_test, help_opens_a_help_file_put_next_to_the_program_and_else_says_help_is_not_installed)
 {
     open_window();
     QString const file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kavro.chm"));
     QFile::remove(file);
     trigger("help");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Файл справки не найден: ") + file);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Справка не входит в эту установку программы."));
+    // F1 is the same command.
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, Qt::Key_F1);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, boxes[0].text);
+    boxes.clear();
 
     url_catcher handler;
     write_file(file, "help");
@@ -671,7 +678,7 @@ TEST_F(start_test, help_opens_the_help_file_with_the_desktop_handler_or_says_it_
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QFile::remove(file);
     EXPECT_EQ(handler.urls, QList<QUrl>{QUrl::fromLocalFile(file)});
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.empty());
 }
 
 // Two modules: New lets the user choose.

@@ -1,12 +1,16 @@
 // The crash report's prompt, its contents dialog and the delivery of the archive.
 
 #include "crash_fixture.hpp"
+#include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
 #include "kavro5/crashrpt/delivery.hpp"
 #include "kavro5/crashrpt/report_details_dlg.hpp"
 #include "kavro5/crashrpt/report_dlg.hpp"
+#include "kavro5/partly_written.hpp"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QHBoxLayout>
@@ -14,9 +18,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTreeView>
 
 #include <filesystem>
@@ -33,7 +39,7 @@ protected:
     // Writes a report file and enters it.
     std::string add_file(char const* name, QByteArray const& bytes, char const* description = "Crash log file")
     {
-        std::string const path = QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString();
+        std::string const path = QFile::encodeName(dir.filePath(QString::fromUtf8(name))).toStdString();
         QFile f(QString::fromStdString(path));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -53,7 +59,9 @@ TEST_F(report_dialogs_test, the_prompt_says_what_happened_and_takes_the_users_an
     EXPECT_TRUE(prompt.isModal());
     EXPECT_TRUE(prompt.windowFlags().testFlag(Qt::WindowTitleHint));
     EXPECT_TRUE(prompt.windowFlags().testFlag(Qt::WindowSystemMenuHint));
-    EXPECT_EQ(prompt.size(), QSize(577, 235));
+    // As high as its text needs.
+    EXPECT_EQ(prompt.width(), 577);
+    EXPECT_GE(prompt.height(), 235);
     EXPECT_EQ(prompt.windowTitle(), QStringLiteral("Application error occured"));
 
     auto* label = prompt.findChild<QLabel*>(QStringLiteral("label"));
@@ -76,7 +84,10 @@ TEST_F(report_dialogs_test, the_prompt_says_what_happened_and_takes_the_users_an
     std::vector<std::pair<QString, bool>> const expected{
         {"Orven configuration error occured.", true}, {"The application have closed.", true}, {"Sorry.", true},
         {"", false}, {"Unsaved data may be lost.", false}, {"", false}, {"Send a report to Lumetra", true}, {"", false},
-        {"The report have created. ", false}, {"It is ananymous.", false}, {"", false}};
+        {"The report have created. ", false}, {"It holds the crash log (the system and the paths of the program's files, which may name your home folder), "
+         "the program's memory at the failure (which may hold parts of the open configuration) and the copy of the "
+         "configuration saved at the failure. Show Report lists its files and what they hold.",
+         false}, {"", false}};
     ASSERT_EQ(paragraphs.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(paragraphs[i].first, expected[i].first) << i;
@@ -212,6 +223,88 @@ TEST_F(report_dialogs_test, a_file_is_shown_as_text_unless_it_holds_six_control_
             if (line.startsWith(QStringLiteral("0x"))) {
                 EXPECT_EQ(line.size(), 64) << line.toStdString();
             }
+    }
+}
+
+TEST_F(report_dialogs_test, in_russian_the_contents_list_names_the_files_in_russian_in_columns_that_read_whole)
+{
+    russian_translation russian;
+    ASSERT_TRUE(russian.loaded());
+    // The report folder of a user with a long name, as the program's cache folder names it.
+    QDir(dir.path()).mkpath(QStringLiteral("Константин Константинопольский/.cache/kavro5"));
+    std::string const folder = "Константин Константинопольский/.cache/kavro5/";
+    struct file_case
+    {
+        char const* name;
+        char const* description;
+        char const* shown;
+    } const cases[] = {
+        {"kavro5-crash.dmp", "Crash minidump file", "Снимок памяти программы в момент сбоя"},
+        {"kavro5-crash.log", "Crash log file", "Журнал сбоя"},
+        {"conf.kvr5", "Configuration file", "Конфигурация, сохраненная при сбое"},
+        {"backup.kvr5", "Backup configuration file", "Резервная копия конфигурации"},
+        {"kavro5_exceptions.txt", "Exceptions file", "Журнал исключений"},
+    };
+    for (file_case const& c : cases)
+        add_file((folder + c.name).c_str(), "text", c.description);
+    crashrpt::report_details_dlg details(data, nullptr);
+    details.show();
+    QApplication::processEvents();
+
+    auto* view = details.findChild<QTreeView*>(QStringLiteral("dump_view"));
+    QStringList descriptions;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        descriptions << view->model()->index(row, 1).data().toString();
+    EXPECT_EQ(descriptions, (QStringList{"Резервная копия конфигурации", "Конфигурация, сохраненная при сбое",
+                                         "Снимок памяти программы в момент сбоя", "Журнал сбоя", "Журнал исключений"}));
+    // Every header within its column, the descriptions and sizes whole; a path too long for its column
+    // keeps its start and its file name around "…" and shows whole in its tool tip. No column lies
+    // beyond the list's edge.
+    QHeaderView const* header = view->header();
+    EXPECT_EQ(view->textElideMode(), Qt::ElideMiddle);
+    int columns = 0;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        QModelIndex const path = view->model()->index(row, 0);
+        EXPECT_EQ(path.data(Qt::ToolTipRole), path.data());
+    }
+    for (int c = 0; c < 3; ++c) {
+        columns += header->sectionSize(c);
+        QString const caption = view->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_LE(header->fontMetrics().horizontalAdvance(caption)
+                      + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header),
+                  header->sectionSize(c))
+            << caption.toStdString();
+        for (int row = 0; row < view->model()->rowCount() && c > 0; ++row) {
+            QModelIndex const index = view->model()->index(row, c);
+            EXPECT_LE(view->sizeHintForIndex(index).width(), view->visualRect(index).width())
+                << index.data().toString().toStdString();
+        }
+    }
+    EXPECT_LE(columns, view->viewport()->width());
+}
+
+TEST_F(report_dialogs_test, a_failure_during_a_write_to_the_controller_is_told_in_the_prompt_as_a_broken_write_is)
+{
+    russian_translation russian;
+    ASSERT_TRUE(russian.loaded());
+    for (bool const during_write : {false, true}) {
+        SCOPED_TRACE(during_write);
+        data.during_write = during_write;
+        crashrpt::report_dlg prompt(data);
+        prompt.show();
+        QApplication::processEvents();
+        auto* label = prompt.findChild<QLabel*>(QStringLiteral("label"));
+        QString const text = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+        EXPECT_EQ(text.contains(QStringLiteral("Сбой произошел во время записи конфигурации в контроллер. ")
+                                + QString::fromWCharArray(PARTLY_WRITTEN_TEXT)),
+                  during_write)
+            << text.toStdString();
+        // What the report holds is told as it is.
+        EXPECT_TRUE(text.contains(QStringLiteral("снимок памяти программы в момент сбоя"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("не содержит личных данных")));
+        // The whole text stands in the label.
+        EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        EXPECT_EQ(label->width(), 555);
     }
 }
 

@@ -181,7 +181,12 @@ TEST_F(russian_texts_test, every_dialog_of_the_program_reads_in_russian)
     picture.show();
     scan(picture, QStringLiteral("radio_dlg"));
 
+    // A report of every kind of file, during a write to the controller.
     crashrpt::report_data data;
+    for (char const* description :
+         {"Crash minidump file", "Crash log file", "Configuration file", "Backup configuration file", "Exceptions file"})
+        data.files[std::string("/report/") + description] = description;
+    data.during_write = true;
     crashrpt::report_dlg prompt(data);
     prompt.show();
     scan(prompt, QStringLiteral("report_dlg"));

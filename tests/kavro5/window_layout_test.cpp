@@ -1,6 +1,7 @@
 // The window as a user first meets it: the real device module, the Russian translation, the largest
 // configuration and a new one, at the window's own default size (no geometry stored) and on a screen of
-// 1024 x 768. Every text of every page must be readable there, and no widget may lie over another.
+// 1024 x 768. Every text and name of every page must be readable there, no widget may lie over another
+// and no form may need a sideways scroll.
 
 #include "russian_window.hpp"
 
@@ -12,20 +13,31 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <vector>
 
@@ -152,6 +164,207 @@ QStringList cut_texts(QWidget* root)
     return cut;
 }
 
+// A paint device that keeps the texts drawn on it, each with the place it takes on the device.
+class text_recorder : public QPaintDevice
+{
+public:
+    struct drawn
+    {
+        QString text;
+        QRectF place;
+    };
+
+    explicit text_recorder(QSize size)
+        : size_(size)
+        , engine_(this)
+    {
+    }
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    std::vector<drawn> const& texts() const { return texts_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return size_.width() * 254 / 960;
+        case PdmHeightMM:
+            return size_.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+
+private:
+    class engine : public QPaintEngine
+    {
+    public:
+        explicit engine(text_recorder* owner)
+            : QPaintEngine(QPaintEngine::AllFeatures)
+            , owner_(owner)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(QPaintEngineState const& state) override
+        {
+            if (state.state() & DirtyTransform)
+                transform_ = state.transform();
+        }
+        void drawPixmap(QRectF const&, QPixmap const&, QRectF const&) override {}
+        void drawImage(QRectF const&, QImage const&, QRectF const&, Qt::ImageConversionFlags) override {}
+        void drawPath(QPainterPath const&) override {}
+        void drawPolygon(QPointF const*, int, PolygonDrawMode) override {}
+        void drawRects(QRectF const*, int) override {}
+        void drawLines(QLineF const*, int) override {}
+        void drawEllipse(QRectF const&) override {}
+        void drawTextItem(QPointF const& at, QTextItem const& item) override
+        {
+            QRectF const place(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            owner_->texts_.push_back({item.text(), transform_.mapRect(place)});
+        }
+        Type type() const override { return User; }
+
+    private:
+        text_recorder* owner_;
+        QTransform transform_;
+    };
+
+    QSize size_;
+    mutable engine engine_;
+    std::vector<drawn> texts_;
+};
+
+// The texts the widget draws when painted, in its own coordinates.
+std::vector<text_recorder::drawn> drawn_texts(QWidget* w)
+{
+    text_recorder recorder(w->size());
+    {
+        QPainter painter(&recorder);
+        w->render(&painter, QPoint(), QRegion(), {});
+    }
+    return recorder.texts();
+}
+
+QChar const ELLIPSIS(0x2026);
+
+// The tool tip a user sees resting the mouse at the point of the widget; empty when none shows. (A tip
+// hides after a delay: a mark shown before tells a tip left from before from a new one.)
+QString tool_tip_at(QWidget* w, QPoint at)
+{
+    QString const mark = QStringLiteral("no tip");
+    QToolTip::showText(w->mapToGlobal(at), mark, w);
+    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &help);
+    QString const text = QToolTip::text();
+    QToolTip::hideText();
+    return text == mark ? QString() : text;
+}
+
+// The number a name begins or ends with: a channel's ("AO05.01", "DI01.01") or a module's ("АО06").
+QString number_in(QString const& name)
+{
+    static QRegularExpression const number(QStringLiteral("(^|\\s)([A-ZА-Я]{2}\\d\\d(\\.\\d\\d)?)(\\s|$)"));
+    QRegularExpressionMatch const found = number.match(name);
+    return found.hasMatch() ? found.captured(2) : QString();
+}
+
+// What is wrong with one name as drawn (its pieces, one per run of a script, left to right) in its place:
+// drawn past the place's end without "…", or shortened without its number or without its whole text in
+// the tool tip (tip: the tool tip shown there).
+QString cut_name(QString const& owner, QString const& name, std::vector<text_recorder::drawn> const& pieces,
+                 QRectF const& place, std::function<QString()> const& tip, QString const& own_tip)
+{
+    QString shown;
+    for (text_recorder::drawn const& d : pieces) {
+        shown += d.text;
+        if (d.place.right() > place.right() + 1.5 && !d.text.contains(ELLIPSIS))
+            return QStringLiteral("%1 \"%2\": drawn %3 wide in %4").arg(owner, d.text)
+                .arg(d.place.width()).arg(place.right() - d.place.left());
+    }
+    if (!shown.contains(ELLIPSIS) || name.contains(ELLIPSIS))
+        return {};
+    QString const number = number_in(name);
+    if (!number.isEmpty() && !shown.contains(number))
+        return QStringLiteral("%1 \"%2\" shortened to \"%3\" without its number").arg(owner, name, shown);
+    QString const shown_tip = tip();
+    if (shown_tip != name && (own_tip.isEmpty() || shown_tip != own_tip))
+        return QStringLiteral("%1 \"%2\" shortened to \"%3\": tool tip \"%4\"").arg(owner, name, shown, shown_tip);
+    return {};
+}
+
+// The names a list, tree, table or drop-down box draws cut: past the end of their place (a cell as far
+// as the view shows it, a box's field) without "…", or shortened without their number or without their
+// whole text in the tool tip. An item view's tool tip is tried for its first shortened name only.
+QStringList cut_names(QWidget* root)
+{
+    QStringList cut;
+    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->model() || view->window() != root->window())
+            continue;
+        QWidget* port = view->viewport();
+        std::map<QModelIndex, std::vector<text_recorder::drawn>> names;
+        for (text_recorder::drawn const& d : drawn_texts(port)) {
+            QModelIndex const index = view->indexAt(QPoint(int(d.place.left()) + 1, int(d.place.center().y())));
+            if (index.isValid() && !d.text.trimmed().isEmpty())
+                names[index].push_back(d);
+        }
+        bool tip_tried = false;
+        for (auto& [index, pieces] : names) {
+            std::sort(pieces.begin(), pieces.end(),
+                      [](auto const& a, auto const& b) { return a.place.left() < b.place.left(); });
+            // A view that scrolls sideways shows the rest of a cell past its edge.
+            QRect const cell = view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                                   ? view->visualRect(index).intersected(port->rect())
+                                   : view->visualRect(index);
+            QPoint const at(int(pieces.front().place.left()) + 1, int(pieces.front().place.center().y()));
+            auto const tip = [&] {
+                if (tip_tried)
+                    return index.data().toString();
+                tip_tried = true;
+                return tool_tip_at(port, at);
+            };
+            QString const found = cut_name(view->objectName(), index.data().toString(), pieces, cell, tip,
+                                           index.data(Qt::ToolTipRole).toString());
+            if (!found.isEmpty())
+                cut << found;
+        }
+    }
+    for (QComboBox* combo : root->findChildren<QComboBox*>()) {
+        if (!combo->isVisible() || combo->isEditable() || combo->currentText().trimmed().isEmpty())
+            continue;
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.frame = combo->hasFrame();
+        opt.currentText = combo->currentText();
+        opt.subControls = QStyle::SC_All;
+        QRect const field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        std::vector<text_recorder::drawn> pieces;
+        for (text_recorder::drawn const& d : drawn_texts(combo))
+            if (!d.text.trimmed().isEmpty())
+                pieces.push_back(d);
+        std::sort(pieces.begin(), pieces.end(), [](auto const& a, auto const& b) { return a.place.left() < b.place.left(); });
+        QString const found = cut_name(combo->objectName(), combo->currentText(), pieces, field,
+                                       [&] { return tool_tip_at(combo, field.center()); }, combo->toolTip());
+        if (!found.isEmpty())
+            cut << found;
+    }
+    return cut;
+}
+
 // The items whose forms a tree page shows: every group, up to six items of each, and the first item
 // below each of those (a channel of a module).
 std::vector<QTreeWidgetItem*> form_items(QTreeWidget* tree)
@@ -212,10 +425,27 @@ QStringList overlapping(QWidget* root)
     return found;
 }
 
-// What a user would find wrong with the page as it is shown: texts cut and widgets over one another.
+// The forms wider than the place their page gives them: a form's scroll area (not the scheme canvas's)
+// that has to scroll sideways.
+QStringList too_wide(QWidget* root)
+{
+    QStringList wide;
+    for (QScrollArea* area : root->findChildren<QScrollArea*>()) {
+        if (!area->isVisible() || !area->inherits("form_scroll") || area->horizontalScrollBar()->maximum() == 0)
+            continue;
+        wide << QStringLiteral("%1 of %2: needs %3, has %4")
+                    .arg(area->objectName(), area->widget()->objectName())
+                    .arg(area->widget()->minimumSizeHint().width())
+                    .arg(area->viewport()->width());
+    }
+    return wide;
+}
+
+// What a user would find wrong with the page as it is shown: texts cut, widgets over one another and
+// forms to scroll sideways.
 QStringList faults(QWidget* page)
 {
-    return cut_texts(page) + overlapping(page);
+    return cut_texts(page) + cut_names(page) + overlapping(page) + too_wide(page);
 }
 
 } // namespace

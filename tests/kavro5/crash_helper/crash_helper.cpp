@@ -1,23 +1,30 @@
 // Fails on purpose, for the crash reporter's tests: kavro5_crash_helper <how>, how being one of
 //   null-write  a write through a null pointer
+//   write-fault a write through a null pointer while the configuration is written to the controller
 //   overflow    a recursion that runs out of stack
 //   abort       abort()
 //   throw       an exception that nothing catches
 //   report      what main() does with a failure: an emergency copy, then crashrpt::report; exit 1
 //
 // The reporter starts this same program again as its report process. There it answers the report's
-// dialogs as the test asks through the environment, and says on standard output what it was shown:
+// dialogs as the test asks through the environment, and says on standard output what it was shown
+// (message boxes with their text, and whether the prompt told of a broken write to the controller):
 //   KAVRO5_TEST_PROMPT   "send" (default) or "cancel"
 //   KAVRO5_TEST_SAVE_AS  the answer to the save dialog (unset: cancelled)
 
 #include "kavro5/crashrpt/crashrpt.hpp"
 #include "kavro5/crashrpt/report_dlg.hpp"
 #include "kavro5/file_dialog.hpp"
+#include "kavro5/partly_written.hpp"
+
+#include "uishared/message_box.hpp"
 
 #include "support/lsan_suppressions.hpp"
 
 #include <QByteArray>
 #include <QDialog>
+#include <QLabel>
+#include <QTextDocumentFragment>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,8 +64,20 @@ __attribute__((noinline)) int recurse(int depth)
 int answer_as_asked(QDialog& dialog)
 {
     std::printf("dialog: %s\n", dialog.windowTitle().toUtf8().constData());
+    if (auto const* label = dialog.findChild<QLabel*>(QStringLiteral("label"))) {
+        QString const text = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+        if (text.contains(QString::fromWCharArray(PARTLY_WRITTEN_TEXT)))
+            std::printf("prompt: the controller may hold part of the configuration\n");
+    }
     std::fflush(stdout);
     return qgetenv("KAVRO5_TEST_PROMPT") == "cancel" ? QDialog::Rejected : QDialog::Accepted;
+}
+
+QMessageBox::StandardButton read_message(QMessageBox const& box)
+{
+    std::printf("message: %s\n", box.text().toUtf8().constData());
+    std::fflush(stdout);
+    return QMessageBox::Ok;
 }
 
 QString save_as_asked(file_dialog::request const& r)
@@ -75,6 +94,7 @@ int main(int argc, char** argv)
     if (crashrpt::is_report_process(argc, argv)) {
         crashrpt::set_dialog_hook(answer_as_asked);
         file_dialog::set_hook(save_as_asked);
+        set_message_box_hook(read_message);
         return crashrpt::report_main(argc, argv);
     }
 
@@ -82,6 +102,10 @@ int main(int argc, char** argv)
     std::string const how = argc > 1 ? argv[1] : "";
     if (how == "null-write")
         write_nowhere();
+    else if (how == "write-fault") {
+        crashrpt::controller_write const writing;
+        write_nowhere();
+    }
     else if (how == "overflow")
         return recurse(0);
     else if (how == "abort")
