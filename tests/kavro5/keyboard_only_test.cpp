@@ -10,7 +10,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -18,7 +21,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -54,6 +63,27 @@ protected:
     {
         w->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(w->hasFocus()) << w->objectName().toStdString();
+    }
+    // Presses Tab until the focus is on a widget that fits; a failure after a round with none.
+    template <class Fits>
+    QWidget* tab_to(Fits fits)
+    {
+        for (int i = 0; i < 200; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* w = QApplication::focusWidget();
+            if (w && fits(w))
+                return w;
+        }
+        ADD_FAILURE() << "Tab reaches no such widget";
+        return nullptr;
+    }
+    // Tab onto the tool button of the action with the text.
+    QToolButton* tab_to_button(QString const& text)
+    {
+        return static_cast<QToolButton*>(tab_to([&text](QWidget* w) {
+            auto* button = qobject_cast<QToolButton*>(w);
+            return button && button->defaultAction() && button->defaultAction()->text() == text;
+        }));
     }
     QMenu* menu(char const* name) const { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
     // The menu the keyboard opened, closed again with Escape, the focus back on the field; null when
@@ -245,4 +275,194 @@ TEST_F(keyboard_only_test, the_menus_open_by_the_keys_of_their_mnemonics_in_eith
     // F10 stays "Сверить".
     EXPECT_EQ(action("verify")->shortcut(), QKeySequence(Qt::Key_F10));
     EXPECT_TRUE(boxes.empty());
+}
+
+namespace {
+
+// The scheme page's property browser: the value of the row, or of the row's part.
+QString property(QWidget* page, QString const& name, int part = -1)
+{
+    auto* rows = page->findChild<QWidget*>(QStringLiteral("props"))->findChild<QTreeWidget*>();
+    QList<QTreeWidgetItem*> const found = rows->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.size() != 1)
+        return QStringLiteral("<no row %1>").arg(name);
+    QTreeWidgetItem* row = part < 0 ? found.front() : found.front()->child(part);
+    return row ? row->text(1) : QStringLiteral("<no part>");
+}
+
+// The element's place and size as the property browser shows it.
+QRect shown_geometry(QWidget* page)
+{
+    auto const part = [page](int i) { return property(page, QStringLiteral("Геометрия"), i).toInt(); };
+    return QRect(part(0), part(1), part(2), part(3));
+}
+
+} // namespace
+
+TEST_F(keyboard_only_test, a_scheme_and_its_elements_are_added_and_moved_from_the_keyboard)
+{
+    open_window();
+    ASSERT_NO_FATAL_FAILURE(show_active());
+    QWidget* page = enter_tab(QStringLiteral("Мнемосхемы"));
+    ASSERT_NE(page, nullptr);
+    auto* tree = child<QTreeWidget>(*page, "_tree_editor_");
+    ASSERT_NO_FATAL_FAILURE(focus(tree));
+
+    // "Добавить" on the schemes' group makes the first scheme.
+    QToolButton* add = tab_to_button(QStringLiteral("Добавить"));
+    ASSERT_NE(add, nullptr);
+    QTest::keyClick(add, Qt::Key_Space);
+    ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("Мнемосхема 1"));
+    auto* elements = child<QComboBox>(*page, "element_list");
+    QWidget* canvas = child<QWidget>(*page, "canvas");
+
+    // Enter on the palette's "Значение" places a value, as a drop does: current, and the canvas takes the keys.
+    ASSERT_NO_FATAL_FAILURE(focus(tree));
+    QToolButton* value = tab_to_button(QStringLiteral("Значение"));
+    ASSERT_NE(value, nullptr);
+    QTest::keyClick(value, Qt::Key_Return);
+    ASSERT_EQ(elements->count(), 2);
+    EXPECT_TRUE(elements->currentText().startsWith(QStringLiteral("Значение [1]"))) << elements->currentText().toStdString();
+    EXPECT_TRUE(canvas->hasFocus());
+    QRect const first = shown_geometry(page);
+    EXPECT_EQ(first.topLeft(), QPoint(0, 0));
+
+    // Space on "Пиктограмма" places an icon beside it, over nothing.
+    ASSERT_NO_FATAL_FAILURE(focus(tree));
+    QToolButton* icon = tab_to_button(QStringLiteral("Пиктограмма"));
+    ASSERT_NE(icon, nullptr);
+    QTest::keyClick(icon, Qt::Key_Space);
+    ASSERT_EQ(elements->count(), 3);
+    EXPECT_TRUE(elements->currentText().startsWith(QStringLiteral("Пиктограмма [2]"))) << elements->currentText().toStdString();
+    QRect const second = shown_geometry(page);
+    EXPECT_FALSE(second.intersects(first)) << second.x() << ',' << second.y();
+    // Not toggled into the kind for the mouse: Space placed an element.
+    EXPECT_FALSE(icon->isChecked());
+
+    // The arrows move it by a pixel, with Shift by the grid's step (25 by default); Ctrl+Z takes a step back.
+    ASSERT_TRUE(canvas->hasFocus());
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_EQ(shown_geometry(page).topLeft(), second.topLeft() + QPoint(1, 0));
+    QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(shown_geometry(page).topLeft(), second.topLeft() + QPoint(1, 25));
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(shown_geometry(page).topLeft(), second.topLeft() + QPoint(26, 25));
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown_geometry(page).topLeft(), second.topLeft() + QPoint(1, 25));
+    EXPECT_TRUE(window->is_config_modified());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(keyboard_only_test, enter_and_space_on_a_formula_function_insert_it_as_a_double_click_does)
+{
+    open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+    ASSERT_NO_FATAL_FAILURE(show_active());
+    QWidget* page = enter_tab(QStringLiteral("Логические каналы"));
+    ASSERT_NE(page, nullptr);
+    auto* tree = page->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    QListWidget* functions = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !functions; ++it) {
+        tree->setCurrentItem(*it);
+        QApplication::processEvents();
+        for (auto* list : page->findChildren<QListWidget*>(QStringLiteral("formula_nav")))
+            if (list->isVisible())
+                functions = list;
+    }
+    ASSERT_NE(functions, nullptr) << "no channel with a formula";
+    QTextEdit* formula = nullptr;
+    for (auto* edit : page->findChildren<QTextEdit*>(QStringLiteral("formula")))
+        if (edit->isVisible())
+            formula = edit;
+    ASSERT_NE(formula, nullptr);
+    QList<QListWidgetItem*> const cos = functions->findItems(QStringLiteral("COS"), Qt::MatchExactly);
+    ASSERT_EQ(cos.size(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(focus(functions));
+    functions->setCurrentItem(cos.front());
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QString const before = formula->toPlainText();
+        QTest::keyClick(functions, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(formula->toPlainText(), before + QStringLiteral("COS()")) << key;
+    }
+}
+
+namespace {
+
+// A Tab stop of a form: the widget, and where it lies in the form.
+struct stop
+{
+    QWidget* widget;
+    QRect place;
+};
+
+// Whether the focus shows on the widget: drawn with it and without it, the widget looks different.
+bool shows_focus(QWidget* w)
+{
+    QImage const with = w->grab().toImage();
+    w->clearFocus();
+    QImage const without = w->grab().toImage();
+    w->setFocus(Qt::TabFocusReason);
+    return with != without;
+}
+
+} // namespace
+
+TEST_F(keyboard_only_test, tab_goes_from_the_channel_tree_through_the_form_top_to_bottom_showing_each_stop)
+{
+    open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+    ASSERT_NO_FATAL_FAILURE(show_active());
+    QWidget* page = enter_tab(QStringLiteral("Физические каналы"));
+    ASSERT_NE(page, nullptr);
+    auto* tree = child<QTreeWidget>(*page, "_tree_editor_");
+    // A discrete input, an analog input and an output: each kind of channel has a form of its own.
+    for (QString const& channel : {QStringLiteral("DI01.01"), QStringLiteral("AI03.03"), QStringLiteral("AO05.05")}) {
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+            if ((*it)->text(0).startsWith(channel))
+                item = *it;
+        ASSERT_NE(item, nullptr) << channel.toStdString();
+        tree->setCurrentItem(item);
+        // Laid out, as the user sees it.
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(focus(tree));
+
+        std::vector<stop> stops;
+        QWidget* form = nullptr;
+        for (int i = 0; i < 100; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            if (!form) {
+                // The first stop after the tree is the form's own switch, "enabled".
+                ASSERT_EQ(w->objectName(), QStringLiteral("enabled")) << channel.toStdString() << ' ' << w->metaObject()->className();
+                form = w;
+            } else if (!form->isAncestorOf(w)) {
+                break;
+            } else {
+                stops.push_back({w, QRect(w->mapTo(form, QPoint(0, 0)), w->size())});
+            }
+            EXPECT_TRUE(shows_focus(w)) << channel.toStdString() << ' ' << w->metaObject()->className() << '#'
+                                        << w->objectName().toStdString();
+        }
+        ASSERT_GT(stops.size(), 5u) << channel.toStdString();
+        // Within each part of the form, row by row and in a row from left to right; the lines of the
+        // name one after the other.
+        for (std::size_t i = 1; i < stops.size(); ++i) {
+            stop const& a = stops[i - 1];
+            stop const& b = stops[i];
+            if (a.widget->parentWidget() != b.widget->parentWidget())
+                continue;
+            bool const same_row = std::abs(a.place.top() - b.place.top()) <= 8;
+            EXPECT_TRUE(same_row ? b.place.left() > a.place.left() : b.place.top() > a.place.top())
+                << channel.toStdString() << ": " << a.widget->objectName().toStdString() << " before "
+                << b.widget->objectName().toStdString();
+        }
+        auto const name_line = [](stop const& s) { return s.widget->parentWidget()->objectName() == QLatin1String("pos"); };
+        auto const first = std::find_if(stops.begin(), stops.end(), name_line);
+        ASSERT_NE(first, stops.end());
+        ASSERT_NE(first + 1, stops.end());
+        EXPECT_TRUE(name_line(*(first + 1))) << channel.toStdString();
+    }
+    EXPECT_FALSE(window->is_config_modified());
 }
