@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -77,8 +78,12 @@ bool ctrl_keys::steps_value(QObject const* widget, QKeyEvent const& key)
         return vertical || k == Qt::Key_Home || k == Qt::Key_End;
     if (qobject_cast<QAbstractSlider const*>(field))
         return vertical || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Home || k == Qt::Key_End;
+    bool const toggles = k == Qt::Key_Space || k == Qt::Key_Select;
     if (auto const* button = qobject_cast<QAbstractButton const*>(field))
-        return button->isCheckable() && (k == Qt::Key_Space || k == Qt::Key_Select);
+        return button->isCheckable() && toggles;
+    // A group box with a check box in its title: a channel's "enabled" switch.
+    if (auto const* group = qobject_cast<QGroupBox const*>(field))
+        return group->isCheckable() && toggles;
     return false;
 }
 
@@ -113,6 +118,9 @@ void ctrl_keys::step_page(QTabWidget* pages, int step)
     QWidget* focus = QApplication::focusWidget();
     bool const on_page = focus && pages->isAncestorOf(focus);
     pages->setCurrentIndex(to);
-    if (on_page)
+    if (on_page) {
+        // Moved by a key, the focus is drawn, as after Tab: the window may still be in the mouse's mode.
+        window_->setAttribute(Qt::WA_KeyboardFocusChange);
         pages->tabBar()->setFocus(Qt::TabFocusReason);
+    }
 }

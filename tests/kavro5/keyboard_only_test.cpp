@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
@@ -101,6 +102,16 @@ protected:
     }
 };
 
+// Whether the focus shows on the widget: drawn with it and without it, the widget looks different.
+bool shows_focus(QWidget* w)
+{
+    QImage const with = w->grab().toImage();
+    w->clearFocus();
+    QImage const without = w->grab().toImage();
+    w->setFocus(Qt::TabFocusReason);
+    return with != without;
+}
+
 struct page_key
 {
     Qt::Key key;
@@ -137,6 +148,7 @@ TEST_F(keyboard_only_test, the_page_keys_change_the_page_from_a_combo_box_and_le
         EXPECT_EQ(group->currentText(), value);
         // The focus left the page it was on for the tab bar, where it can be seen.
         EXPECT_TRUE(tabs()->tabBar()->hasFocus());
+        EXPECT_TRUE(shows_focus(tabs()->tabBar()));
         // And from there, on to the next page and back.
         QTest::keyClick(QApplication::focusWidget(), k.key, k.mods);
         EXPECT_EQ(tabs()->currentIndex(), (count + 2 * k.step) % count);
@@ -195,6 +207,16 @@ TEST_F(keyboard_only_test, no_control_key_steps_a_field)
     ASSERT_NO_FATAL_FAILURE(focus(receipt));
     QTest::keyClick(receipt, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_EQ(receipt->isChecked(), checked);
+    // A trend's switch: the check box in the title of its group box.
+    QWidget* trends = enter_tab(QStringLiteral("Тренды"));
+    ASSERT_NE(trends, nullptr);
+    auto* trend_on = child<QGroupBox>(*trends, "enabled");
+    ASSERT_TRUE(trend_on->isCheckable() && trend_on->isVisible() && trend_on->isEnabled());
+    bool const on = trend_on->isChecked();
+    ASSERT_NO_FATAL_FAILURE(focus(trend_on));
+    QTest::keyClick(trend_on, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(trend_on->isChecked(), on);
+    page = enter_tab(QStringLiteral("Настройки связи"));
     EXPECT_FALSE(window->is_config_modified());
 
     // The bare keys still step and toggle.
@@ -320,6 +342,7 @@ TEST_F(keyboard_only_test, a_scheme_and_its_elements_are_added_and_moved_from_th
     ASSERT_NO_FATAL_FAILURE(focus(tree));
     QToolButton* value = tab_to_button(QStringLiteral("Значение"));
     ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(shows_focus(value));
     QTest::keyClick(value, Qt::Key_Return);
     ASSERT_EQ(elements->count(), 2);
     EXPECT_TRUE(elements->currentText().startsWith(QStringLiteral("Значение [1]"))) << elements->currentText().toStdString();
@@ -395,16 +418,6 @@ struct stop
     QWidget* widget;
     QRect place;
 };
-
-// Whether the focus shows on the widget: drawn with it and without it, the widget looks different.
-bool shows_focus(QWidget* w)
-{
-    QImage const with = w->grab().toImage();
-    w->clearFocus();
-    QImage const without = w->grab().toImage();
-    w->setFocus(Qt::TabFocusReason);
-    return with != without;
-}
 
 } // namespace
 
