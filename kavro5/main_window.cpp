@@ -8,6 +8,7 @@
 #include "kavro5/latin_menu_keys.hpp"
 #include "kavro5/module_dlg.hpp"
 #include "kavro5/startup_read.hpp"
+#include "kavro5/table_tab_exit.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
 #include "uishared/auto_wait_cursor.hpp"
@@ -187,6 +188,7 @@ main_window::main_window(QStringList const& arguments)
     new input_watch([this] { return tabs; }, [this] { mark_pending_edits(); }, this);
     // After the watch, so that it sees first: a page change is no input into the page.
     new ctrl_keys(this, [this] { return tabs; });
+    new table_tab_exit(this);
 
     restore_window_state();
     setWindowTitle(make_title());
@@ -427,6 +429,10 @@ QTabWidget* main_window::make_tabs()
     font.setPointSize(9);
     widget->tabBar()->setFont(font);
     widget->tabBar()->installEventFilter(this);
+    // The scroll arrows of the tab bar are for the mouse, and the sheet draws no focus on them: from the
+    // keyboard the tab bar itself steps through the pages.
+    for (QToolButton* arrow : widget->tabBar()->findChildren<QToolButton*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
     return widget;
 }
 

@@ -6,6 +6,7 @@
 #include "russian_window.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -29,6 +31,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -476,6 +480,51 @@ TEST_F(keyboard_only_test, tab_goes_from_the_channel_tree_through_the_form_top_t
         ASSERT_NE(first, stops.end());
         ASSERT_NE(first + 1, stops.end());
         EXPECT_TRUE(name_line(*(first + 1))) << channel.toStdString();
+    }
+    EXPECT_FALSE(window->is_config_modified());
+}
+
+TEST_F(keyboard_only_test, tab_goes_round_every_page_back_to_the_tab_bar_showing_each_stop)
+{
+    open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+    ASSERT_NO_FATAL_FAILURE(show_active());
+    QTabBar* bar = tabs()->tabBar();
+    // Forwards with Tab, backwards with Shift+Tab (which the desktop delivers as Backtab).
+    for (auto const mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)})
+    for (int i = 0; i < tabs()->count(); ++i) {
+        if (!tabs()->isTabEnabled(i))
+            continue;
+        std::string const page = tabs()->tabText(i).toStdString() + (mods ? " (Shift+Tab)" : "");
+        tabs()->setCurrentIndex(i);
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(focus(bar));
+        // A table's cells are stops of their own, once each: a table that went round from its last cell
+        // to its first would keep the focus for good.
+        std::set<std::pair<QTableView*, QModelIndex>> cells;
+        bool round = false;
+        QWidget* last = bar;
+        for (int n = 0; n < 3000 && !round; ++n) {
+            QTest::keyClick(QApplication::focusWidget(), mods ? Qt::Key_Backtab : Qt::Key_Tab, mods);
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr) << page;
+            round = w == bar;
+            // A time field takes Tab from part to part: it is looked at as the focus arrives.
+            bool const arrived = std::exchange(last, w) != w;
+            // The view the field is shown in, in a cell.
+            QAbstractItemView* holder = nullptr;
+            for (QWidget* p = w->parentWidget(); p && !holder; p = p->parentWidget())
+                holder = qobject_cast<QAbstractItemView*>(p);
+            // A field in a cell shows as the current cell; taking its focus away would close it. A table
+            // entered backwards shows its focus only once a key opens the field of its current cell.
+            if (!holder && arrived && !(mods && qobject_cast<QTableView*>(w)))
+                EXPECT_TRUE(shows_focus(w)) << page << ": " << w->metaObject()->className() << '#'
+                                            << w->objectName().toStdString();
+            auto* table = qobject_cast<QTableView*>(holder ? holder : w);
+            if (table && table->currentIndex().isValid())
+                ASSERT_TRUE(cells.emplace(table, table->currentIndex()).second)
+                    << page << ": Tab came round in " << table->objectName().toStdString();
+        }
+        EXPECT_TRUE(round) << page;
     }
     EXPECT_FALSE(window->is_config_modified());
 }
