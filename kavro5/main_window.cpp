@@ -2,10 +2,13 @@
 
 #include "kavro5/about_dlg.hpp"
 #include "kavro5/critical_box.hpp"
+#include "kavro5/ctrl_keys.hpp"
 #include "kavro5/file_dialog.hpp"
 #include "kavro5/input_watch.hpp"
+#include "kavro5/latin_menu_keys.hpp"
 #include "kavro5/module_dlg.hpp"
 #include "kavro5/startup_read.hpp"
+#include "kavro5/table_tab_exit.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
 #include "uishared/auto_wait_cursor.hpp"
@@ -118,6 +121,16 @@ QIcon resource_icon(QString const& path)
     return icon;
 }
 
+// The platform's keys of a standard command, or the usual key where the platform has none: without a
+// desktop's key scheme (a plain X11 session) Qt leaves Save As and Quit without keys.
+QList<QKeySequence> standard_keys(QKeySequence::StandardKey command, QKeySequence const& usual)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    if (keys.isEmpty())
+        keys.append(usual);
+    return keys;
+}
+
 wchar_t const* const SAVE_FAILURE = L"Невозможно сохранить файл %s: %s";
 
 wchar_t const* const OPEN_FAILURE = L"Невозможно открыть файл %s: %s";
@@ -173,6 +186,9 @@ main_window::main_window(QStringList const& arguments)
     tabs = make_tabs();
     setCentralWidget(tabs);
     new input_watch([this] { return tabs; }, [this] { mark_pending_edits(); }, this);
+    // After the watch, so that it sees first: a page change is no input into the page.
+    new ctrl_keys(this, [this] { return tabs; });
+    new table_tab_exit(this);
 
     restore_window_state();
     setWindowTitle(make_title());
@@ -233,7 +249,7 @@ void main_window::create_actions()
 
     save_as_act = make("save_as", QStringLiteral(":/images/saveas.png"), tr("Save &As..."),
                        tr("Save the configuration with different name"));
-    save_as_act->setShortcuts(QKeySequence::SaveAs);
+    save_as_act->setShortcuts(standard_keys(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(save_as_act, &QAction::triggered, this, &main_window::save_config_as);
 
     usb_export_act = make("usb_export", QStringLiteral(":/images/exportusb.png"), tr("&Export to USB..."),
@@ -241,7 +257,7 @@ void main_window::create_actions()
     connect(usb_export_act, &QAction::triggered, this, &main_window::on_file_usb_export);
 
     quit_act = make("quit", QString(), tr("&Quit"), tr("Quit the application"));
-    quit_act->setShortcuts(QKeySequence::Quit);
+    quit_act->setShortcuts(standard_keys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
     connect(quit_act, &QAction::triggered, this, &QWidget::close);
 
     copy_act = make("copy", QStringLiteral(":/images/copy.png"), tr("&Copy"), tr("Copy the object to clipboard"));
@@ -355,6 +371,8 @@ void main_window::create_menus()
     help_menu->addSeparator();
     help_menu->addAction(about_act);
     help_menu->addAction(about_qt_act);
+
+    add_latin_menu_keys(menuBar());
 }
 
 void main_window::create_toolbar()
@@ -411,6 +429,10 @@ QTabWidget* main_window::make_tabs()
     font.setPointSize(9);
     widget->tabBar()->setFont(font);
     widget->tabBar()->installEventFilter(this);
+    // The scroll arrows of the tab bar are for the mouse, and the sheet draws no focus on them: from the
+    // keyboard the tab bar itself steps through the pages.
+    for (QToolButton* arrow : widget->tabBar()->findChildren<QToolButton*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
     return widget;
 }
 

@@ -11,11 +11,13 @@
 #include <QDoubleSpinBox>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSet>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTimeEdit>
 
 namespace {
@@ -56,6 +58,19 @@ void install_wheel_filters(QWidget* root)
 }
 
 } // namespace
+
+void init_tab_stops(QWidget* root)
+{
+    if (!root)
+        return;
+    // Item views and text edits, fields of their own, derive only from the scroll areas' base class.
+    for (QScrollArea* area : root->findChildren<QScrollArea*>())
+        area->setFocusPolicy(Qt::NoFocus);
+    for (QTextEdit* edit : root->findChildren<QTextEdit*>())
+        edit->setTabChangesFocus(true);
+    for (QPlainTextEdit* edit : root->findChildren<QPlainTextEdit*>())
+        edit->setTabChangesFocus(true);
+}
 
 void install_filter(QWidget* root)
 {

@@ -14,6 +14,10 @@ UISHARED_EXPORT void install_filter(QWidget* root);
 // Every combo box, double spin box, list view, list widget, spin box and time edit below root: as
 // install_filter, with Wheel_ignore.
 UISHARED_EXPORT void init_scrolling(QWidget* root);
+// Every Tab stop below root shows the focus it takes: a scroll area that holds a form is no stop of its
+// own (a Tab into it would show nothing; the field Tab reaches in it is scrolled into view all the same),
+// and a text edit passes Tab on to the next field rather than typing a tab into its text.
+UISHARED_EXPORT void init_tab_stops(QWidget* root);
 // Check and radio boxes below root show a pointing hand.
 UISHARED_EXPORT void init_cursors(QWidget* root);
 // A white, automatically filled background for the area and its viewport.

@@ -69,6 +69,9 @@ void MultiLineEdit::set_lines(int n)
         edit->setMaxLength(size);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, &MultiLineEdit::textEdited);
+        // A line made after the form takes the window's last Tab stop: it follows the line above instead.
+        if (QLineEdit* above = line(layout_->count() - 1))
+            QWidget::setTabOrder(above, edit);
         layout_->addWidget(edit);
     }
     while (layout_->count() > n) {

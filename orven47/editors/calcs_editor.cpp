@@ -22,6 +22,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -87,6 +88,38 @@ QString latin_formula_text(QString const& text)
                 c = QLatin1Char(latin);
     return result;
 }
+
+// Enter or Space on an item of a list does what a double click on it does.
+class item_keys : public QObject
+{
+public:
+    item_keys(QListWidget* list, void (calcs_editor::*act)(QListWidgetItem*), calcs_editor* page)
+        : QObject(list)
+        , list_(list)
+        , act_(act)
+        , page_(page)
+    {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != list_ || e->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, e);
+        auto const* key = static_cast<QKeyEvent const*>(e);
+        bool const acts = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (!acts || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !list_->currentItem())
+            return QObject::eventFilter(watched, e);
+        (page_->*act_)(list_->currentItem());
+        return true;
+    }
+
+private:
+    QListWidget* list_;
+    void (calcs_editor::*act_)(QListWidgetItem*);
+    calcs_editor* page_;
+};
 
 } // namespace
 
@@ -170,6 +203,7 @@ void calcs_editor::build_form()
     readonly.attach(ui->editor->widget());
     calibr_changed();
     init_scrolling(this);
+    init_tab_stops(this);
     init_tooltips();
 }
 
@@ -183,6 +217,7 @@ void calcs_editor::connect_signals()
     connect(ui->hyster, &QCheckBox::toggled, this, refresh);
 
     connect(ui->formula_nav, &QListWidget::itemDoubleClicked, this, &calcs_editor::sel_fml);
+    new item_keys(ui->formula_nav, &calcs_editor::sel_fml, this);
     connect(ui->const_xmin, &QLineEdit::textChanged, this, &calcs_editor::update_const_grid);
     connect(ui->const_xmax, &QLineEdit::textChanged, this, &calcs_editor::update_const_grid);
     connect(ui->const_points_cnt, &QSpinBox::textChanged, this, &calcs_editor::update_const_grid);

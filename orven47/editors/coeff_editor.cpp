@@ -53,6 +53,7 @@ coeff_editor::coeff_editor(QWidget* parent, orven47& dev)
     });
     connect(ui_->btn_cancel, &QPushButton::pressed, this, [this] { done(Rejected); });
     init_scrolling(this);
+    init_tab_stops(this);
 }
 
 coeff_editor::~coeff_editor() = default;

@@ -228,6 +228,7 @@ int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::ws
     if (widget->metaObject()->indexOfSignal("config_changed()") >= 0)
         connect(widget, SIGNAL(config_changed()), this, SIGNAL(config_changed()));
     init_scrolling(widget);
+    init_tab_stops(widget);
     return index;
 }
 

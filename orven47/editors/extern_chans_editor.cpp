@@ -116,6 +116,7 @@ extern_chans_editor::extern_chans_editor(orven47& device, QWidget* parent)
 
     init_scroll_area(ui->editor);
     init_scrolling(this);
+    init_tab_stops(this);
     connect(ui->orv_chan_type, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &extern_chans_editor::set_chan_sett_page);
     connect(ui->enabled, &QGroupBox::clicked, this, [this] {

@@ -235,6 +235,7 @@ ifaces_editor::ifaces_editor(orven47& device, QWidget* parent)
     }
 
     init_scrolling(this);
+    init_tab_stops(this);
 }
 
 ifaces_editor::~ifaces_editor() = default;

@@ -378,6 +378,36 @@ void msch_canvas::keep_inside(msch_element& e)
     e.height = unsigned(height);
 }
 
+QPoint msch_canvas::free_place(msch_element_definition::value_type k)
+{
+    // The size the element will be drawn in; the probe stays out of the cache of screen rectangles.
+    QSize const size = fitted_size(msch_element(k));
+    int const m = is_face ? FACE_MARGIN : 0;
+    int const t = is_face ? FACE_TITLE : 0;
+    // On the grid's nodes where there is a grid, else in steps of the duplicate offset.
+    bool const grid = scheme->is_grid() && scheme->step_x() > 0 && scheme->step_y() > 0;
+    int const sx = int(std::max(1u, grid ? scheme->step_x() : unsigned(std::max(scheme->off_x(), 1))));
+    int const sy = int(std::max(1u, grid ? scheme->step_y() : unsigned(std::max(scheme->off_y(), 1))));
+    std::vector<QRect> taken;
+    taken.reserve(scheme->element_count());
+    for (std::size_t i = 0; i < scheme->element_count(); ++i) {
+        msch_element const& e = scheme->element(i);
+        QRect const shown = screen_rect(&e);
+        taken.push_back(shown.isValid() ? shown : QRect(e.left, e.top, int(e.width), int(e.height)));
+    }
+    int const first_x = grid ? (m + sx - 1) / sx * sx : m;
+    int const first_y = grid ? (t + sy - 1) / sy * sy : t;
+    for (int y = first_y; y + size.height() <= canvas_height() - m; y += sy) {
+        for (int x = first_x; x + size.width() <= canvas_width() - m; x += sx) {
+            QRect const spot(QPoint(x, y), size);
+            if (std::none_of(taken.begin(), taken.end(), [&spot](QRect const& r) { return r.intersects(spot); }))
+                return spot.topLeft();
+        }
+    }
+    // A full canvas: the top left, over what is there.
+    return QPoint(m, t);
+}
+
 void msch_canvas::normalize_selection()
 {
     using k = msch_element_definition;
@@ -770,15 +800,19 @@ void msch_canvas::keyPressEvent(QKeyEvent* event)
     }
     if (!selection.empty() && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
         int const step = ctrl ? 5 : alt ? 10 : 1;
+        // With Shift by the grid's step, as drawing programs move by their grid.
+        bool const by_grid = event->modifiers() == Qt::ShiftModifier;
+        int const step_x = by_grid ? int(std::max(1u, scheme->step_x())) : step;
+        int const step_y = by_grid ? int(std::max(1u, scheme->step_y())) : step;
         for (auto* e : selection) {
             if (key == Qt::Key_Left)
-                e->left -= step;
+                e->left -= step_x;
             else if (key == Qt::Key_Right)
-                e->left += step;
+                e->left += step_x;
             else if (key == Qt::Key_Up)
-                e->top -= step;
+                e->top -= step_y;
             else
-                e->top += step;
+                e->top += step_y;
             keep_inside(*e);
         }
         event->accept();

@@ -162,6 +162,11 @@ public:
     void paste();
     void duplicate();
     void delete_selected();
+    // A new element of the kind (a number outside the kinds: the first kind) at the first place from the
+    // top left where it covers no other, as a drop there places it: current, selected alone, and the
+    // canvas takes the keyboard focus. False when nothing was placed (no scheme shown, a kind the device
+    // cannot show yet, the group full).
+    bool add_element(int kind);
     void undo();
     void redo();
     // The elements and selection of the history's snapshot index; the current element stays when it
@@ -196,6 +201,11 @@ protected:
 private:
     // Whether the group has room for added more elements; shows the limit message when it has not.
     bool can_add(std::size_t added) const;
+    // The drop of a new element of the kind at the point; false when nothing was placed.
+    bool place_new(msch_element_definition::value_type k, QPoint at);
+    // Where a new element of the kind covers no other: on the grid's nodes where there is a grid, else in
+    // steps of the duplicate offset, row by row from the top left; the top left when there is no room.
+    QPoint free_place(msch_element_definition::value_type k);
     msch_element& append_element(msch_element const& e);
     void set_preview_state(unsigned state);
     void install_shortcut_filter();

@@ -162,15 +162,25 @@ void msch_canvas::dragEnterEvent(QDragEnterEvent* event)
 
 void msch_canvas::dropEvent(QDropEvent* event)
 {
+    if (place_new(carried_kind(event->mimeData()), event->pos()))
+        event->acceptProposedAction();
+}
+
+bool msch_canvas::add_element(int kind)
+{
     if (!scheme)
-        return;
-    kind::value_type const k = carried_kind(event->mimeData());
-    if (!can_place(k, device))
-        return;
+        return false;
+    auto const k = tagged_enum<msch_element_definition>(kind).value();
+    return place_new(k, free_place(k));
+}
+
+bool msch_canvas::place_new(msch_element_definition::value_type k, QPoint at)
+{
+    if (!scheme || !can_place(k, device))
+        return false;
     last_kind = k;
     if (!can_add(1))
-        return;
-    QPoint const at = event->pos();
+        return false;
     msch_element placed(k);
     placed.left = at.x();
     placed.top = at.y();
@@ -189,10 +199,10 @@ void msch_canvas::dropEvent(QDropEvent* event)
     repaint();
     normalize_selection();
     update();
-    event->acceptProposedAction();
     refresh();
     take_snapshot();
     setFocus();
+    return true;
 }
 
 void msch_canvas::copy()

@@ -418,8 +418,11 @@ void msch_editor::build_palette()
         group->addAction(act);
         palette->addAction(act);
         kind_actions.push_back(act);
-        if (QWidget* button = palette->widgetForAction(act))
+        if (QWidget* button = palette->widgetForAction(act)) {
             button->installEventFilter(new Eater(palette_items, canvas_));
+            // Tab reaches it, and Enter or Space adds its element; a click leaves the focus where it is.
+            button->setFocusPolicy(Qt::TabFocus);
+        }
     }
     connect(group, &QActionGroup::triggered, this, &msch_editor::set_type);
 
@@ -432,6 +435,8 @@ void msch_editor::build_palette()
                                 QString::fromWCharArray(order->tag.caption), palette_items);
         act->setData(static_cast<int>(order->value));
         palette->addAction(act);
+        if (QWidget* button = palette->widgetForAction(act))
+            button->setFocusPolicy(Qt::TabFocus);
         connect(act, &QAction::triggered, canvas_, &msch_canvas::on_z_order);
         connect(act, &QAction::triggered, this, &msch_editor::on_z_order);
     }
@@ -1058,6 +1063,17 @@ Eater::~Eater() = default;
 
 bool Eater::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        auto const* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QToolButton*>(watched);
+        bool const adds = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (!adds || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !button || !button->defaultAction())
+            return QObject::eventFilter(watched, event);
+        // From the keyboard the element goes where a drop would have to put it: to a free place.
+        if (canvas && !key->isAutoRepeat())
+            canvas->add_element(button->defaultAction()->data().toInt());
+        return true;
+    }
     // A double click presses too: it must not toggle the button either.
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return QObject::eventFilter(watched, event);

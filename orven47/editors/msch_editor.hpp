@@ -142,6 +142,7 @@ void show_element_use(orven47 const& dev);
 
 // Starts the drag of a new element from a palette button: a press on the button it watches never
 // clicks it; the left button drags the button's kind number (as text) with the canvas as the source.
+// Enter or Space on the focused button adds the element at a free place of the canvas instead.
 class Eater : public QObject
 {
     Q_OBJECT

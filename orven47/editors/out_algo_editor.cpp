@@ -52,6 +52,7 @@ out_algo_editor::out_algo_editor(QWidget* parent, orven47* device, out_algo cons
     set_tooltip(ui->clear, L"Удаляет все элементы группы\n\rСкобка 1 и Скобка 2");
     show_algo();
     init_scrolling(this);
+    init_tab_stops(this);
 }
 
 out_algo_editor::~out_algo_editor() = default;

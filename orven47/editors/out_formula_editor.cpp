@@ -138,6 +138,7 @@ out_formula_editor::out_formula_editor(QWidget* parent, orven47* device, out_for
 
     show_formula();
     init_scrolling(this);
+    init_tab_stops(this);
     fill_chans();
     ui->active_chans->setChecked(is_filter_disabled());
 }

@@ -320,6 +320,7 @@ void regulators_editor::init_ui()
     set_double_validator(ui->iTd, owner, 0, 99999);
 
     init_scrolling(this);
+    init_tab_stops(this);
     init_scroll_area(ui->scrollArea);
     set_tooltips();
 }

@@ -209,6 +209,7 @@ void stage_editor::init_ui()
     set_tooltips();
     // Once: each call adds its own filters to every widget.
     init_scrolling(this);
+    init_tab_stops(this);
 }
 
 void stage_editor::set_tooltips()

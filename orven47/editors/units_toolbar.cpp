@@ -29,6 +29,11 @@ units_toolbar::units_toolbar(QWidget* owner, bool with_move)
         move_down = new QAction(this);
     }
 
+    // A tool bar's buttons take no focus by Qt's default: Tab must reach them for a user without a mouse.
+    for (QAction* act : {add, remove, move_up, move_down})
+        if (QWidget* button = widgetForAction(act))
+            button->setFocusPolicy(Qt::TabFocus);
+
     auto* layout = qobject_cast<QVBoxLayout*>(owner->layout());
     Q_ASSERT_X(layout, "units_toolbar", "the owner's layout is no QVBoxLayout");
     if (layout)
