@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace {
@@ -95,6 +96,30 @@ protected:
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         return path.toStdWString();
+    }
+
+    // How the file is refused by the reader and by the size check, each: whether as too large, and the
+    // text. A read that goes through is a failure.
+    struct refusal
+    {
+        bool too_large = false;
+        std::wstring text;
+    };
+    static std::vector<refusal> refusals(std::wstring const& path, QSize bound)
+    {
+        std::vector<refusal> found;
+        for (auto const& read : {std::function<void()>([&] { picture_reader::read_file(path, bound); }),
+                                 std::function<void()>([&] { converter::sizes(path); })}) {
+            try {
+                read();
+                ADD_FAILURE() << "read";
+            } catch (picture_reader::too_large const& e) {
+                found.push_back({true, e.wide_what()});
+            } catch (exception const& e) {
+                found.push_back({false, e.wide_what()});
+            }
+        }
+        return found;
     }
 
     QTemporaryDir dir;
@@ -290,14 +315,9 @@ TEST_F(picture_files, pictures_that_pass_the_size_their_reader_tells_and_still_c
             EXPECT_TRUE(picture_reader::decode(data, QSize(16384, 16384)).isNull());
         std::wstring const path = file(s.name, s.bytes);
         std::wstring const told = L"Изображение в файле " + path + L" - " + s.why;
-        for (auto const& read : {std::function<void()>([&] { picture_reader::read_file(path, bound); }),
-                                 std::function<void()>([&] { converter::sizes(path); })}) {
-            try {
-                read();
-                ADD_FAILURE() << "read";
-            } catch (picture_reader::too_large const& e) {
-                EXPECT_EQ(e.wide_what(), told);
-            }
+        for (refusal const& r : refusals(path, bound)) {
+            EXPECT_TRUE(r.too_large);
+            EXPECT_EQ(r.text, told);
         }
     }
 
@@ -399,18 +419,9 @@ TEST_F(picture_files, an_unreadable_picture_is_told_in_russian_and_a_size_past_t
         std::wstring const told = s.why ? L"Изображение в файле " + path + L" - " + s.why
                                         : L"Файл " + path + L" не удалось прочитать как изображение: данные изображения "
                                                             L"повреждены или оборваны";
-        for (auto const& read : {std::function<void()>([&] { picture_reader::read_file(path, bound); }),
-                                 std::function<void()>([&] { converter::sizes(path); })}) {
-            try {
-                read();
-                ADD_FAILURE() << "read";
-            } catch (picture_reader::too_large const& e) {
-                EXPECT_TRUE(s.why) << unicode_utf16_to_utf8(e.wide_what());
-                EXPECT_EQ(e.wide_what(), told);
-            } catch (exception const& e) {
-                EXPECT_FALSE(s.why) << unicode_utf16_to_utf8(e.wide_what());
-                EXPECT_EQ(e.wide_what(), told);
-            }
+        for (refusal const& r : refusals(path, bound)) {
+            EXPECT_EQ(r.too_large, s.why != nullptr) << unicode_utf16_to_utf8(r.text);
+            EXPECT_EQ(r.text, told);
         }
         picture_reader::bytes const data = as_bytes(s.bytes);
         EXPECT_TRUE(picture_reader::decode(data, bound).isNull());

@@ -19,6 +19,18 @@ inline std::uint32_t png_crc(char const* data, int size)
     return crc ^ 0xFFFFFFFFu;
 }
 
+// A picture of 16 x 16 pixels of one colour, in the format given.
+inline QByteArray small_picture(char const* format)
+{
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(QColor(Qt::darkCyan));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, format);
+    return bytes;
+}
+
 // An icon file (a cursor file with type 2) whose directory states side x side pixels in a byte a side
 // (0 for 256) and whose one picture is the bytes given: a PNG, or a bitmap's header and data.
 inline QByteArray icon_holding(QByteArray const& picture, int side = 200, int type = 1)
@@ -50,12 +62,7 @@ inline QByteArray picture_bomb(char const* format, int width = 16384, int height
     if (QByteArray(format) == "ICO")
         return icon_holding(picture_bomb("PNG", width, height));
 
-    QImage small(16, 16, QImage::Format_RGB32);
-    small.fill(QColor(Qt::darkCyan));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, format);
+    QByteArray bytes = small_picture(format);
 
     auto const put_be16 = [&bytes](int at, int v) {
         bytes[at] = char((v >> 8) & 0xFF);
@@ -89,12 +96,7 @@ inline QByteArray picture_bomb(char const* format, int width = 16384, int height
 // unpacks of one) in some 8 KB: a reader that keeps the texts holds count x 8 MB.
 inline QByteArray png_text_bomb(int count)
 {
-    QImage small(16, 16, QImage::Format_RGB32);
-    small.fill(QColor(Qt::darkCyan));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, "PNG");
+    QByteArray const png = small_picture("PNG");
 
     // qCompress leads the zlib stream with the length, four bytes.
     QByteArray const packed = qCompress(QByteArray(7900000, 'a'), 9).mid(4);
@@ -175,12 +177,7 @@ inline QByteArray png_data_bomb(int extra = 1 << 20)
 // A JPEG of 16 x 16 pixels with scans more after its own: each decodes the whole picture again.
 inline QByteArray jpeg_scan_bomb(int scans)
 {
-    QImage small(16, 16, QImage::Format_RGB32);
-    small.fill(QColor(Qt::darkCyan));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, "JPEG");
+    QByteArray const jpeg = small_picture("JPEG");
     // A scan's head (one component, the whole band) and one byte of coded data; before the end marker.
     QByteArray const scan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x00", 11);
     return jpeg.left(jpeg.size() - 2) + scan.repeated(scans) + jpeg.right(2);
