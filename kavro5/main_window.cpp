@@ -15,6 +15,7 @@
 #include "uishared/message_box.hpp"
 #include "uishared/shared_flags.hpp"
 #include "uishared/status_bar.hpp"
+#include "uishared/status_texts.hpp"
 #include "uishared/whole_titles_style.hpp"
 
 #include "common/device.hpp"
@@ -447,26 +448,30 @@ void main_window::update_controls()
 void main_window::update_status_bar()
 {
     status_bar& fields = get_status_bar();
-    auto const set = [&fields](char const* name, QString const& text) {
-        if (QLabel* label = fields.get(name))
-            label->setText(text);
+    auto const set = [&fields](char const* name, QString const& text, QString const& detail = QString()) {
+        set_status_text(fields.get(name), text, detail);
     };
     protocol::params const params = device_ ? device_->params() : protocol::params();
     set("protocol", device_ ? editor_to_qstr(params.type_str(true)) : QString());
-    set("address", params.addr() != 0
-                       ? editor_to_qstr((boost::wformat(my_res_string_rus(100018)) % int(params.addr())).str())
-                       : QString());
+    // Every field reads whole at the window's smallest size only when each says briefly what it shows.
+    if (params.addr() != 0)
+        set("address", QStringLiteral("Адрес: %1").arg(int(params.addr())),
+            editor_to_qstr((boost::wformat(my_res_string_rus(100018)) % int(params.addr())).str()));
+    else
+        set("address", QString());
     // An empty field would still take its place and a gap beside it.
     if (QLabel* address = fields.get("address"))
         address->setVisible(!address->text().isEmpty());
-    set("filter_disabled",
-        QStringLiteral("Скрывать каналы: %1").arg(is_filter_disabled() ? QStringLiteral("неактивные") : QStringLiteral("нет")));
+    if (is_filter_disabled())
+        set("filter_disabled", QStringLiteral("Каналы: активные"), QStringLiteral("Скрывать каналы: неактивные"));
+    else
+        set("filter_disabled", QStringLiteral("Каналы: все"), QStringLiteral("Скрывать каналы: нет"));
     if (device_) {
-        set("trd_mem", QStringLiteral("Свободно памяти трендов")
-                           + QString::asprintf(" %0.1f%%", 100.0 - device_->trands_mem_used()));
-        set("msch_size", QStringLiteral("Память подложек %1 из %2 Кбайт")
-                             .arg(QString::number(device_->msch_images_size_curr() / 1024.0, 'g', 2))
-                             .arg(device_->msch_images_size_max() >> 10));
+        status_text const trends = free_trend_memory_status(device_->trands_mem_used());
+        set("trd_mem", trends.text, trends.detail);
+        status_text const pictures =
+            picture_memory_status(device_->msch_images_size_curr(), device_->msch_images_size_max());
+        set("msch_size", pictures.text, pictures.detail);
     }
 }
 
