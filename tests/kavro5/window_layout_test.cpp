@@ -14,12 +14,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
 #include <QSizeGrip>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStatusBar>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
@@ -27,6 +32,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -482,6 +488,51 @@ TEST_F(window_layout_test, the_picture_memory_reads_in_plain_kilobytes_the_same_
     enter(tab(QStringLiteral("Таблицы")));
     trigger("copy");
     EXPECT_EQ(shown(), expected);
+}
+
+// The findings of the largest configuration: the window opens wide enough for the typical one to read
+// whole, within the screen, and keeps the size the user gives it afterwards.
+TEST_F(window_layout_test, the_validation_window_opens_where_a_typical_finding_reads_whole)
+{
+    QSettings(QStringLiteral("kavro5")).remove(QStringLiteral("validator_dlg"));
+    open_full();
+    int whole = 0;
+    int findings = 0;
+    QSize opened;
+    drive_dialog = [&](QDialog& dlg) {
+        dlg.show();
+        settle();
+        opened = dlg.size();
+        auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return int(QDialog::Rejected);
+        QAbstractItemModel const* model = view->model();
+        findings = model->rowCount();
+        int const margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        auto const fits = [&](int row, int column) {
+            return view->fontMetrics().horizontalAdvance(model->index(row, column).data().toString()) + margins
+                   <= view->columnWidth(column);
+        };
+        for (int row = 0; row < findings; ++row)
+            whole += fits(row, 1) && fits(row, 2);
+        // The user makes it smaller.
+        dlg.setGeometry(100, 100, 500, 300);
+        dlg.reject();
+        return dlg.result();
+    };
+    trigger("validate");
+    ASSERT_GT(findings, 10);
+    EXPECT_GE(whole * 2, findings) << whole << " of " << findings << " read whole at " << opened.width();
+    // Within the screen, or the main window's smallest size on a screen smaller than that (as the test
+    // platform's is).
+    QSize const room = QGuiApplication::primaryScreen()->availableGeometry().size().expandedTo(QSize(960, 720));
+    EXPECT_LE(opened.width(), room.width());
+    EXPECT_LE(opened.height(), room.height());
+
+    trigger("validate");
+    EXPECT_EQ(opened, QSize(500, 300));
+    drive_dialog = {};
 }
 
 // A menu item or a tool button tells what it does in the status bar while the mouse is over it: the
