@@ -417,3 +417,35 @@ TEST_F(orven47_exchange, a_write_that_fails_or_is_interrupted_says_what_it_left_
     ASSERT_EQ(failure.size(), 1u);
     EXPECT_EQ(failure[0].text, QStringLiteral("Конфигурация собственных входных плат не совпадает"));
 }
+
+// The serial line goes away in the middle of a write (a USB adapter pulled out; here the simulator's
+// pseudo-terminal ends): the box says that the connection was lost during the exchange, not that a port
+// that was open could not be found, and goes on to what the write left behind.
+TEST_F(orven47_exchange, a_serial_line_lost_during_a_write_is_told_as_lost)
+{
+    open_window();
+    connect_to_sim(transport::serial);
+    std::string const port = sim.pty_name();
+    sim.pause_after(60);
+    // The line ends from the exchange's own pumping of events, once the controller has stopped.
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [this] {
+        if (sim.paused())
+            sim.stop();
+    });
+    watcher.start(0);
+    std::vector<shown_box> const failure = run("write");
+    watcher.stop();
+    ASSERT_EQ(failure.size(), 1u);
+    QString const text = failure[0].text;
+    EXPECT_EQ(failure[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ошибка записи памяти контроллера по адресу "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(": Связь с контроллером потеряна во время обмена (%1): ")
+                                  .arg(QString::fromStdString(port))))
+        << text.toStdString();
+    // The port that could not be opened again comes after the loss, as why it could not be mended.
+    EXPECT_LT(text.indexOf(QStringLiteral("потеряна")), text.indexOf(QStringLiteral("Восстановить её не удалось")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(PARTLY_WRITTEN)) << text.toStdString();
+    EXPECT_TRUE(text.contains(RUN_MODE_UNCONFIRMED)) << text.toStdString();
+}
