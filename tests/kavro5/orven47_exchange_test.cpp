@@ -449,3 +449,37 @@ TEST_F(orven47_exchange, a_serial_line_lost_during_a_write_is_told_as_lost)
     EXPECT_TRUE(text.contains(PARTLY_WRITTEN)) << text.toStdString();
     EXPECT_TRUE(text.contains(RUN_MODE_UNCONFIRMED)) << text.toStdString();
 }
+
+// The progress dialog of an exchange starts from nothing, whatever the last exchange reached, also when
+// the controller then cannot be reached at all.
+TEST_F(orven47_exchange, the_progress_of_an_exchange_starts_at_zero)
+{
+    open_window();
+    connect_to_sim(transport::tcp);
+    ASSERT_TRUE(run("write").empty());
+    sim.stop(); // nothing listens there any more
+
+    bool seen = false;
+    int phase_value = -1;
+    int stage_value = -1;
+    QString phase_caption;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* progress = window->findChild<progress_dlg*>();
+        if (seen || !progress || !progress->isVisible())
+            return;
+        seen = true;
+        phase_value = progress->findChild<QProgressBar*>(QStringLiteral("phase_progress"))->value();
+        stage_value = progress->findChild<QProgressBar*>(QStringLiteral("stage_progress"))->value();
+        phase_caption = progress->findChild<QLabel*>(QStringLiteral("phase"))->text();
+    });
+    watcher.start(0);
+    std::vector<shown_box> const failure = run("verify");
+    watcher.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(phase_value, 0);
+    EXPECT_EQ(stage_value, 0);
+    EXPECT_FALSE(phase_caption.contains(QStringLiteral("Мнемосхемы"))) << phase_caption.toStdString();
+    ASSERT_EQ(failure.size(), 1u);
+    EXPECT_TRUE(failure[0].text.startsWith(QStringLiteral("Не удалось подключиться к контроллеру"))) << failure[0].text.toStdString();
+}
