@@ -21,6 +21,7 @@
 #include "common/edition.hpp"
 #include "common/exception.hpp"
 #include "common/exporter.hpp"
+#include "common/mismatch_text.hpp"
 #include "common/res_string.hpp"
 #include "common/validator.hpp"
 
@@ -167,7 +168,7 @@ void main_window::on_device_comm()
     } catch (unit::verify_error const& e) {
         // A unit that says nothing of the difference is named, so that the box is not empty.
         if (e.wide_what().empty() && !e.unit_name().empty())
-            show_error(this, boost::wformat(L"%s не совпадает") % e.unit_name(), TITLE_VERIFY_FAILED, QMessageBox::Critical);
+            show_error(this, mismatch_text(e.unit_name()).c_str(), TITLE_VERIFY_FAILED, QMessageBox::Critical);
         else if (!left.empty())
             show_error(this, failure_text(e.wide_what(), left).c_str(), TITLE_VERIFY_FAILED, QMessageBox::Critical);
         else

@@ -191,8 +191,9 @@ TEST_F(orven47_exchange, a_changed_byte_fails_the_verification_with_the_units_te
         QString text;
     };
     for (change_case const& c : {change_case{0x80, QStringLiteral("Внешнее устройство №1 не совпадает")},
-                                 // The general block's own failure names nothing; the window names the unit.
-                                 change_case{0x18 + 6, QStringLiteral("Общие настройки не совпадает")}}) {
+                                 // The general block's own failure names nothing; the window names the unit,
+                                 // with the verb agreeing with its caption.
+                                 change_case{0x18 + 6, QStringLiteral("Общие настройки не совпадают")}}) {
         SCOPED_TRACE(c.address);
         auto const old = sim.memory(c.address, 1);
         sim.set_memory(c.address, {static_cast<unsigned char>(old[0] ^ 0x01)});
