@@ -274,7 +274,7 @@ void main_window::export_html(QString path)
         return;
     if (path.isEmpty()) {
         path = QDir::toNativeSeparators(file_dialog::get_save_file_name(
-            this, tr("Save config"), editor_to_qstr(device_->class_name()) + ext_html, filter_html));
+            this, tr("Export to HTML"), editor_to_qstr(device_->class_name()) + ext_html, filter_html));
         if (path.isEmpty())
             throw exception(L"Файл пустой");
     }

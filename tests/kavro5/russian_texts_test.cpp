@@ -449,5 +449,9 @@ TEST_F(russian_texts_test, every_file_dialog_of_the_program_and_the_module_reads
 
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, native_off);
     EXPECT_EQ(titles.size(), 9) << titles.join(QStringLiteral(", ")).toStdString();
+    // The export's dialog is titled as the export it is, not as saving the configuration.
+    ASSERT_GE(titles.size(), 3);
+    EXPECT_EQ(titles[1], QStringLiteral("Сохранить конфигурацию"));
+    EXPECT_EQ(titles[2], QStringLiteral("Экспорт в HTML"));
     EXPECT_TRUE(english.empty()) << report();
 }
