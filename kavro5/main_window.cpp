@@ -74,6 +74,12 @@
 
 namespace {
 
+// The title of the program's own boxes, questions and notices alike (an error box may say it is one).
+std::wstring box_title()
+{
+    return res_string(128);
+}
+
 QSettings program_settings()
 {
     return QSettings(QStringLiteral("lumetra"), QStringLiteral("kavro5"));
@@ -602,7 +608,7 @@ bool main_window::maybe_save()
 {
     if (!is_config_modified())
         return true;
-    QMessageBox box(QMessageBox::Question, tr("Save confirm"), tr("Save configuration?"),
+    QMessageBox box(QMessageBox::Question, QString::fromStdWString(box_title()), tr("Save configuration?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, nullptr,
                     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.button(QMessageBox::Yes)->setText(tr("Yes"));
@@ -851,20 +857,9 @@ void main_window::on_last_files()
 
 void main_window::new_config()
 {
-    if (device_ && is_config_modified()) {
-        QMessageBox box(QMessageBox::Question, tr("Save confirm"), tr("Save configuration?"),
-                        QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel, this);
-        switch (exec_message_box(box)) {
-        case QMessageBox::Save:
-            if (!save_file(cur_file))
-                return;
-            break;
-        case QMessageBox::No:
-            break;
-        default:
-            return;
-        }
-    }
+    // The same question, with the same answers, as before opening a file or closing the window.
+    if (device_ && !maybe_save())
+        return;
 
     std::wstring key;
     module_dlg const chooser(isVisible() ? this : nullptr, &key,
@@ -1015,7 +1010,7 @@ bool main_window::save_file(QString path)
                                    L"Выберите, куда сохранить конфигурацию.")
                     % QDir::toNativeSeparators(path).toStdWString())
                        .str(),
-                   tr("Save confirm").toStdWString(), QMessageBox::Warning);
+                   box_title(), QMessageBox::Warning);
         } else if (!now.isFile()) {
             offered = default_save_path();
         } else if (stamp == own_file_stamp) {
@@ -1026,7 +1021,7 @@ bool main_window::save_file(QString path)
                                             L"Перезаписать его?")
                              % QDir::toNativeSeparators(path).toStdWString())
                                 .str(),
-                            tr("Save confirm").toStdWString(), true)) {
+                            box_title(), true)) {
             case confirm_yes:
                 direct = true;
                 break;

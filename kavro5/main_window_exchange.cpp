@@ -122,7 +122,7 @@ void main_window::on_device_comm()
         unsigned const text_id = read ? TEXT_READ_QUESTION : write ? TEXT_WRITE_QUESTION : TEXT_VERIFY_QUESTION;
         unsigned const title_id = read ? TITLE_READ : write ? TITLE_WRITE : TITLE_VERIFY;
         std::wstring const title =
-            customer_edition() ? my_res_string_rus(title_id) : std::wstring(L"Конфигурирование устройств серии ОРВЕН");
+            customer_edition() ? my_res_string_rus(title_id) : res_string(TEXT_PROGRAM_TITLE);
         // A configuration the user chose not to replace keeps its file.
         if (confirm(this, exchange_question(text_id), title, false) != confirm_yes)
             return;

@@ -479,7 +479,7 @@ TEST_F(start_test, closing_asks_only_for_a_changed_configuration)
     EXPECT_FALSE(close_window());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("Save confirm"));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("Save configuration?"));
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_FALSE(boxes[0].has_parent);
