@@ -174,9 +174,10 @@ void status_bar::add(std::string const& name)
         fields_box_->layout()->addWidget(label);
         // Shown with the bar at once, not only once the layout's queued show comes round.
         label->show();
-    }
-    else // no bar to own it: the label lives as long as the wrapper
+    } else {
+        // No bar to own it: the label lives as long as the wrapper.
         connect(this, &QObject::destroyed, label, [label] { delete label; });
+    }
     fields_[name] = label;
 }
 
