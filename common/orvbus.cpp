@@ -192,13 +192,27 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
     bytes& frame = m_frame;
     rx_buffer& rx = m_rx;
     std::wstring last_failure;
+    // Why the link broke in an earlier attempt; empty while it has not.
+    std::wstring lost;
     unsigned const retries = m_short_wait ? 0 : RETRY_COUNT;
     unsigned const timeout = m_short_wait ? std::min(m_short_wait, m_timeout) : m_timeout;
     for (unsigned attempt = 0; attempt <= retries; ++attempt) {
         yield_hook();
         // Opening failures (no such port, connection refused) are not retried: they will not mend
-        // themselves within the next second, and the text says what is wrong.
-        m_link->open(hook(), timeout);
+        // themselves within the next second, and the text says what is wrong. A link that broke in
+        // this exchange and cannot be opened again was lost during it (a USB adapter pulled out, the
+        // controller's side of the line gone): that is what happened, not a port that was never there.
+        try {
+            m_link->open(hook(), timeout);
+        } catch (exception const& e) {
+            if (lost.empty())
+                throw;
+            // The user's interruption while it was opened is told as such: asked again, the hook
+            // throws it once more.
+            yield_hook();
+            return fail(L"Связь с контроллером потеряна во время обмена (" + m_link->name() + L"): " + lost
+                        + L". Восстановить её не удалось: " + e.wide_what());
+        }
         // A late answer to an abandoned attempt must not meet this one. Where the stream carries
         // only answers and the last one came whole with nothing behind it, nothing can be waiting,
         // and asking would cost a system call per block.
@@ -296,6 +310,7 @@ std::pair<unsigned char const*, std::size_t> orvbus::exchange(op_code op, std::u
             last_failure = f.text;
         } catch (link::broken const& b) {
             last_failure = L"Связь с контроллером прервана (" + m_link->name() + L"): " + b.wide_what();
+            lost = b.wide_what();
             m_link->close();
         }
     }

@@ -18,6 +18,7 @@
 #include "uishared/message_box.hpp"
 #include "uishared/shared_flags.hpp"
 #include "uishared/status_bar.hpp"
+#include "uishared/status_texts.hpp"
 #include "uishared/whole_texts_style.hpp"
 
 #include "common/device.hpp"
@@ -75,6 +76,12 @@
 #include <utility>
 
 namespace {
+
+// The title of the program's own boxes, questions and notices alike (an error box may say it is one).
+std::wstring box_title()
+{
+    return res_string(128);
+}
 
 QSettings program_settings()
 {
@@ -469,26 +476,30 @@ void main_window::update_controls()
 void main_window::update_status_bar()
 {
     status_bar& fields = get_status_bar();
-    auto const set = [&fields](char const* name, QString const& text) {
-        if (QLabel* label = fields.get(name))
-            label->setText(text);
+    auto const set = [&fields](char const* name, QString const& text, QString const& detail = QString()) {
+        set_status_text(fields.get(name), text, detail);
     };
     protocol::params const params = device_ ? device_->params() : protocol::params();
     set("protocol", device_ ? editor_to_qstr(params.type_str(true)) : QString());
-    set("address", params.addr() != 0
-                       ? editor_to_qstr((boost::wformat(my_res_string_rus(100018)) % int(params.addr())).str())
-                       : QString());
+    // Every field reads whole at the window's smallest size only when each says briefly what it shows.
+    if (params.addr() != 0)
+        set("address", QStringLiteral("Адрес: %1").arg(int(params.addr())),
+            editor_to_qstr((boost::wformat(my_res_string_rus(100018)) % int(params.addr())).str()));
+    else
+        set("address", QString());
     // An empty field would still take its place and a gap beside it.
     if (QLabel* address = fields.get("address"))
         address->setVisible(!address->text().isEmpty());
-    set("filter_disabled",
-        QStringLiteral("Скрывать каналы: %1").arg(is_filter_disabled() ? QStringLiteral("неактивные") : QStringLiteral("нет")));
+    if (is_filter_disabled())
+        set("filter_disabled", QStringLiteral("Каналы: активные"), QStringLiteral("Скрывать каналы: неактивные"));
+    else
+        set("filter_disabled", QStringLiteral("Каналы: все"), QStringLiteral("Скрывать каналы: нет"));
     if (device_) {
-        set("trd_mem", QStringLiteral("Свободно памяти трендов")
-                           + QString::asprintf(" %0.1f%%", 100.0 - device_->trands_mem_used()));
-        set("msch_size", QStringLiteral("Память подложек %1 из %2 Кбайт")
-                             .arg(QString::number(device_->msch_images_size_curr() / 1024.0, 'g', 2))
-                             .arg(device_->msch_images_size_max() >> 10));
+        status_text const trends = free_trend_memory_status(device_->trands_mem_used());
+        set("trd_mem", trends.text, trends.detail);
+        status_text const pictures =
+            picture_memory_status(device_->msch_images_size_curr(), device_->msch_images_size_max());
+        set("msch_size", pictures.text, pictures.detail);
     }
 }
 
@@ -656,7 +667,7 @@ bool main_window::maybe_save()
 {
     if (!is_config_modified())
         return true;
-    QMessageBox box(QMessageBox::Question, tr("Save confirm"), tr("Save configuration?"),
+    QMessageBox box(QMessageBox::Question, QString::fromStdWString(box_title()), tr("Save configuration?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, nullptr,
                     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.button(QMessageBox::Yes)->setText(tr("Yes"));
@@ -925,20 +936,9 @@ void main_window::on_last_files()
 
 void main_window::new_config()
 {
-    if (device_ && is_config_modified()) {
-        QMessageBox box(QMessageBox::Question, tr("Save confirm"), tr("Save configuration?"),
-                        QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel, this);
-        switch (exec_message_box(box)) {
-        case QMessageBox::Save:
-            if (!save_file(cur_file))
-                return;
-            break;
-        case QMessageBox::No:
-            break;
-        default:
-            return;
-        }
-    }
+    // The same question, with the same answers, as before opening a file or closing the window.
+    if (device_ && !maybe_save())
+        return;
 
     std::wstring key;
     module_dlg const chooser(isVisible() ? this : nullptr, &key,
@@ -1099,7 +1099,7 @@ bool main_window::save_file(QString path)
                                    L"Выберите, куда сохранить конфигурацию.")
                     % QDir::toNativeSeparators(path).toStdWString())
                        .str(),
-                   tr("Save confirm").toStdWString(), QMessageBox::Warning);
+                   box_title(), QMessageBox::Warning);
         } else if (!now.isFile()) {
             offered = default_save_path();
         } else if (stamp == own_file_stamp) {
@@ -1110,7 +1110,7 @@ bool main_window::save_file(QString path)
                                             L"Перезаписать его?")
                              % QDir::toNativeSeparators(path).toStdWString())
                                 .str(),
-                            tr("Save confirm").toStdWString(), true)) {
+                            box_title(), true)) {
             case confirm_yes:
                 direct = true;
                 break;

@@ -23,6 +23,7 @@
 #include "common/edition.hpp"
 #include "common/exception.hpp"
 #include "common/exporter.hpp"
+#include "common/mismatch_text.hpp"
 #include "common/res_string.hpp"
 #include "common/validator.hpp"
 
@@ -122,7 +123,7 @@ void main_window::on_device_comm()
         unsigned const text_id = read ? TEXT_READ_QUESTION : write ? TEXT_WRITE_QUESTION : TEXT_VERIFY_QUESTION;
         unsigned const title_id = read ? TITLE_READ : write ? TITLE_WRITE : TITLE_VERIFY;
         std::wstring const title =
-            customer_edition() ? my_res_string_rus(title_id) : std::wstring(L"Конфигурирование устройств серии ОРВЕН");
+            customer_edition() ? my_res_string_rus(title_id) : res_string(TEXT_PROGRAM_TITLE);
         // A configuration the user chose not to replace keeps its file.
         if (confirm(this, exchange_question(text_id), title, false) != confirm_yes)
             return;
@@ -170,7 +171,7 @@ void main_window::on_device_comm()
     } catch (unit::verify_error const& e) {
         // A unit that says nothing of the difference is named, so that the box is not empty.
         if (e.wide_what().empty() && !e.unit_name().empty())
-            show_error(this, boost::wformat(L"%s не совпадает") % e.unit_name(), TITLE_VERIFY_FAILED, QMessageBox::Critical);
+            show_error(this, mismatch_text(e.unit_name()).c_str(), TITLE_VERIFY_FAILED, QMessageBox::Critical);
         else if (!left.empty())
             show_error(this, failure_text(e.wide_what(), left).c_str(), TITLE_VERIFY_FAILED, QMessageBox::Critical);
         else
@@ -281,7 +282,7 @@ void main_window::export_html(QString path)
         return;
     if (path.isEmpty()) {
         path = QDir::toNativeSeparators(file_dialog::get_save_file_name(
-            this, tr("Save config"), editor_to_qstr(device_->class_name()) + ext_html, filter_html, ext_html));
+            this, tr("Export to HTML"), editor_to_qstr(device_->class_name()) + ext_html, filter_html, ext_html));
         if (path.isEmpty())
             throw exception(L"Файл пустой");
     }

@@ -7,8 +7,18 @@
 
 #include "uishared/geometry.hpp"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,6 +29,41 @@ QSettings dialog_settings()
 }
 
 QString const GROUP = QStringLiteral("validator_dlg");
+
+// The main window's smallest size.
+constexpr int MAIN_WINDOW_WIDTH = 960;
+constexpr int MAIN_WINDOW_HEIGHT = 720;
+
+// The narrowest source and description columns at which half of the findings read whole, both their
+// source and their description (the typical finding): tried with the source column at every twentieth
+// of the sources' widths, so that long sources of a few findings do not cost the others their room.
+std::pair<int, int> typical_columns(std::vector<std::pair<int, int>> const& widths)
+{
+    std::size_t const half = (widths.size() + 1) / 2;
+    std::vector<int> sources;
+    for (auto const& w : widths)
+        sources.push_back(w.first);
+    std::sort(sources.begin(), sources.end());
+    std::pair<int, int> best{sources.back(), 0};
+    int best_row = INT_MAX;
+    std::vector<int> descriptions;
+    for (int step = 1; step <= 20; ++step) {
+        int const source = sources[(sources.size() - 1) * static_cast<std::size_t>(step) / 20];
+        descriptions.clear();
+        for (auto const& w : widths)
+            if (w.first <= source)
+                descriptions.push_back(w.second);
+        if (descriptions.size() < half)
+            continue;
+        auto const nth = descriptions.begin() + static_cast<std::ptrdiff_t>(half - 1);
+        std::nth_element(descriptions.begin(), nth, descriptions.end());
+        if (source + *nth < best_row) {
+            best_row = source + *nth;
+            best = {source, *nth};
+        }
+    }
+    return best;
+}
 
 } // namespace
 
@@ -51,6 +96,8 @@ validator_dlg::validator_dlg(validator const& v, bool allow_go_on)
     s.beginGroup(GROUP);
     if (has_geometry(s))
         setGeometry(load_geometry_settings(s));
+    else
+        fit_typical_finding();
 
     if (model->rowCount() > 0) {
         ui_->treeView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -60,6 +107,38 @@ validator_dlg::validator_dlg(validator const& v, bool allow_go_on)
 }
 
 validator_dlg::~validator_dlg() = default;
+
+void validator_dlg::fit_typical_finding()
+{
+    // The fonts and margins the style sheet gives.
+    ensurePolished();
+    QTreeView& view = *ui_->treeView;
+    QAbstractItemModel const& model = *view.model();
+    QFontMetrics const fm = view.fontMetrics();
+    QStyle const* style = view.style();
+    // A cell's text stands inside the focus frame's margin and one pixel more on each side.
+    int const cell_margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    // The list's frame and its vertical scroll bar, and the dialog's margins around the list.
+    QMargins const around = layout()->contentsMargins();
+    int const chrome = 2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width() + around.left() + around.right();
+
+    // Within the screen; the program's windows are made for screens from its main window's smallest
+    // size on.
+    QScreen const* screen = QGuiApplication::primaryScreen();
+    QSize const room = (screen ? screen->availableGeometry().size() : QSize(MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT))
+                           .expandedTo(QSize(MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT));
+    std::vector<std::pair<int, int>> widths;
+    for (int row = 0; row < model.rowCount(); ++row)
+        widths.emplace_back(fm.horizontalAdvance(model.index(row, 1).data().toString()) + cell_margins,
+                            fm.horizontalAdvance(model.index(row, 2).data().toString()) + cell_margins);
+    if (widths.empty())
+        return;
+    auto const [source, description] = typical_columns(widths);
+    int const wanted = view.columnWidth(0) + std::max(source, view.header()->sectionSizeHint(1)) + description + chrome;
+    // Never smaller than the form's own size.
+    resize(std::min(std::max(width(), wanted), room.width()), std::min(std::max(height(), 400), room.height()));
+    view.setColumnWidth(1, std::max(source, view.header()->sectionSizeHint(1)));
+}
 
 validator::record const& validator_dlg::current_record() const
 {

@@ -13,7 +13,8 @@ class validator_dlg;
 // The findings of a validation, one row each, leading back to the editor: Go (or a double click)
 // ends with GO_TO and the chosen row's record, Go on with GO_ON (offered only when the caller allows
 // it and there is no error), Close, Escape and the close button with CLOSED. The window keeps its
-// place and size between runs. The validator must outlive the dialog.
+// place and size between runs; the first time it opens wide enough for a typical finding to read
+// whole. The validator must outlive the dialog.
 class validator_dlg : public QDialog
 {
     Q_OBJECT
@@ -35,6 +36,8 @@ public slots:
 
 private:
     void save_geometry();
+    // The size at which the typical finding reads whole, within the screen.
+    void fit_typical_finding();
 
     std::unique_ptr<Ui::validator_dlg> ui_;
     validator const& validator_;

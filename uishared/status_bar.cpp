@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QStyle>
 #include <QTextCursor>
@@ -62,6 +63,33 @@ void status_field::changeEvent(QEvent* event)
     QLabel::changeEvent(event);
 }
 
+void status_field::set_text(QString const& text, QString const& detail)
+{
+    detail_ = detail;
+    setText(text);
+    show_tooltip(elided_);
+}
+
+void status_field::show_tooltip(bool elided)
+{
+    bool const rich = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()));
+    // The tool tip shows the text as the field does: a plain field's text stays plain there too.
+    QString const whole = rich ? text() : plain_tooltip(text());
+    QString const tip = !detail_.isEmpty() ? plain_tooltip(detail_) : elided ? whole : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+void set_status_text(QLabel* field, QString const& text, QString const& detail)
+{
+    if (auto* f = dynamic_cast<status_field*>(field)) {
+        f->set_text(text, detail);
+    } else if (field) {
+        field->setText(text);
+        field->setToolTip(plain_tooltip(detail));
+    }
+}
+
 void status_field::paintEvent(QPaintEvent* event)
 {
     QRect const area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
@@ -75,10 +103,7 @@ void status_field::paintEvent(QPaintEvent* event)
         needed = fontMetrics().horizontalAdvance(text());
     }
     bool const elided = needed > area.width();
-    // The tool tip shows the text as the field does: a plain field's text stays plain there too.
-    QString const whole = rich ? text() : plain_tooltip(text());
-    if (elided != elided_ || (elided && toolTip() != whole))
-        setToolTip(elided ? whole : QString());
+    show_tooltip(elided);
     elided_ = elided;
     if (!elided) {
         QLabel::paintEvent(event);
@@ -112,14 +137,31 @@ void status_field::paintEvent(QPaintEvent* event)
 status_bar::status_bar(QPointer<QStatusBar> bar)
     : bar_(std::move(bar))
 {
+    if (!bar_)
+        return;
+    // One widget in the bar for all the fields: the bar gives a message the room left of its first
+    // shown permanent widget, and hiding this one leaves a status tip the whole bar while the fields
+    // keep whether each is shown.
+    auto* box = new QWidget();
+    box->setObjectName(QStringLiteral("status_fields"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    bar_->addPermanentWidget(box, 0);
+    fields_box_ = box;
+    connect(bar_.data(), &QStatusBar::messageChanged, box, [box](QString const& message) {
+        box->setVisible(message.isEmpty());
+    });
 }
 
 status_bar::~status_bar()
 {
     clear();
-    if (bar_) {
-        for (QWidget* child : bar_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            bar_->removeWidget(child);
+    // The box stays in the bar, hidden, and a later message must not bring it back; a wrapper made for
+    // the same bar since then keeps its own.
+    if (bar_ && fields_box_) {
+        disconnect(bar_.data(), nullptr, fields_box_.data(), nullptr);
+        bar_->removeWidget(fields_box_.data());
     }
 }
 
@@ -128,10 +170,14 @@ void status_bar::add(std::string const& name)
     auto* label = new status_field();
     label->setObjectName(QString::fromStdString(name));
     label->setStyleSheet(QStringLiteral("border-left: 1px solid charcoal; padding-left: 1px;"));
-    if (bar_)
-        bar_->addPermanentWidget(label, 0);
-    else // no bar to own it: the label lives as long as the wrapper
+    if (fields_box_) {
+        fields_box_->layout()->addWidget(label);
+        // Shown with the bar at once, not only once the layout's queued show comes round.
+        label->show();
+    } else {
+        // No bar to own it: the label lives as long as the wrapper.
         connect(this, &QObject::destroyed, label, [label] { delete label; });
+    }
     fields_[name] = label;
 }
 
@@ -155,7 +201,7 @@ void status_bar::clear()
         bar_->clearMessage();
     for (auto& field : fields_) {
         if (field.second)
-            field.second->clear();
+            set_status_text(field.second.data(), QString());
     }
 }
 

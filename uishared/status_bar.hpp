@@ -10,9 +10,10 @@
 #include <string>
 #include <unordered_map>
 
-// A field of the status bar. A window narrower than all the fields' texts squeezes the fields: a text
+// A field of the status bar. A field says briefly what it shows; its detail, when it has one, is its
+// tool tip and says it in full. A window narrower than all the fields' texts squeezes the fields: a text
 // that no longer fits is drawn shortened with an ellipsis at its end (rich text keeps its colours), and
-// the field's tool tip then holds the whole text.
+// the field's tool tip then holds the whole text, or the detail where there is one.
 class UISHARED_EXPORT status_field : public QLabel
 {
 public:
@@ -21,29 +22,41 @@ public:
     QSize minimumSizeHint() const override;
     // True when the text is shown shortened (as of the last paint).
     bool is_elided() const { return elided_; }
+    // The text, and what it says in full as the field's tool tip (empty: none).
+    void set_text(QString const& text, QString const& detail);
+    QString const& detail() const { return detail_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void show_tooltip(bool elided);
+
     bool elided_ = false;
+    QString detail_;
     mutable int least_width_ = -1;
 };
+
+// Writes a field of the status bar: the text, and its detail as tool tip. A null field is skipped: a
+// host that registers no such field shows nothing of it.
+UISHARED_EXPORT void set_status_text(QLabel* field, QString const& text, QString const& detail = QString());
 
 // The main window's status bar as the editor pages see it: named text fields that a page adds and writes
 // without knowing the main window. The program installs one wrapper for the whole process
 // (set_status_bar); pages reach it through get_status_bar.
+// The fields stand together at the right of the bar and step aside while the bar shows a message (the
+// status tip of a menu item or a tool button): the message then has the whole width of the bar.
 class UISHARED_EXPORT status_bar : public QObject
 {
     Q_OBJECT
 
 public:
     explicit status_bar(QPointer<QStatusBar> bar);
-    // Clears the fields and takes every widget out of the status bar.
+    // Clears the fields and takes them out of the status bar.
     ~status_bar() override;
 
-    // A new permanent label named name at the right of the bar; a name added again now means the new label
+    // A new label named name at the right of the fields; a name added again now means the new label
     // (the earlier one stays in the bar).
     void add(std::string const& name);
     // The label recorded under name, or null once it has been destroyed; a name never added throws
@@ -56,6 +69,8 @@ public:
 
 private:
     QPointer<QStatusBar> bar_;
+    // Holds the fields in the bar; null without a bar.
+    QPointer<QWidget> fields_box_;
     std::unordered_map<std::string, QPointer<QLabel>> fields_;
 };
 

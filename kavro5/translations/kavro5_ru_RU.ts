@@ -78,6 +78,7 @@
     <message><source>Cancel</source><translation>Отмена</translation></message>
     <message><source>Open config</source><translation>Открыть конфигурацию</translation></message>
     <message><source>Save config</source><translation>Сохранить конфигурацию</translation></message>
+    <message><source>Export to HTML</source><translation>Экспорт в HTML</translation></message>
 </context>
 <context>
     <name>QtTreePropertyBrowser</name>

@@ -25,6 +25,7 @@
 #include "uishared/dialog_hook.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/status_bar.hpp"
+#include "uishared/status_texts.hpp"
 
 #include <QAction>
 #include <QActionGroup>
@@ -952,22 +953,28 @@ void show_element_use(orven47 const& dev)
     // together (the windows' records follow the schemes' in the controller): red exactly when validation
     // refuses the configuration for one of the two.
     bool const over = schemes > msch_list::MAX_SCHEME_ELEMENTS || schemes + windows > msch_list::MAX_RECORDS;
-    QString text = QStringLiteral("Использовано элементов: %1 из %2").arg(schemes).arg(msch_list::MAX_SCHEME_ELEMENTS);
+    // Brief, so that every field of the bar reads whole at the window's smallest size; the tool tip says
+    // it in full.
+    QString text = QStringLiteral("Элементы: %1 из %2").arg(schemes).arg(msch_list::MAX_SCHEME_ELEMENTS);
+    QString detail =
+        QStringLiteral("Использовано элементов мнемосхем: %1 из %2").arg(schemes).arg(msch_list::MAX_SCHEME_ELEMENTS);
     // The windows' own count only where it is what breaks the bound: the status bar has no room for more.
-    if (schemes <= msch_list::MAX_SCHEME_ELEMENTS && over)
+    if (schemes <= msch_list::MAX_SCHEME_ELEMENTS && over) {
         text += QStringLiteral(", в окнах: %1").arg(windows);
-    label->setText(QStringLiteral("<span style='color: %1;'>%2</span>")
-                       .arg(over ? QStringLiteral("red") : QStringLiteral("black"), text));
+        detail += QStringLiteral(", во всплывающих окнах: %1 (вместе не более %2)").arg(windows).arg(msch_list::MAX_RECORDS);
+    }
+    set_status_text(label,
+                    QStringLiteral("<span style='color: %1;'>%2</span>")
+                        .arg(over ? QStringLiteral("red") : QStringLiteral("black"), text),
+                    detail);
 }
 
 void msch_editor::show_status()
 {
     show_element_use(dev);
     status_bar& fields = get_status_bar();
-    if (QLabel* label = fields.find("msch_size"))
-        label->setText(QStringLiteral("Память подложек %1 из %2 Кбайт")
-                           .arg(QString::number(dev.msch_images_size_curr() / 1024.0, 'g', 3))
-                           .arg(dev.msch_images_size_max() / 1024));
+    status_text const memory = picture_memory_status(dev.msch_images_size_curr(), dev.msch_images_size_max());
+    set_status_text(fields.find("msch_size"), memory.text, memory.detail);
 }
 
 // ---------------------------------------------------------------------------------------------------

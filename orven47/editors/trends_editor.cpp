@@ -21,6 +21,7 @@
 #include "uishared/message_box.hpp"
 #include "uishared/shared_flags.hpp"
 #include "uishared/status_bar.hpp"
+#include "uishared/status_texts.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QComboBox>
@@ -171,8 +172,8 @@ void trends_editor::show_memory(double total)
 {
     ui->trends_mem->setText(QStringLiteral("Использовано памяти трендов") + percent(total));
     // The main window registers the field; without it only the page's own label shows the figure.
-    if (QLabel* free = get_status_bar().find("trd_mem"))
-        free->setText(QStringLiteral("Свободно памяти трендов") + percent(100.0 - total));
+    status_text const free = free_trend_memory_status(total);
+    set_status_text(get_status_bar().find("trd_mem"), free.text, free.detail);
 }
 
 bool trends_editor::memory_overflows() const

@@ -315,7 +315,11 @@ calc_formula::status_type calc_formula::status(modif::version const& ver, unsign
         return formula_status_definition::invalid;
     }
     if (stop < m_text.size()) {
-        message = L" : неизвестный параметр \"" + m_text.substr(stop) + L"\"";
+        // Nothing read: the formula does not start with an operand; something read: what follows it is
+        // no operation.
+        message = (stop == 0 ? L" : ожидается операнд (число, канал, функция или выражение в скобках) "
+                             : L" : ожидается знак действия (+, -, *, /) или конец формулы ")
+            + formula_place(m_text, stop);
         return formula_status_definition::invalid;
     }
 

@@ -14,7 +14,11 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include <sstream>
+#include <algorithm>
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace qi = boost::spirit::qi;
 
@@ -87,25 +91,105 @@ void check_nesting(std::wstring const& text)
     }
 }
 
-// " : ожидается <item> <position>", the item as the parser library prints what it expected.
+// What the parser expected, in the words of a formula's writer. The rules are named in the grammar by
+// what they stand for; the parser's own items (a character, a number, a choice, a sequence) are told by
+// what they are.
+std::wstring expected_item(boost::spirit::info const& what)
+{
+    using boost::spirit::info;
+    std::string const& tag = what.tag;
+    if (tag == "literal-char") {
+        std::wstring const c = unicode_utf8_to_utf16(boost::get<boost::spirit::utf8_string>(what.value));
+        if (c == L")")
+            return L"закрывающая скобка «)»";
+        if (c == L"(")
+            return L"открывающая скобка «(»";
+        if (c == L";")
+            return L"точка с запятой «;»";
+        if (c == L".")
+            return L"точка «.»";
+        if (c == L"-" || c == L"+")
+            return L"знак «" + c + L"»";
+        return L"символ «" + c + L"»";
+    }
+    if (tag == "literal-string") {
+        std::wstring word = unicode_utf8_to_utf16(boost::get<boost::spirit::utf8_string>(what.value));
+        for (wchar_t& c : word)
+            if (c >= L'a' && c <= L'z')
+                c = static_cast<wchar_t>(c - L'a' + L'A');
+        return L"«" + word + L"»";
+    }
+    if (tag == "unsigned-integer")
+        return L"целое число";
+    if (tag == "real")
+        return L"число";
+    static std::pair<char const*, wchar_t const*> const RULES[] = {
+        {"Операнд", L"операнд (число, канал, функция или выражение в скобках)"},
+        {"group", L"выражение в скобках"},
+        {"DI", L"дискретный вход DI"},
+        {"AI", L"аналоговый вход AI"},
+        {"Выход", L"выход DO"},
+        {"Расчетный канал", L"расчетный канал AO"},
+        {"Внешний канал", L"внешний канал B"},
+        {"Функция", L"имя функции"},
+    };
+    for (auto const& rule : RULES)
+        if (tag == rule.first)
+            return rule.second;
+    if (auto const* items = boost::get<std::list<info>>(&what.value)) {
+        if (items->empty())
+            return L"продолжение формулы";
+        // A sequence is expected from its first item on.
+        if (tag != "alternative")
+            return expected_item(items->front());
+        // A choice: each item once. A minus before an operand is part of the operand, and an integer is
+        // a number.
+        std::vector<std::wstring> choices;
+        for (info const& item : *items) {
+            std::wstring const choice = expected_item(item);
+            if (std::find(choices.begin(), choices.end(), choice) == choices.end())
+                choices.push_back(choice);
+        }
+        auto const has = [&choices](wchar_t const* choice) {
+            return std::find(choices.begin(), choices.end(), choice) != choices.end();
+        };
+        std::vector<std::wstring> told;
+        for (std::wstring const& choice : choices) {
+            if ((choice == L"знак «-»" && has(L"операнд (число, канал, функция или выражение в скобках)"))
+                || (choice == L"целое число" && has(L"число")))
+                continue;
+            told.push_back(choice);
+        }
+        std::wstring text;
+        for (std::size_t i = 0; i < told.size(); ++i)
+            text += (i == 0 ? L"" : i + 1 == told.size() ? L" или " : L", ") + told[i];
+        return text;
+    }
+    if (auto const* item = boost::get<info>(&what.value))
+        return expected_item(*item);
+    return L"продолжение формулы";
+}
+
+// " : ожидается <item> <place>": what was expected, in words, and where.
 std::wstring expectation_text(std::wstring const& text, std::size_t at, boost::spirit::info const& what)
 {
-    std::ostringstream printed;
-    printed << what;
-    std::wstring item = unicode_utf8_to_utf16(printed.str());
-    static std::wstring const ALTERNATIVE_TAG = L"<alternative>";
-    if (what.tag == "literal-char")
-        item = L"символ " + item;
-    else if (what.tag == "unsigned-integer")
-        item = L"целочисленное значение";
-    else if (what.tag == "alternative")
-        item = L" альтернатива " + item.substr(ALTERNATIVE_TAG.size());
-    std::wstring const position = at >= text.size() ? std::wstring(L"в окончании")
-                                                     : L"в позиции \"" + text.substr(at) + L"\"";
-    return L" : ожидается " + item + L" " + position;
+    return L" : ожидается " + expected_item(what) + L" " + formula_place(text, at);
 }
 
 } // namespace
+
+std::wstring formula_place(std::wstring const& text, std::size_t at)
+{
+    if (at >= text.size())
+        return L"в конце формулы";
+    // A few characters of the rest, so that the message stands within the page's width however long
+    // the formula is.
+    constexpr std::size_t SHOWN = 16;
+    std::wstring rest = text.substr(at, SHOWN);
+    if (text.size() - at > SHOWN)
+        rest += L"…";
+    return L"на символе " + std::to_wstring(at + 1) + L" «" + rest + L"»";
+}
 
 struct calc_formula::grammar::rules
 {

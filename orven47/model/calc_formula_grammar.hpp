@@ -20,6 +20,10 @@
 // parse with a syntax_error that names the expected item and where it was expected. Numbers take a
 // "." or "," as their decimal point, and neither an exponent nor inf or nan: the byte code has no
 // token for them.
+// Where in the formula text a message points, in words: "на символе 7 «2)»" (the character's number
+// from 1, and the text from there, cut after a few characters), or "в конце формулы".
+std::wstring formula_place(std::wstring const& text, std::size_t at);
+
 class calc_formula::grammar
 {
 public:

@@ -3,6 +3,7 @@
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 
@@ -193,7 +194,7 @@ void calc_module::do_verify(protocol& p) const
         if (!ours.is_enabled() && !theirs.is_enabled())
             continue;
         if (!holds(ours, theirs, version))
-            throw verify_error(*this, boost::wformat(L"%s не совпадает") % ours.name());
+            throw verify_error(*this, mismatch_text(ours.name()));
     }
 }
 

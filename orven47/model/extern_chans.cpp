@@ -4,6 +4,7 @@
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 
@@ -87,7 +88,7 @@ void extern_chans::do_verify(protocol& p) const
         if (!ours.is_enabled() && !theirs.is_enabled())
             continue;
         if (as_written(ours) != theirs)
-            throw verify_error(*this, boost::wformat(L"%s не совпадает") % ours.name());
+            throw verify_error(*this, mismatch_text(ours.name()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/record.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 
@@ -68,7 +69,7 @@ void extern_devices::do_verify(protocol& p) const
     for (std::size_t i = 0; i < MAX_EXT_DEVICES; ++i) {
         extern_device const& ours = m_devices[i];
         if (as_written(ours) != controller.m_devices[i])
-            throw verify_error(*this, boost::wformat(L"%s не совпадает") % ours.name());
+            throw verify_error(*this, mismatch_text(ours.name()));
     }
 }
 

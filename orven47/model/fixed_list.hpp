@@ -3,6 +3,7 @@
 #include "orven47/model/record.hpp"
 #include "orven47/model/repeated_children.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 #include "common/unit.hpp"
@@ -104,7 +105,7 @@ protected:
             if (!ours.is_enabled() && !theirs.is_enabled())
                 continue;
             if (!List::same_record(ours, theirs))
-                throw verify_error(*this, boost::wformat(L"%s не совпадает") % ours.name());
+                throw verify_error(*this, mismatch_text(ours.name()));
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 #include "common/unit.hpp"
@@ -121,7 +122,7 @@ protected:
             m_groups[i].pack(ours.data(), Group::RECORD_SIZE);
             controller[i].pack(theirs.data(), Group::RECORD_SIZE);
             if (ours != theirs)
-                throw verify_error(*this, boost::wformat(L"%s не совпадает") % m_groups[i].name());
+                throw verify_error(*this, mismatch_text(m_groups[i].name()));
         }
     }
 

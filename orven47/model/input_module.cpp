@@ -4,6 +4,7 @@
 #include "orven47/model/discrete_input.hpp"
 #include "orven47/model/memory_map.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 
@@ -300,7 +301,7 @@ void input_module::do_verify(protocol& p) const
             continue;
         auto const first = static_cast<std::ptrdiff_t>(i) * record;
         if (!std::equal(ours.begin() + first, ours.begin() + first + record, theirs.begin() + first))
-            throw verify_error(in, boost::wformat(L"%s не совпадает") % in.name());
+            throw verify_error(in, mismatch_text(in.name()));
     }
 }
 

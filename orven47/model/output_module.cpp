@@ -4,6 +4,7 @@
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 
@@ -159,7 +160,7 @@ void output_module::compare(protocol& p, out_formula::layout const& laid_out) co
         if (!ours.is_enabled() && !theirs.is_enabled())
             continue;
         if (as_written(ours, laid_out) != theirs)
-            throw verify_error(*this, boost::wformat(L"%s не совпадает") % ours.name());
+            throw verify_error(*this, mismatch_text(ours.name()));
     }
 }
 

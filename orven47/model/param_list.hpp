@@ -3,6 +3,7 @@
 #include "orven47/model/channel.hpp"
 #include "orven47/model/record.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 #include "common/unit.hpp"
@@ -113,7 +114,7 @@ protected:
         controller.read(p);
         for (std::size_t i = 0; i < N; ++i)
             if (controller.m_params[i] != m_params[i])
-                throw verify_error(*this, boost::wformat(L"%s не совпадает") % m_params[i].name());
+                throw verify_error(*this, mismatch_text(m_params[i].name()));
     }
 
     void do_save(s11n::storage& node) const override

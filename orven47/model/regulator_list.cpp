@@ -4,6 +4,7 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 
@@ -115,7 +116,7 @@ void regulator_list::do_verify(protocol& p) const
             continue;
         if (ext_loop)
             throw verify_error(*this, boost::wformat(L"%s внешний контур не совпадает") % regulator::name(i - 1));
-        throw verify_error(*this, boost::wformat(L"%s не совпадает") % regulator::name(i));
+        throw verify_error(*this, mismatch_text(regulator::name(i)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "orven47/model/record.hpp"
 #include "orven47/model/validator_text.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 
@@ -164,7 +165,7 @@ void rig_list::do_verify(protocol& p) const
     controller.read(p);
     for (unsigned i = 0; i < MAX_USERS; ++i)
         if (as_written(rig[i]) != controller.rig[i])
-            throw verify_error(*this, boost::wformat(L"%s не совпадает") % rig[i].name());
+            throw verify_error(*this, mismatch_text(rig[i].name()));
 }
 
 void rig_list::do_save(s11n::storage& node) const

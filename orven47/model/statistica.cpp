@@ -3,6 +3,7 @@
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/record.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 
@@ -110,7 +111,7 @@ void statistica::do_verify(protocol& p) const
         if (!ours.is_significant() && !theirs.is_significant())
             continue;
         if (ours != theirs)
-            throw verify_error(*this, boost::wformat(L"%s не совпадает") % L"Параметр");
+            throw verify_error(*this, mismatch_text(L"Параметр"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "orven47/model/memory_map.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
 
@@ -112,7 +113,7 @@ void trend_list::do_verify(protocol& p) const
         mine.pack(ours.data(), trend::RECORD_SIZE);
         read.pack(theirs.data(), trend::RECORD_SIZE);
         if (ours != theirs)
-            throw verify_error(*this, boost::wformat(L"%s не совпадает") % read.name());
+            throw verify_error(*this, mismatch_text(read.name()));
     }
 }
 

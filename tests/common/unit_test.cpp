@@ -2,6 +2,7 @@
 #include "common/device.hpp"
 #include "common/storage.hpp"
 #include "common/edition.hpp"
+#include "common/mismatch_text.hpp"
 #include "common/res_string.hpp"
 #include "common/unicode.hpp"
 #include "common/unit.hpp"
@@ -372,4 +373,28 @@ TEST(ResString, EveryTextFormatsWithItsCallersArguments)
     EXPECT_EQ(res_string(0), L"");
     EXPECT_EQ(res_string(129), L"");
     EXPECT_EQ(my_res_string_rus(0xFFFFFFFF), L"");
+}
+
+// A verification names the part that differs with the verb agreeing with its caption.
+TEST(mismatch_text, the_verb_agrees_with_the_caption)
+{
+    struct
+    {
+        wchar_t const* caption;
+        wchar_t const* text;
+    } const cases[] = {
+        {L"Общие настройки", L"Общие настройки не совпадают"},
+        {L"Права доступа", L"Права доступа не совпадают"},
+        {L"Таблицы", L"Таблицы не совпадают"},
+        {L"Внешние каналы", L"Внешние каналы не совпадают"},
+        {L"Сетевые параметры", L"Сетевые параметры не совпадают"},
+        {L"Таблица 3", L"Таблица 3 не совпадает"},
+        {L"Внешнее устройство №1", L"Внешнее устройство №1 не совпадает"},
+        {L"Всплывающее окно 5", L"Всплывающее окно 5 не совпадает"},
+        {L"Регулятор 1", L"Регулятор 1 не совпадает"},
+        {L"Параметр", L"Параметр не совпадает"},
+        {L"", L" не совпадает"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(mismatch_text(c.caption), c.text);
 }

@@ -200,7 +200,7 @@ TEST_F(config_file_paths_test, a_file_changed_since_it_was_opened_is_overwritten
     press_save(second);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("Сохранение"));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
     EXPECT_EQ(boxes[0].text, CHANGED_QUESTION.arg(plant));
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_TRUE(dialogs.empty());

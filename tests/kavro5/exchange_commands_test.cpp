@@ -25,7 +25,6 @@ namespace {
 
 QString const DEV = QStringLiteral("Тестовый прибор");
 QString const PROGRAM_TITLE = QStringLiteral("Конфигуратор приборов ОРВЕН");
-QString const CONFIRM_TITLE = QStringLiteral("Конфигурирование устройств серии ОРВЕН");
 
 // Puts the edition back to the standard one.
 struct edition_guard
@@ -104,7 +103,7 @@ TEST_F(exchange_commands_test, the_confirmation_names_the_command_the_device_and
         EXPECT_EQ(boxes[2].text,
                   QStringLiteral("Сверить конфигурацию прибора ") + DEV + QStringLiteral(" с конфигурацией программы?") + suffix);
         for (shown_box const& b : boxes) {
-            EXPECT_EQ(b.title, CONFIRM_TITLE);
+            EXPECT_EQ(b.title, PROGRAM_TITLE);
             EXPECT_EQ(b.icon, QMessageBox::Question);
             EXPECT_EQ(b.buttons, QMessageBox::Yes | QMessageBox::No);
         }

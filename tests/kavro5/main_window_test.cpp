@@ -85,9 +85,17 @@ TEST_F(start_test, one_module_and_no_argument_make_a_new_configuration_without_a
         auto* label = window->statusBar()->findChild<QLabel*>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("<none>");
     };
-    EXPECT_EQ(field("filter_disabled"), QStringLiteral("Скрывать каналы: нет"));
-    EXPECT_EQ(field("trd_mem"), QStringLiteral("Свободно памяти трендов 87.5%"));
-    EXPECT_EQ(field("msch_size"), QStringLiteral("Память подложек 1.5 из 1024 Кбайт"));
+    // Each field says it briefly and in full in its tool tip.
+    auto detail = [this](char const* name) {
+        auto* label = window->statusBar()->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->toolTip() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(field("filter_disabled"), QStringLiteral("Каналы: все"));
+    EXPECT_EQ(detail("filter_disabled"), QStringLiteral("Скрывать каналы: нет"));
+    EXPECT_EQ(field("trd_mem"), QStringLiteral("Тренды: свободно 87.5%"));
+    EXPECT_EQ(detail("trd_mem"), QStringLiteral("Свободно памяти трендов 87.5%"));
+    EXPECT_EQ(field("msch_size"), QStringLiteral("Подложки: 1.5 из 1024 Кбайт"));
+    EXPECT_EQ(detail("msch_size"), QStringLiteral("Память подложек мнемосхем: занято 1.5 Кбайт из 1024"));
     EXPECT_EQ(field("address"), QString());
     EXPECT_EQ(field("el_limit"), QString());
     EXPECT_FALSE(field("protocol").isEmpty());
@@ -96,7 +104,8 @@ TEST_F(start_test, one_module_and_no_argument_make_a_new_configuration_without_a
     p.set_addr(5);
     window->current_device()->set_params(p);
     trigger("copy"); // any command refreshes the controls and the status bar
-    EXPECT_EQ(field("address"), QStringLiteral("Сетевой адрес: 5"));
+    EXPECT_EQ(field("address"), QStringLiteral("Адрес: 5"));
+    EXPECT_EQ(detail("address"), QStringLiteral("Сетевой адрес: 5"));
 
     EXPECT_GE(window->minimumWidth(), 960);
     EXPECT_GE(window->height(), 720);
@@ -517,7 +526,7 @@ TEST_F(start_test, closing_asks_only_for_a_changed_configuration)
     EXPECT_FALSE(close_window());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("Save confirm"));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("Save configuration?"));
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_FALSE(boxes[0].has_parent);
@@ -633,10 +642,11 @@ TEST_F(start_test, hide_disabled_sets_the_filter_and_its_status_field)
     ASSERT_NE(field, nullptr);
     trigger("hide_disabled");
     EXPECT_TRUE(is_filter_disabled());
-    EXPECT_EQ(field->text(), QStringLiteral("Скрывать каналы: неактивные"));
+    EXPECT_EQ(field->text(), QStringLiteral("Каналы: активные"));
+    EXPECT_EQ(field->toolTip(), QStringLiteral("Скрывать каналы: неактивные"));
     trigger("hide_disabled");
     EXPECT_FALSE(is_filter_disabled());
-    EXPECT_EQ(field->text(), QStringLiteral("Скрывать каналы: нет"));
+    EXPECT_EQ(field->text(), QStringLiteral("Каналы: все"));
 
     // The toolbar's button that holds the filter says what it is.
     auto* button = window->findChild<QToolButton*>(QStringLiteral("filter_button"));

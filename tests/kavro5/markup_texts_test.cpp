@@ -189,7 +189,9 @@ protected:
     {
         if (read_as_markup(text, format) && text.contains(RAW_TAG, Qt::CaseInsensitive))
             as_markup.emplace(where, text);
-        else if (seen_text(text, format).contains(MARKUP, Qt::CaseInsensitive))
+        else if (seen_text(text, format).contains(MARKUP, Qt::CaseInsensitive)
+                 // A formula's message quotes the first characters of the text it could not read.
+                 || seen_text(text, format).contains(MARKUP.left(16) + QStringLiteral("…"), Qt::CaseInsensitive))
             literal.insert(where.section(QLatin1Char('/'), -1));
     }
 

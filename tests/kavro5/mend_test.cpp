@@ -48,10 +48,10 @@ TEST_F(mend_test, a_failed_save_is_reported_keeps_the_old_file_and_stops_close_a
     EXPECT_EQ(text_edit()->text(), QStringLiteral("#save-error 2"));
     EXPECT_EQ(read_file(path("keep.kvr5")), before);
 
-    // New: "Save" with a failing save keeps the configuration.
+    // New: "Yes" with a failing save keeps the configuration.
     type_text("#save-error 3");
     device* const dev = window->current_device();
-    box_answers.push_back(QMessageBox::Save);
+    box_answers.push_back(QMessageBox::Yes);
     trigger("new");
     ASSERT_EQ(boxes.size(), 5u);
     EXPECT_EQ(window->current_device(), dev);
@@ -94,7 +94,7 @@ TEST_F(mend_test, a_cancelled_save_dialog_at_close_keeps_the_window_open)
     EXPECT_EQ(text_edit()->text(), QStringLiteral("несохранённое"));
 
     // New stops the same way.
-    box_answers.push_back(QMessageBox::Save);
+    box_answers.push_back(QMessageBox::Yes);
     device* const dev = window->current_device();
     trigger("new");
     EXPECT_EQ(window->current_device(), dev);

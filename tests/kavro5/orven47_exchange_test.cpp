@@ -191,8 +191,9 @@ TEST_F(orven47_exchange, a_changed_byte_fails_the_verification_with_the_units_te
         QString text;
     };
     for (change_case const& c : {change_case{0x80, QStringLiteral("Внешнее устройство №1 не совпадает")},
-                                 // The general block's own failure names nothing; the window names the unit.
-                                 change_case{0x18 + 6, QStringLiteral("Общие настройки не совпадает")}}) {
+                                 // The general block's own failure names nothing; the window names the unit,
+                                 // with the verb agreeing with its caption.
+                                 change_case{0x18 + 6, QStringLiteral("Общие настройки не совпадают")}}) {
         SCOPED_TRACE(c.address);
         auto const old = sim.memory(c.address, 1);
         sim.set_memory(c.address, {static_cast<unsigned char>(old[0] ^ 0x01)});
@@ -422,4 +423,70 @@ TEST_F(orven47_exchange, a_write_that_fails_or_is_interrupted_says_what_it_left_
     failure = run("write");
     ASSERT_EQ(failure.size(), 1u);
     EXPECT_EQ(failure[0].text, QStringLiteral("Конфигурация собственных входных плат не совпадает"));
+}
+
+// The serial line goes away in the middle of a write (a USB adapter pulled out; here the simulator's
+// pseudo-terminal ends): the box says that the connection was lost during the exchange, not that a port
+// that was open could not be found, and goes on to what the write left behind.
+TEST_F(orven47_exchange, a_serial_line_lost_during_a_write_is_told_as_lost)
+{
+    open_window();
+    connect_to_sim(transport::serial);
+    std::string const port = sim.pty_name();
+    sim.pause_after(60);
+    // The line ends from the exchange's own pumping of events, once the controller has stopped.
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [this] {
+        if (sim.paused())
+            sim.stop();
+    });
+    watcher.start(0);
+    std::vector<shown_box> const failure = run("write");
+    watcher.stop();
+    ASSERT_EQ(failure.size(), 1u);
+    QString const text = failure[0].text;
+    EXPECT_EQ(failure[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ошибка записи памяти контроллера по адресу "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(": Связь с контроллером потеряна во время обмена (%1): ")
+                                  .arg(QString::fromStdString(port))))
+        << text.toStdString();
+    // The port that could not be opened again comes after the loss, as why it could not be mended.
+    EXPECT_LT(text.indexOf(QStringLiteral("потеряна")), text.indexOf(QStringLiteral("Восстановить её не удалось")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(PARTLY_WRITTEN)) << text.toStdString();
+    EXPECT_TRUE(text.contains(RUN_MODE_UNCONFIRMED)) << text.toStdString();
+}
+
+// The progress dialog of an exchange starts from nothing, whatever the last exchange reached, also when
+// the controller then cannot be reached at all.
+TEST_F(orven47_exchange, the_progress_of_an_exchange_starts_at_zero)
+{
+    open_window();
+    connect_to_sim(transport::tcp);
+    ASSERT_TRUE(run("write").empty());
+    sim.stop(); // nothing listens there any more
+
+    bool seen = false;
+    int phase_value = -1;
+    int stage_value = -1;
+    QString phase_caption;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* progress = window->findChild<progress_dlg*>();
+        if (seen || !progress || !progress->isVisible())
+            return;
+        seen = true;
+        phase_value = progress->findChild<QProgressBar*>(QStringLiteral("phase_progress"))->value();
+        stage_value = progress->findChild<QProgressBar*>(QStringLiteral("stage_progress"))->value();
+        phase_caption = progress->findChild<QLabel*>(QStringLiteral("phase"))->text();
+    });
+    watcher.start(0);
+    std::vector<shown_box> const failure = run("verify");
+    watcher.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(phase_value, 0);
+    EXPECT_EQ(stage_value, 0);
+    EXPECT_FALSE(phase_caption.contains(QStringLiteral("Мнемосхемы"))) << phase_caption.toStdString();
+    ASSERT_EQ(failure.size(), 1u);
+    EXPECT_TRUE(failure[0].text.startsWith(QStringLiteral("Не удалось подключиться к контроллеру"))) << failure[0].text.toStdString();
 }

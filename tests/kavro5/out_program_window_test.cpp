@@ -401,7 +401,7 @@ TEST_F(unread_formula_test, every_way_off_the_output_stops_with_the_box_and_writ
          }},
         {"new_saving",
          [this] {
-             box_answers.push_back(QMessageBox::Save);
+             box_answers.push_back(QMessageBox::Yes);
              trigger("new");
          }},
         {"open_saving",

@@ -25,13 +25,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <unistd.h>
 
@@ -231,6 +234,53 @@ TEST_F(russian_texts_test, the_findings_of_the_largest_configuration_with_its_re
     EXPECT_TRUE(english.empty()) << report();
 }
 
+// A formula that does not read tells in Russian words what was expected where, and the page shows it
+// whole within its width: typed into a calculated channel of the largest configuration.
+TEST_F(russian_texts_test, the_messages_of_a_formula_that_does_not_read_are_in_russian_within_the_page)
+{
+    open_config(full_config(), QStringLiteral("full.kvr5"));
+    QTabWidget* tabs = window->tab_widget();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("Логические каналы"))
+            tabs->setCurrentIndex(i);
+    QWidget& page = *tabs->currentWidget();
+    auto* tree = page.findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    ASSERT_NE(tree, nullptr);
+    // The first item whose form holds a formula: a calculated channel.
+    QTextEdit* formula = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !formula; ++it) {
+        tree->setCurrentItem(*it);
+        QApplication::processEvents();
+        for (QTextEdit* edit : page.findChildren<QTextEdit*>(QStringLiteral("formula")))
+            if (edit->isVisible())
+                formula = edit;
+    }
+    ASSERT_NE(formula, nullptr);
+    QWidget* form = formula->parentWidget();
+    auto* state = form->findChild<QLabel*>(QStringLiteral("formula_state"));
+    ASSERT_NE(state, nullptr);
+
+    for (char const* text : {"MAX(1;2", "MAX(1 2)", "1+", "LIM(5;1)", "LIM(AI1.1;0)", "SIN(", "TBL(31;1)", "OVR(B1;1)",
+                             "CYR(;)", "2*1E5", "1+2 AI1.1+AI1.2+AI1.3+AI1.4+AI1.5+AI1.6+AI1.7+AI1.8",
+                             "MAX(AI1.1+AI1.2+AI1.3+AI1.4+AI1.5+AI1.6+AI1.7+AI1.8 AI1.1+AI1.2+AI1.3+AI1.4)"}) {
+        SCOPED_TRACE(text);
+        formula->setFocus();
+        QTest::keyClick(formula, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(formula, QString::fromLatin1(text));
+        QApplication::processEvents();
+        QString const shown_text = state->text();
+        EXPECT_TRUE(shown_text.startsWith(QStringLiteral("Ошибка в формуле : ожидается "))) << shown_text.toStdString();
+        EXPECT_TRUE(shown_text.contains(QStringLiteral(" на символе ")) || shown_text.endsWith(QStringLiteral(" в конце формулы")))
+            << shown_text.toStdString();
+        shown(shown_text, Qt::PlainText, QStringLiteral("formula_state"));
+        // Whole within the page: no line wider than the label, the label within the form's width.
+        EXPECT_LE(state->minimumSizeHint().width(), state->width()) << shown_text.toStdString();
+        EXPECT_LE(state->heightForWidth(state->width()), state->height()) << shown_text.toStdString();
+        EXPECT_LE(state->geometry().right(), form->contentsRect().right()) << shown_text.toStdString();
+    }
+    EXPECT_TRUE(english.empty()) << report();
+}
+
 namespace {
 
 // A folder the process may not create files in: one without write permission, or, for the superuser,
@@ -404,5 +454,9 @@ TEST_F(russian_texts_test, every_file_dialog_of_the_program_and_the_module_reads
 
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, native_off);
     EXPECT_EQ(titles.size(), 9) << titles.join(QStringLiteral(", ")).toStdString();
+    // The export's dialog is titled as the export it is, not as saving the configuration.
+    ASSERT_GE(titles.size(), 3);
+    EXPECT_EQ(titles[1], QStringLiteral("Сохранить конфигурацию"));
+    EXPECT_EQ(titles[2], QStringLiteral("Экспорт в HTML"));
     EXPECT_TRUE(english.empty()) << report();
 }

@@ -68,7 +68,7 @@ private:
 
 QString count_text(QString const& colour, QString const& text)
 {
-    return QStringLiteral("<span style='color: %1;'>Использовано элементов: %2</span>").arg(colour, text);
+    return QStringLiteral("<span style='color: %1;'>Элементы: %2</span>").arg(colour, text);
 }
 
 class scheme_page_window_test : public window_fixture

@@ -2,7 +2,10 @@
 // marks the title and is offered for saving before each command that would lose it; an unchanged
 // configuration is given up without a question; the answers Yes, No and Cancel.
 
+#include "russian_translation.hpp"
 #include "window_fixture.hpp"
+
+#include "uishared/message_box.hpp"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -20,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -455,7 +459,7 @@ TEST_F(save_answers_test, a_configuration_read_from_a_controller_is_offered_for_
     box_answers = {QMessageBox::Cancel};
     EXPECT_FALSE(close_window());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("Save confirm"));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
 
     // A read that fails leaves the configuration and its mark as they were.
     dialog_answers = {path("read.kvr5")};
@@ -469,4 +473,66 @@ TEST_F(save_answers_test, a_configuration_read_from_a_controller_is_offered_for_
     trigger("read");
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_FALSE(window->is_config_modified());
+}
+
+// The question about unsaved changes is one box wherever it comes from (New, Open, files dropped on the
+// window, closing): the same title, text and answers, in Russian.
+namespace {
+
+class save_question_test : public window_fixture
+{
+protected:
+    void SetUp() override
+    {
+        window_fixture::SetUp();
+        russian = std::make_unique<russian_translation>();
+        ASSERT_TRUE(russian->loaded());
+    }
+
+    void TearDown() override
+    {
+        window_fixture::TearDown();
+        russian.reset();
+    }
+
+    std::unique_ptr<russian_translation> russian;
+};
+
+struct seen_box
+{
+    QString title;
+    QString text;
+    QStringList buttons;
+};
+
+} // namespace
+
+TEST_F(save_question_test, is_the_same_box_from_new_open_a_drop_and_closing)
+{
+    std::vector<seen_box> seen;
+    message_box_hook const answer = set_message_box_hook({});
+    set_message_box_hook([&](QMessageBox const& box) {
+        seen_box b{box.windowTitle(), box.text(), {}};
+        for (QAbstractButton* button : box.buttons())
+            b.buttons << button->text();
+        b.buttons.sort();
+        seen.push_back(b);
+        return answer(box);
+    });
+    open_window();
+    type_text(QStringLiteral("изменено"));
+    write_file(path("other.kvr5"), config(QStringLiteral("другой")));
+    box_answers = {QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Cancel};
+    trigger("new");
+    trigger("open");
+    drop_files({path("other.kvr5")});
+    EXPECT_FALSE(close_window());
+    set_message_box_hook(answer);
+
+    ASSERT_EQ(seen.size(), 4u);
+    for (seen_box const& b : seen) {
+        EXPECT_EQ(b.title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
+        EXPECT_EQ(b.text, QStringLiteral("Сохранить конфигурацию?"));
+        EXPECT_EQ(b.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
+    }
 }

@@ -256,7 +256,7 @@ TEST_F(usb_export_test, an_existing_file_is_replaced_only_when_the_user_agrees)
     trigger("usb_export");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("Заменить"));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("Файл существует. Заменить?"));
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_FALSE(boxes[0].has_parent);

@@ -7,11 +7,16 @@
 
 #include "uishared/status_bar.hpp"
 
+#include "common/protocol.hpp"
+
 #include <QAbstractItemView>
+#include <QAction>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QImage>
@@ -22,7 +27,11 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
+#include <QSettings>
+#include <QSizeGrip>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -32,6 +41,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QToolTip>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -525,7 +535,7 @@ TEST_P(window_layout_size_test, every_text_of_every_page_and_of_the_status_bar_f
     }
     check_every_page();
 
-    // Squeezed, a field shortens its text and holds it whole in its tool tip.
+    // Squeezed, a field shortens its text and holds it whole, or in full words, in its tool tip.
     std::vector<status_field*> const fields = status_fields();
     EXPECT_GE(fields.size(), 5u);
     for (status_field* field : fields) {
@@ -535,7 +545,8 @@ TEST_P(window_layout_size_test, every_text_of_every_page_and_of_the_status_bar_f
         bool const fits = field->fontMetrics().horizontalAdvance(shown) <= field->contentsRect().width();
         if (!fits || field->is_elided()) {
             EXPECT_TRUE(field->is_elided()) << field->objectName().toStdString();
-            EXPECT_EQ(field->toolTip(), field->text()) << field->objectName().toStdString();
+            EXPECT_EQ(field->toolTip(), field->detail().isEmpty() ? field->text() : field->detail())
+                << field->objectName().toStdString();
         }
     }
 }
@@ -607,44 +618,185 @@ TEST_F(window_layout_test, the_table_cell_lists_draw_the_entry_under_the_mouse_r
     }
 }
 
-TEST_F(window_layout_test, the_status_bar_fields_read_whole_from_1024_pixels_on)
+TEST_F(window_layout_test, every_status_bar_field_reads_whole_on_every_page_from_the_default_size_on)
 {
     struct
     {
         char const* name;
         bool full;
-        QSize size;
-        // The scheme page writes its fields itself as well.
-        bool schemes;
+        QSize size; // empty: the window's default size
+        // Every page, or the general settings and the scheme page (which write fields of their own).
+        bool every_page;
+        // The longer of the channel filter's two texts.
+        bool filter_on;
     } const cases[] = {
-        {"new configuration", false, QSize(1024, 768), false},
-        {"largest configuration", true, QSize(1024, 768), false},
-        {"largest configuration on the scheme page", true, QSize(1024, 768), true},
-        {"largest configuration, wider", true, QSize(1280, 1024), true},
+        {"new configuration, default size", false, QSize(), true, false},
+        {"largest configuration, default size", true, QSize(), true, false},
+        {"largest configuration, default size, inactive channels hidden", true, QSize(), false, true},
+        {"new configuration, 1024 x 768", false, QSize(1024, 768), false, false},
+        {"largest configuration, 1024 x 768", true, QSize(1024, 768), false, true},
+        {"largest configuration, wider", true, QSize(1280, 1024), false, false},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         open(c.full ? QStringLiteral(KAVRO5_FULL_CONFIG_FILE) : QString());
-        window->resize(c.size);
-        // The general settings add their field of the blockings.
+        if (!c.size.isEmpty())
+            window->resize(c.size);
+        settle();
+        if (c.size.isEmpty())
+            ASSERT_EQ(window->size(), QSize(960, 720));
+        // The widest address, shown once any command has run.
+        protocol::params p = window->current_device()->params();
+        p.set_addr(247);
+        window->current_device()->set_params(p);
+        if (c.filter_on)
+            trigger("hide_disabled");
+        // The general settings add their field of the blockings: switched on, as the user does.
         enter(tab(QStringLiteral("Общие")));
-        if (c.schemes) {
-            enter(tab(QStringLiteral("Мнемосхемы")));
-            auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
-            ASSERT_NE(tree, nullptr);
-            tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-            settle();
+        auto* blocks = tabs->currentWidget()->findChild<QAbstractButton*>(QStringLiteral("allow_block"));
+        ASSERT_NE(blocks, nullptr);
+        if (!blocks->isChecked())
+            blocks->click();
+        trigger("copy");
+
+        std::vector<int> pages;
+        if (c.every_page) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabEnabled(i))
+                    pages.push_back(i);
+        } else {
+            pages = {tab(QStringLiteral("Общие")), tab(QStringLiteral("Мнемосхемы"))};
         }
-        std::vector<status_field*> const fields = status_fields();
-        // The element count is there from the start, whichever page is shown; the empty network address
-        // field is hidden.
-        EXPECT_EQ(fields.size(), 6u);
-        for (status_field* field : fields)
-            EXPECT_FALSE(field->is_elided()) << field->objectName().toStdString() << " \"" << field->text().toStdString()
-                                             << "\" in " << field->width();
+        for (int page : pages) {
+            enter(page);
+            SCOPED_TRACE(tabs->tabText(page).toStdString());
+            // The scheme page writes its fields once a scheme is shown.
+            if (tabs->tabText(page) == QStringLiteral("Мнемосхемы")) {
+                auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+                ASSERT_NE(tree, nullptr);
+                tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+                settle();
+            }
+            std::vector<status_field*> const fields = status_fields();
+            // Protocol, address, element count, picture and trend memory, filter and blockings.
+            EXPECT_EQ(fields.size(), 7u);
+            for (status_field* field : fields)
+                EXPECT_FALSE(field->is_elided()) << field->objectName().toStdString() << " \""
+                                                 << field->text().toStdString() << "\" in " << field->width();
+        }
+        auto* blocks_field = window->statusBar()->findChild<QLabel*>(QStringLiteral("allow_block"));
+        ASSERT_NE(blocks_field, nullptr);
+        EXPECT_EQ(blocks_field->text(), QStringLiteral("Блокировки: включены"));
+        if (c.filter_on)
+            trigger("hide_disabled");
         delete window.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The memory of the scheme pictures reads as plain kilobytes, the same whether the window or the scheme
+// page wrote it last.
+TEST_F(window_layout_test, the_picture_memory_reads_in_plain_kilobytes_the_same_on_every_page)
+{
+    open_full();
+    auto const shown = [this] {
+        auto* field = window->statusBar()->findChild<QLabel*>(QStringLiteral("msch_size"));
+        return field ? field->text() : QStringLiteral("<none>");
+    };
+    std::uint64_t const used = window->current_device()->msch_images_size_curr();
+    ASSERT_GT(used, 2000u * 1024);
+    QString const expected = QStringLiteral("Подложки: %1 из 2048 Кбайт").arg((used + 1023) / 1024);
+    enter(tab(QStringLiteral("Общие")));
+    trigger("copy");
+    EXPECT_EQ(shown(), expected);
+    enter(tab(QStringLiteral("Мнемосхемы")));
+    auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    settle();
+    EXPECT_EQ(shown(), expected);
+    enter(tab(QStringLiteral("Таблицы")));
+    trigger("copy");
+    EXPECT_EQ(shown(), expected);
+}
+
+// The findings of the largest configuration: the window opens wide enough for the typical one to read
+// whole, within the screen, and keeps the size the user gives it afterwards.
+TEST_F(window_layout_test, the_validation_window_opens_where_a_typical_finding_reads_whole)
+{
+    QSettings(QStringLiteral("kavro5")).remove(QStringLiteral("validator_dlg"));
+    open_full();
+    int whole = 0;
+    int findings = 0;
+    QSize opened;
+    drive_dialog = [&](QDialog& dlg) {
+        dlg.show();
+        settle();
+        opened = dlg.size();
+        auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return int(QDialog::Rejected);
+        QAbstractItemModel const* model = view->model();
+        findings = model->rowCount();
+        int const margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        auto const fits = [&](int row, int column) {
+            return view->fontMetrics().horizontalAdvance(model->index(row, column).data().toString()) + margins
+                   <= view->columnWidth(column);
+        };
+        for (int row = 0; row < findings; ++row)
+            whole += fits(row, 1) && fits(row, 2);
+        // The user makes it smaller.
+        dlg.setGeometry(100, 100, 500, 300);
+        dlg.reject();
+        return dlg.result();
+    };
+    trigger("validate");
+    ASSERT_GT(findings, 10);
+    EXPECT_GE(whole * 2, findings) << whole << " of " << findings << " read whole at " << opened.width();
+    // Within the screen, or the main window's smallest size on a screen smaller than that (as the test
+    // platform's is).
+    QSize const room = QGuiApplication::primaryScreen()->availableGeometry().size().expandedTo(QSize(960, 720));
+    EXPECT_LE(opened.width(), room.width());
+    EXPECT_LE(opened.height(), room.height());
+
+    trigger("validate");
+    EXPECT_EQ(opened, QSize(500, 300));
+    drive_dialog = {};
+}
+
+// A menu item or a tool button tells what it does in the status bar while the mouse is over it: the
+// fields step aside for it, and come back after.
+TEST_F(window_layout_test, a_status_tip_has_the_whole_status_bar_at_the_default_size)
+{
+    open_full();
+    protocol::params p = window->current_device()->params();
+    p.set_addr(247);
+    window->current_device()->set_params(p);
+    enter(tab(QStringLiteral("Общие")));
+    trigger("copy");
+    ASSERT_EQ(status_fields().size(), 7u);
+
+    QStatusBar* bar = window->statusBar();
+    int tips = 0;
+    for (QAction* act : window->findChildren<QAction*>()) {
+        QString const tip = act->statusTip();
+        if (tip.isEmpty())
+            continue;
+        ++tips;
+        act->showStatusText(window);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->currentMessage(), tip);
+        EXPECT_TRUE(status_fields().empty()) << tip.toStdString();
+        // The bar draws its message from its left margin to the size grip.
+        auto* grip = bar->findChild<QSizeGrip*>();
+        int const right = grip && grip->isVisible() ? grip->x() : bar->width() - 12;
+        EXPECT_LE(bar->fontMetrics().horizontalAdvance(tip), right - 6) << tip.toStdString();
+        bar->clearMessage();
+        QApplication::processEvents();
+        EXPECT_EQ(status_fields().size(), 7u) << "after " << tip.toStdString();
+    }
+    EXPECT_GE(tips, 15);
 }
 
 TEST_F(window_layout_test, the_captions_of_a_command_stand_on_one_line_at_1024x768)
@@ -666,3 +818,4 @@ TEST_F(window_layout_test, the_captions_of_a_command_stand_on_one_line_at_1024x7
     }
     EXPECT_GE(captions, 6);
 }
+

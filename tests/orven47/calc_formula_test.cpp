@@ -154,27 +154,31 @@ TEST(calc_formula, status_accepts_the_grammar_in_any_letter_case)
 TEST(calc_formula, status_says_what_was_expected_and_where)
 {
     status_case const cases[] = {
-        {L"   ", fs::invalid, L" : неизвестный параметр \"   \""},
-        {L"DI11.1", fs::invalid, L" : неизвестный параметр \"DI11.1\""},
-        {L"1 + 2 x", fs::invalid, L" : неизвестный параметр \"x\""},
-        {L"2*-AI1.1", fs::invalid, L" : ожидается <Операнд> в позиции \"-AI1.1\""},
-        {L"2+DI11.1", fs::invalid, L" : ожидается <Операнд> в позиции \"DI11.1\""},
-        {L"1+", fs::invalid, L" : ожидается <Операнд> в окончании"},
-        {L"MAX(1;2", fs::invalid, L" : ожидается символ \")\" в окончании"},
-        {L"MAX(1 2)", fs::invalid, L" : ожидается символ \";\" в позиции \"2)\""},
+        {L"   ", fs::invalid, L" : ожидается операнд (число, канал, функция или выражение в скобках) на символе 1 «   »"},
+        {L"DI11.1", fs::invalid, L" : ожидается операнд (число, канал, функция или выражение в скобках) на символе 1 «DI11.1»"},
+        {L"1 + 2 x", fs::invalid, L" : ожидается знак действия (+, -, *, /) или конец формулы на символе 7 «x»"},
+        {L"2*-AI1.1", fs::invalid, L" : ожидается операнд (число, канал, функция или выражение в скобках) на символе 3 «-AI1.1»"},
+        {L"2+DI11.1", fs::invalid, L" : ожидается операнд (число, канал, функция или выражение в скобках) на символе 3 «DI11.1»"},
+        {L"1+", fs::invalid, L" : ожидается операнд (число, канал, функция или выражение в скобках) в конце формулы"},
+        {L"MAX(1;2", fs::invalid, L" : ожидается закрывающая скобка «)» в конце формулы"},
+        {L"MAX(1 2)", fs::invalid, L" : ожидается точка с запятой «;» на символе 7 «2)»"},
         {L"LIM(5;1)", fs::invalid,
-         L" : ожидается  альтернатива <AI><DI><Расчетный канал><Внешний канал> в позиции \"5;1)\""},
-        {L"LIM(AI1.1;0)", fs::invalid, L" : ожидается целочисленное значение в позиции \"0)\""},
-        {L"LIM(AI1.1;99999999999)", fs::invalid, L" : ожидается целочисленное значение в позиции \"99999999999)\""},
-        {L"SIN(", fs::invalid, L" : ожидается  альтернатива <sequence>\"-\"<Операнд><Операнд> в окончании"},
+         L" : ожидается аналоговый вход AI, дискретный вход DI, расчетный канал AO или внешний канал B "
+         L"на символе 5 «5;1)»"},
+        {L"LIM(AI1.1;0)", fs::invalid, L" : ожидается целое число на символе 11 «0)»"},
+        {L"LIM(AI1.1;99999999999)", fs::invalid, L" : ожидается целое число на символе 11 «99999999999)»"},
+        {L"SIN(", fs::invalid, L" : ожидается операнд (число, канал, функция или выражение в скобках) в конце формулы"},
         {L"TBL(31;1)", fs::invalid,
-         L" : ожидается  альтернатива <Расчетный канал><unsigned-integer> в позиции \"31;1)\""},
-        {L"OVR(B1;1)", fs::invalid, L" : ожидается  альтернатива <DI><AI> в позиции \"B1;1)\""},
-        {L"CHS(1;2)", fs::invalid, L" : ожидается <Операнд> в позиции \"1;2)\""},
+         L" : ожидается расчетный канал AO или целое число на символе 5 «31;1)»"},
+        {L"OVR(B1;1)", fs::invalid, L" : ожидается дискретный вход DI или аналоговый вход AI на символе 5 «B1;1)»"},
+        {L"CHS(1;2)", fs::invalid, L" : ожидается операнд (число, канал, функция или выражение в скобках) на символе 5 «1;2)»"},
         // A stage number that matches is taken as one: the rest does not fit.
-        {L"CYR(2,5)", fs::invalid, L" : ожидается символ \")\" в позиции \",5)\""},
-        {L"(1", fs::invalid, L" : ожидается символ \")\" в окончании"},
-        {L"Ж", fs::invalid, L" : неизвестный параметр \"Ж\""},
+        {L"CYR(2,5)", fs::invalid, L" : ожидается закрывающая скобка «)» на символе 6 «,5)»"},
+        {L"(1", fs::invalid, L" : ожидается закрывающая скобка «)» в конце формулы"},
+        // The rest of a long formula is quoted in part: the message stands within the page's width.
+        {L"1+2 AI1.1+AI1.2+AI1.3+AI1.4", fs::invalid,
+         L" : ожидается знак действия (+, -, *, /) или конец формулы на символе 5 «AI1.1+AI1.2+AI1.…»"},
+        {L"Ж", fs::invalid, L" : ожидается операнд (число, канал, функция или выражение в скобках) на символе 1 «Ж»"},
     };
     for (status_case const& c : cases)
         expect_status(c);
@@ -184,14 +188,14 @@ TEST(calc_formula, numbers_the_byte_code_cannot_hold_are_invalid)
 {
     // 2*1E5 would pack as 2*15: an exponent, inf and nan are no numbers of a formula.
     status_case const cases[] = {
-        {L"2*1E5", fs::invalid, L" : неизвестный параметр \"E5\""},
-        {L"1,5e-3", fs::invalid, L" : неизвестный параметр \"e-3\""},
-        {L"SIN(1E5)", fs::invalid, L" : ожидается символ \")\" в позиции \"E5)\""},
-        {L"inf", fs::invalid, L" : неизвестный параметр \"inf\""},
-        {L"2*nan", fs::invalid, L" : ожидается <Операнд> в позиции \"nan\""},
+        {L"2*1E5", fs::invalid, L" : ожидается знак действия (+, -, *, /) или конец формулы на символе 4 «E5»"},
+        {L"1,5e-3", fs::invalid, L" : ожидается знак действия (+, -, *, /) или конец формулы на символе 4 «e-3»"},
+        {L"SIN(1E5)", fs::invalid, L" : ожидается закрывающая скобка «)» на символе 6 «E5)»"},
+        {L"inf", fs::invalid, L" : ожидается операнд (число, канал, функция или выражение в скобках) на символе 1 «inf»"},
+        {L"2*nan", fs::invalid, L" : ожидается операнд (число, канал, функция или выражение в скобках) на символе 3 «nan»"},
         {L"CYR(infinity)", fs::invalid,
-         L" : ожидается  альтернатива <unsigned-integer><real><DI><AI><Выход><Расчетный канал><Внешний канал> "
-         L"в позиции \"infinity)\""},
+         L" : ожидается число, дискретный вход DI, аналоговый вход AI, выход DO, расчетный канал AO или внешний канал "
+         L"B на символе 5 «infinity)»"},
     };
     for (status_case const& c : cases)
         expect_status(c);
@@ -202,7 +206,7 @@ TEST(calc_formula, status_ignores_a_russian_locale)
     bool const ran = test_env::with_russian_locale([] {
         status_case const cases[] = {
             {L"MAX(2,5;2.5)+sin(-ai1.1)", fs::ok, nullptr},
-            {L"MAX(1 2)", fs::invalid, L" : ожидается символ \";\" в позиции \"2)\""},
+            {L"MAX(1 2)", fs::invalid, L" : ожидается точка с запятой «;» на символе 7 «2)»"},
             {L"1\u00A0+\t2 ", fs::ok, nullptr}, // the no-break space is a blank too
         };
         for (status_case const& c : cases)
@@ -243,7 +247,7 @@ TEST(calc_formula, status_limits_the_byte_code_and_the_evaluation_form_to_159_by
 
     // The limit applies to a formula that parses; one that does not is invalid whatever its length.
     std::wstring const broken = repeated(L"AI1.1", 40, L"+") + L"+";
-    expect_status({broken.c_str(), fs::invalid, L" : ожидается <Операнд> в окончании"});
+    expect_status({broken.c_str(), fs::invalid, L" : ожидается операнд (число, канал, функция или выражение в скобках) в конце формулы"});
 }
 
 TEST(calc_formula, function_catalogue)

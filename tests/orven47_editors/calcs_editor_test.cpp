@@ -423,9 +423,8 @@ TEST_F(calcs_editor_test, the_formula_status_and_gauge_follow_the_text)
         EXPECT_EQ(w<QLabel>("memory_state")->text(), q(L"Использовано памяти формулы: ") + c.gauge) << c.text.left(10).toStdString();
     }
     formula()->setPlainText(QStringLiteral("1 Q"));
-    EXPECT_TRUE(w<QLabel>("formula_state")->text().startsWith(q(L"Ошибка в формуле : неизвестный параметр \"")))
-        << w<QLabel>("formula_state")->text().toStdString();
-    EXPECT_TRUE(w<QLabel>("formula_state")->text().endsWith(QStringLiteral("Q\"")));
+    EXPECT_EQ(w<QLabel>("formula_state")->text(),
+              q(L"Ошибка в формуле : ожидается знак действия (+, -, *, /) или конец формулы на символе 3 «Q»"));
 }
 
 TEST_F(calcs_editor_test, look_alike_cyrillic_letters_turn_latin_where_they_are_typed)

@@ -775,9 +775,10 @@ TEST_F(msch_editor_test, the_status_bar_counts_elements_of_schemes_and_windows_a
     std::size_t const windows = dev().msch_faces().total_elems();
     ASSERT_GT(windows, 0u);
     // The windows' count is named only where it is what breaks the bound.
-    EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: black;'>Использовано элементов: %1 из 800</span>")
-                                      .arg(schemes));
-    EXPECT_EQ(status("msch_size"), QStringLiteral("Память подложек 0 из 2048 Кбайт"));
+    EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: black;'>Элементы: %1 из 800</span>").arg(schemes));
+    EXPECT_EQ(get_status_bar().get("el_limit")->toolTip(),
+              QStringLiteral("Использовано элементов мнемосхем: %1 из 800").arg(schemes));
+    EXPECT_EQ(status("msch_size"), QStringLiteral("Подложки: 0 из 2048 Кбайт"));
 
     // Red exactly where validation refuses the configuration: more than 800 elements on the schemes, or
     // more than the 1,600 element records of schemes and windows together.
@@ -789,7 +790,7 @@ TEST_F(msch_editor_test, the_status_bar_counts_elements_of_schemes_and_windows_a
         char const* memory;
     } const cases[] = {
         {750, 0, "black", 1536, "1.5"},
-        {800, 800, "black", 1048576, "1.02e+03"},
+        {800, 800, "black", 1048576, "1024"},
         {801, 0, "red", 0, "0"},
         {799, 801, "black", 0, "0"},
         {800, 801, "red", 0, "0"},
@@ -810,11 +811,17 @@ TEST_F(msch_editor_test, the_status_bar_counts_elements_of_schemes_and_windows_a
         select(2001);
         bool const windows_over = c.schemes <= 800 && c.schemes + shown_windows > 1600;
         QString const windows_text = windows_over ? QStringLiteral(", в окнах: %1").arg(shown_windows) : QString();
-        EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: %1;'>Использовано элементов: %2 из 800%3</span>")
+        EXPECT_EQ(status("el_limit"), QStringLiteral("<span style='color: %1;'>Элементы: %2 из 800%3</span>")
                                           .arg(QLatin1String(c.colour))
                                           .arg(c.schemes)
                                           .arg(windows_text));
-        EXPECT_EQ(status("msch_size"), QStringLiteral("Память подложек %1 из 2048 Кбайт").arg(QLatin1String(c.memory)));
+        EXPECT_EQ(status("msch_size"), QStringLiteral("Подложки: %1 из 2048 Кбайт").arg(QLatin1String(c.memory)));
+        if (windows_over)
+            EXPECT_EQ(get_status_bar().get("el_limit")->toolTip(),
+                      QStringLiteral("Использовано элементов мнемосхем: %1 из 800, во всплывающих окнах: %2 (вместе не "
+                                     "более 1600)")
+                          .arg(c.schemes)
+                          .arg(shown_windows));
         select(1001);
     }
 }

@@ -394,7 +394,7 @@ TEST_F(trends_page, lists_the_trends_in_use_with_names_bold_state_and_the_memory
 
     double const total = pages->dev().trends().total_memory_used();
     EXPECT_EQ(w<QLabel>("trends_mem")->text(), QStringLiteral("Использовано памяти трендов") + QString::asprintf(" %0.1f%%", total));
-    EXPECT_EQ(free_memory(), QStringLiteral("Свободно памяти трендов") + QString::asprintf(" %0.1f%%", 100 - total));
+    EXPECT_EQ(free_memory(), QStringLiteral("Тренды: свободно") + QString::asprintf(" %0.1f%%", 100 - total));
 
     // The first trend in its fields.
     EXPECT_TRUE(w<QGroupBox>("enabled")->isChecked());
@@ -416,7 +416,7 @@ TEST_F(trends_page, a_new_configuration_takes_a_third_of_a_percent)
     ASSERT_EQ(list->count(), 24);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Тренд 1 - Тренд 1"));
     EXPECT_EQ(w<QLabel>("trends_mem")->text(), QStringLiteral("Использовано памяти трендов 0.3%"));
-    EXPECT_EQ(free_memory(), QStringLiteral("Свободно памяти трендов 99.7%"));
+    EXPECT_EQ(free_memory(), QStringLiteral("Тренды: свободно 99.7%"));
     EXPECT_EQ(w<QComboBox>("period")->currentText(), QStringLiteral("60 с"));
     EXPECT_EQ(w<QComboBox>("algo")->currentText(), QStringLiteral("Текущее"));
 }

@@ -77,8 +77,9 @@ TEST_F(progress_dlg_test, form_as_built)
     ASSERT_TRUE(label("phase") && label("stage") && bar("phase_progress") && bar("stage_progress") && interrupt());
     EXPECT_EQ(label("phase")->text(), QStringLiteral("Phase"));
     EXPECT_EQ(label("stage")->text(), QStringLiteral("Stage"));
-    EXPECT_EQ(bar("phase_progress")->value(), 24);
-    EXPECT_EQ(bar("stage_progress")->value(), 24);
+    // An exchange starts from nothing.
+    EXPECT_EQ(bar("phase_progress")->value(), 0);
+    EXPECT_EQ(bar("stage_progress")->value(), 0);
     EXPECT_EQ(interrupt()->text(), QStringLiteral("Interrupt"));
     // The exchange reaches the dialog as its progress hook.
     EXPECT_EQ(dlg.qt_metacast("process_hook"), static_cast<void*>(static_cast<process_hook*>(&dlg)));

@@ -2,6 +2,7 @@
 #include "uishared/geometry.hpp"
 #include "uishared/shared_flags.hpp"
 #include "uishared/status_bar.hpp"
+#include "uishared/status_texts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(status_bar, named_fields)
     QLabel* net = bar.get("net");
     ASSERT_NE(net, nullptr);
     EXPECT_EQ(net->objectName(), QStringLiteral("net"));
-    EXPECT_EQ(net->parentWidget(), window.statusBar());
+    EXPECT_TRUE(window.statusBar()->isAncestorOf(net));
     EXPECT_EQ(net->styleSheet(), QStringLiteral("border-left: 1px solid charcoal; padding-left: 1px;"));
 
     net->setText(QStringLiteral("Сетевой адрес: 5"));
@@ -41,7 +42,7 @@ TEST(status_bar, named_fields)
 
     bar.add("net");
     EXPECT_NE(bar.get("net"), net) << "the name now means the new label";
-    EXPECT_EQ(net->parentWidget(), window.statusBar()) << "the earlier label stays in the bar";
+    EXPECT_TRUE(window.statusBar()->isAncestorOf(net)) << "the earlier label stays in the bar";
 
     delete bar.get("filter");
     EXPECT_EQ(bar.get("filter"), nullptr);
@@ -98,6 +99,102 @@ TEST(status_bar, a_field_too_narrow_for_its_text_shortens_it_and_holds_it_whole_
     at_width(1400);
     EXPECT_FALSE(plain->is_elided());
     EXPECT_TRUE(plain->toolTip().isEmpty());
+}
+
+TEST(status_bar, a_field_with_a_detail_holds_it_as_tool_tip_shortened_or_not)
+{
+    QMainWindow window;
+    status_bar bar(window.statusBar());
+    bar.add("msch_size");
+    auto* field = dynamic_cast<status_field*>(bar.get("msch_size"));
+    ASSERT_NE(field, nullptr);
+    set_status_text(field, QStringLiteral("Подложки: 1.5 из 2048 Кбайт"),
+                    QStringLiteral("Память подложек мнемосхем: занято 1.5 Кбайт из 2048"));
+    for (int width : {1400, 200}) {
+        window.resize(width, 200);
+        window.show();
+        QApplication::processEvents();
+        window.grab();
+        EXPECT_EQ(field->is_elided(), width < 400);
+        EXPECT_EQ(field->toolTip(), QStringLiteral("Память подложек мнемосхем: занято 1.5 Кбайт из 2048"));
+    }
+    // Written again without one, the field drops the old detail.
+    set_status_text(field, QStringLiteral("Подложки: 0 из 2048 Кбайт"));
+    window.resize(1400, 200);
+    QApplication::processEvents();
+    window.grab();
+    EXPECT_TRUE(field->toolTip().isEmpty());
+    // A host without the field is skipped.
+    set_status_text(nullptr, QStringLiteral("x"), QStringLiteral("y"));
+}
+
+// A status tip (a message of the bar) has the whole bar: the fields step aside while it shows and come
+// back as they were, a field the host hid staying hidden.
+TEST(status_bar, the_fields_step_aside_for_a_message)
+{
+    QMainWindow window;
+    status_bar bar(window.statusBar());
+    bar.add("protocol");
+    bar.add("address");
+    bar.get("protocol")->setText(QStringLiteral("ttyS0, 115200 бод, 8N1"));
+    bar.get("address")->hide();
+    window.resize(600, 200);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(bar.get("protocol")->isVisible());
+
+    window.statusBar()->showMessage(QStringLiteral("Сохранить конфигурацию под другим именем"));
+    QApplication::processEvents();
+    EXPECT_FALSE(bar.get("protocol")->isVisible());
+    EXPECT_FALSE(bar.get("address")->isVisible());
+
+    window.statusBar()->clearMessage();
+    QApplication::processEvents();
+    EXPECT_TRUE(bar.get("protocol")->isVisible());
+    EXPECT_FALSE(bar.get("address")->isVisible());
+}
+
+// The window makes a new wrapper for its bar, which replaces the earlier one: the new fields stay.
+TEST(status_bar, a_new_wrapper_for_the_same_bar_keeps_its_fields_when_the_earlier_goes)
+{
+    QMainWindow window;
+    window.show();
+    set_status_bar(window.statusBar());
+    get_status_bar().add("protocol");
+    QPointer<QLabel> earlier = get_status_bar().get("protocol");
+    set_status_bar(window.statusBar());
+    get_status_bar().add("protocol");
+    QLabel* later = get_status_bar().get("protocol");
+    later->setText(QStringLiteral("IP 192.168.0.10"));
+    QApplication::processEvents();
+    EXPECT_TRUE(later->isVisible());
+    ASSERT_FALSE(earlier.isNull());
+    EXPECT_FALSE(earlier->isVisible());
+    window.statusBar()->showMessage(QStringLiteral("Готово"));
+    window.statusBar()->clearMessage();
+    QApplication::processEvents();
+    EXPECT_FALSE(earlier->isVisible()) << "a message does not bring the earlier fields back";
+    EXPECT_TRUE(later->isVisible());
+}
+
+// Kilobytes as a user reads them, the same on every page: whole, one decimal below 10, rounded up.
+TEST(status_texts, picture_memory_in_plain_kilobytes)
+{
+    struct
+    {
+        std::uint64_t bytes;
+        char const* shown;
+    } const cases[] = {
+        {0, "0"},         {1, "0.1"},          {1024, "1"},        {1536, "1.5"},
+        {10188, "10"},    {10240, "10"},       {10241, "11"},      {1048576, "1024"},
+        {2088960, "2040"}, {2097152, "2048"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(kilobytes_text(c.bytes), QLatin1String(c.shown)) << c.bytes;
+
+    status_text const memory = picture_memory_status(1536, 2097152);
+    EXPECT_EQ(memory.text, QStringLiteral("Подложки: 1.5 из 2048 Кбайт"));
+    EXPECT_EQ(memory.detail, QStringLiteral("Память подложек мнемосхем: занято 1.5 Кбайт из 2048"));
 }
 
 TEST(status_bar, wrapper_goes_and_takes_its_widgets_out_of_the_bar)
