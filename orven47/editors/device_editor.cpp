@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -166,6 +167,7 @@ void device_editor::clear()
     tabs->removeEventFilter(this);
     if (ahead)
         ahead->stop();
+    unprepared = -1;
     current = nullptr;
     for (tab_page& t : pages) {
         delete t.stand_in;
@@ -364,7 +366,7 @@ bool device_editor::eventFilter(QObject* watched, QEvent* event)
 
 void device_editor::next_ahead_turn(int delay_ms)
 {
-    if (std::none_of(pages.begin(), pages.end(), [](tab_page const& t) { return !t.page; }))
+    if (unprepared < 0 && std::none_of(pages.begin(), pages.end(), [](tab_page const& t) { return !t.page; }))
         return;
     if (!ahead) {
         ahead = new QTimer(this);
@@ -393,23 +395,33 @@ void device_editor::on_ahead_turn()
 
 bool device_editor::build_ahead()
 {
+    // A page takes two turns, so that input waits for neither whole: made, then shown the device as a
+    // visit shows it (a visit refreshes it again) and laid out and drawn once out of sight, which makes
+    // its styles, fonts and the sizes of its widgets now rather than at the click.
+    if (unprepared >= 0) {
+        std::size_t const i = static_cast<std::size_t>(std::exchange(unprepared, -1));
+        // A page visited meanwhile was refreshed and shown by its visit.
+        if (i < pages.size() && pages[i].page && pages[i].page.get() != current) {
+            try {
+                pages[i].page->update();
+                if (auto* widget = dynamic_cast<QWidget*>(pages[i].page.get())) {
+                    if (QWidget* stack = widget->parentWidget())
+                        widget->resize(stack->size());
+                    QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
+                    widget->render(&drawn);
+                }
+            } catch (std::exception const&) {
+                // The page stands; its visit refreshes it again and shows what fails there.
+            }
+        }
+        return true;
+    }
     auto const left = std::find_if(pages.begin(), pages.end(), [](tab_page const& t) { return !t.page; });
     if (left == pages.end())
         return false;
-    editor* const page = build(static_cast<std::size_t>(left - pages.begin()));
-    try {
-        // Shown the device as a visit shows it (a visit refreshes it again), then laid out and drawn once
-        // out of sight: its styles, fonts and the sizes of its widgets are made now, not at the click.
-        page->update();
-        if (auto* widget = dynamic_cast<QWidget*>(page)) {
-            if (QWidget* stack = widget->parentWidget())
-                widget->resize(stack->size());
-            QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
-            widget->render(&drawn);
-        }
-    } catch (std::exception const&) {
-        // The page stands; its visit refreshes it again and shows what fails there.
-    }
+    std::size_t const i = static_cast<std::size_t>(left - pages.begin());
+    build(i);
+    unprepared = static_cast<int>(i);
     return true;
 }
 

@@ -78,13 +78,15 @@ public:
     editor* current_page() const { return current; }
 
     // Building pages ahead. After the tab widget's first paint the editor builds the first page not built
-    // yet, shows it the device and lays it out unseen, one page a turn of the event loop whenever the loop
-    // has nothing else to do, so that a tab clicked later shows a page already made instead of making it
-    // then. A page built ahead is as a page never visited: nothing edited, nothing stored. It waits while
-    // a modal window or a popup is open. Switched off for the whole process by the application's property
-    // build_ahead_property set to false (tests that count the pages built hold it so).
+    // yet in one turn of the event loop, and shows it the device and lays it out unseen in the next, a turn
+    // whenever the loop has nothing else to do, so that a tab clicked later shows a page already made
+    // instead of making it then. A page built ahead is as a page never visited: nothing edited, nothing
+    // stored. It waits while a modal window or a popup is open. Switched off for the whole process by the
+    // application's property build_ahead_property set to false (tests that count the pages built hold it
+    // so).
     static constexpr char const* build_ahead_property = "kavro5_build_pages_ahead";
-    // Builds the next page ahead now, as the idle turn does; false when every page was built already.
+    // Takes the next step of building ahead now, as the idle turn does; false when every page was built
+    // and prepared already.
     bool build_ahead();
 
 protected:
@@ -129,6 +131,8 @@ private:
     int building = -1;
     // The idle turns of building ahead; null until the tab widget's first paint.
     QTimer* ahead = nullptr;
+    // The tab whose page was built ahead and waits for its next turn to be shown the device; -1 for none.
+    int unprepared = -1;
 
 public:
     // Public for the network settings page, which switches the network parameters tab on and off.

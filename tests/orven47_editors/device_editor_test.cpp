@@ -475,6 +475,12 @@ protected:
             QCoreApplication::processEvents();
         return ed->page_count() == count;
     }
+    // Turns enough for every step left: a page is made in one turn and shown the device in the next.
+    static void settle()
+    {
+        for (int turn = 0; turn < 50; ++turn)
+            QCoreApplication::processEvents();
+    }
 
     orven47 dev;
     QTabWidget tabs;
@@ -482,6 +488,34 @@ protected:
     std::vector<probe_page*> pages;
     std::unique_ptr<scoped_building_ahead> switch_;
     std::unique_ptr<device_editor> ed;
+};
+
+// Notes in the log the first paint of the fourth tab's page, once there is one.
+class first_paint_of_fourth : public QObject
+{
+public:
+    first_paint_of_fourth(QTabWidget& tabs, page_log& log)
+        : tabs(tabs)
+        , log(log)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~first_paint_of_fourth() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !seen && watched == tabs.widget(3)
+            && dynamic_cast<probe_page*>(watched)) {
+            seen = true;
+            log.push_back("D:painted");
+        }
+        return false;
+    }
+
+private:
+    QTabWidget& tabs;
+    page_log& log;
+    bool seen = false;
 };
 
 void post_click(QTabWidget& tabs, int index)
@@ -507,6 +541,7 @@ TEST_F(building_ahead, starts_after_the_first_paint_and_builds_the_pages_left_in
 
     tabs.show();
     ASSERT_TRUE(turns_until(4));
+    settle();
     ASSERT_EQ(pages.size(), 4u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(tabs.widget(i), pages[static_cast<std::size_t>(i)]);
@@ -527,16 +562,20 @@ TEST_F(building_ahead, builds_one_page_a_turn_and_a_click_waiting_goes_before_th
 {
     make();
     tabs.show();
+    // The second page is made in one turn and shown the device in the next.
     ASSERT_TRUE(turns_until(2));
-    EXPECT_EQ(log, strings{"B:update"});
+    EXPECT_TRUE(log.empty());
 
-    // The click on the fourth tab, queued as input is, is handled before the turn already due for the
-    // third page: the fourth page is built for the click itself, the third by the turn after it.
+    // The click on the fourth tab, queued as input is, is handled before the turn already due: the
+    // fourth page is built for the click itself and painted, and only then do the turns go on with the
+    // second page and the third.
+    first_paint_of_fourth painted(tabs, log);
     post_click(tabs, 3);
     QCoreApplication::processEvents();
     EXPECT_EQ(tabs.currentIndex(), 3);
     ASSERT_TRUE(turns_until(4));
-    EXPECT_EQ(log, (strings{"B:update", "A:is_modified", "A:apply", "D:update", "C:update"}));
+    settle();
+    EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "D:update", "D:painted", "B:update", "C:update"}));
     // Built in that order: the fourth page, made for the click, is current.
     ASSERT_EQ(pages.size(), 4u);
     EXPECT_EQ(tabs.widget(3), pages[2]);
@@ -555,9 +594,11 @@ TEST_F(building_ahead, waits_while_a_modal_window_is_open_and_goes_on_after)
     for (int turn = 0; turn < 50; ++turn)
         QCoreApplication::processEvents();
     EXPECT_EQ(ed->page_count(), 2u);
+    EXPECT_TRUE(log.empty());
     dialog.hide();
     // The next turn comes after a short wait; the deadline only ends a hang.
     EXPECT_TRUE(QTest::qWaitFor([this] { return ed->page_count() == 4; }, 20000));
+    settle();
     EXPECT_EQ(log, (strings{"B:update", "C:update", "D:update"}));
 }
 
@@ -569,10 +610,13 @@ TEST_F(building_ahead, is_held_by_the_application_switch)
         QCoreApplication::processEvents();
     EXPECT_EQ(ed->page_count(), 1u);
     EXPECT_TRUE(log.empty());
-    // A step asked for by hand still builds one page, the next in tab order.
+    // Steps asked for by hand still build the next page in tab order, then show it the device.
     EXPECT_TRUE(ed->build_ahead());
     EXPECT_EQ(ed->page_count(), 2u);
     EXPECT_EQ(tabs.widget(1), pages[1]);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(ed->build_ahead());
+    EXPECT_EQ(log, strings{"B:update"});
 }
 
 TEST(device_editor, remembers_the_network_tabs_where_their_pages_land)
