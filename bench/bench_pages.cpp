@@ -163,18 +163,24 @@ int main(int argc, char** argv)
         return 1;
     }
     app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    // The pages are built when the benchmarks say, not ahead in the idle turns of their event loop.
+    app.setProperty(device_editor::build_ahead_property, false);
     // As the main window installs it, with its fields, before it builds the device editor.
     QStatusBar bar;
     set_status_bar(&bar);
     for (char const* name : {"protocol", "address", "el_limit", "msch_size", "trd_mem", "filter_disabled"})
         get_status_bar().add(name);
     // --memory_rounds=N: only the rounds of visits and the memory after each.
-    // --first_visit=N: only one first visit of the page at index N (for a profiler).
+    // --first_visit=N: only one first visit of the page at index N (for a profiler); with --ahead, of
+    // the page built ahead (every page left built ahead first, as the program does while idle).
+    bool const ahead = argc > 2 && std::strcmp(argv[argc - 1], "--ahead") == 0;
     for (int a = 1; a < argc; ++a) {
         if (std::strncmp(argv[a], "--first_visit=", 14) == 0) {
             int const index = std::atoi(argv[a] + 14);
             pages p;
             p.go(p.elsewhere(index));
+            while (ahead && p.editor->build_ahead())
+                QApplication::processEvents();
             first_visit_once(p, index);
             return 0;
         }

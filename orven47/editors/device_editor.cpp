@@ -28,15 +28,21 @@
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
 
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -139,6 +145,12 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     if (net_params_tab >= 0)
         tabs->setTabEnabled(net_params_tab,
                             dev.net().master().type() != protocol_type_definition::modbus);
+
+    // The pages not built yet are built ahead once the window is on the screen, never before: the first
+    // paint waits for nothing of theirs.
+    QVariant const ahead_wanted = qApp ? qApp->property(build_ahead_property) : QVariant();
+    if (!ahead_wanted.isValid() || ahead_wanted.toBool())
+        tabs->installEventFilter(this);
 }
 
 device_editor::~device_editor()
@@ -152,6 +164,10 @@ void device_editor::clear()
     // what the pages tell as they go reach the status bar, which shows the next configuration by then.
     disconnect(tabs, nullptr, this, nullptr);
     disconnect(this, nullptr, this, nullptr);
+    tabs->removeEventFilter(this);
+    if (ahead)
+        ahead->stop();
+    unprepared = -1;
     current = nullptr;
     for (tab_page& t : pages) {
         delete t.stand_in;
@@ -343,6 +359,77 @@ bool device_editor::navigate(validator::record const& record)
         }
     }
     return false;
+}
+
+bool device_editor::eventFilter(QObject* watched, QEvent* event)
+{
+    // The first turn is asked for within the paint; it comes once the painting pass is over.
+    if (watched == tabs && event->type() == QEvent::Paint) {
+        tabs->removeEventFilter(this);
+        next_ahead_turn(0);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void device_editor::next_ahead_turn(int delay_ms)
+{
+    if (unprepared < 0 && std::none_of(pages.begin(), pages.end(), [](tab_page const& t) { return !t.page; }))
+        return;
+    if (!ahead) {
+        ahead = new QTimer(this);
+        ahead->setSingleShot(true);
+        connect(ahead, &QTimer::timeout, this, &device_editor::on_ahead_turn);
+    }
+    ahead->start(delay_ms);
+}
+
+void device_editor::on_ahead_turn()
+{
+    // A turn of zero delay runs when the event loop has nothing else to do (Qt runs such timers after the
+    // input and the posted events), so a click waiting meanwhile goes first. A dialog or a menu open, or a
+    // page being built (a turn met in a loop the build runs), holds the building until they are gone.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || building >= 0) {
+        next_ahead_turn(250);
+        return;
+    }
+    try {
+        if (build_ahead())
+            next_ahead_turn(0);
+    } catch (std::exception const&) {
+        // A page that cannot be built stops the building ahead: its tab tells the user why when clicked.
+    }
+}
+
+bool device_editor::build_ahead()
+{
+    // A page takes two turns, so that input waits for neither whole: made, then shown the device as a
+    // visit shows it (a visit refreshes it again) and laid out and drawn once out of sight, which makes
+    // its styles, fonts and the sizes of its widgets now rather than at the click.
+    if (unprepared >= 0) {
+        std::size_t const i = static_cast<std::size_t>(std::exchange(unprepared, -1));
+        // A page visited meanwhile was refreshed and shown by its visit.
+        if (i < pages.size() && pages[i].page && pages[i].page.get() != current) {
+            try {
+                pages[i].page->update();
+                if (auto* widget = dynamic_cast<QWidget*>(pages[i].page.get())) {
+                    if (QWidget* stack = widget->parentWidget())
+                        widget->resize(stack->size());
+                    QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
+                    widget->render(&drawn);
+                }
+            } catch (std::exception const&) {
+                // The page stands; its visit refreshes it again and shows what fails there.
+            }
+        }
+        return true;
+    }
+    auto const left = std::find_if(pages.begin(), pages.end(), [](tab_page const& t) { return !t.page; });
+    if (left == pages.end())
+        return false;
+    std::size_t const i = static_cast<std::size_t>(left - pages.begin());
+    build(i);
+    unprepared = static_cast<int>(i);
+    return true;
 }
 
 void device_editor::on_tab_changed(int index)

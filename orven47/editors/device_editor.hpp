@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class QEvent;
+class QTimer;
 class QWidget;
 class orven47;
 
@@ -19,7 +21,8 @@ class orven47;
 // widget with one tab per page, owns the pages, forwards the host's operations to the page of the current
 // tab and relays the pages' item_changed() and config_changed(). A page is built only when it is first
 // needed (its tab is shown, or a validation record is looked for): until then its tab holds an empty
-// stand-in, and the page has no edits and nothing to refresh.
+// stand-in, and the page has no edits and nothing to refresh. Once the tab widget has been painted, the
+// pages not built yet are built ahead while the program is idle, one at a time (see build_ahead).
 class device_editor : public QObject, public editor
 {
     Q_OBJECT
@@ -75,6 +78,21 @@ public:
     // The page of the current tab; null only after the tab widget reported an index outside the pages.
     editor* current_page() const { return current; }
 
+    // Building pages ahead. After the tab widget's first paint the editor builds the first page not built
+    // yet in one turn of the event loop, and shows it the device and lays it out unseen in the next, a turn
+    // whenever the loop has nothing else to do, so that a tab clicked later shows a page already made
+    // instead of making it then. A page built ahead is as a page never visited: nothing edited, nothing
+    // stored. It waits while a modal window or a popup is open. Switched off for the whole process by the
+    // application's property build_ahead_property set to false (tests that count the pages built hold it
+    // so).
+    static constexpr char const* build_ahead_property = "kavro5_build_pages_ahead";
+    // Takes the next step of building ahead now, as the idle turn does; false when every page was built
+    // and prepared already.
+    bool build_ahead();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void item_changed();
     // A change reached the device: a page stored its edits or changed the model at once.
@@ -82,6 +100,8 @@ signals:
 
 private slots:
     void on_tab_changed(int index);
+    // The idle turn: one page ahead, and the next turn when pages are left.
+    void on_ahead_turn();
 
 private:
     // A tab of the roster: its entry, the empty widget that stands in its tab until the page is built,
@@ -103,12 +123,18 @@ private:
     // Stores the current page's edits; config_changed() when it had any. False when the page refused
     // them and still shows them.
     bool apply_current();
+    // Asks for the next idle turn after delay_ms, when pages are left and building ahead is on.
+    void next_ahead_turn(int delay_ms);
 
     orven47& device;
     std::deque<tab_page> pages;
     editor* current = nullptr;
     // The tab whose page add_page builds; -1 outside build().
     int building = -1;
+    // The idle turns of building ahead; null until the tab widget's first paint.
+    QTimer* ahead = nullptr;
+    // The tab whose page was built ahead and waits for its next turn to be shown the device; -1 for none.
+    int unprepared = -1;
 
 public:
     // Public for the network settings page, which switches the network parameters tab on and off.

@@ -109,6 +109,10 @@ public:
         }
     }
 
+    // The configuration shown is the file's (a new one for an empty name), nothing marks it, and the
+    // window closes without a question.
+    void expect_as_opened_and_closed(QString const& file);
+
     // Each scheme and window, and on each every element picked from the element list.
     void look_at_schemes(QWidget& page, QTreeWidget& schemes)
     {
@@ -210,6 +214,27 @@ TEST_P(each_configuration, looking_at_every_page_item_scheme_and_element_changes
     QString const file = GetParam().file(*this);
     open(file);
     look_at_everything();
+    expect_as_opened_and_closed(file);
+}
+
+// The pages built ahead while the window stands idle, as the program builds them after its first paint:
+// that marks nothing, and looking at the pages so built changes nothing either.
+TEST_P(each_configuration, pages_built_ahead_and_then_looked_at_change_nothing)
+{
+    allow_building_ahead();
+    QString const file = GetParam().file(*this);
+    open(file);
+    ASSERT_TRUE(pages_built_ahead());
+    EXPECT_FALSE(marked());
+    EXPECT_FALSE(window->is_config_modified());
+    look_at_everything();
+    expect_as_opened_and_closed(file);
+}
+
+namespace {
+
+void looking_is_no_edit_test::expect_as_opened_and_closed(QString const& file)
+{
     EXPECT_FALSE(marked());
     EXPECT_FALSE(window->is_config_modified());
     if (!file.isEmpty()) {
@@ -223,8 +248,6 @@ TEST_P(each_configuration, looking_at_every_page_item_scheme_and_element_changes
     EXPECT_TRUE(close_window());
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
 }
-
-namespace {
 
 using t = looking_is_no_edit_test;
 
@@ -447,6 +470,39 @@ std::vector<file_edit> const& file_edits()
 
 class each_file_edit : public looking_is_no_edit_test, public ::testing::WithParamInterface<file_edit>
 {
+protected:
+    // The edit made in the largest configuration (prepared for it), then, with ahead, the pages left
+    // built ahead while the edit is pending: the title is marked, closing asks, and the file saved
+    // differs from the one opened in the edit's keys alone.
+    void edit_mark_and_close(file_edit const& c, bool ahead)
+    {
+        orven47 dev = full_config();
+        if (c.prepare)
+            c.prepare(dev);
+        QString const file = write_config(dev, QStringLiteral("plant.kvr5"));
+        s11n::storage const opened = read_tree(file);
+        open(file);
+        c.edit(*this);
+        EXPECT_TRUE(marked());
+        if (ahead) {
+            ASSERT_TRUE(pages_built_ahead());
+            EXPECT_TRUE(marked());
+        }
+
+        box_answers = {QMessageBox::Yes};
+        drive_dialog = go_on_over_warnings;
+        EXPECT_TRUE(close_window());
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Сохранить конфигурацию?"));
+
+        std::set<std::string> changed;
+        differences(opened, read_tree(file), "", changed);
+        EXPECT_EQ(changed, c.keys);
+    }
+};
+
+class file_edit_while_building_ahead : public each_file_edit
+{
 };
 
 INSTANTIATE_TEST_SUITE_P(largest_configuration, each_file_edit, ::testing::ValuesIn(file_edits()),
@@ -456,23 +512,17 @@ INSTANTIATE_TEST_SUITE_P(largest_configuration, each_file_edit, ::testing::Value
 
 TEST_P(each_file_edit, marks_the_title_at_once_is_asked_about_on_closing_and_reaches_the_file)
 {
-    file_edit const& c = GetParam();
-    orven47 dev = full_config();
-    if (c.prepare)
-        c.prepare(dev);
-    QString const file = write_config(dev, QStringLiteral("plant.kvr5"));
-    s11n::storage const opened = read_tree(file);
-    open(file);
-    c.edit(*this);
-    EXPECT_TRUE(marked());
+    edit_mark_and_close(GetParam(), false);
+}
 
-    box_answers = {QMessageBox::Yes};
-    drive_dialog = go_on_over_warnings;
-    EXPECT_TRUE(close_window());
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Сохранить конфигурацию?"));
-
-    std::set<std::string> changed;
-    differences(opened, read_tree(file), "", changed);
-    EXPECT_EQ(changed, c.keys);
+// An edit pending on the current page while the pages left are built ahead, one an idle turn: it stays
+// pending, still marks the title and reaches the file, with nothing else changed.
+TEST_F(file_edit_while_building_ahead, stays_pending_marks_the_title_and_reaches_the_file)
+{
+    for (file_edit const& c : file_edits()) {
+        if (std::string(c.name) == "command_delay") {
+            allow_building_ahead();
+            edit_mark_and_close(c, true);
+        }
+    }
 }

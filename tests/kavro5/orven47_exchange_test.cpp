@@ -12,6 +12,7 @@
 #include "common/edition.hpp"
 #include "common/orvbus.hpp"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,31 @@ TEST_P(orven47_exchange_over, a_default_configuration_is_written_read_back_and_v
     ASSERT_EQ(notice.size(), 1u);
     EXPECT_EQ(notice[0].icon, QMessageBox::Information);
     EXPECT_EQ(notice[0].title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
+    EXPECT_EQ(notice[0].text,
+              QStringLiteral("Конфигурация прибора ") + device_name() + QStringLiteral(" совпадает с конфигурацией программы"));
+}
+
+// A read from the controller while the pages are being built ahead: the exchanges' progress windows
+// hold the building, the configuration read takes the place of the one shown, its own pages are built
+// ahead after it, and none of that changes it: the controller still holds what the program shows.
+TEST_F(orven47_exchange, a_read_while_pages_are_built_ahead_takes_their_place_and_the_building_changes_nothing)
+{
+    allow_building_ahead();
+    open_window();
+    connect_to_sim(transport::tcp);
+    EXPECT_TRUE(run("write").empty());
+    for (int turn = 0; turn < 1000 && pages_not_built() > 14; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_GT(pages_not_built(), 0);
+    QTabWidget* const old_tabs = window->tab_widget();
+
+    EXPECT_TRUE(run("read").empty());
+    EXPECT_NE(window->tab_widget(), old_tabs);
+    EXPECT_EQ(pages_not_built(), 17);
+    ASSERT_TRUE(pages_built_ahead());
+
+    std::vector<shown_box> const notice = run("verify");
+    ASSERT_EQ(notice.size(), 1u);
     EXPECT_EQ(notice[0].text,
               QStringLiteral("Конфигурация прибора ") + device_name() + QStringLiteral(" совпадает с конфигурацией программы"));
 }

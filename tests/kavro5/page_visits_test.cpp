@@ -97,13 +97,10 @@ public:
     int count = 0;
 };
 
-// The first visit of each page builds it where it stays: neither the page nor its forms move into the
-// tab, a scroll area or a stack once made, which restyled some thousand widgets on the larger pages
-// (the first visits of "Команды" and "Физические каналы" took twice as long for it).
-TEST_F(page_visits_test, a_page_is_made_where_it_stays_and_no_finished_form_is_styled_again)
+// Visits every enabled page but the first: a failure names each page whose first showing styled more
+// than a few widgets already styled, or whose form is not white. Returns the forms seen.
+int visit_and_count_restyled(QTabWidget* tabs)
 {
-    ASSERT_NO_FATAL_FAILURE(open_largest());
-    QTabWidget* tabs = window->tab_widget();
     std::map<std::string, int> restyled;
     int forms = 0;
     for (int i = 1; i < tabs->count(); ++i) {
@@ -127,13 +124,73 @@ TEST_F(page_visits_test, a_page_is_made_where_it_stays_and_no_finished_form_is_s
         if (changes.count > 40)
             restyled[tabs->tabText(i).toStdString()] = changes.count;
     }
-    EXPECT_GE(forms, 8);
     EXPECT_TRUE(restyled.empty()) << [&] {
         std::string pages;
         for (auto const& [page, count] : restyled)
             pages += page + ": " + std::to_string(count) + "\n";
         return pages;
     }();
+    return forms;
+}
+
+// The first visit of each page builds it where it stays: neither the page nor its forms move into the
+// tab, a scroll area or a stack once made, which restyled some thousand widgets on the larger pages
+// (the first visits of "Команды" and "Физические каналы" took twice as long for it).
+TEST_F(page_visits_test, a_page_is_made_where_it_stays_and_no_finished_form_is_styled_again)
+{
+    ASSERT_NO_FATAL_FAILURE(open_largest());
+    EXPECT_GE(visit_and_count_restyled(window->tab_widget()), 8);
+}
+
+// Pages built ahead while the window was idle are shown as they were made: their first showing styles
+// nothing again and shows the same white forms; the first paint came before any of them was built.
+TEST_F(page_visits_test, pages_built_ahead_are_shown_as_made_after_the_first_paint)
+{
+    allow_building_ahead();
+    open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+    ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    window->resize(1024, 768);
+    EXPECT_EQ(pages_not_built(), 17);
+    // The window's first paint builds nothing ahead by itself: the pages wait for the turns after it.
+    window->grab();
+    EXPECT_EQ(pages_not_built(), 17);
+    ASSERT_TRUE(pages_built_ahead());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_GE(visit_and_count_restyled(window->tab_widget()), 8);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A new configuration, and a file opened, while the pages of the one before are being built ahead: the
+// pages left of the old one are never built, the new one's are built in their turn, and nothing is
+// marked or asked on the way.
+TEST_F(page_visits_test, a_configuration_made_or_opened_while_pages_are_built_ahead_takes_their_place)
+{
+    allow_building_ahead();
+    ASSERT_NO_FATAL_FAILURE(open_largest());
+    for (int turn = 0; turn < 1000 && pages_not_built() > 13; ++turn)
+        QApplication::processEvents();
+    ASSERT_LE(pages_not_built(), 13);
+    ASSERT_GT(pages_not_built(), 0);
+    QTabWidget* const old_tabs = window->tab_widget();
+
+    trigger("new");
+    EXPECT_NE(window->tab_widget(), old_tabs);
+    EXPECT_EQ(pages_not_built(), 17);
+    for (int turn = 0; turn < 1000 && pages_not_built() > 14; ++turn)
+        QApplication::processEvents();
+    ASSERT_GT(pages_not_built(), 0);
+
+    dialog_answers.push_back(QStringLiteral(KAVRO5_FULL_CONFIG_FILE));
+    trigger("open");
+    EXPECT_EQ(window->current_file(), QStringLiteral(KAVRO5_FULL_CONFIG_FILE));
+    EXPECT_EQ(pages_not_built(), 17);
+    ASSERT_TRUE(pages_built_ahead());
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(window->is_config_modified());
+    EXPECT_TRUE(close_window());
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

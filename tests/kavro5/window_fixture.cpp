@@ -6,6 +6,7 @@
 #include "common/xml.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDialog>
@@ -123,6 +124,7 @@ void window_fixture::TearDown()
     runtime_.reset();
     keys_.reset();
     module_dir_.reset();
+    qApp->setProperty("kavro5_build_pages_ahead", false);
 }
 
 int enter_password(QDialog& dlg, QString const& text)
@@ -190,6 +192,28 @@ QWidget* window_fixture::enter_tab(QString const& caption)
     }
     ADD_FAILURE() << caption.toStdString();
     return nullptr;
+}
+
+void window_fixture::allow_building_ahead()
+{
+    qApp->setProperty("kavro5_build_pages_ahead", true);
+}
+
+int window_fixture::pages_not_built() const
+{
+    // A tab waiting for its page holds a bare stand-in.
+    QTabWidget* tabs = window ? window->tab_widget() : nullptr;
+    int waiting = 0;
+    for (int i = 0; tabs && i < tabs->count(); ++i)
+        waiting += qstrcmp(tabs->widget(i)->metaObject()->className(), "QWidget") == 0;
+    return waiting;
+}
+
+bool window_fixture::pages_built_ahead()
+{
+    for (int turn = 0; turn < 1000 && pages_not_built() > 0; ++turn)
+        QCoreApplication::processEvents();
+    return window && pages_not_built() == 0;
 }
 
 QAction* window_fixture::action(char const* name) const

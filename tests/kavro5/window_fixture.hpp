@@ -105,6 +105,14 @@ protected:
     bool close_window();
     // The window's title as the desktop shows it: the mark of unsaved changes is a '*' after the file.
     QString shown_title() const;
+    // Lets the device editor build its pages ahead while the window is idle, as the program does (the
+    // tests hold it otherwise), until the end of the test; for editors made from now on.
+    void allow_building_ahead();
+    // The tabs of the window still waiting for their pages.
+    int pages_not_built() const;
+    // Turns of the event loop until every tab holds its page, built ahead while the window was idle;
+    // false when a tab still waits after many turns (a turn builds one page at most).
+    bool pages_built_ahead();
 
     QString path(QString const& name) const { return dir.filePath(name); }
     static void write_file(QString const& file, QByteArray const& bytes);

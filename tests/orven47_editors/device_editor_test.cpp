@@ -19,11 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QVariant>
 
 #include <algorithm>
 #include <stdexcept>
@@ -424,6 +428,195 @@ TEST(device_editor, navigation_builds_the_pages_up_to_the_first_that_takes_the_r
     EXPECT_FALSE(ed.navigate(validator::record(validator::record::error, L"ошибка", &nobody, 0)));
     EXPECT_EQ(ed.page_count(), 4u);
     EXPECT_EQ(tabs.currentIndex(), 2);
+}
+
+namespace {
+
+// The application's switch of building pages ahead, set for a test and put back after it.
+class scoped_building_ahead
+{
+public:
+    explicit scoped_building_ahead(bool on)
+        : before(qApp->property(device_editor::build_ahead_property))
+    {
+        qApp->setProperty(device_editor::build_ahead_property, on);
+    }
+    ~scoped_building_ahead() { qApp->setProperty(device_editor::build_ahead_property, before); }
+
+private:
+    QVariant before;
+};
+
+// Four probe pages A to D over a tab widget not shown yet, with building ahead switched on.
+class building_ahead : public ::testing::Test
+{
+protected:
+    void make(bool ahead = true)
+    {
+        switch_ = std::make_unique<scoped_building_ahead>(ahead);
+        tabs.resize(600, 400);
+        ed = std::make_unique<device_editor>(dev, &tabs,
+                                             device_editor::page_roster{
+                                                 {L"Первая", probe<probe_page>("A", log, &pages)},
+                                                 {L"Вторая", probe<probe_page>("B", log, &pages)},
+                                                 {L"Третья", probe<probe_page>("C", log, &pages)},
+                                                 {L"Четвертая", probe<probe_page>("D", log, &pages)},
+                                             });
+        log.clear();
+    }
+
+    void TearDown() override { ed.reset(); }
+
+    // Turns of the event loop until the pages built reach count; false when they did not within many
+    // turns (each turn builds a page at most, so a few are enough).
+    bool turns_until(std::size_t count)
+    {
+        for (int turn = 0; turn < 200 && ed->page_count() < count; ++turn)
+            QCoreApplication::processEvents();
+        return ed->page_count() == count;
+    }
+    // Turns enough for every step left: a page is made in one turn and shown the device in the next.
+    static void settle()
+    {
+        for (int turn = 0; turn < 50; ++turn)
+            QCoreApplication::processEvents();
+    }
+
+    orven47 dev;
+    QTabWidget tabs;
+    page_log log;
+    std::vector<probe_page*> pages;
+    std::unique_ptr<scoped_building_ahead> switch_;
+    std::unique_ptr<device_editor> ed;
+};
+
+// Notes in the log the first paint of the fourth tab's page, once there is one.
+class first_paint_of_fourth : public QObject
+{
+public:
+    first_paint_of_fourth(QTabWidget& tabs, page_log& log)
+        : tabs(tabs)
+        , log(log)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~first_paint_of_fourth() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !seen && watched == tabs.widget(3)
+            && dynamic_cast<probe_page*>(watched)) {
+            seen = true;
+            log.push_back("D:painted");
+        }
+        return false;
+    }
+
+private:
+    QTabWidget& tabs;
+    page_log& log;
+    bool seen = false;
+};
+
+void post_click(QTabWidget& tabs, int index)
+{
+    QTabBar* bar = tabs.findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    QPoint const at = bar->tabRect(index).center();
+    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton,
+                                                     Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at),
+                                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+} // namespace
+
+TEST_F(building_ahead, starts_after_the_first_paint_and_builds_the_pages_left_in_tab_order_editing_nothing)
+{
+    make();
+    // Nothing is built ahead while the tabs are not on the screen.
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ed->page_count(), 1u);
+
+    tabs.show();
+    ASSERT_TRUE(turns_until(4));
+    settle();
+    ASSERT_EQ(pages.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tabs.widget(i), pages[static_cast<std::size_t>(i)]);
+    // Each page built ahead is shown the device once, as a visit shows it, and asked nothing else; the
+    // first page stays current and nothing was stored.
+    EXPECT_EQ(log, (strings{"B:update", "C:update", "D:update"}));
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_EQ(ed->current_page(), pages[0]);
+    EXPECT_EQ(ed->build_ahead(), false);
+
+    // A page built ahead is refreshed when its tab is shown, as a page visited before.
+    log.clear();
+    click_tab(tabs, 2);
+    EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "C:update"}));
+}
+
+TEST_F(building_ahead, builds_one_page_a_turn_and_a_click_waiting_goes_before_the_next)
+{
+    make();
+    tabs.show();
+    // The second page is made in one turn and shown the device in the next.
+    ASSERT_TRUE(turns_until(2));
+    EXPECT_TRUE(log.empty());
+
+    // The click on the fourth tab, queued as input is, is handled before the turn already due: the
+    // fourth page is built for the click itself and painted, and only then do the turns go on with the
+    // second page and the third.
+    first_paint_of_fourth painted(tabs, log);
+    post_click(tabs, 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabs.currentIndex(), 3);
+    ASSERT_TRUE(turns_until(4));
+    settle();
+    EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "D:update", "D:painted", "B:update", "C:update"}));
+    // Built in that order: the fourth page, made for the click, is current.
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(tabs.widget(3), pages[2]);
+    EXPECT_EQ(ed->current_page(), pages[2]);
+}
+
+TEST_F(building_ahead, waits_while_a_modal_window_is_open_and_goes_on_after)
+{
+    make();
+    tabs.show();
+    ASSERT_TRUE(turns_until(2));
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ed->page_count(), 2u);
+    EXPECT_TRUE(log.empty());
+    dialog.hide();
+    // The next turn comes after a short wait; the deadline only ends a hang.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ed->page_count() == 4; }, 20000));
+    settle();
+    EXPECT_EQ(log, (strings{"B:update", "C:update", "D:update"}));
+}
+
+TEST_F(building_ahead, is_held_by_the_application_switch)
+{
+    make(false);
+    tabs.show();
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ed->page_count(), 1u);
+    EXPECT_TRUE(log.empty());
+    // Steps asked for by hand still build the next page in tab order, then show it the device.
+    EXPECT_TRUE(ed->build_ahead());
+    EXPECT_EQ(ed->page_count(), 2u);
+    EXPECT_EQ(tabs.widget(1), pages[1]);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(ed->build_ahead());
+    EXPECT_EQ(log, strings{"B:update"});
 }
 
 TEST(device_editor, remembers_the_network_tabs_where_their_pages_land)

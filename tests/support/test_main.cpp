@@ -37,6 +37,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // The device editor builds its pages ahead in the event loop's idle turns. The tests count the pages
+    // built and run event loops of their own (dialogs, waits), so they hold it; the tests of building
+    // ahead switch it on for themselves.
+    app.setProperty("kavro5_build_pages_ahead", false);
 #else
     QCoreApplication app(argc, argv);
 #endif
