@@ -120,6 +120,19 @@ TEST_F(russian_texts_test, every_page_of_the_device_editor_on_the_largest_config
     EXPECT_TRUE(english.empty()) << report();
 }
 
+// The same pages built ahead while the window stood idle, as the program builds them after its first
+// paint: they read and open their dialogs as pages built at the click do.
+TEST_F(russian_texts_test, every_page_built_ahead_reads_in_russian_and_opens_its_dialogs)
+{
+    allow_building_ahead();
+    open_config(full_config(), QStringLiteral("full.kvr5"));
+    ASSERT_TRUE(pages_built_ahead());
+    walk_pages();
+    EXPECT_EQ(opened, (std::set<std::string>{"calc_coeffs", "fedit", "image_lib"}));
+    EXPECT_GE(element_kinds.size(), 13u);
+    EXPECT_TRUE(english.empty()) << report();
+}
+
 TEST_F(russian_texts_test, every_dialog_of_the_program_reads_in_russian)
 {
     open_window();

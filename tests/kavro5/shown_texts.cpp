@@ -286,6 +286,8 @@ void shown_texts_fixture::walk_pages()
         sample_items(*items->model(), QModelIndex(), picked);
         for (QModelIndex const& item : picked) {
             items->setCurrentIndex(item);
+            // The window's pass after the choice, as a user's next click meets it: the form laid out.
+            QApplication::processEvents();
             QString const at = where + QLatin1String(" > ") + item.data().toString();
             scan(page, at);
             open_page_dialogs(page, at);
