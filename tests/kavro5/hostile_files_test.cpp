@@ -173,9 +173,12 @@ TEST_F(hostile_files_test, pictures_wrapped_in_other_files_are_bounded_by_their_
                                                  "больше, чем показывает панель, - 255x255 точек"));
     EXPECT_LT(library, decoded_kb / 8);
 
-    // Unpacked, the texts would take 64 MB.
+    // Unpacked, the texts would take 64 MB: the opening takes no more than that of the same picture
+    // without them, give or take a quarter of that.
     long const texts_kb = 64 * 1024;
-    EXPECT_LT(open_changed(path("texts.kvr5"), background(png_text_bomb(8))), texts_kb / 2);
+    long const plain = open_changed(path("plain.kvr5"), background(small_picture("PNG")));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_LT(open_changed(path("texts.kvr5"), background(png_text_bomb(8))), plain + texts_kb / 4);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(window->current_file(), path("texts.kvr5"));
     QTabWidget* tabs = window->tab_widget();
