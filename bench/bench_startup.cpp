@@ -57,6 +57,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -126,19 +127,28 @@ int bare_child(int argc, char** argv)
     return QApplication::exec();
 }
 
-int window_child(int argc, char** argv)
+// The program started as main.cpp starts it, less the crash reporter: set_up is given the application
+// after its tool-tip filter and before the window, the window is made and shown, and the event loop runs.
+int as_the_program(int argc, char** argv, std::function<void(application&)> const& set_up,
+                   std::function<void(main_window*)> const& made = {})
 {
-    // As main.cpp, less the crash reporter.
     device::factory_runtime modules;
     unit_clipboard::release_guard clipboard;
     startup_read early_read(argc, argv);
     application app(argc, argv);
     install_tooltip_filter(app);
-    first_paint hook;
-    app.installEventFilter(&hook);
+    set_up(app);
     auto* window = new main_window();
+    if (made)
+        made(window);
     window->show();
     return QApplication::exec();
+}
+
+int window_child(int argc, char** argv)
+{
+    first_paint hook;
+    return as_the_program(argc, argv, [&hook](application& app) { app.installEventFilter(&hook); });
 }
 
 // The user of the page visits: once the window has been painted, waits BENCH_PAGES_FIRST ms, chooses the
@@ -310,19 +320,16 @@ int bare_pages_child(int argc, char** argv)
 
 int window_pages_child(int argc, char** argv)
 {
-    device::factory_runtime modules;
-    unit_clipboard::release_guard clipboard;
-    startup_read early_read(argc, argv);
-    application app(argc, argv);
-    // BENCH_PAGES_NO_AHEAD: the pages built only when first chosen, as before they were built ahead.
-    if (std::getenv("BENCH_PAGES_NO_AHEAD"))
-        app.setProperty("kavro5_build_pages_ahead", false);
-    install_tooltip_filter(app);
     page_visitor visitor([] { return the_window ? the_window->tab_widget() : nullptr; });
-    app.installEventFilter(&visitor);
-    the_window = new main_window();
-    the_window->show();
-    return QApplication::exec();
+    return as_the_program(
+        argc, argv,
+        [&visitor](application& app) {
+            // BENCH_PAGES_NO_AHEAD: the pages built only when first chosen, as before they were built ahead.
+            if (std::getenv("BENCH_PAGES_NO_AHEAD"))
+                app.setProperty("kavro5_build_pages_ahead", false);
+            app.installEventFilter(&visitor);
+        },
+        [](main_window* window) { the_window = window; });
 }
 
 using clock_type = std::chrono::steady_clock;

@@ -47,7 +47,7 @@ QString file_dialog::ask(request const& r)
 QString file_dialog::get_open_file_name(QWidget* parent, QString const& caption, QString const& dir,
                                         QString const& filter)
 {
-    return ask(request{kind::open, parent, caption, dir, filter});
+    return ask(request{kind::open, parent, caption, dir, filter, QString()});
 }
 
 QString file_dialog::get_save_file_name(QWidget* parent, QString const& caption, QString const& dir,
@@ -64,7 +64,7 @@ QString file_dialog::get_save_file_name(QWidget* parent, QString const& caption,
 
 QString file_dialog::get_existing_directory(QWidget* parent, QString const& caption, QString const& dir)
 {
-    return ask(request{kind::folder, parent, caption, dir, QString()});
+    return ask(request{kind::folder, parent, caption, dir, QString(), QString()});
 }
 
 file_dialog::scoped_hook::scoped_hook(hook h)

@@ -311,8 +311,9 @@ TEST_F(picture_files, pictures_that_pass_the_size_their_reader_tells_and_still_c
         EXPECT_EQ(picture_reader::header_size(data), s.size);
         EXPECT_TRUE(picture_reader::decode(data, bound).isNull());
         // Refused whatever the bound, where the size fits (the others would decode at their size).
-        if (picture_reader::fits(s.size, QSize(16, 16)))
+        if (picture_reader::fits(s.size, QSize(16, 16))) {
             EXPECT_TRUE(picture_reader::decode(data, QSize(16384, 16384)).isNull());
+        }
         std::wstring const path = file(s.name, s.bytes);
         std::wstring const told = L"Изображение в файле " + path + L" - " + s.why;
         for (refusal const& r : refusals(path, bound)) {
@@ -426,10 +427,11 @@ TEST_F(picture_files, an_unreadable_picture_is_told_in_russian_and_a_size_past_t
         picture_reader::bytes const data = as_bytes(s.bytes);
         EXPECT_TRUE(picture_reader::decode(data, bound).isNull());
         // What a configuration's load refuses as well: a damaged picture by its fault, the others by their size.
-        if (s.why)
+        if (s.why) {
             EXPECT_FALSE(picture_reader::fits(picture_reader::header_size(data), bound));
-        else
+        } else {
             EXPECT_EQ(picture_reader::fault(data.data(), data.size()), L"данные изображения повреждены или оборваны");
+        }
     }
 
     // Data cut short past a header that reads is found only by decoding: told in Russian as well.

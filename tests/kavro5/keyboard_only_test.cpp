@@ -516,13 +516,15 @@ TEST_F(keyboard_only_test, tab_goes_round_every_page_back_to_the_tab_bar_showing
                 holder = qobject_cast<QAbstractItemView*>(p);
             // A field in a cell shows as the current cell; taking its focus away would close it. A table
             // entered backwards shows its focus only once a key opens the field of its current cell.
-            if (!holder && arrived && !(mods && qobject_cast<QTableView*>(w)))
+            if (!holder && arrived && !(mods && qobject_cast<QTableView*>(w))) {
                 EXPECT_TRUE(shows_focus(w)) << page << ": " << w->metaObject()->className() << '#'
                                             << w->objectName().toStdString();
+            }
             auto* table = qobject_cast<QTableView*>(holder ? holder : w);
-            if (table && table->currentIndex().isValid())
+            if (table && table->currentIndex().isValid()) {
                 ASSERT_TRUE(cells.emplace(table, table->currentIndex()).second)
                     << page << ": Tab came round in " << table->objectName().toStdString();
+            }
         }
         EXPECT_TRUE(round) << page;
     }

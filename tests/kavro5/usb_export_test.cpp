@@ -421,8 +421,9 @@ TEST_F(usb_export_test, a_folder_is_remembered_only_after_an_export_into_it_succ
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("stick")));
     folder = path(QStringLiteral("stick"));
     drive_dialog = [this](QDialog& dlg) {
-        if (dlg.objectName() == QStringLiteral("pass_dlg"))
+        if (dlg.objectName() == QStringLiteral("pass_dlg")) {
             EXPECT_TRUE(QDir(folder).removeRecursively());
+        }
         return drive(dlg);
     };
     trigger("usb_export");

@@ -643,8 +643,9 @@ TEST_F(window_layout_test, every_status_bar_field_reads_whole_on_every_page_from
         if (!c.size.isEmpty())
             window->resize(c.size);
         settle();
-        if (c.size.isEmpty())
+        if (c.size.isEmpty()) {
             ASSERT_EQ(window->size(), QSize(960, 720));
+        }
         // The widest address, shown once any command has run.
         protocol::params p = window->current_device()->params();
         p.set_addr(247);

@@ -451,8 +451,9 @@ TEST_F(msch_editor_test, the_palette_offers_every_kind_and_a_press_drags_its_num
         EXPECT_FALSE(palette_button(kind)->icon().isNull()) << kind;
     // Every action of the tool bar, z-order and alignment included, has its picture.
     for (QAction* act : palette->actions())
-        if (!act->isSeparator() && act->text() != QString())
+        if (!act->isSeparator() && act->text() != QString()) {
             EXPECT_FALSE(act->icon().pixmap(24, 24).isNull()) << act->text().toStdString();
+        }
     for (char const* key : {"button", "checkbox", "tumbler"})
         EXPECT_FALSE(QImage(QStringLiteral(":/images/msch_%1.png").arg(QLatin1String(key))).isNull()) << key;
 
@@ -497,8 +498,9 @@ TEST_F(msch_editor_test, face_plates_of_regulators_stages_and_commands_need_one_
         select(1003);
         EXPECT_FALSE(palette_button(c.kind)->isEnabled()) << c.kind;
         for (int other : {1, 8, 16, 17})
-            if (other != c.kind)
+            if (other != c.kind) {
                 EXPECT_TRUE(palette_button(other)->isEnabled()) << c.kind << " " << other;
+            }
         // Everything enabled again for the next kind.
         dev().regs() = saved->regs();
         dev().cycle() = saved->cycle();
@@ -816,12 +818,13 @@ TEST_F(msch_editor_test, the_status_bar_counts_elements_of_schemes_and_windows_a
                                           .arg(c.schemes)
                                           .arg(windows_text));
         EXPECT_EQ(status("msch_size"), QStringLiteral("Подложки: %1 из 2048 Кбайт").arg(QLatin1String(c.memory)));
-        if (windows_over)
+        if (windows_over) {
             EXPECT_EQ(get_status_bar().get("el_limit")->toolTip(),
                       QStringLiteral("Использовано элементов мнемосхем: %1 из 800, во всплывающих окнах: %2 (вместе не "
                                      "более 1600)")
                           .arg(c.schemes)
                           .arg(shown_windows));
+        }
         select(1001);
     }
 }
