@@ -1,6 +1,7 @@
 #include "orven47/editors/items_editor.hpp"
 
 #include "orven47/editors/form_containers.hpp"
+#include "orven47/editors/numbered_item_delegate.hpp"
 
 #include "uishared/auto_block_signals.hpp"
 #include "uishared/shared_flags.hpp"
@@ -59,9 +60,11 @@ void items_editor::init_items(QLabel* view, QSplitter* splitter, QAbstractItemVi
     }
     expl->setCollapsible(0, false);
     items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A name too long for the list keeps both ends: a channel's number stands first ("AO05.01 - ..."),
-    // a module's last ("... модуль АО06").
+    // A name too long for the list keeps its number: a channel's or a scheme's stands first
+    // ("AO05.01 - ...", kept whole by the delegate), a module's last ("... модуль АО06", kept by
+    // shortening in the middle).
     items->setTextElideMode(Qt::ElideMiddle);
+    items->setItemDelegate(new numbered_item_delegate(items));
     items->resize(250, 0);
     expl->setSizes({250, 700});
 }

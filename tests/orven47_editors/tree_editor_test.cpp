@@ -2,6 +2,8 @@
 
 #include "test_tree_page.hpp"
 
+#include "orven47/editors/numbered_item_delegate.hpp"
+
 #include "uishared/shared_flags.hpp"
 
 #include <gtest/gtest.h>
@@ -255,4 +257,46 @@ TEST_F(tree_editor_fixture, item_lookup_finds_groups_by_column_zero_and_units_by
     page->select_id(42, true);
     EXPECT_EQ(page->current_id(), 1);
     EXPECT_EQ(page->remembered_id(), 42);
+}
+
+namespace {
+
+// The delegate's option as the view paints an item in a place of the given width.
+struct shown_numbered : numbered_item_delegate
+{
+    using numbered_item_delegate::numbered_item_delegate;
+    QString shown(QTreeWidget& view, QModelIndex const& index, int width) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.widget = &view;
+        option.font = view.font();
+        option.rect = QRect(0, 0, width, 20);
+        initStyleOption(&option, index);
+        return option.text;
+    }
+};
+
+} // namespace
+
+// A name "<number> - <name>" too long for its place keeps its number and dash and shortens its name;
+// one whose number alone does not fit, and one without the dash, are left to the view's own shortening.
+TEST(numbered_item_delegate, keeps_the_number_of_a_name_too_long_and_shortens_the_rest)
+{
+    QTreeWidget view;
+    auto* scheme = new QTreeWidgetItem(&view, {QStringLiteral("Мнемосхема 1 - Схема0жзиклмнопрсту")});
+    auto* module = new QTreeWidgetItem(&view, {QStringLiteral("Аналоговый выходной модуль AO06")});
+    shown_numbered const delegate;
+    QModelIndex const numbered = view.model()->index(0, 0);
+    QFontMetrics const metrics(view.font());
+    int const whole = metrics.horizontalAdvance(scheme->text(0));
+    int const head = metrics.horizontalAdvance(QStringLiteral("Мнемосхема 1 - "));
+
+    EXPECT_EQ(delegate.shown(view, numbered, whole + 40), scheme->text(0));
+    QString const shortened = delegate.shown(view, numbered, head + (whole - head) / 2 + 20);
+    EXPECT_TRUE(shortened.startsWith(QStringLiteral("Мнемосхема 1 - Сх"))) << shortened.toStdString();
+    EXPECT_TRUE(shortened.endsWith(QChar(0x2026))) << shortened.toStdString();
+    EXPECT_LT(metrics.horizontalAdvance(shortened), whole);
+    EXPECT_EQ(delegate.shown(view, numbered, head / 2), scheme->text(0));
+    EXPECT_EQ(delegate.shown(view, view.model()->index(1, 0), 60), module->text(0));
 }
