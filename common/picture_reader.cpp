@@ -52,9 +52,20 @@ bool open_bytes(QBuffer& buffer, unsigned char const* data, std::size_t size)
     return buffer.open(QIODevice::ReadOnly);
 }
 
+std::uint32_t le16(unsigned char const* b)
+{
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8;
+}
+
 std::uint32_t le16(QByteArray const& b, int at)
 {
-    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8;
+    return le16(reinterpret_cast<unsigned char const*>(b.constData()) + at);
+}
+
+// A number a header states, as a side of a QSize holds it.
+int held_to_int(std::uint64_t v)
+{
+    return int(std::min<std::uint64_t>(v, INT_MAX));
 }
 
 std::uint32_t le32(QByteArray const& b, int at)
@@ -293,11 +304,6 @@ private:
     QByteArray held_;
 };
 
-std::uint32_t le16(unsigned char const* b)
-{
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8;
-}
-
 std::uint32_t be32(unsigned char const* b)
 {
     return be32(reinterpret_cast<char const*>(b));
@@ -535,7 +541,7 @@ void check_png_data(unsigned char const* d, std::size_t n, fault& flaw)
         flaw.kind = fault::inflated;
         flaw.found = unpacked;
         flaw.bound = needed;
-        flaw.size = QSize(int(std::min<std::uint64_t>(be32(d + 16), INT_MAX)), int(std::min<std::uint64_t>(be32(d + 20), INT_MAX)));
+        flaw.size = QSize(held_to_int(be32(d + 16)), held_to_int(be32(d + 20)));
     }
 }
 
@@ -565,11 +571,6 @@ bool read_numbers(unsigned char const* d, std::size_t n, std::size_t at, bool co
         values[i] = v;
     }
     return true;
-}
-
-int held_to_int(std::uint64_t v)
-{
-    return int(std::min<std::uint64_t>(v, INT_MAX));
 }
 
 // A size as a header states it, for a refusal, where a side is past what a QSize holds; empty otherwise.
@@ -759,16 +760,19 @@ std::wstring fault_text(fault const& flaw)
     return {};
 }
 
+// The refusal of a file that does not read as a picture, and why.
+exception unreadable(std::wstring const& path, std::wstring const& why)
+{
+    return exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path % why);
+}
+
 // The file's picture opened, its size within bound; throws as read_file does.
 opened_picture open_picture_file(QFile& file, std::wstring const& path, QSize bound)
 {
-    auto const unreadable = [&path](std::wstring const& why) {
-        return exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path % why);
-    };
     // A pipe or a device in a picture's place is not waited for; the reason is the system's, in Russian.
     std::wstring const closed = open_file(file, QIODevice::ReadOnly);
     if (!closed.empty())
-        throw unreadable(closed);
+        throw unreadable(path, closed);
     opened_picture picture = open_picture(file, true);
     QSize const size = picture.size;
     // A size stated past the bound is told as such, whether or not the rest of the file would read.
@@ -780,13 +784,13 @@ opened_picture open_picture_file(QFile& file, std::wstring const& path, QSize bo
                                         % path % stated % bound.width() % bound.height());
     }
     if (picture.flaw.kind == fault::damaged)
-        throw unreadable(DAMAGED);
+        throw unreadable(path, DAMAGED);
     if (picture.flaw)
         throw picture_reader::too_large(boost::wformat(L"Изображение в файле %s - %s") % path % fault_text(picture.flaw));
     if (!picture.reader)
-        throw unreadable(L"программа читает изображения PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM");
+        throw unreadable(path, L"программа читает изображения PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM");
     if (!picture.reader->canRead())
-        throw unreadable(DAMAGED);
+        throw unreadable(path, DAMAGED);
     if (!size.isValid())
         throw picture_reader::too_large(boost::wformat(L"Файл %s: размер изображения не удалось узнать до его чтения") % path);
     return picture;
@@ -856,7 +860,7 @@ QImage picture_reader::read_file(std::wstring const& path, QSize bound)
     QImage image = picture.reader->read();
     // The reader's own reasons are in English and say no more than this.
     if (image.isNull())
-        throw exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path % DAMAGED);
+        throw unreadable(path, DAMAGED);
     return image;
 }
 

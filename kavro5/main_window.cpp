@@ -77,12 +77,6 @@
 
 namespace {
 
-// The title of the program's own boxes, questions and notices alike (an error box may say it is one).
-std::wstring box_title()
-{
-    return res_string(128);
-}
-
 QSettings program_settings()
 {
     return QSettings(QStringLiteral("lumetra"), QStringLiteral("kavro5"));
@@ -661,6 +655,11 @@ QByteArray main_window::unchanged_image(s11n::storage& tree)
 bool main_window::apply_edits()
 {
     return !editor_ || editor_->apply_edits();
+}
+
+std::wstring main_window::box_title()
+{
+    return res_string(128);
 }
 
 bool main_window::maybe_save()

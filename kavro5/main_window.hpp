@@ -91,6 +91,8 @@ private slots:
     void on_config_changed();
 
 private:
+    // The title of the program's own boxes, questions and notices alike (an error box may say it is one).
+    static std::wstring box_title();
     void create_actions();
     void create_menus();
     void create_toolbar();

@@ -39,7 +39,6 @@
 namespace {
 
 // Texts of the core library by number.
-constexpr unsigned TEXT_PROGRAM_TITLE = 128;
 constexpr unsigned TITLE_EXCHANGE_FAILED = 131;
 constexpr unsigned TITLE_VERIFY_FAILED = 133;
 constexpr unsigned TEXT_SAVE_BEFORE_READ = 40000;
@@ -123,7 +122,7 @@ void main_window::on_device_comm()
         unsigned const text_id = read ? TEXT_READ_QUESTION : write ? TEXT_WRITE_QUESTION : TEXT_VERIFY_QUESTION;
         unsigned const title_id = read ? TITLE_READ : write ? TITLE_WRITE : TITLE_VERIFY;
         std::wstring const title =
-            customer_edition() ? my_res_string_rus(title_id) : res_string(TEXT_PROGRAM_TITLE);
+            customer_edition() ? my_res_string_rus(title_id) : box_title();
         // A configuration the user chose not to replace keeps its file.
         if (confirm(this, exchange_question(text_id), title, false) != confirm_yes)
             return;
@@ -166,7 +165,7 @@ void main_window::on_device_comm()
                 device_->verify(channel.get());
             }
             notify(this, (boost::wformat(my_res_string_rus(TEXT_VERIFIED)) % device_->name()).str(),
-                   res_string(TEXT_PROGRAM_TITLE), QMessageBox::Information);
+                   box_title(), QMessageBox::Information);
         }
     } catch (unit::verify_error const& e) {
         // A unit that says nothing of the difference is named, so that the box is not empty.
@@ -190,7 +189,7 @@ bool main_window::confirm_save()
     if (!is_config_modified())
         return true;
     std::wstring const text = (boost::wformat(res_string(TEXT_SAVE_BEFORE_READ)) % device_->name()).str();
-    switch (confirm(this, text, res_string(TEXT_PROGRAM_TITLE), true)) {
+    switch (confirm(this, text, box_title(), true)) {
     case confirm_yes:
         // A save cancelled or failed stops the read: the changes would be lost.
         return save_file(cur_file);
@@ -229,7 +228,7 @@ void main_window::on_validate()
     try {
         if (validate(false, false))
             notify(this, (boost::wformat(my_res_string_rus(TEXT_VALIDATED)) % device_->name()).str(),
-                   customer_edition() ? my_res_string_rus(TITLE_VALIDATED) : res_string(TEXT_PROGRAM_TITLE),
+                   customer_edition() ? my_res_string_rus(TITLE_VALIDATED) : box_title(),
                    QMessageBox::Information);
     } catch (std::exception const& e) {
         show_error(this, e, NO_TITLE, QMessageBox::Critical);

@@ -66,8 +66,7 @@ void main_window::on_file_usb_export()
         std::uint16_t const serial = target.serial();
 
         if (QFileInfo::exists(QString::fromStdWString(comm::datfile::filename(folder, serial)))
-            // The program's title, as on its other questions.
-            && confirm(nullptr, L"Файл существует. Заменить?", res_string(128), false) != confirm_yes)
+            && confirm(nullptr, L"Файл существует. Заменить?", box_title(), false) != confirm_yes)
             return;
 
         // The passwords go to the file, not to a controller: the dialog only collects them.

@@ -386,8 +386,8 @@ QPoint msch_canvas::free_place(msch_element_definition::value_type k)
     int const t = is_face ? FACE_TITLE : 0;
     // On the grid's nodes where there is a grid, else in steps of the duplicate offset.
     bool const grid = scheme->is_grid() && scheme->step_x() > 0 && scheme->step_y() > 0;
-    int const sx = int(std::max(1u, grid ? scheme->step_x() : unsigned(std::max(scheme->off_x(), 1))));
-    int const sy = int(std::max(1u, grid ? scheme->step_y() : unsigned(std::max(scheme->off_y(), 1))));
+    int const sx = grid ? int(scheme->step_x()) : std::max(scheme->off_x(), 1);
+    int const sy = grid ? int(scheme->step_y()) : std::max(scheme->off_y(), 1);
     std::vector<QRect> taken;
     taken.reserve(scheme->element_count());
     for (std::size_t i = 0; i < scheme->element_count(); ++i) {

@@ -124,7 +124,7 @@ std::wstring expected_item(boost::spirit::info const& what)
     if (tag == "real")
         return L"число";
     static std::pair<char const*, wchar_t const*> const RULES[] = {
-        {"Операнд", L"операнд (число, канал, функция или выражение в скобках)"},
+        {"Операнд", OPERAND_TEXT},
         {"group", L"выражение в скобках"},
         {"DI", L"дискретный вход DI"},
         {"AI", L"аналоговый вход AI"},
@@ -155,7 +155,7 @@ std::wstring expected_item(boost::spirit::info const& what)
         };
         std::vector<std::wstring> told;
         for (std::wstring const& choice : choices) {
-            if ((choice == L"знак «-»" && has(L"операнд (число, канал, функция или выражение в скобках)"))
+            if ((choice == L"знак «-»" && has(OPERAND_TEXT))
                 || (choice == L"целое число" && has(L"число")))
                 continue;
             told.push_back(choice);

@@ -24,6 +24,9 @@
 // from 1, and the text from there, cut after a few characters), or "в конце формулы".
 std::wstring formula_place(std::wstring const& text, std::size_t at);
 
+// What an operand is, as the messages name it where one is expected.
+inline constexpr wchar_t OPERAND_TEXT[] = L"операнд (число, канал, функция или выражение в скобках)";
+
 class calc_formula::grammar
 {
 public:

@@ -92,6 +92,19 @@ inline QByteArray picture_bomb(char const* format, int width = 16384, int height
     return bytes;
 }
 
+// A PNG chunk: its data's length, its type and data, and its check sum.
+inline QByteArray png_chunk(char const* type, QByteArray const& data)
+{
+    auto const be32 = [](std::uint32_t v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (24 - 8 * i)) & 0xFF);
+        return b;
+    };
+    QByteArray const body = QByteArray(type, 4) + data;
+    return be32(std::uint32_t(data.size())) + body + be32(png_crc(body.constData(), body.size()));
+}
+
 // A PNG of 16 x 16 pixels holding count compressed texts, each of nearly 8 MB (the most the PNG library
 // unpacks of one) in some 8 KB: a reader that keeps the texts holds count x 8 MB.
 inline QByteArray png_text_bomb(int count)
@@ -101,18 +114,10 @@ inline QByteArray png_text_bomb(int count)
     // qCompress leads the zlib stream with the length, four bytes.
     QByteArray const packed = qCompress(QByteArray(7900000, 'a'), 9).mid(4);
 
-    auto const be32 = [](std::uint32_t v) {
-        QByteArray b(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            b[i] = char((v >> (24 - 8 * i)) & 0xFF);
-        return b;
-    };
     QByteArray chunks;
-    for (int i = 0; i < count; ++i) {
-        // Key, its end, compression method 0, the text.
-        QByteArray const body = "zTXt" + QByteArray("note") + QByteArray::number(i) + QByteArray(2, '\0') + packed;
-        chunks += be32(std::uint32_t(body.size() - 4)) + body + be32(png_crc(body.constData(), body.size()));
-    }
+    // Key, its end, compression method 0, the text.
+    for (int i = 0; i < count; ++i)
+        chunks += png_chunk("zTXt", "note" + QByteArray::number(i) + QByteArray(2, '\0') + packed);
     // After the signature (8 bytes) and the header chunk (25 bytes), before the data.
     return png.left(33) + chunks + png.mid(33);
 }
@@ -135,19 +140,6 @@ inline QByteArray gif_picture(int screen_width, int screen_height, int frame_sid
     put16(frame_side);
     g.append('\0').append("\x02\x02\x44\x01\x00", 5).append(';');
     return g;
-}
-
-// A PNG chunk: its data's length, its type and data, and its check sum.
-inline QByteArray png_chunk(char const* type, QByteArray const& data)
-{
-    auto const be32 = [](std::uint32_t v) {
-        QByteArray b(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            b[i] = char((v >> (24 - 8 * i)) & 0xFF);
-        return b;
-    };
-    QByteArray const body = QByteArray(type, 4) + data;
-    return be32(std::uint32_t(data.size())) + body + be32(png_crc(body.constData(), body.size()));
 }
 
 // A PNG of width x height pixels of 8-bit RGB whose pixel data are rows as given (each led by its
