@@ -684,6 +684,16 @@ bool main_window::maybe_save()
 
 void main_window::closeEvent(QCloseEvent* e)
 {
+    // A close that comes through the event loop of a box shown inside a page's work waits for that work:
+    // the window and its pages would be destroyed underneath it.
+    bool const busy = (editor_ && editor_->is_busy())
+                      || std::any_of(retired.begin(), retired.end(),
+                                     [](retired_config const& r) { return r.ed && r.ed->is_busy(); });
+    if (busy) {
+        e->ignore();
+        QTimer::singleShot(100, this, &QWidget::close);
+        return;
+    }
     if (!is_config_modified())
         return;
     bool go_on = false;
@@ -1058,23 +1068,43 @@ void main_window::replace_device(std::unique_ptr<device> dev)
     std::unique_ptr<QTabWidget> fresh(make_tabs());
     std::unique_ptr<editor> ed = dev->make_editor(this, fresh.get());
 
-    QTabWidget* const old_tabs = tabs;
+    std::unique_ptr<QTabWidget> old_tabs(tabs);
     takeCentralWidget();
     tabs = fresh.release();
     setCentralWidget(tabs);
     // The old pages go with the old editor, before the device they edit; their tab bar says nothing
-    // more to this window while it and its tab widget are destroyed.
-    old_tabs->tabBar()->removeEventFilter(this);
-    editor_.reset();
+    // more to this window while it and its tab widget are destroyed, nor does the old editor.
+    if (old_tabs)
+        old_tabs->tabBar()->removeEventFilter(this);
+    if (auto* source = dynamic_cast<QObject*>(editor_.get()))
+        disconnect(source, nullptr, this, nullptr);
+    retired.push_back({std::move(old_tabs), std::move(device_), std::move(editor_)});
     editor_ = std::move(ed);
     device_ = std::move(dev);
-    delete old_tabs;
+    destroy_retired();
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
     // By name, as the device connects item_changed(): an editor without the signal tells of no change.
     if (auto* source = dynamic_cast<QObject*>(editor_.get()))
         if (source->metaObject()->indexOfSignal("config_changed()") >= 0)
             connect(source, SIGNAL(config_changed()), this, SLOT(on_config_changed()));
+}
+
+void main_window::destroy_retired()
+{
+    for (auto it = retired.begin(); it != retired.end();) {
+        if (it->ed && it->ed->is_busy()) {
+            ++it;
+            continue;
+        }
+        it->ed.reset();
+        it->dev.reset();
+        it->tabs.reset();
+        it = retired.erase(it);
+    }
+    // Tried again once the loop that runs inside the page's work has had its turn.
+    if (!retired.empty())
+        QTimer::singleShot(100, this, &main_window::destroy_retired);
 }
 
 bool main_window::save_file(QString path)

@@ -144,6 +144,9 @@ private:
     // Puts dev and its editor in place of the current ones. The editor is made first, into a tab widget
     // of its own: when making it fails, the window keeps its configuration and pages.
     void replace_device(std::unique_ptr<device> dev);
+    // Destroys the configurations replaced while their editor was busy in a page (a box a page showed
+    // there ran the event loop, and the replacing command came through it), once that work is over.
+    void destroy_retired();
     // The configuration counts as unchanged from here on; image is its unchanged_image (empty: taken
     // from the device).
     void set_unchanged(QByteArray image = QByteArray());
@@ -220,6 +223,16 @@ private:
     // (with the largest configuration the text takes as long as the rest of the start-up; a copy is
     // quicker than even the tree).
     std::unique_ptr<device> saved_copy;
+
+    // A configuration replaced while its editor was still at work in a page: kept whole until that work
+    // is over, the editor destroyed first, then its device, then the tab widget of its pages.
+    struct retired_config
+    {
+        std::unique_ptr<QTabWidget> tabs;
+        std::unique_ptr<device> dev;
+        std::unique_ptr<editor> ed;
+    };
+    std::vector<retired_config> retired;
 
     // The editor is declared after the device, so that it is destroyed first.
     std::unique_ptr<device> device_;

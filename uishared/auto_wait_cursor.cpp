@@ -13,8 +13,8 @@ auto_wait_cursor::auto_wait_cursor(bool autosave)
     } else {
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     }
-    // Let the new cursor show before the work starts.
-    QCoreApplication::processEvents();
+    // Only the cursor: the work it stands over runs no event loop, so nothing queued (a New, an Open,
+    // a close) can run in the middle of it and take away what it works on.
 }
 
 auto_wait_cursor::~auto_wait_cursor()

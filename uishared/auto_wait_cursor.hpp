@@ -3,7 +3,8 @@
 #include "uishared/uishared_export.hpp"
 
 // Shows the busy cursor over the whole application while it lives. Guards nest: each one pushes its
-// cursor and pops it again.
+// cursor and pops it again. It sets the cursor and nothing else: the cursor shows at the event loop's next
+// turn, whether the work is over by then or not.
 class UISHARED_EXPORT auto_wait_cursor
 {
 public:

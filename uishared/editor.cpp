@@ -52,6 +52,11 @@ bool editor::in_poll_state() const
     return false;
 }
 
+bool editor::is_busy() const
+{
+    return false;
+}
+
 bool editor::is_readonly() const
 {
     return readonly_;

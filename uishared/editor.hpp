@@ -48,6 +48,9 @@ public:
     virtual void remove_item();
     // True while the page polls a controller: the host then locks its editing commands.
     virtual bool in_poll_state() const;
+    // True while the editor is inside a page's building, showing or storing. A box shown there runs an
+    // event loop of its own: whatever would replace or destroy the editor waits until this is false.
+    virtual bool is_busy() const;
 
     // The host's view mode: a read-only view of the model instead of the input widgets.
     bool is_readonly() const;

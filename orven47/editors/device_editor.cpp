@@ -64,6 +64,22 @@ int add_channels(device_editor& ed, std::wstring const& caption)
 
 } // namespace
 
+class device_editor::work_guard
+{
+public:
+    explicit work_guard(device_editor& ed)
+        : depth(ed.working)
+    {
+        ++depth;
+    }
+    work_guard(work_guard const&) = delete;
+    work_guard& operator=(work_guard const&) = delete;
+    ~work_guard() { --depth; }
+
+private:
+    int& depth;
+};
+
 device_editor::page_roster const& device_editor::roster()
 {
     // The pages in their fixed tab order. The two channel pages share one class and have its physical
@@ -109,6 +125,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     : device(dev)
     , tabs(tab_widget)
 {
+    work_guard const busy(*this);
     try {
         // Every tab gets its caption at once; the pages are built as they are needed (building all
         // eighteen of the largest configuration would hold the window's first paint for most of a second).
@@ -124,7 +141,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
 
         if (!pages.empty()) {
             current = build(0);
-            current->update();
+            refresh(0);
         }
     } catch (...) {
         clear();
@@ -186,7 +203,36 @@ editor* device_editor::page_at(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= pages.size())
         return nullptr;
+    work_guard const busy(*this);
     return build(static_cast<std::size_t>(index));
+}
+
+void device_editor::refresh(std::size_t i)
+{
+    editor* const page = pages[i].page.get();
+    pages[i].shown = false;
+    page->update();
+    if (i < pages.size() && pages[i].page.get() == page)
+        pages[i].shown = true;
+}
+
+int device_editor::index_of(editor const* page) const
+{
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (page && pages[i].page.get() == page)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool device_editor::current_shown() const
+{
+    int const i = index_of(current);
+    return i >= 0 && pages[static_cast<std::size_t>(i)].shown;
+}
+
+bool device_editor::is_busy() const
+{
+    return working > 0;
 }
 
 editor* device_editor::build(std::size_t i)
@@ -255,18 +301,20 @@ QObject* device_editor::aux_object()
 
 bool device_editor::is_modified()
 {
-    return current && current->is_modified();
+    // A page not shown the device yet holds nothing the user typed.
+    return current && current_shown() && current->is_modified();
 }
 
 void device_editor::update()
 {
+    work_guard const busy(*this);
     auto_wait_cursor wait(false);
     // Pages built later take the flag as they are built.
     for (tab_page const& t : pages)
         if (t.page)
             t.page->set_readonly(is_readonly());
-    if (current)
-        current->update();
+    if (int const i = index_of(current); i >= 0)
+        refresh(static_cast<std::size_t>(i));
 }
 
 void device_editor::apply()
@@ -276,6 +324,7 @@ void device_editor::apply()
 
 bool device_editor::apply_edits()
 {
+    work_guard const busy(*this);
     auto_wait_cursor wait(false);
     // A read-only view leaves the page's input widgets unrefreshed: writing them back would put stale
     // values over the model (the host applies before it leaves the view mode).
@@ -284,6 +333,10 @@ bool device_editor::apply_edits()
 
 bool device_editor::apply_current()
 {
+    // Widgets that never showed the device hold the form's own values, not the user's: they are never
+    // stored (a tab left before its page was refreshed would otherwise wipe what the page edits).
+    if (!current_shown())
+        return true;
     bool const edited = current->is_modified();
     bool const stored = current->apply_edits();
     if (edited)
@@ -293,12 +346,12 @@ bool device_editor::apply_current()
 
 bool device_editor::can_copy()
 {
-    return current && current->can_copy();
+    return current && current_shown() && current->can_copy();
 }
 
 std::unique_ptr<unit> device_editor::copy()
 {
-    return current ? current->copy() : nullptr;
+    return current && current_shown() ? current->copy() : nullptr;
 }
 
 bool device_editor::can_paste(unit const* u)
@@ -318,6 +371,7 @@ bool device_editor::navigate(validator::record const& record)
     // place (every store of an input's form does, and the pages store theirs as they select an item): the
     // unit is found again by its place in the device each time a page is to see the record. A unit the
     // device does not hold goes to the pages as it is.
+    work_guard const busy(*this);
     std::optional<unit_path> const place = path_of(device, record.source());
     auto const now = [&] {
         return place ? validator::record(record.type(), record.descr(), unit_at(device, *place), record.cause())
@@ -325,11 +379,11 @@ bool device_editor::navigate(validator::record const& record)
     };
     // Every page built is refreshed from the model below; the current page's edits go into the model first,
     // and edits it refuses are not refreshed away.
-    if (current && !is_readonly() && !current->is_readonly() && !current->apply_edits())
+    if (current && current_shown() && !is_readonly() && !current->is_readonly() && !current->apply_edits())
         return false;
-    for (tab_page const& t : pages)
-        if (t.page)
-            t.page->update();
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].page)
+            refresh(i);
     // The pages settle on the record twice before the one that takes it is chosen. A page not built yet
     // is built to be asked, up to the first page that takes the record: the pages after it have no say.
     bool taken = false;
@@ -339,7 +393,7 @@ bool device_editor::navigate(validator::record const& record)
             if (taken)
                 continue;
             page = build(i);
-            page->update();
+            refresh(i);
         }
         if (page->navigate(now())) {
             page->navigate(now());
@@ -388,7 +442,7 @@ void device_editor::on_ahead_turn()
     // A turn of zero delay runs when the event loop has nothing else to do (Qt runs such timers after the
     // input and the posted events), so a click waiting meanwhile goes first. A dialog or a menu open, or a
     // page being built (a turn met in a loop the build runs), holds the building until they are gone.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || building >= 0) {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || is_busy()) {
         next_ahead_turn(250);
         return;
     }
@@ -402,6 +456,7 @@ void device_editor::on_ahead_turn()
 
 bool device_editor::build_ahead()
 {
+    work_guard const busy(*this);
     // A page takes two turns, so that input waits for neither whole: made, then shown the device as a
     // visit shows it (a visit refreshes it again) and laid out and drawn once out of sight, which makes
     // its styles, fonts and the sizes of its widgets now rather than at the click.
@@ -410,7 +465,7 @@ bool device_editor::build_ahead()
         // A page visited meanwhile was refreshed and shown by its visit.
         if (i < pages.size() && pages[i].page && pages[i].page.get() != current) {
             try {
-                pages[i].page->update();
+                refresh(i);
                 if (auto* widget = dynamic_cast<QWidget*>(pages[i].page.get())) {
                     if (QWidget* stack = widget->parentWidget())
                         widget->resize(stack->size());
@@ -434,6 +489,7 @@ bool device_editor::build_ahead()
 
 void device_editor::on_tab_changed(int index)
 {
+    work_guard const busy(*this);
     if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) {
         current = nullptr;
         return;
@@ -451,12 +507,16 @@ void device_editor::on_tab_changed(int index)
     try {
         current = build(static_cast<std::size_t>(index));
     } catch (std::exception const& e) {
-        // A page that cannot be built leaves its tab empty and the editor without a current page.
+        // A page that cannot be built leaves its tab empty and the editor without a current page. Its
+        // reason is told once the switch is over: a box's loop would run inside the page's building.
         current = nullptr;
-        show_error(tabs, e, -1, QMessageBox::Critical);
+        QString const reason = editor_to_qstr(error_text(e));
+        QTimer::singleShot(0, tabs, [tabs = tabs, reason] {
+            show_error(tabs, editor_from_qstr(reason).c_str(), -1, QMessageBox::Critical);
+        });
         emit item_changed();
         return;
     }
-    current->update();
+    refresh(static_cast<std::size_t>(index));
     emit item_changed();
 }

@@ -62,6 +62,7 @@ public:
     bool can_paste(unit const* u) override;
     void paste(unit const* u) override;
     bool navigate(validator::record const& record) override;
+    bool is_busy() const override;
 
     // Builds a Page (a QWidget and an editor, constructed with the device and the tab widget) in place of
     // the stand-in of the tab being built, takes it over and relays its item_changed() and
@@ -111,7 +112,12 @@ private:
         page_entry entry;
         QWidget* stand_in = nullptr;
         std::unique_ptr<editor> page;
+        // The page's widgets show the device: its last refresh went through. Until then they hold the
+        // form's own values, and storing them would put those over the configuration.
+        bool shown = false;
     };
+    // Counts the editor's work in a page while it lives (is_busy).
+    class work_guard;
 
     int attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption);
     // The parent a page is made with: the tab widget's stack of pages, which holds the stand-ins.
@@ -120,6 +126,12 @@ private:
     editor* build(std::size_t i);
     // Removes the tabs and destroys the pages.
     void clear();
+    // Refreshes page i from the device; it counts as shown once the refresh is over.
+    void refresh(std::size_t i);
+    // The index of the page, or -1.
+    int index_of(editor const* page) const;
+    // The current page shows the device, so that its widgets may be stored.
+    bool current_shown() const;
     // Stores the current page's edits; config_changed() when it had any. False when the page refused
     // them and still shows them.
     bool apply_current();
@@ -135,6 +147,8 @@ private:
     QTimer* ahead = nullptr;
     // The tab whose page was built ahead and waits for its next turn to be shown the device; -1 for none.
     int unprepared = -1;
+    // How deep the editor is in building, showing or storing a page (is_busy).
+    int working = 0;
 
 public:
     // Public for the network settings page, which switches the network parameters tab on and off.

@@ -579,8 +579,10 @@ void ifaces_editor::fill_bar_combo(QComboBox* combo) const
 
 void ifaces_editor::fill_analog_combo(QComboBox* combo) const
 {
+    // Wide enough for a long channel name when the columns take their sizes; a box in a cell never sizes
+    // itself to its entries afterwards (it would lie over the cells beside it).
     combo->setMinimumContentsLength(50);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->addItem(QStringLiteral("Нет"), 0);
     fill_inputs_combo(combo, dev, BASE, false, filter_active_input);
     fill_aout_combo(dev, combo, BASE, false, filter_active_input);
@@ -605,7 +607,6 @@ void ifaces_editor::load_group(bar_group const& g)
 
     for (unsigned k = 0; k < bar_group::MAX_BARS; ++k) {
         QComboBox* combo = new_cell_combo(static_cast<int>(k), 0);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         fill_bar_combo(combo);
         // A channel the combo does not offer stays until another is picked.
         set_chan_combo(combo, static_cast<int>(g[k]), BASE);

@@ -317,6 +317,8 @@ TEST_F(orven47_window_test, applying_with_pages_not_built_changes_nothing_and_a_
     QString chosen;
     drive_dialog = activating(finding, chosen);
     trigger("validate");
+    // What the user sees once the window has had its turn after the jump.
+    QApplication::processEvents();
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(chosen.startsWith(QStringLiteral("AI01.01"))) << chosen.toStdString();
     ASSERT_EQ(tabs->currentIndex(), 1);

@@ -11,8 +11,10 @@
 #include "sim/orven_sim.hpp"
 
 #include "common/orvbus.hpp"
+#include "uishared/editor.hpp"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -472,4 +476,54 @@ TEST_F(unread_formula_test, the_mended_output_is_saved_whole_and_quit_without_sa
     EXPECT_TRUE(close_window());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Сохранить конфигурацию?"));
+}
+
+// The refusal box runs an event loop of its own while the page is still storing: a New or a close that
+// comes through that loop waits until the page's work is over, and nothing is destroyed under the page.
+TEST_F(unread_formula_test, a_new_or_a_close_through_the_refusal_box_waits_for_the_page_at_work)
+{
+    for (char const* command : {"new", "close"}) {
+        SCOPED_TRACE(command);
+        edit_output();
+        QPointer<QObject> const old_editor = dynamic_cast<QObject*>(window->current_editor());
+        QPointer<QWidget> const old_form = form;
+        bool busy_in_box = false;
+        bool kept_in_box = false;
+        scoped_message_box_hook const inner([&](QMessageBox const& box) {
+            boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.standardButtons(),
+                             box.parent() != nullptr, box.textFormat()});
+            if (box.text() != refusal)
+                return QMessageBox::No; // "Сохранить конфигурацию?"
+            busy_in_box = window->current_editor() && window->current_editor()->is_busy();
+            if (qstrcmp(command, "close") == 0)
+                QMetaObject::invokeMethod(static_cast<QObject*>(window.data()), "close", Qt::QueuedConnection);
+            else
+                QMetaObject::invokeMethod(static_cast<QObject*>(action(command)), "trigger", Qt::QueuedConnection);
+            // What the box's own loop would run while it is shown.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            kept_in_box = !old_editor.isNull() && !old_form.isNull() && !window.isNull();
+            return QMessageBox::Ok;
+        });
+        QTabBar* bar = window->tab_widget()->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == QStringLiteral("Общие"))
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        EXPECT_TRUE(busy_in_box);
+        EXPECT_TRUE(kept_in_box);
+        // Once the page's work is over, the command has its way; the deadline only ends a hang.
+        if (qstrcmp(command, "close") == 0) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 60000));
+        } else {
+            ASSERT_FALSE(window.isNull());
+            EXPECT_NE(dynamic_cast<QObject*>(window->current_editor()), old_editor.data());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return old_editor.isNull(); }, 60000));
+            EXPECT_FALSE(window->isWindowModified());
+            delete window.data();
+        }
+        ASSERT_GE(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text, refusal);
+        EXPECT_EQ(boxes[1].text, QStringLiteral("Сохранить конфигурацию?"));
+        boxes.clear();
+    }
 }

@@ -378,6 +378,9 @@ TEST_F(device_editor_fixture, a_page_that_cannot_be_built_when_shown_is_told_and
     ed = std::make_unique<device_editor>(dev, &tabs, roster);
     box_recorder recorder;
     click_tab(tabs, 1);
+    // Told once the switch is over, not from inside the page's building.
+    EXPECT_TRUE(recorder.boxes.empty());
+    QCoreApplication::processEvents();
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("page not built"));
     EXPECT_EQ(ed->current_page(), nullptr);
@@ -389,8 +392,40 @@ TEST_F(device_editor_fixture, a_page_that_cannot_be_built_when_shown_is_told_and
     click_tab(tabs, 0);
     EXPECT_NE(ed->current_page(), nullptr);
     click_tab(tabs, 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(tries, 2);
     EXPECT_EQ(recorder.boxes.size(), 2u);
+}
+
+// Input handled while a page is being refreshed (the page's refresh itself switches the tab here) leaves
+// the page before it showed the device: its widgets hold nothing of the user's, and nothing is stored
+// or asked of them.
+TEST_F(device_editor_fixture, a_page_left_before_its_refresh_is_over_is_never_stored)
+{
+    build_all();
+    probe_page* const b = pages[1];
+    b->modified = true;
+    b->on_update = [this, b] {
+        b->on_update = nullptr;
+        EXPECT_TRUE(ed->is_busy());
+        EXPECT_FALSE(ed->is_modified());
+        EXPECT_FALSE(ed->can_copy());
+        EXPECT_EQ(ed->copy(), nullptr);
+        tabs.setCurrentIndex(2);
+    };
+    click_tab(tabs, 1);
+    EXPECT_FALSE(ed->is_busy());
+    EXPECT_EQ(tabs.currentIndex(), 2);
+    EXPECT_EQ(ed->current_page(), pages[2]);
+    for (std::string const& entry : log)
+        EXPECT_TRUE(entry != "B:apply" && entry != "B:is_modified" && entry != "B:can_copy") << entry;
+    EXPECT_NE(std::find(log.begin(), log.end(), "C:update"), log.end());
+
+    // Once shown whole, the page is stored when left, as any page.
+    log.clear();
+    click_tab(tabs, 1);
+    click_tab(tabs, 0);
+    EXPECT_NE(std::find(log.begin(), log.end(), "B:apply"), log.end());
 }
 
 TEST(device_editor, navigation_builds_the_pages_up_to_the_first_that_takes_the_record)

@@ -32,6 +32,8 @@ bool probe_page::is_modified()
 
 void probe_page::update()
 {
+    if (on_update)
+        on_update();
     note(is_readonly() ? "update ro" : "update");
 }
 

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 
@@ -28,6 +30,8 @@ public:
     unit const* own = nullptr;
     // A copy hands out a new unit of this caption.
     std::wstring copy_caption;
+    // Run at the start of each refresh, before the page shows anything of the device.
+    std::function<void()> on_update;
 
     QObject* aux_object() override;
     bool is_modified() override;
