@@ -132,6 +132,8 @@ QLabel* make_note()
 {
     auto* note = new QLabel(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
     note->setObjectName(QStringLiteral("decimal_point_note"));
+    // The keys go on to the field.
+    note->setAttribute(Qt::WA_ShowWithoutActivating);
     note->setForegroundRole(QPalette::ToolTipText);
     note->setBackgroundRole(QPalette::ToolTipBase);
     note->setPalette(QToolTip::palette());

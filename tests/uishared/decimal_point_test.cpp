@@ -115,6 +115,17 @@ double spin_value(QWidget* w)
     return static_cast<QDoubleSpinBox*>(w)->value();
 }
 
+// read_now: both points are read from now on, without waiting for the application's filter.
+QDoubleSpinBox* double_spin_box(QWidget* owner, int decimals, double min, double max, bool read_now)
+{
+    auto* spin = new QDoubleSpinBox(owner);
+    spin->setDecimals(decimals);
+    spin->setRange(min, max);
+    if (read_now)
+        read_both_points(spin);
+    return spin;
+}
+
 QString shown_text(QWidget* w)
 {
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
@@ -137,23 +148,9 @@ std::vector<number_field> const FRACTIONAL_FIELDS = {
          return edit;
      },
      line_value},
-    {"double spin box",
-     [](QWidget* owner) {
-         auto* spin = new QDoubleSpinBox(owner);
-         spin->setDecimals(1);
-         spin->setRange(0, 6553.5);
-         read_both_points(spin);
-         return spin;
-     },
-     spin_value},
+    {"double spin box", [](QWidget* owner) { return double_spin_box(owner, 1, 0, 6553.5, true); }, spin_value},
     {"double spin box made under the application's filter",
-     [](QWidget* owner) {
-         auto* spin = new QDoubleSpinBox(owner);
-         spin->setDecimals(4);
-         spin->setRange(-99999, 99999);
-         return spin;
-     },
-     spin_value},
+     [](QWidget* owner) { return double_spin_box(owner, 4, -99999, 99999, false); }, spin_value},
     {"number pattern",
      [](QWidget* owner) {
          auto* edit = new QLineEdit(owner);
