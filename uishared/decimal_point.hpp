@@ -36,8 +36,8 @@ public:
 };
 
 // A double spin box takes '.' and ',' alike as its decimal point from now on: Qt's own check of the
-// text, which knows the locale's point only, gets the text with the point made the program's. Once per
-// spin box; done for every spin box of the program by decimal_point_keys.
+// text, which knows its locale's point only, gets the text with either made that point. Once per spin
+// box; decimal_point_keys does it for every spin box of the program.
 UISHARED_EXPORT void read_both_points(QDoubleSpinBox* spin);
 
 // The decimal point in the number fields of the whole application, from the moment it is made until it is
