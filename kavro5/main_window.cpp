@@ -13,6 +13,7 @@
 
 #include "uishared/auto_wait_cursor.hpp"
 #include "uishared/conversions.hpp"
+#include "uishared/decimal_point.hpp"
 #include "uishared/editor.hpp"
 #include "uishared/fonts.hpp"
 #include "uishared/message_box.hpp"
@@ -190,6 +191,8 @@ main_window::main_window(QStringList const& arguments)
     // After the watch, so that it sees first: a page change is no input into the page.
     new ctrl_keys(this, [this] { return tabs; });
     new table_tab_exit(this);
+    // The number fields of every page and dialog: a full stop and a comma are the decimal point alike.
+    new decimal_point_keys(this);
 
     restore_window_state();
     setWindowTitle(make_title());

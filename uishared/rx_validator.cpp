@@ -1,5 +1,7 @@
 #include "uishared/rx_validator.hpp"
 
+#include "uishared/decimal_point.hpp"
+
 #include <QLocale>
 #include <QRegExp>
 
@@ -72,6 +74,8 @@ QString rx_validator::rx(int fraction, unsigned max_digits)
 
 QValidator::State rx_validator::validate(QString& input, int& pos) const
 {
+    // A full stop or a comma, typed or pasted, is the decimal point: the text shows the program's.
+    input = with_decimal_point(input);
     float const v = QLocale().toFloat(input);
     if (round7(v) < round7(minimum_))
         return Invalid;

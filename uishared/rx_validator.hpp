@@ -28,6 +28,7 @@ public:
     // decimal point is filled in. Every pattern allows an empty number and an omitted decimal point.
     static QString rx(int fraction, unsigned max_digits);
 
+    // Takes '.' and ',' alike as the decimal point: the input gets the default locale's in their place.
     State validate(QString& input, int& pos) const override;
 
     int max_digits() const { return digits_; }

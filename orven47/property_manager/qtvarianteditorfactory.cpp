@@ -2,6 +2,8 @@
 
 #include "orven47/property_manager/qtvariantpropertymanager.hpp"
 
+#include "uishared/decimal_point.hpp"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,7 +39,8 @@ void show_value(QLineEdit* edit, QtVariantPropertyManager const* manager, QtProp
         edit->setValidator(nullptr);
         delete old;
     } else if (!old || old->regExp() != rx) {
-        edit->setValidator(new QRegExpValidator(rx, edit));
+        // A number typed with either decimal point gets the program's.
+        edit->setValidator(new decimal_pattern_validator(rx, edit));
         delete old;
     }
     // Putting back the text being typed would move the cursor.

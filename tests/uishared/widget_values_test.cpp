@@ -49,7 +49,7 @@ TEST(rx_validator, accepts_and_refuses_by_significant_digits)
         S expected;
     } const cases[] = {
         {0, 5, "1234,5", S::Acceptable},  {0, 5, "12345,6", S::Invalid},   {0, 5, "12345", S::Acceptable},
-        {0, 5, "1,23", S::Invalid},       {0, 5, "1.5", S::Invalid},       {0, 5, "-1234", S::Acceptable},
+        {0, 5, "1,23", S::Invalid},       {0, 5, "1.5", S::Acceptable},      {0, 5, "-1234", S::Acceptable},
         {0, 5, "+1", S::Acceptable},      {0, 5, "", S::Intermediate},     {0, 5, "-", S::Intermediate},
         {0, 5, "1 234", S::Invalid},      {0, 5, "1e3", S::Invalid},       {3, 5, "1,2345", S::Acceptable},
         {3, 5, "12,345", S::Acceptable},  {3, 5, "123456", S::Invalid},    {3, 5, "0,00001", S::Invalid},

@@ -1,0 +1,488 @@
+// The device editor's pages with the largest configuration in the window: every field that takes a
+// fractional number, met on every page with an item of each kind shown (form fields, table cells and the
+// scheme elements' property rows), takes a number typed with a full stop, with a comma and on the keypad,
+// stores it, and shows it back with the program's decimal comma; every spin box for whole numbers refuses
+// the point, and the digit after it, and says so.
+
+#include "russian_window.hpp"
+
+#include "uishared/decimal_point.hpp"
+#include "uishared/editor.hpp"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDoubleValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The widget's place under the page: the names (or the classes and places among their siblings) from
+// the page down, the same for the widget shown again after the page was shown the configuration anew.
+QString path_of(QWidget const* w, QWidget const* page)
+{
+    QStringList parts;
+    for (; w && w != page; w = w->parentWidget()) {
+        if (!w->objectName().isEmpty()) {
+            parts.prepend(w->objectName());
+            continue;
+        }
+        QWidget const* parent = w->parentWidget();
+        int const place = parent ? parent->children().indexOf(const_cast<QWidget*>(w)) : 0;
+        parts.prepend(QStringLiteral("%1#%2").arg(QString::fromLatin1(w->metaObject()->className())).arg(place));
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QWidget* at_path(QWidget* page, QString const& path)
+{
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (path_of(w, page) == path)
+            return w;
+    return nullptr;
+}
+
+bool inside_item_view(QWidget const* w)
+{
+    for (QWidget const* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<QAbstractItemView const*>(p))
+            return true;
+    return false;
+}
+
+bool usable(QWidget const* w)
+{
+    return w->isVisible() && w->isEnabled();
+}
+
+// Whether the line edit takes fractional numbers: checked as a number, or by a pattern that takes a
+// decimal comma and no letter.
+bool fractional(QLineEdit const* edit)
+{
+    if (edit->isReadOnly() || !edit->validator())
+        return false;
+    if (qobject_cast<QDoubleValidator const*>(edit->validator()))
+        return true;
+    auto takes = [edit](QString text) {
+        int pos = text.size();
+        return edit->validator()->validate(text, pos) == QValidator::Acceptable;
+    };
+    return takes(QStringLiteral("1,5")) && !takes(QStringLiteral("x"));
+}
+
+// A number put into a field: its keys and what the field then holds.
+struct typing
+{
+    char const* how;
+    QString keys; // '.' from the keypad where keypad is set
+    bool keypad;
+    double value;
+    QString shown;
+};
+
+// Each with its own number, so that each is seen stored; small numbers for fields that end below 15.
+std::vector<typing> typings(bool small)
+{
+    if (small)
+        return {{"typed with '.'", QStringLiteral("1.2"), false, 1.2, QStringLiteral("1,2")},
+                {"typed with ','", QStringLiteral("1,3"), false, 1.3, QStringLiteral("1,3")},
+                {"keypad", QStringLiteral("1.4"), true, 1.4, QStringLiteral("1,4")}};
+    return {{"typed with '.'", QStringLiteral("12.5"), false, 12.5, QStringLiteral("12,5")},
+            {"typed with ','", QStringLiteral("13,5"), false, 13.5, QStringLiteral("13,5")},
+            {"keypad", QStringLiteral("14.5"), true, 14.5, QStringLiteral("14,5")}};
+}
+
+// The keys go where the keyboard's go: to the focused widget.
+void type_keys(QWidget* field, typing const& t)
+{
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    if (!t.keypad) {
+        QTest::keyClicks(field, t.keys);
+        return;
+    }
+    for (QChar const c : t.keys) {
+        Qt::Key const key = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key_Period;
+        QTest::keyClick(field, key, Qt::KeypadModifier);
+    }
+}
+
+// A number field met on a page: a fractional field of a form, the editor of a table's cell in its first
+// row or of a property browser's row; or a spin box for whole numbers.
+struct number_field
+{
+    enum kind_type { form, cell, property, whole } kind;
+    QString path;     // the field, the table or the property browser's tree
+    int column = -1;  // the table's column
+    QStringList row;  // the property row's names from the top
+    QString where;    // for messages
+    int choice = -1;  // the item of the page it is shown with (item_choices); -1 for a page of one form
+};
+
+// The field in messages: the page and item, and the last names of its place.
+std::string name(number_field const& f)
+{
+    QStringList const parts = f.path.split(QLatin1Char('/'));
+    QString text = f.where + QStringLiteral(": ") + parts.mid(std::max(0, int(parts.size()) - 2)).join(QLatin1Char('/'));
+    if (f.column >= 0)
+        text += QStringLiteral(" column %1").arg(f.column);
+    if (!f.row.isEmpty())
+        text += QStringLiteral(" row ") + f.row.join(QStringLiteral(" › "));
+    return text.toStdString();
+}
+
+// The note a field that refused a decimal point shows beside it, when one is shown.
+QString shown_note()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("decimal_point_note") && w->isVisible())
+            return static_cast<QLabel*>(w)->text();
+    return QString();
+}
+
+QStringList row_names(QTreeWidgetItem const* item)
+{
+    QStringList names;
+    for (; item; item = item->parent())
+        names.prepend(item->text(0));
+    return names;
+}
+
+QTreeWidgetItem* row_at(QTreeWidget* tree, QStringList const& names)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (!(*it)->isHidden() && row_names(*it) == names)
+            return *it;
+    return nullptr;
+}
+
+class decimal_point_pages_test : public russian_window_fixture
+{
+protected:
+    void open_largest()
+    {
+        open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+        ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+        window->resize(1024, 768);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    editor* pages() const { return window->current_editor(); }
+
+    // The fractional fields now shown on the page that are not listed yet.
+    void collect(QWidget* page, QString const& where, int choice, std::set<QString>& seen,
+                 std::vector<number_field>& found)
+    {
+        auto add = [&](number_field f) {
+            QString const key = f.path + QLatin1Char('|') + QString::number(f.column) + QLatin1Char('|')
+                                + f.row.join(QLatin1Char('>'));
+            if (seen.insert(key).second) {
+                f.where = where;
+                f.choice = choice;
+                found.push_back(f);
+            }
+        };
+        for (QDoubleSpinBox* spin : page->findChildren<QDoubleSpinBox*>())
+            if (usable(spin) && !spin->isReadOnly() && !inside_item_view(spin))
+                add({number_field::form, path_of(spin, page), -1, {}, {}, -1});
+        for (QSpinBox* spin : page->findChildren<QSpinBox*>())
+            if (usable(spin) && !spin->isReadOnly() && !inside_item_view(spin))
+                add({number_field::whole, path_of(spin, page), -1, {}, {}, -1});
+        for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+            if (usable(edit) && !inside_item_view(edit) && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget())
+                && fractional(edit))
+                add({number_field::form, path_of(edit, page), -1, {}, {}, -1});
+        for (QTableView* table : page->findChildren<QTableView*>()) {
+            QAbstractItemModel* model = table->model();
+            if (!usable(table) || !model || model->rowCount() == 0)
+                continue;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                QModelIndex const index = model->index(0, column);
+                // A column's editor is of one kind for all its rows and items: looked at once.
+                if (table->isColumnHidden(column) || !(model->flags(index) & Qt::ItemIsEditable)
+                    || !seen.insert(path_of(table, page) + QStringLiteral("|probed|") + QString::number(column)).second)
+                    continue;
+                table->setCurrentIndex(index);
+                table->edit(index);
+                auto* edit = qobject_cast<QLineEdit*>(table->indexWidget(index));
+                if (edit && fractional(edit))
+                    add({number_field::cell, path_of(table, page), column, {}, {}, -1});
+                if (QWidget* open = table->indexWidget(index))
+                    QTest::keyClick(open, Qt::Key_Escape);
+            }
+        }
+        for (QWidget* browser : page->findChildren<QWidget*>(QStringLiteral("props"))) {
+            auto* tree = browser->findChild<QTreeWidget*>();
+            if (!tree || !usable(tree))
+                continue;
+            std::vector<QTreeWidgetItem*> rows;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                if (!(*it)->isHidden() && !(*it)->isDisabled())
+                    rows.push_back(*it);
+            for (QTreeWidgetItem* row : rows) {
+                tree->setCurrentItem(row);
+                auto* edit = qobject_cast<QLineEdit*>(tree->itemWidget(row, 1));
+                if (edit && usable(edit) && fractional(edit))
+                    add({number_field::property, path_of(tree, page), -1, row_names(row), {}, -1});
+            }
+        }
+    }
+
+    // The field's editor, opened and focused, its text selected; null, with a failure, when it is gone.
+    QWidget* open(QWidget* page, number_field const& f)
+    {
+        QWidget* w = at_path(page, f.path);
+        if (!w) {
+            ADD_FAILURE() << f.where.toStdString() << ": " << f.path.toStdString() << " is gone";
+            return nullptr;
+        }
+        QWidget* field = w;
+        if (f.kind == number_field::cell) {
+            auto* table = static_cast<QTableView*>(w);
+            QModelIndex const index = table->model()->index(0, f.column);
+            table->setCurrentIndex(index);
+            table->edit(index);
+            field = table->indexWidget(index);
+        } else if (f.kind == number_field::property) {
+            auto* tree = static_cast<QTreeWidget*>(w);
+            QTreeWidgetItem* row = row_at(tree, f.row);
+            tree->setCurrentItem(row);
+            field = row ? tree->itemWidget(row, 1) : nullptr;
+        }
+        if (!field) {
+            ADD_FAILURE() << f.where.toStdString() << ": no editor for " << f.path.toStdString();
+            return nullptr;
+        }
+        field->setFocus(Qt::TabFocusReason);
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+            spin->selectAll();
+        else if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
+        return field;
+    }
+
+    // What the field shows: the spin box's or line edit's text, the cell's or the property row's.
+    static QString shown(QWidget* page, number_field const& f)
+    {
+        QWidget* w = at_path(page, f.path);
+        if (!w)
+            return QStringLiteral("<gone>");
+        if (f.kind == number_field::cell) {
+            auto* table = static_cast<QTableView*>(w);
+            return table->model()->index(0, f.column).data().toString();
+        }
+        if (f.kind == number_field::property) {
+            QTreeWidgetItem* row = row_at(static_cast<QTreeWidget*>(w), f.row);
+            return row ? row->text(1) : QStringLiteral("<no row>");
+        }
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+            return spin->text();
+        return static_cast<QLineEdit*>(w)->text();
+    }
+
+    static bool small_range(QWidget* field)
+    {
+        if (auto* spin = qobject_cast<QDoubleSpinBox*>(field))
+            return spin->maximum() < 15;
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        QString probe = QStringLiteral("14,5");
+        int pos = probe.size();
+        return edit && edit->validator() && edit->validator()->validate(probe, pos) != QValidator::Acceptable;
+    }
+
+    // Types each number into the field, leaves it as the user does, stores the page and shows it the
+    // configuration again: the field shows the number with the program's decimal point.
+    void check(QWidget* page, number_field const& f)
+    {
+        if (f.kind == number_field::whole) {
+            check_whole(page, f);
+            return;
+        }
+        QWidget* field = open(page, f);
+        if (!field)
+            return;
+        for (typing const& t : typings(small_range(field))) {
+            std::string const where = name(f) + ", " + t.how;
+            field = open(page, f);
+            if (!field)
+                return;
+            ASSERT_NO_FATAL_FAILURE(type_keys(field, t)) << where;
+            auto* edit = qobject_cast<QLineEdit*>(field);
+            auto* spin = qobject_cast<QDoubleSpinBox*>(field);
+            ASSERT_TRUE(edit || spin) << where;
+            EXPECT_EQ(spin ? spin->text() : edit->text(), t.shown) << where;
+            EXPECT_EQ(spin ? spin->value() : QLocale().toDouble(edit->text()), t.value) << where;
+            EXPECT_EQ(shown_note(), QString()) << where;
+            QTest::keyClick(field, f.kind == number_field::cell ? Qt::Key_Return : Qt::Key_Tab);
+            ASSERT_TRUE(pages()->apply_edits()) << where;
+            pages()->update();
+            EXPECT_EQ(shown(page, f), t.shown) << where << ", stored and shown again";
+        }
+    }
+
+    // A whole number typed with a point: the field keeps the digits before it and says why it took no
+    // more. The value it had is put back.
+    void check_whole(QWidget* page, number_field const& f)
+    {
+        auto* spin = qobject_cast<QSpinBox*>(open(page, f));
+        if (!spin)
+            return;
+        int const old = spin->value();
+        QString const digits = QString::number(std::max(spin->minimum(), 0));
+        for (QString const& point : {QStringLiteral("."), QStringLiteral(",")}) {
+            spin->selectAll();
+            ASSERT_EQ(QApplication::focusWidget(), spin) << name(f);
+            QTest::keyClicks(spin, digits + point + QStringLiteral("5"));
+            EXPECT_EQ(spin->cleanText(), digits) << name(f) << ", typed with '" << point.toStdString() << "'";
+            EXPECT_EQ(shown_note(), decimal_point_keys::whole_number_text()) << name(f);
+            QTest::keyClick(spin, Qt::Key_Escape);
+        }
+        spin->setValue(old);
+        // A click takes the note away.
+        QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(4, spin->height() / 2));
+        EXPECT_EQ(shown_note(), QString()) << name(f);
+    }
+};
+
+// The items a page shows one at a time: the rows of its list or tree (on the scheme page the first
+// scheme's elements, one of each kind); none for a page of one form.
+std::vector<std::function<QString()>> item_choices(QWidget* page)
+{
+    std::vector<std::function<QString()>> choices;
+    if (auto* list = page->findChild<QListWidget*>(QStringLiteral("_list_editor_"))) {
+        for (int row = 0; row < list->count(); ++row)
+            choices.push_back([list, row] {
+                list->setCurrentRow(row);
+                return list->item(row)->text();
+            });
+        return choices;
+    }
+    auto* tree = page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    if (!tree)
+        return choices;
+    auto* elements = page->findChild<QComboBox*>(QStringLiteral("element_list"));
+    // A tree's groups hold items of one kind (a board's channels, a kind of interface group): every group
+    // and the first item of each. Items are named by their places: storing a page may fill its tree anew.
+    std::vector<QList<int>> items;
+    std::function<void(QTreeWidgetItem*, QList<int>)> visit = [&](QTreeWidgetItem* group, QList<int> at) {
+        items.push_back(at);
+        bool first_item = true;
+        for (int i = 0; i < group->childCount(); ++i) {
+            QTreeWidgetItem* child = group->child(i);
+            if (child->childCount() > 0)
+                visit(child, at + QList<int>{i});
+            else if (first_item)
+                items.push_back(at + QList<int>{i});
+            first_item = first_item && child->childCount() > 0;
+        }
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        visit(tree->topLevelItem(i), {i});
+    auto item_at = [tree](QList<int> const& at) {
+        QTreeWidgetItem* item = tree->topLevelItem(at.front());
+        for (int i = 1; item && i < at.size(); ++i)
+            item = item->child(at[i]);
+        return item;
+    };
+    if (!elements) {
+        for (QList<int> const& at : items)
+            choices.push_back([tree, item_at, at] {
+                QTreeWidgetItem* item = item_at(at);
+                tree->setCurrentItem(item);
+                return item->text(0);
+            });
+        return choices;
+    }
+    // The elements are many and of a few kinds: the first of each kind, on the first scheme.
+    for (QList<int> const& at : items) {
+        if (item_at(at)->childCount() > 0)
+            continue;
+        tree->setCurrentItem(item_at(at));
+        std::set<QString> kinds;
+        for (int i = 0; i < elements->count(); ++i) {
+            QString const kind = elements->itemText(i).section(QLatin1Char('['), 0, 0).trimmed();
+            if (!kinds.insert(kind).second)
+                continue;
+            choices.push_back([tree, item_at, at, elements, i] {
+                QTreeWidgetItem* item = item_at(at);
+                tree->setCurrentItem(item);
+                elements->setCurrentIndex(i);
+                emit elements->activated(i);
+                return item->text(0) + QStringLiteral(" › ") + elements->itemText(i);
+            });
+        }
+        break;
+    }
+    return choices;
+}
+
+} // namespace
+
+TEST_F(decimal_point_pages_test, fractional_fields_store_a_number_typed_with_either_point_whole_ones_refuse_it)
+{
+    ASSERT_NO_FATAL_FAILURE(open_largest());
+    QTabWidget* tabs = window->tab_widget();
+    std::vector<number_field> all;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabEnabled(i))
+            continue;
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget* page = tabs->currentWidget();
+        QString const caption = tabs->tabText(i);
+        auto const choices = item_choices(page);
+        std::set<QString> seen;
+        std::vector<number_field> found;
+        if (choices.empty())
+            collect(page, caption, -1, seen, found);
+        for (std::size_t c = 0; c < choices.size(); ++c) {
+            QString const item = choices[c]();
+            collect(page, caption + QStringLiteral(" › ") + item, static_cast<int>(c), seen, found);
+        }
+        for (number_field const& f : found) {
+            if (f.choice >= 0)
+                choices[static_cast<std::size_t>(f.choice)]();
+            ASSERT_NO_FATAL_FAILURE(check(page, f));
+        }
+        all.insert(all.end(), found.begin(), found.end());
+    }
+
+    // The walk met the fields it is about: among them those where 12.5 turned into 125.
+    struct known
+    {
+        char const* page;
+        char const* ends;
+        number_field::kind_type kind;
+    };
+    using k = number_field;
+    for (known const n : {known{"Таблицы", "xmin", k::form}, known{"Таблицы", "xmax", k::form},
+                          known{"Таблицы", "out_value", k::form}, known{"Таблицы", "data", k::cell},
+                          known{"Физические каналы", "sc_grp/high", k::form},
+                          known{"Физические каналы", "over_high", k::form}, known{"Команды", "delay_start", k::form},
+                          known{"Логические каналы", "high_sc", k::form}, known{"Регуляторы", "iTi", k::form},
+                          known{"Тренды", "high", k::form}, known{"Внешние каналы", "Umax", k::form},
+                          known{"Мнемосхемы", "QTreeWidget#0", k::property}, known{"Таблицы", "count", k::whole}}) {
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&n](number_field const& f) {
+            return f.kind == n.kind && f.where.startsWith(QString::fromUtf8(n.page))
+                   && f.path.endsWith(QString::fromUtf8(n.ends));
+        })) << n.page << " " << n.ends;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+}

@@ -1,0 +1,288 @@
+#include "uishared/decimal_point.hpp"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QDoubleValidator>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace {
+
+bool is_point(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char(',');
+}
+
+// Stands on a double spin box's line edit in place of the spin box's own check: the number between the
+// prefix and the suffix gets the spin box's decimal point first, then the spin box's check decides.
+class both_points : public QValidator
+{
+public:
+    both_points(QDoubleSpinBox* spin, QValidator const* own, QObject* parent)
+        : QValidator(parent)
+        , spin_(spin)
+        , own_(own)
+    {
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        if (!spin_ || !own_)
+            return Invalid;
+        if (spin_->specialValueText().isEmpty() || input != spin_->specialValueText()) {
+            QString const prefix = spin_->prefix();
+            QString const suffix = spin_->suffix();
+            int const from = input.startsWith(prefix) ? prefix.size() : 0;
+            int const to = !suffix.isEmpty() && input.endsWith(suffix) && input.size() - suffix.size() >= from
+                               ? input.size() - suffix.size()
+                               : input.size();
+            input = input.left(from) + with_decimal_point(input.mid(from, to - from), spin_->locale()) + input.mid(to);
+        }
+        return own_->validate(input, pos);
+    }
+
+    void fixup(QString& input) const override
+    {
+        if (own_)
+            own_->fixup(input);
+    }
+
+private:
+    QPointer<QDoubleSpinBox> spin_;
+    QPointer<QValidator const> own_;
+};
+
+enum class number_field { none, whole, fraction };
+
+// The line edit a field's text is typed into: the field itself, or a spin box's own.
+QLineEdit* typed_into(QWidget* field)
+{
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+        return spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    return qobject_cast<QLineEdit*>(field);
+}
+
+number_field kind_of(QWidget* w)
+{
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+        if (spin->isReadOnly())
+            return number_field::none;
+        if (qobject_cast<QSpinBox*>(w))
+            return number_field::whole;
+        if (qobject_cast<QDoubleSpinBox*>(w))
+            return number_field::fraction;
+        return number_field::none;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    // A masked field (an IP address) takes its dots as the mask has them.
+    if (!edit || edit->isReadOnly() || !edit->inputMask().isEmpty())
+        return number_field::none;
+    if (qobject_cast<QIntValidator const*>(edit->validator()))
+        return number_field::whole;
+    if (qobject_cast<QDoubleValidator const*>(edit->validator()))
+        return number_field::fraction;
+    return number_field::none;
+}
+
+// Whether the line edit would keep the text typed where its cursor is, over its selection.
+bool would_take(QLineEdit const* edit, QString const& typed)
+{
+    QString text = edit->text();
+    int pos = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        pos = edit->selectionStart();
+        text.remove(pos, edit->selectedText().size());
+    }
+    text.insert(pos, typed);
+    pos += typed.size();
+    if (text.size() > edit->maxLength())
+        return false;
+    QValidator const* v = edit->validator();
+    return !v || v->validate(text, pos) != QValidator::Invalid;
+}
+
+// A key that types its character: none of Control, Alt and Meta held (Shift and the keypad's mark are).
+bool types(QKeyEvent const* key)
+{
+    return key->text().size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool is_digit_key(QKeyEvent const* key)
+{
+    return types(key) && key->text().at(0).isDigit();
+}
+
+bool is_point_key(QKeyEvent const* key)
+{
+    return types(key) && is_point(key->text().at(0));
+}
+
+// The note beside a field that refused a decimal point: a tool tip's look, but it stays while the keys
+// after the point come (Qt's tool tip goes at the next key). A window of its own.
+QLabel* make_note()
+{
+    auto* note = new QLabel(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
+    note->setObjectName(QStringLiteral("decimal_point_note"));
+    // The keys go on to the field.
+    note->setAttribute(Qt::WA_ShowWithoutActivating);
+    note->setForegroundRole(QPalette::ToolTipText);
+    note->setBackgroundRole(QPalette::ToolTipBase);
+    note->setPalette(QToolTip::palette());
+    note->setFont(QToolTip::font());
+    note->setFrameStyle(QFrame::Box | QFrame::Plain);
+    note->setMargin(3);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    auto* timer = new QTimer(note);
+    timer->setObjectName(QStringLiteral("shown_for"));
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, note, &QWidget::hide);
+    return note;
+}
+
+void show_note(QLabel* note, QWidget* field, QString const& text)
+{
+    // Long enough to be read; a click takes it away sooner.
+    int const shown_ms = 6000;
+    int const widest = 360;
+    note->setText(text);
+    int const margins = 2 * (note->margin() + note->frameWidth());
+    int const width = std::min(widest, note->fontMetrics().horizontalAdvance(text) + margins + 1);
+    note->resize(width, note->heightForWidth(width));
+    // Under the field, within its screen.
+    QPoint at = field->mapToGlobal(QPoint(0, field->height() + 2));
+    if (QScreen const* screen = field->screen()) {
+        QRect const room = screen->availableGeometry();
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - note->width())));
+        if (at.y() + note->height() > room.bottom() + 1)
+            at.setY(field->mapToGlobal(QPoint(0, 0)).y() - 2 - note->height());
+    }
+    note->move(at);
+    note->show();
+    if (auto* timer = note->findChild<QTimer*>(QStringLiteral("shown_for")))
+        timer->start(shown_ms);
+}
+
+} // namespace
+
+QString with_decimal_point(QString text, QLocale const& locale)
+{
+    QChar const point = locale.decimalPoint();
+    for (QChar& c : text)
+        if (is_point(c))
+            c = point;
+    return text;
+}
+
+decimal_pattern_validator::decimal_pattern_validator(QRegExp const& pattern, QObject* parent)
+    : QRegExpValidator(pattern, parent)
+{
+}
+
+decimal_pattern_validator::~decimal_pattern_validator() = default;
+
+QValidator::State decimal_pattern_validator::validate(QString& input, int& pos) const
+{
+    State const as_typed = QRegExpValidator::validate(input, pos);
+    if (as_typed != Invalid)
+        return as_typed;
+    QString pointed = with_decimal_point(input);
+    if (pointed == input)
+        return Invalid;
+    State const as_pointed = QRegExpValidator::validate(pointed, pos);
+    if (as_pointed != Invalid)
+        input = pointed;
+    return as_pointed;
+}
+
+void read_both_points(QDoubleSpinBox* spin)
+{
+    QLineEdit* edit = typed_into(spin);
+    if (!edit || !edit->validator() || dynamic_cast<both_points const*>(edit->validator()))
+        return;
+    // The spin box keeps its own check and still calls it; the line edit asks it through this one.
+    edit->setValidator(new both_points(spin, edit->validator(), edit));
+}
+
+decimal_point_keys::decimal_point_keys(QObject* parent)
+    : QObject(parent)
+{
+    // The keys reach the focused field and the spin boxes are made anywhere: only the application sees
+    // them all.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+decimal_point_keys::~decimal_point_keys()
+{
+    delete note_.data();
+}
+
+QString decimal_point_keys::whole_number_text()
+{
+    return QStringLiteral("Поле принимает только целые числа: разделитель дробной части и цифры после него не приняты");
+}
+
+QString decimal_point_keys::refused_point_text()
+{
+    return QStringLiteral("Разделитель дробной части здесь не принимается: он и цифры после него не приняты");
+}
+
+bool decimal_point_keys::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::FocusIn:
+        if (auto* spin = qobject_cast<QDoubleSpinBox*>(watched))
+            read_both_points(spin);
+        break;
+    case QEvent::MouseButtonPress:
+        if (note_)
+            note_->hide();
+        refused_.clear();
+        break;
+    case QEvent::FocusOut:
+        if (watched == refused_.data())
+            refused_.clear();
+        break;
+    case QEvent::KeyPress:
+        if (watched->isWidgetType() && refuse(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool decimal_point_keys::refuse(QWidget* field, QKeyEvent const* key)
+{
+    if (refused_ && field == refused_.data() && (is_digit_key(key) || is_point_key(key)))
+        return true;
+    refused_.clear();
+    if (!is_point_key(key))
+        return false;
+    number_field const kind = kind_of(field);
+    if (kind == number_field::none)
+        return false;
+    if (kind == number_field::fraction) {
+        if (auto* spin = qobject_cast<QDoubleSpinBox*>(field))
+            read_both_points(spin);
+        QLineEdit const* edit = typed_into(field);
+        if (!edit || would_take(edit, key->text()))
+            return false;
+    }
+    refused_ = field;
+    if (!note_)
+        note_ = make_note();
+    show_note(note_, field, kind == number_field::whole ? whole_number_text() : refused_point_text());
+    return true;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "uishared/uishared_export.hpp"
+
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QRegExpValidator>
+#include <QString>
+
+class QDoubleSpinBox;
+class QEvent;
+class QKeyEvent;
+class QLabel;
+class QWidget;
+
+// The program shows its numbers with the default locale's decimal point (a comma in Russian), while a
+// Latin keyboard layout and the keypad's decimal key give a full stop. A field that takes a fractional
+// number takes either, typed or pasted, as its decimal point and shows the program's own.
+
+// The text with every '.' and ',' made the locale's decimal point.
+UISHARED_EXPORT QString with_decimal_point(QString text, QLocale const& locale = QLocale());
+
+// A pattern's validator for fields that may hold a number written with the program's decimal point: a
+// text the pattern refuses is tried again with its '.' and ',' made that point, and taken so when it
+// passes then. A text the pattern takes as it is stays as it is.
+class UISHARED_EXPORT decimal_pattern_validator : public QRegExpValidator
+{
+    Q_OBJECT
+
+public:
+    decimal_pattern_validator(QRegExp const& pattern, QObject* parent);
+    ~decimal_pattern_validator() override;
+
+    State validate(QString& input, int& pos) const override;
+};
+
+// A double spin box takes '.' and ',' alike as its decimal point from now on: Qt's own check of the
+// text, which knows its locale's point only, gets the text with either made that point. Once per spin
+// box; decimal_point_keys does it for every spin box of the program.
+UISHARED_EXPORT void read_both_points(QDoubleSpinBox* spin);
+
+// The decimal point in the number fields of the whole application, from the moment it is made until it is
+// destroyed (a Qt child of parent):
+// - every double spin box takes both points (read_both_points) before it is shown or focused;
+// - a '.' or ',' typed into a field for whole numbers (a spin box, a line edit checked by a QIntValidator)
+//   is refused, and so is one that a fractional field (a double spin box, a line edit checked by a
+//   QDoubleValidator) cannot take where it is typed (a second point, a number out of the field's range or
+//   digits). Either way the field says so beside it, and the digits typed right after the point are
+//   refused with it: 12.5 never turns into 125.
+class UISHARED_EXPORT decimal_point_keys : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit decimal_point_keys(QObject* parent);
+    ~decimal_point_keys() override;
+
+    // What a field that refused a decimal point shows beside it (in a window named "decimal_point_note").
+    static QString whole_number_text();
+    static QString refused_point_text();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // True when the key was refused.
+    bool refuse(QWidget* field, QKeyEvent const* key);
+
+    // The field whose decimal point was refused last, while the digits after the point come.
+    QPointer<QWidget> refused_;
+    // The note that says so, made at the first refusal.
+    QPointer<QLabel> note_;
+};
