@@ -96,6 +96,8 @@ protected:
     // Opens the window as the case says, with the widest texts of the status bar, and expects every
     // field to read whole on the case's pages; closes the window again.
     void expect_whole_status_fields(status_case const& c);
+    // The scheme page shown with its second scheme: the rows of its tree that do not read.
+    QStringList unreadable_scheme_tree();
 
     int tab(QString const& caption) const
     {
@@ -475,6 +477,43 @@ QStringList faults(QWidget* page)
     return cut_texts(page) + cut_names(page) + overlapping(page) + too_wide(page);
 }
 
+// What the tree of schemes draws for each scheme and window it shows, where that does not read as the
+// item's number with the start of its name: a scheme at least "Мнемосхема 2 - Схе", a window its number
+// and the start of its name ("… 12 - Окн"), and no two alike.
+QStringList unreadable_scheme_rows(QTreeWidget* tree)
+{
+    QStringList found;
+    std::map<QModelIndex, std::vector<text_recorder::drawn>> pieces;
+    for (text_recorder::drawn const& d : drawn_texts(tree->viewport())) {
+        QModelIndex const index = tree->indexAt(QPoint(int(d.place.left()) + 1, int(d.place.center().y())));
+        if (index.isValid() && index.parent().isValid())
+            pieces[index].push_back(d);
+    }
+    std::map<QString, QString> seen;
+    int schemes = 0;
+    for (auto& [index, row] : pieces) {
+        std::sort(row.begin(), row.end(), [](auto const& a, auto const& b) { return a.place.left() < b.place.left(); });
+        QString shown;
+        for (text_recorder::drawn const& d : row)
+            shown += d.text;
+        QString const caption = index.data().toString();
+        int const dash = caption.indexOf(QStringLiteral(" - "));
+        QString const start = caption.mid(dash + 3, 3);
+        QString const number = QStringLiteral(" %1 - ").arg(index.row() + 1);
+        bool const scheme = index.parent().row() == 0;
+        schemes += scheme;
+        bool const reads = scheme ? shown.startsWith(caption.left(dash + 3) + start) : shown.contains(number + start);
+        if (!reads)
+            found << QStringLiteral("\"%1\" drawn as \"%2\"").arg(caption, shown);
+        if (seen.count(shown))
+            found << QStringLiteral("\"%1\" and \"%2\" both drawn as \"%3\"").arg(seen[shown], caption, shown);
+        seen[shown] = caption;
+    }
+    if (schemes == 0 || int(pieces.size()) <= schemes)
+        found << QStringLiteral("%1 schemes and %2 windows drawn").arg(schemes).arg(int(pieces.size()) - schemes);
+    return found;
+}
+
 // Runs the current test once more in a program of its own with fonts at 125 % (the program takes
 // them when it starts) and expects it to pass there. True in that program, where the test then does
 // its work.
@@ -544,6 +583,17 @@ std::vector<status_field*> window_layout_test::status_fields() const
             fields.push_back(field);
     }
     return fields;
+}
+
+QStringList window_layout_test::unreadable_scheme_tree()
+{
+    enter(tab(QStringLiteral("Мнемосхемы")));
+    auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    if (!tree)
+        return {QStringLiteral("no tree")};
+    tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+    settle();
+    return unreadable_scheme_rows(tree);
 }
 
 void window_layout_test::expect_whole_status_fields(status_case const& c)
@@ -853,6 +903,22 @@ TEST_F(window_layout_test, the_captions_of_a_command_stand_on_one_line_at_1024x7
     EXPECT_GE(captions, 6);
 }
 
+// A tree of schemes the user can read at the window's default size: every scheme and window by its
+// number and the start of its name.
+TEST_F(window_layout_test, the_scheme_tree_reads_every_scheme_and_window_by_number_and_name)
+{
+    for (QSize const size : {QSize(), QSize(1024, 768)}) {
+        SCOPED_TRACE(size.width());
+        open_full();
+        if (!size.isEmpty())
+            window->resize(size);
+        settle();
+        QStringList const found = unreadable_scheme_tree();
+        EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("; ")).toStdString();
+        delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 // The window opens at its smallest size at the usual fonts, and never asks for more room than the screen
 // has beside the desktop's panels (a 1920 x 1080 screen at 150 % has 1280 x 720 with a panel taking 30).
@@ -889,8 +955,8 @@ TEST_F(window_layout_test, the_window_opens_within_the_room_the_screen_has)
 }
 
 // With fonts at 125 % the window opens larger by as much, and there every status bar field reads whole
-// on every page.
-TEST_F(window_layout_test, with_fonts_at_125_percent_the_window_opens_where_the_status_bar_reads_whole)
+// on every page, and the tree of schemes reads every scheme and window by number and name.
+TEST_F(window_layout_test, with_fonts_at_125_percent_the_window_opens_where_the_status_bar_and_the_scheme_tree_read_whole)
 {
     if (!at_125_percent_fonts())
         return;
@@ -901,4 +967,6 @@ TEST_F(window_layout_test, with_fonts_at_125_percent_the_window_opens_where_the_
     settle();
     EXPECT_GE(window->width(), 960 * 6 / 5);
     EXPECT_GE(window->height(), 720 * 6 / 5);
+    QStringList const found = unreadable_scheme_tree();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("; ")).toStdString();
 }
