@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
@@ -88,6 +87,9 @@ public:
         QSize const least = !room.isEmpty() ? least_.boundedTo(room) : least_;
         if (window_->minimumSize() != least)
             window_->setMinimumSize(least);
+        // A maximized or full-screen window has the size the desktop gives it.
+        if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            return;
         QSize size = window_->size();
         if (default_size) {
             qreal const scale = font_scale(window_);

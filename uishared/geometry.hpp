@@ -31,5 +31,6 @@ UISHARED_EXPORT qreal font_scale(QWidget const* widget);
 // is least, bounded by that area, and a window larger than the area is made smaller. This holds from
 // now on: when the window is shown, when its frame becomes known, when it goes to another screen and
 // when the area changes. With default_size the window now takes least grown by the fonts' scale, so
-// that what fits at the usual fonts fits at larger ones.
+// that what fits at the usual fonts fits at larger ones. A maximized or full-screen window keeps the
+// size the desktop gives it.
 UISHARED_EXPORT void keep_within_screen(QWidget* window, QSize least, bool default_size);
