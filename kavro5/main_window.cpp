@@ -16,6 +16,7 @@
 #include "uishared/decimal_point.hpp"
 #include "uishared/editor.hpp"
 #include "uishared/fonts.hpp"
+#include "uishared/geometry.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/shared_flags.hpp"
 #include "uishared/status_bar.hpp"
@@ -177,7 +178,7 @@ main_window::main_window(QStringList const& arguments)
     setAcceptDrops(true);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    read_settings();
+    bool const placed = read_settings();
     load_style_sheet();
     load_additional_fonts();
 
@@ -198,9 +199,10 @@ main_window::main_window(QStringList const& arguments)
     setWindowTitle(make_title());
     setUnifiedTitleAndToolBarOnMac(true);
 
-    setMinimumSize(960, 720);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    resize(width(), std::max(height(), 720));
+    // Without a place of its own from the last run the window opens at its smallest size, grown as the
+    // fonts are: at larger fonts the pages and the status bar need as much more room.
+    keep_within_screen(this, QSize(960, 720), !placed);
 
     if (arguments.size() == 2) {
         try {
@@ -839,11 +841,11 @@ void main_window::about()
     dlg.exec();
 }
 
-void main_window::read_settings()
+bool main_window::read_settings()
 {
     QSettings s = program_settings();
     s.beginGroup(QStringLiteral("MainWindow"));
-    restoreGeometry(s.value(QStringLiteral("geometry")).toByteArray());
+    bool const placed = restoreGeometry(s.value(QStringLiteral("geometry")).toByteArray());
     restoreState(s.value(QStringLiteral("state")).toByteArray(), 0);
     cur_file.clear();
     file_folder = s.value(QStringLiteral("filefolder")).toString();
@@ -857,6 +859,7 @@ void main_window::read_settings()
             add_last_file(f);
     }
     s.endGroup();
+    return placed;
 }
 
 void main_window::write_settings()

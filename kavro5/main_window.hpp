@@ -100,7 +100,8 @@ private:
     QTabWidget* make_tabs();
 
     void update_status_bar();
-    void read_settings();
+    // True when the window took its place and size from the last run.
+    bool read_settings();
     void write_settings();
     void restore_window_state();
     void save_window_state();

@@ -3,12 +3,20 @@
 #include <QFrame>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
+class QTimer;
 class QVBoxLayout;
 
 // One fixed-width text that the controller keeps as a block of equal lines (a channel name of two
 // lines of 10 characters): one frameless line editor per line, stacked without gaps. The text goes in
 // and out as one string in which every line takes exactly line_size characters.
+//
+// The enabled lines read as one text: a letter typed or a text pasted where its line has no more room
+// goes on at the start of the next line (the letters after the cursor move on with it), and a letter for
+// which no line is left is refused, with a beep and a note under the lines saying how much they hold.
+// Backspace at the start of a line takes the last letter of the line above; Left at the start of a line
+// and Right at its end cross to the line above or below.
 //
 // Keys in the lines: Up and Down move to the line above or below at the same cursor position; Ctrl+A
 // selects the whole text, every enabled line, with the cursor in the first line, and Delete, Backspace
@@ -52,6 +60,10 @@ public:
     // The editor of line i (from 0), for the forms that label or watch a line.
     QLineEdit* line(int i) const;
 
+    // The note that tells of a refused letter; shown until the next edit that fits, the focus leaving
+    // the lines, or a few seconds.
+    QLabel* refusal_note() const { return note_; }
+
 signals:
     // The user edited a line; its text.
     void textEdited(QString const& text);
@@ -63,8 +75,22 @@ private:
     int index_of(QObject const* watched) const;
     void select_all();
     void move_to(int from, int to);
+    // The enabled lines: those that take part in the text.
+    int used_lines() const;
+    // Puts text in at the cursor of line k, over its selection, carrying what passes the line's end on
+    // to the lines below; what finds no room there is refused. False, with nothing done, when line k
+    // holds the result by itself: the line editor's own handling then does it.
+    bool insert_flowing(int k, QString text);
+    // The clipboard's text (mode: QClipboard::Mode) put in at the cursor of line k, its line breaks and
+    // tabs as blanks.
+    void paste_into(int k, int mode);
+    void show_refusal(int k);
+    void hide_refusal();
+    bool handle_key(int k, QKeyEvent const* key);
 
     QVBoxLayout* layout_;
+    QLabel* note_ = nullptr;
+    QTimer* note_timer_ = nullptr;
     int enabled_lines_ = 0;
     // text() right after show_stored.
     QString shown_;

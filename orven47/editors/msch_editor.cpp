@@ -23,6 +23,7 @@
 
 #include "uishared/conversions.hpp"
 #include "uishared/dialog_hook.hpp"
+#include "uishared/geometry.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/status_bar.hpp"
 #include "uishared/status_texts.hpp"
@@ -48,7 +49,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolBar>
@@ -68,12 +71,14 @@ constexpr int GROUP_STEP = 1000;
 constexpr int SCHEMES = 1;
 constexpr int WINDOWS = 2;
 
-// Widths of the name row.
+// What the tree of schemes shows of a scheme at least: its number and the start of its name.
+QString const TREE_SAMPLE = QStringLiteral("Мнемосхема 8 - Схема");
+
+// Widths of the name's and the current element's lines.
 constexpr int NAME_MIN_WIDTH = 220;
 constexpr int NAME_MAX_WIDTH = 250;
 constexpr int ELEMENT_LIST_MIN_WIDTH = 150;
 constexpr int ELEMENT_LIST_MAX_WIDTH = 400;
-constexpr int ELEMENT_GAP = 90;
 
 // The property browser beside the canvas, and its name column.
 constexpr int PROPS_WIDTH = 480;
@@ -237,7 +242,18 @@ void msch_editor::build_form()
     list_->header()->setStretchLastSection(true);
     list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     expl->setCollapsible(0, false);
-    expl->setSizes({250, 700});
+    // The tree takes what a scheme's number and the start of its name need, and keeps it as the window
+    // grows: the scheme's canvas and its properties take the rest. Measured in the font the program's
+    // style sheet gives the tree.
+    list_->ensurePolished();
+    QFont bold = list_->font();
+    bold.setBold(true);
+    int const item_margins = 2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1);
+    int const tree_width = 2 * list_->indentation() + QFontMetrics(bold).horizontalAdvance(TREE_SAMPLE)
+                           + item_margins + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
+    expl->setStretchFactor(0, 0);
+    expl->setStretchFactor(1, 1);
+    expl->setSizes({tree_width, 700});
 
     toolbar = new units_toolbar(this, true);
 
@@ -274,16 +290,25 @@ QWidget* msch_editor::build_name_row()
     auto* row = new QWidget(editor_frame);
     row->setObjectName(QStringLiteral("name_row"));
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The scheme's name on one line, its current element on the next: side by side they would take more
+    // than the page has beside a readable tree of schemes at the window's default size.
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QHBoxLayout;
+    lines->addLayout(layout);
+    auto* element_line = new QHBoxLayout;
+    lines->addLayout(element_line);
 
-    layout->addWidget(new QLabel(QStringLiteral("Наименование"), row));
+    auto* name_label = new QLabel(QStringLiteral("Наименование"), row);
+    layout->addWidget(name_label);
 
     name = new QLineEdit(row);
     name->setObjectName(QStringLiteral("name"));
     name->setMaxLength(19);
-    name->setMinimumWidth(NAME_MIN_WIDTH);
-    name->setMaximumWidth(NAME_MAX_WIDTH);
+    // The widths hold the longest name at the usual fonts; larger fonts need as much more.
+    qreal const fonts = font_scale(name);
+    name->setMinimumWidth(qRound(NAME_MIN_WIDTH * fonts));
+    name->setMaximumWidth(qRound(NAME_MAX_WIDTH * fonts));
     layout->addWidget(name);
 
     save_image = new QPushButton(QIcon(QStringLiteral(":/images/save.png")), QString(), row);
@@ -295,24 +320,28 @@ QWidget* msch_editor::build_name_row()
     image_lib->setObjectName(QStringLiteral("image_lib"));
     image_lib->setToolTip(QStringLiteral("Библиотека изображений"));
     layout->addWidget(image_lib);
+    layout->addStretch(1);
 
-    // The gap gives way first when the window is narrow, and the element list shows as much of its
-    // texts as the row has room for (its list shows them whole): the labels keep their texts.
-    layout->addItem(new QSpacerItem(ELEMENT_GAP, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
-    layout->addWidget(new QLabel(QStringLiteral("Текущий элемент"), row));
+    auto* element_label = new QLabel(QStringLiteral("Текущий элемент"), row);
+    element_line->addWidget(element_label);
+    // The fields of the two lines start at one place.
+    int const labels = std::max(name_label->sizeHint().width(), element_label->sizeHint().width());
+    name_label->setMinimumWidth(labels);
+    element_label->setMinimumWidth(labels);
 
+    // The list shows as much of its texts as the line has room for (its list shows them whole).
     element_list = new QComboBox(row);
     element_list->setObjectName(QStringLiteral("element_list"));
     element_list->setMinimumWidth(ELEMENT_LIST_MIN_WIDTH);
     element_list->setMaximumWidth(ELEMENT_LIST_MAX_WIDTH);
     element_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    layout->addWidget(element_list);
+    element_line->addWidget(element_list);
 
     clear = new QPushButton(tr("Clear"), row);
     clear->setObjectName(QStringLiteral("clear"));
     clear->setToolTip(tr("Clear all elements"));
-    layout->addWidget(clear);
-    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    element_line->addWidget(clear);
+    element_line->addStretch(1);
 
     connect(clear, &QPushButton::clicked, this, &msch_editor::on_clear);
     connect(element_list, qOverload<int>(&QComboBox::activated), this, &msch_editor::on_list_index_changed);

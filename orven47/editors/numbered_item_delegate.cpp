@@ -4,6 +4,13 @@
 #include <QFontMetrics>
 #include <QStyle>
 
+namespace {
+
+// The letters of the words before the number that stay when they give way.
+constexpr int KEPT_LETTERS = 3;
+
+} // namespace
+
 void numbered_item_delegate::initStyleOption(QStyleOptionViewItem* option, QModelIndex const& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
@@ -19,8 +26,27 @@ void numbered_item_delegate::initStyleOption(QStyleOptionViewItem* option, QMode
     if (room <= 0 || metrics.horizontalAdvance(option->text) <= room)
         return;
     QString const head = option->text.left(at + dash.size());
+    QString const name = option->text.mid(head.size());
     int const head_width = metrics.horizontalAdvance(head);
-    if (head_width + metrics.horizontalAdvance(QChar(0x2026)) > room)
+    QString const ellipsis(QChar(0x2026));
+    int const ellipsis_width = metrics.horizontalAdvance(ellipsis);
+    if (head_width + ellipsis_width <= room) {
+        option->text = head + metrics.elidedText(name, Qt::ElideRight, room - head_width);
         return;
-    option->text = head + metrics.elidedText(option->text.mid(head.size()), Qt::ElideRight, room - head_width);
+    }
+    // The words before the number give way, down to their first letters ("Всп… 12 - Окно…"): the number
+    // tells the items apart, and the name says more than the kind, which the group above them names.
+    int const space = option->text.lastIndexOf(QLatin1Char(' '), at - 1);
+    if (space <= 0)
+        return;
+    QString const words = option->text.left(space);
+    QString const number = option->text.mid(space, at - space) + dash;
+    int const number_width = metrics.horizontalAdvance(number);
+    int const least_words = metrics.horizontalAdvance(words.left(KEPT_LETTERS) + ellipsis);
+    int const name_room = room - number_width - least_words;
+    if (name_room < ellipsis_width)
+        return;
+    QString const shown_name = metrics.elidedText(name, Qt::ElideRight, name_room);
+    int const words_room = room - number_width - metrics.horizontalAdvance(shown_name);
+    option->text = metrics.elidedText(words, Qt::ElideRight, words_room) + number + shown_name;
 }

@@ -8,10 +8,12 @@
 #include "support/picture_bomb.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The program with the real ORVEN-4.7 module, as a user starts it.
@@ -327,4 +330,57 @@ TEST_F(orven47_window_test, applying_with_pages_not_built_changes_nothing_and_a_
     expect_at_contradicting_set_point(page);
     // The pages after the one that took the finding wait for their tabs.
     EXPECT_STREQ(tabs->widget(17)->metaObject()->className(), "QWidget");
+}
+
+// A channel's or an output's name typed in one go goes on from the first line of the field into the
+// second and is stored whole; a letter past both lines is refused with a note under the field.
+TEST_F(orven47_window_test, a_name_typed_in_one_go_fills_both_lines_and_is_stored_whole)
+{
+    open_window();
+    QApplication::setActiveWindow(window);
+    QWidget* page = enter_tab(QStringLiteral("Физические каналы"));
+    ASSERT_NE(page, nullptr);
+    auto* tree = page->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    tree->expandAll();
+    for (auto const& [item_start, form_class] : {std::pair{"AI01.01", "inputs_editor"}, std::pair{"DO", "outputs_editor"}}) {
+        SCOPED_TRACE(form_class);
+        QTreeWidgetItem* item = tree_item_starting(tree, QString::fromLatin1(item_start));
+        ASSERT_NE(item, nullptr);
+        tree->setCurrentItem(item);
+        QWidget* form = shown_form(page, form_class);
+        ASSERT_NE(form, nullptr);
+        auto* field = form->findChild<QWidget*>(QStringLiteral("pos"));
+        ASSERT_NE(field, nullptr);
+        QList<QLineEdit*> const lines = field->findChildren<QLineEdit*>();
+        ASSERT_EQ(lines.size(), 2);
+        auto* note = field->findChild<QLabel*>(QStringLiteral("refusal_note"));
+        ASSERT_NE(note, nullptr);
+        // The name of an inactive channel cannot be edited.
+        if (auto* active = form->findChild<QGroupBox*>(QStringLiteral("enabled")); active && !active->isChecked())
+            active->setChecked(true);
+        ASSERT_TRUE(lines[0]->isEnabled());
+
+        // The whole name selected and typed over, the keys going where the focus is.
+        lines[0]->setFocus();
+        QTest::keyClick(lines[0], Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("NasosNomer1Kotel2"));
+        EXPECT_EQ(lines[0]->text(), QStringLiteral("NasosNomer"));
+        EXPECT_EQ(lines[1]->text(), QStringLiteral("1Kotel2"));
+        EXPECT_TRUE(item->text(0).endsWith(QStringLiteral(" - NasosNomer 1Kotel2"))) << item->text(0).toStdString();
+        EXPECT_FALSE(note->isVisible());
+
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("ABCD"));
+        EXPECT_EQ(lines[1]->text(), QStringLiteral("1Kotel2ABC"));
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QStringLiteral("Не больше 20 символов"));
+
+        // Stored: the channel shows it again after another one was shown.
+        tree->setCurrentItem(tree->topLevelItem(0));
+        EXPECT_FALSE(note->isVisible());
+        tree->setCurrentItem(item);
+        EXPECT_EQ(lines[0]->text(), QStringLiteral("NasosNomer"));
+        EXPECT_EQ(lines[1]->text(), QStringLiteral("1Kotel2ABC"));
+    }
+    EXPECT_TRUE(boxes.empty());
 }

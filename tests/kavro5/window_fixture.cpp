@@ -3,6 +3,8 @@
 #include "kavro5/application.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
+#include "uishared/geometry.hpp"
+
 #include "common/xml.hpp"
 
 #include <QAction>
@@ -65,6 +67,9 @@ void window_fixture::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
     QSettings(QStringLiteral("lumetra"), QStringLiteral("kavro5")).clear();
+    // The test platform's screen is smaller than the window is made for: the window opens on a
+    // screen of 1920 x 1080 with a panel.
+    set_available_area(desktop_area);
 
     module_dir_ = std::make_unique<scoped_env>("KAVRO5_MODULE_DIR", module_dir());
     keys_ = std::make_unique<scoped_env>("KAVRO5_TEST_MODULE_KEYS", module_keys());
@@ -125,6 +130,7 @@ void window_fixture::TearDown()
     keys_.reset();
     module_dir_.reset();
     qApp->setProperty("kavro5_build_pages_ahead", false);
+    set_available_area(QRect());
 }
 
 int enter_password(QDialog& dlg, QString const& text)

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -132,6 +133,8 @@ protected:
 
     QTemporaryDir dir;
     QPointer<main_window> window;
+    // The part of the screen the window may take.
+    static constexpr QRect desktop_area{0, 0, 1920, 1040};
 
     std::deque<QMessageBox::StandardButton> box_answers; // default: Ok / NoButton
     std::vector<shown_box> boxes;

@@ -5,6 +5,7 @@
 
 #include "russian_window.hpp"
 
+#include "uishared/geometry.hpp"
 #include "uishared/status_bar.hpp"
 
 #include "common/protocol.hpp"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -79,6 +82,22 @@ protected:
     void check_every_page();
     // The shown status bar fields that hold a text.
     std::vector<status_field*> status_fields() const;
+
+    struct status_case
+    {
+        char const* name;
+        bool full;
+        QSize size; // empty: the window's default size
+        // Every page, or the general settings and the scheme page (which write fields of their own).
+        bool every_page;
+        // The longer of the channel filter's two texts.
+        bool filter_on;
+    };
+    // Opens the window as the case says, with the widest texts of the status bar, and expects every
+    // field to read whole on the case's pages; closes the window again.
+    void expect_whole_status_fields(status_case const& c);
+    // The scheme page shown with its second scheme: the rows of its tree that do not read.
+    QStringList unreadable_scheme_tree();
 
     int tab(QString const& caption) const
     {
@@ -458,6 +477,67 @@ QStringList faults(QWidget* page)
     return cut_texts(page) + cut_names(page) + overlapping(page) + too_wide(page);
 }
 
+// What the tree of schemes draws for each scheme and window it shows, where that does not read as the
+// item's number with the start of its name: a scheme at least "Мнемосхема 2 - Схе", a window its number
+// and the start of its name ("… 12 - Окн"), and no two alike.
+QStringList unreadable_scheme_rows(QTreeWidget* tree)
+{
+    QStringList found;
+    std::map<QModelIndex, std::vector<text_recorder::drawn>> pieces;
+    for (text_recorder::drawn const& d : drawn_texts(tree->viewport())) {
+        QModelIndex const index = tree->indexAt(QPoint(int(d.place.left()) + 1, int(d.place.center().y())));
+        if (index.isValid() && index.parent().isValid())
+            pieces[index].push_back(d);
+    }
+    std::map<QString, QString> seen;
+    int schemes = 0;
+    for (auto& [index, row] : pieces) {
+        std::sort(row.begin(), row.end(), [](auto const& a, auto const& b) { return a.place.left() < b.place.left(); });
+        QString shown;
+        for (text_recorder::drawn const& d : row)
+            shown += d.text;
+        QString const caption = index.data().toString();
+        int const dash = caption.indexOf(QStringLiteral(" - "));
+        QString const start = caption.mid(dash + 3, 3);
+        QString const number = QStringLiteral(" %1 - ").arg(index.row() + 1);
+        bool const scheme = index.parent().row() == 0;
+        schemes += scheme;
+        bool const reads = scheme ? shown.startsWith(caption.left(dash + 3) + start) : shown.contains(number + start);
+        if (!reads)
+            found << QStringLiteral("\"%1\" drawn as \"%2\"").arg(caption, shown);
+        if (seen.count(shown))
+            found << QStringLiteral("\"%1\" and \"%2\" both drawn as \"%3\"").arg(seen[shown], caption, shown);
+        seen[shown] = caption;
+    }
+    if (schemes == 0 || int(pieces.size()) <= schemes)
+        found << QStringLiteral("%1 schemes and %2 windows drawn").arg(schemes).arg(int(pieces.size()) - schemes);
+    return found;
+}
+
+// Runs the current test once more in a program of its own with fonts at 125 % (the program takes
+// them when it starts) and expects it to pass there. True in that program, where the test then does
+// its work.
+bool at_125_percent_fonts()
+{
+    if (qEnvironmentVariableIntValue("QT_FONT_DPI") == 120)
+        return true;
+    ::testing::TestInfo const* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("120"));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                                          QString::fromLatin1(test->name()))});
+    EXPECT_TRUE(run.waitForFinished(-1));
+    QByteArray const output = run.readAll();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    return false;
+}
+
 } // namespace
 
 void window_layout_test::enter(int index)
@@ -503,6 +583,72 @@ std::vector<status_field*> window_layout_test::status_fields() const
             fields.push_back(field);
     }
     return fields;
+}
+
+QStringList window_layout_test::unreadable_scheme_tree()
+{
+    enter(tab(QStringLiteral("Мнемосхемы")));
+    auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    if (!tree)
+        return {QStringLiteral("no tree")};
+    tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+    settle();
+    return unreadable_scheme_rows(tree);
+}
+
+void window_layout_test::expect_whole_status_fields(status_case const& c)
+{
+    SCOPED_TRACE(c.name);
+    open(c.full ? QStringLiteral(KAVRO5_FULL_CONFIG_FILE) : QString());
+    if (!c.size.isEmpty())
+        window->resize(c.size);
+    settle();
+    // The widest address, shown once any command has run.
+    protocol::params p = window->current_device()->params();
+    p.set_addr(247);
+    window->current_device()->set_params(p);
+    if (c.filter_on)
+        trigger("hide_disabled");
+    // The general settings add their field of the blockings: switched on, as the user does.
+    enter(tab(QStringLiteral("Общие")));
+    auto* blocks = tabs->currentWidget()->findChild<QAbstractButton*>(QStringLiteral("allow_block"));
+    ASSERT_NE(blocks, nullptr);
+    if (!blocks->isChecked())
+        blocks->click();
+    trigger("copy");
+
+    std::vector<int> pages;
+    if (c.every_page) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabEnabled(i))
+                pages.push_back(i);
+    } else {
+        pages = {tab(QStringLiteral("Общие")), tab(QStringLiteral("Мнемосхемы"))};
+    }
+    for (int page : pages) {
+        enter(page);
+        SCOPED_TRACE(tabs->tabText(page).toStdString());
+        // The scheme page writes its fields once a scheme is shown.
+        if (tabs->tabText(page) == QStringLiteral("Мнемосхемы")) {
+            auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+            ASSERT_NE(tree, nullptr);
+            tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+            settle();
+        }
+        std::vector<status_field*> const fields = status_fields();
+        // Protocol, address, element count, picture and trend memory, filter and blockings.
+        EXPECT_EQ(fields.size(), 7u);
+        for (status_field* field : fields)
+            EXPECT_FALSE(field->is_elided()) << field->objectName().toStdString() << " \""
+                                             << field->text().toStdString() << "\" in " << field->width();
+    }
+    auto* blocks_field = window->statusBar()->findChild<QLabel*>(QStringLiteral("allow_block"));
+    ASSERT_NE(blocks_field, nullptr);
+    EXPECT_EQ(blocks_field->text(), QStringLiteral("Блокировки: включены"));
+    if (c.filter_on)
+        trigger("hide_disabled");
+    delete window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 namespace {
@@ -620,16 +766,7 @@ TEST_F(window_layout_test, the_table_cell_lists_draw_the_entry_under_the_mouse_r
 
 TEST_F(window_layout_test, every_status_bar_field_reads_whole_on_every_page_from_the_default_size_on)
 {
-    struct
-    {
-        char const* name;
-        bool full;
-        QSize size; // empty: the window's default size
-        // Every page, or the general settings and the scheme page (which write fields of their own).
-        bool every_page;
-        // The longer of the channel filter's two texts.
-        bool filter_on;
-    } const cases[] = {
+    status_case const cases[] = {
         {"new configuration, default size", false, QSize(), true, false},
         {"largest configuration, default size", true, QSize(), true, false},
         {"largest configuration, default size, inactive channels hidden", true, QSize(), false, true},
@@ -637,62 +774,8 @@ TEST_F(window_layout_test, every_status_bar_field_reads_whole_on_every_page_from
         {"largest configuration, 1024 x 768", true, QSize(1024, 768), false, true},
         {"largest configuration, wider", true, QSize(1280, 1024), false, false},
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        open(c.full ? QStringLiteral(KAVRO5_FULL_CONFIG_FILE) : QString());
-        if (!c.size.isEmpty())
-            window->resize(c.size);
-        settle();
-        if (c.size.isEmpty()) {
-            ASSERT_EQ(window->size(), QSize(960, 720));
-        }
-        // The widest address, shown once any command has run.
-        protocol::params p = window->current_device()->params();
-        p.set_addr(247);
-        window->current_device()->set_params(p);
-        if (c.filter_on)
-            trigger("hide_disabled");
-        // The general settings add their field of the blockings: switched on, as the user does.
-        enter(tab(QStringLiteral("Общие")));
-        auto* blocks = tabs->currentWidget()->findChild<QAbstractButton*>(QStringLiteral("allow_block"));
-        ASSERT_NE(blocks, nullptr);
-        if (!blocks->isChecked())
-            blocks->click();
-        trigger("copy");
-
-        std::vector<int> pages;
-        if (c.every_page) {
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->isTabEnabled(i))
-                    pages.push_back(i);
-        } else {
-            pages = {tab(QStringLiteral("Общие")), tab(QStringLiteral("Мнемосхемы"))};
-        }
-        for (int page : pages) {
-            enter(page);
-            SCOPED_TRACE(tabs->tabText(page).toStdString());
-            // The scheme page writes its fields once a scheme is shown.
-            if (tabs->tabText(page) == QStringLiteral("Мнемосхемы")) {
-                auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
-                ASSERT_NE(tree, nullptr);
-                tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-                settle();
-            }
-            std::vector<status_field*> const fields = status_fields();
-            // Protocol, address, element count, picture and trend memory, filter and blockings.
-            EXPECT_EQ(fields.size(), 7u);
-            for (status_field* field : fields)
-                EXPECT_FALSE(field->is_elided()) << field->objectName().toStdString() << " \""
-                                                 << field->text().toStdString() << "\" in " << field->width();
-        }
-        auto* blocks_field = window->statusBar()->findChild<QLabel*>(QStringLiteral("allow_block"));
-        ASSERT_NE(blocks_field, nullptr);
-        EXPECT_EQ(blocks_field->text(), QStringLiteral("Блокировки: включены"));
-        if (c.filter_on)
-            trigger("hide_disabled");
-        delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    for (auto const& c : cases)
+        expect_whole_status_fields(c);
 }
 
 // The memory of the scheme pictures reads as plain kilobytes, the same whether the window or the scheme
@@ -820,3 +903,70 @@ TEST_F(window_layout_test, the_captions_of_a_command_stand_on_one_line_at_1024x7
     EXPECT_GE(captions, 6);
 }
 
+// A tree of schemes the user can read at the window's default size: every scheme and window by its
+// number and the start of its name.
+TEST_F(window_layout_test, the_scheme_tree_reads_every_scheme_and_window_by_number_and_name)
+{
+    for (QSize const size : {QSize(), QSize(1024, 768)}) {
+        SCOPED_TRACE(size.width());
+        open_full();
+        if (!size.isEmpty())
+            window->resize(size);
+        settle();
+        QStringList const found = unreadable_scheme_tree();
+        EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("; ")).toStdString();
+        delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The window opens at its smallest size at the usual fonts, and never asks for more room than the screen
+// has beside the desktop's panels (a 1920 x 1080 screen at 150 % has 1280 x 720 with a panel taking 30).
+TEST_F(window_layout_test, the_window_opens_within_the_room_the_screen_has)
+{
+    struct
+    {
+        char const* name;
+        QRect area;
+        QSize opened;
+    } const cases[] = {
+        {"a large screen", desktop_area, QSize(960, 720)},
+        {"150 % on 1920 x 1080 under a panel", QRect(0, 30, 1280, 690), QSize(960, 690)},
+        {"800 x 600", QRect(0, 0, 800, 600), QSize(800, 600)},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_available_area(c.area);
+        open(QString());
+        settle();
+        // The frame the platform draws around the window takes its room as well.
+        QSize const opened = c.opened.boundedTo(c.area.size() - (window->frameGeometry().size() - window->size()));
+        EXPECT_EQ(window->size(), opened);
+        EXPECT_EQ(window->minimumSize(), opened);
+        EXPECT_LE(window->frameGeometry().width(), c.area.width());
+        EXPECT_LE(window->frameGeometry().height(), c.area.height());
+        // The user can make it no smaller.
+        window->resize(100, 100);
+        EXPECT_EQ(window->size(), opened);
+        delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    set_available_area(desktop_area);
+}
+
+// With fonts at 125 % the window opens larger by as much, and there every status bar field reads whole
+// on every page, and the tree of schemes reads every scheme and window by number and name.
+TEST_F(window_layout_test, with_fonts_at_125_percent_the_window_opens_where_the_status_bar_and_the_scheme_tree_read_whole)
+{
+    if (!at_125_percent_fonts())
+        return;
+    for (bool full : {false, true})
+        expect_whole_status_fields({full ? "largest configuration" : "new configuration", full, QSize(), true, false});
+
+    open_full();
+    settle();
+    EXPECT_GE(window->width(), 960 * 6 / 5);
+    EXPECT_GE(window->height(), 720 * 6 / 5);
+    QStringList const found = unreadable_scheme_tree();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("; ")).toStdString();
+}

@@ -1,12 +1,18 @@
 // The two-line name editor: slicing, padding and trimming of its text, lines and enabled lines, moving
-// between lines and carrying the first two lines to another editor.
+// between lines, typing and pasting on from one line into the next, and carrying the first two lines to
+// another editor.
 
 #include "orven47/editors/MultiLineEdit.hpp"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -232,6 +238,170 @@ TEST_F(multi_line_keys, ctrl_c_and_ctrl_d_carry_the_first_two_lines_to_another_e
     EXPECT_EQ(second.line(1)->text(), QStringLiteral("Давл"));
     EXPECT_EQ(edited.count(), 0);
     EXPECT_EQ(first.text(), QStringLiteral("Котёл 1   Давление  "));
+}
+
+// Where the focus and the cursor of the editor are: "line:position", or "-" outside its lines.
+QString cursor_of(MultiLineEdit const& edit)
+{
+    for (int i = 0; i < edit.lines(); ++i)
+        if (edit.line(i)->hasFocus())
+            return QStringLiteral("%1:%2").arg(i).arg(edit.line(i)->cursorPosition());
+    return QStringLiteral("-");
+}
+
+// Keys as the user types them: each goes to the widget that has the focus then.
+void type(QString const& text)
+{
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), text);
+}
+
+void press(Qt::Key key)
+{
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key);
+}
+
+TEST_F(multi_line_keys, typing_goes_on_in_the_next_line_and_a_letter_past_the_last_is_refused_visibly)
+{
+    struct
+    {
+        char const* what;
+        QString text;  // set before, as stored
+        int line;      // the cursor's line and place before the keys
+        int at;
+        std::function<void(QLineEdit*)> keys;
+        QString line0; // after
+        QString line1;
+        QString cursor;
+        bool refused;
+    } const cases[] = {
+        {"a name typed in one go", QString(), 0, 0,
+         [](QLineEdit*) { type(QStringLiteral("NasosNomer1Kotel2")); },
+         QStringLiteral("NasosNomer"), QStringLiteral("1Kotel2"), QStringLiteral("1:7"), false},
+        {"twenty letters fit, the next are refused", QString(), 0, 0,
+         [](QLineEdit*) { type(QStringLiteral("abcdefghijKLMNOPQRSTuv")); },
+         QStringLiteral("abcdefghij"), QStringLiteral("KLMNOPQRST"), QStringLiteral("1:10"), true},
+        {"at the end of a full line, before the second line's text", QStringLiteral("Котёл 1234Давление"), 0, 10,
+         [](QLineEdit*) { type(QStringLiteral("AB")); },
+         QStringLiteral("Котёл 1234"), QStringLiteral("ABДавление"), QStringLiteral("1:2"), false},
+        {"inside a full line, its last letters move on", QStringLiteral("0123456789ab"), 0, 5,
+         [](QLineEdit*) { type(QStringLiteral("XY")); },
+         QStringLiteral("01234XY567"), QStringLiteral("89ab"), QStringLiteral("0:7"), false},
+        {"over a selection the line holds it", QStringLiteral("0123456789ab"), 0, 0,
+         [](QLineEdit* l) {
+             l->setSelection(2, 3);
+             type(QStringLiteral("XYZ"));
+         },
+         QStringLiteral("01XYZ56789"), QStringLiteral("ab"), QStringLiteral("0:5"), false},
+        {"both lines full: nothing changes", QStringLiteral("01234567890123456789"), 0, 3,
+         [](QLineEdit*) { type(QStringLiteral("x")); },
+         QStringLiteral("0123456789"), QStringLiteral("0123456789"), QStringLiteral("0:3"), true},
+        {"Backspace at the start of the second line takes the first line's last letter",
+         QStringLiteral("NasosNomer1Kotel2"), 1, 0,
+         [](QLineEdit* l) {
+             QTest::keyClick(l, Qt::Key_Backspace);
+             press(Qt::Key_Backspace);
+         },
+         QStringLiteral("NasosNom"), QStringLiteral("1Kotel2"), QStringLiteral("0:8"), false},
+        {"Backspace at the start of the first line does nothing", QStringLiteral("ab        cd"), 0, 0,
+         [](QLineEdit* l) { QTest::keyClick(l, Qt::Key_Backspace); },
+         QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("0:0"), false},
+        {"Right at the end of a line and Left at the start of the next cross over", QStringLiteral("abc       de"), 0, 2,
+         [](QLineEdit* l) {
+             QTest::keyClick(l, Qt::Key_Right);
+             QTest::keyClick(l, Qt::Key_Right);
+             press(Qt::Key_Right);
+             press(Qt::Key_Left);
+             press(Qt::Key_Left);
+         },
+         QStringLiteral("abc"), QStringLiteral("de"), QStringLiteral("0:3"), false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        first.set_text(c.text);
+        first.line(c.line)->setFocus();
+        first.line(c.line)->setCursorPosition(c.at);
+        QSignalSpy edited(&first, &MultiLineEdit::textEdited);
+        c.keys(first.line(c.line));
+        EXPECT_EQ(first.line(0)->text(), c.line0);
+        EXPECT_EQ(first.line(1)->text(), c.line1);
+        EXPECT_EQ(cursor_of(first), c.cursor);
+        EXPECT_EQ(first.refusal_note()->isVisible(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(first.refusal_note()->text(), QStringLiteral("Не больше 20 символов"));
+        }
+        // Every line the keys changed tells the page so.
+        EXPECT_EQ(edited.isEmpty(), first.text() == QString(c.text).leftJustified(20, QLatin1Char(' ')));
+        // The next letter that fits, or the focus going elsewhere, takes the note away.
+        if (c.refused) {
+            second.line(0)->setFocus();
+            EXPECT_FALSE(first.refusal_note()->isVisible());
+        }
+    }
+}
+
+TEST_F(multi_line_keys, only_the_enabled_lines_take_typed_letters)
+{
+    first.set_text(QStringLiteral("          вне"));
+    first.set_enabled_lines(1);
+    first.line(0)->setFocus();
+    QTest::keyClicks(first.line(0), QStringLiteral("0123456789A"));
+    EXPECT_EQ(first.line(0)->text(), QStringLiteral("0123456789"));
+    EXPECT_EQ(first.line(1)->text(), QStringLiteral("вне"));
+    ASSERT_TRUE(first.refusal_note()->isVisible());
+    EXPECT_EQ(first.refusal_note()->text(), QStringLiteral("Не больше 10 символов"));
+    // A key that edits and fits takes the note away.
+    QTest::keyClick(first.line(0), Qt::Key_Backspace);
+    EXPECT_FALSE(first.refusal_note()->isVisible());
+}
+
+TEST_F(multi_line_keys, a_pasted_name_flows_over_the_lines_the_way_typing_does)
+{
+    struct
+    {
+        char const* what;
+        QString clip;
+        QString text; // before, the cursor at the end of the first line
+        std::function<void(QLineEdit*)> paste;
+        QString after;
+        bool refused;
+    } const cases[] = {
+        {"Ctrl+V", QStringLiteral("Котёл 1 давление"), QString(),
+         [](QLineEdit* l) { QTest::keyClick(l, Qt::Key_V, Qt::ControlModifier); },
+         QStringLiteral("Котёл 1 да") + QStringLiteral("вление    "), false},
+        {"Shift+Insert, a line break and a tab as blanks", QStringLiteral("A\nB\tC"), QStringLiteral("01234567"),
+         [](QLineEdit* l) { QTest::keyClick(l, Qt::Key_Insert, Qt::ShiftModifier); },
+         QStringLiteral("01234567A B C"), false},
+        {"too long: what fits is kept", QStringLiteral("abcdefghijklmnopqrstuvwxyz"), QStringLiteral("0123"),
+         [](QLineEdit* l) { QTest::keyClick(l, Qt::Key_V, Qt::ControlModifier); },
+         QStringLiteral("0123abcdefghijklmnop"), true},
+        {"the edit menu's Paste", QStringLiteral("Насос подачи"), QString(),
+         [](QLineEdit* l) {
+             QContextMenuEvent menu_event(QContextMenuEvent::Keyboard, QPoint(2, 2), l->mapToGlobal(QPoint(2, 2)));
+             QApplication::sendEvent(l, &menu_event);
+             QMenu* menu = l->findChild<QMenu*>(QStringLiteral("qt_edit_menu"));
+             ASSERT_NE(menu, nullptr);
+             QAction* paste = nullptr;
+             for (QAction* act : menu->actions())
+                 if (act->text().startsWith(QLineEdit::tr("&Paste")))
+                     paste = act;
+             ASSERT_NE(paste, nullptr);
+             paste->trigger();
+             menu->close();
+         },
+         QStringLiteral("Насос пода") + QStringLiteral("чи        "), false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        first.set_text(c.text);
+        QApplication::clipboard()->setText(c.clip);
+        first.line(0)->setFocus();
+        first.line(0)->end(false);
+        c.paste(first.line(0));
+        EXPECT_EQ(first.text(), c.after.leftJustified(20, QLatin1Char(' ')));
+        EXPECT_EQ(first.refusal_note()->isVisible(), c.refused);
+        second.line(0)->setFocus();
+    }
+    QApplication::clipboard()->clear();
 }
 
 } // namespace

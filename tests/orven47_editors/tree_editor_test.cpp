@@ -279,8 +279,9 @@ struct shown_numbered : numbered_item_delegate
 
 } // namespace
 
-// A name "<number> - <name>" too long for its place keeps its number and dash and shortens its name;
-// one whose number alone does not fit, and one without the dash, are left to the view's own shortening.
+// A name "<number> - <name>" too long for its place keeps its number and dash and shortens its name,
+// and the words before the number as well where they do not fit with it; one whose number alone does
+// not fit, and one without the dash, are left to the view's own shortening.
 TEST(numbered_item_delegate, keeps_the_number_of_a_name_too_long_and_shortens_the_rest)
 {
     QTreeWidget view;
@@ -299,4 +300,18 @@ TEST(numbered_item_delegate, keeps_the_number_of_a_name_too_long_and_shortens_th
     EXPECT_LT(metrics.horizontalAdvance(shortened), whole);
     EXPECT_EQ(delegate.shown(view, numbered, head / 2), scheme->text(0));
     EXPECT_EQ(delegate.shown(view, view.model()->index(1, 0), 60), module->text(0));
+
+    // Where the words before the number do not fit with it, they give way down to their first letters
+    // and the number stays whole, with as much of the name as there is room for.
+    auto* popup = new QTreeWidgetItem(&view, {QStringLiteral("Всплывающее окно 12 - Окно11ежзиклмнопрсту")});
+    int const popup_head = metrics.horizontalAdvance(QStringLiteral("Всплывающее окно 12 - "));
+    for (int width : {popup_head, popup_head * 3 / 4}) {
+        QString const tight = delegate.shown(view, view.model()->index(2, 0), width);
+        EXPECT_TRUE(tight.startsWith(QStringLiteral("Всп"))) << tight.toStdString();
+        EXPECT_TRUE(tight.contains(QStringLiteral("\u2026 12 - Ок"))) << tight.toStdString();
+        EXPECT_TRUE(tight.endsWith(QChar(0x2026))) << tight.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(tight), width) << tight.toStdString();
+    }
+    // Without room for the number, its first letters and one of the name, the view shortens it.
+    EXPECT_EQ(delegate.shown(view, view.model()->index(2, 0), popup_head / 4), popup->text(0));
 }
