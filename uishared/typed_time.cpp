@@ -165,7 +165,7 @@ private:
             return false;
         QString const text = k->text();
         bool const plain = (k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
-        if (edit_->isReadOnly() || !plain || text.size() != 1 || !(text[0].isDigit() || is_separator(text[0]))) {
+        if (edit_->isReadOnly() || !edit_->isEnabled() || !plain || text.size() != 1 || !(text[0].isDigit() || is_separator(text[0]))) {
             typing_ = false;
             return false;
         }

@@ -140,9 +140,13 @@ TEST_F(typed_time_test, a_typing_that_makes_no_time_leaves_the_field_as_it_was_a
         EXPECT_EQ(field->time(), QTime(6, 30, 0));
     }
 
-    // A field that is read-only takes no typing at all.
+    // A field that is read-only or disabled takes no typing at all.
     reset();
     field->setReadOnly(true);
     type_time(field, {0, "063000", {}});
+    EXPECT_EQ(field->time(), BEFORE);
+    field->setReadOnly(false);
+    field->setEnabled(false);
+    QTest::keyClicks(field, QStringLiteral("063000"));
     EXPECT_EQ(field->time(), BEFORE);
 }
