@@ -997,7 +997,7 @@ void main_window::open_config(QString path)
             throw exception(L"Файл пустой");
     }
 
-    auto_wait_cursor wait;
+    // Each opening shows the busy cursor while it loads, and only then: a data file's notice follows it.
     QString const ext = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
     if (ext == ext_config.toLower()) {
         write_settings();

@@ -86,6 +86,9 @@ std::wstring main_window::exchange_question(unsigned text_id) const
 {
     protocol::params const& params = device_->params();
     std::wstring text = (boost::wformat(my_res_string_rus(text_id)) % device_->name()).str();
+    // The read takes into the open configuration what the controller holds; what it does not hold stays.
+    if (text_id == TEXT_READ_QUESTION)
+        text += L"\nНазвания и описания, которых контроллер не хранит, останутся такими, как в открытой конфигурации.";
     text += L"\n\nПараметры обмена: ";
     if (params.is_tcp_avail() && params.use_tcp()) {
         std::string const host = params.tcp_host().to_string();

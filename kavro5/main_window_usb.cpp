@@ -34,6 +34,11 @@ constexpr unsigned TEXT_UNKNOWN_DEVICE = 100010;
 
 wchar_t const* const USB_EXPORT_DIR = L"MainWindow/usb_export_dir";
 
+wchar_t const* const DATA_FILE_HOLDS_NO_NAMES =
+    L"Файл данных хранит только то, что хранит контроллер: названия и описания, которых в контроллере нет "
+    L"(например, названия таблиц и описания регуляторов), в нём не хранятся и показаны такими, как в новой "
+    L"конфигурации.";
+
 // The module whose controllers identify themselves with the model byte; none for a byte no module has.
 std::wstring module_of(unsigned char model)
 {
@@ -110,47 +115,52 @@ void main_window::on_file_usb_export()
 
 void main_window::open_datfile(QString const& path)
 {
-    auto_wait_cursor wait;
-    QFileInfo const info(path);
-    QString const folder = info.absoluteDir().path();
-    std::optional<std::uint16_t> const serial = comm::datfile::serial_in_name(info.fileName().toStdWString());
-    if (!serial)
-        throw exception(boost::wformat(L"Неверный источник данных: %s.\nИмя файла данных содержит «eepr» и "
-                                       L"серийный номер прибора из четырёх цифр, например eepr0042.dat.")
-                        % QDir::toNativeSeparators(path).toStdWString());
+    {
+        auto_wait_cursor wait;
+        QFileInfo const info(path);
+        QString const folder = info.absoluteDir().path();
+        std::optional<std::uint16_t> const serial = comm::datfile::serial_in_name(info.fileName().toStdWString());
+        if (!serial)
+            throw exception(boost::wformat(L"Неверный источник данных: %s.\nИмя файла данных содержит «eepr» и "
+                                           L"серийный номер прибора из четырёх цифр, например eepr0042.dat.")
+                            % QDir::toNativeSeparators(path).toStdWString());
 
-    // Declared before the file, which reports to it: the file goes first.
-    std::optional<progress_dlg> progress;
-    // The chosen file itself, not the serial's file in its folder: a renamed copy is read as it is.
-    comm::datfile file(path.toStdWString());
-    std::wstring const key = module_of(file.identify().front());
-    if (key.empty())
-        throw exception(boost::wformat(my_res_string_rus(TEXT_UNKNOWN_DEVICE)) % path.toStdWString());
-    std::unique_ptr<device> dev = device::factory::make(key);
-    if (!dev)
-        throw exception(boost::wformat(L"ошибка при загрузке модуля Орвен: \"%s\"") % key);
-    progress.emplace(this);
-    file.set_dev(dev.get());
-    file.set_hook(&*progress);
-    dev->read(file);
+        // Declared before the file, which reports to it: the file goes first.
+        std::optional<progress_dlg> progress;
+        // The chosen file itself, not the serial's file in its folder: a renamed copy is read as it is.
+        comm::datfile file(path.toStdWString());
+        std::wstring const key = module_of(file.identify().front());
+        if (key.empty())
+            throw exception(boost::wformat(my_res_string_rus(TEXT_UNKNOWN_DEVICE)) % path.toStdWString());
+        std::unique_ptr<device> dev = device::factory::make(key);
+        if (!dev)
+            throw exception(boost::wformat(L"ошибка при загрузке модуля Орвен: \"%s\"") % key);
+        progress.emplace(this);
+        file.set_dev(dev.get());
+        file.set_hook(&*progress);
+        dev->read(file);
 
-    protocol::params params = dev->params();
-    params.set_path(folder.toStdWString());
-    params.set_serial(*serial);
-    dev->set_params(params);
-    replace_device(std::move(dev));
+        protocol::params params = dev->params();
+        params.set_path(folder.toStdWString());
+        params.set_serial(*serial);
+        dev->set_params(params);
+        replace_device(std::move(dev));
 
-    // The configuration belongs to no configuration file now; Save offers the default name where the
-    // previous file was, and never writes there unasked: that may be another configuration's file.
-    QFileInfo const previous(cur_file);
-    cur_file = !cur_file.isEmpty() && previous.dir().exists()
-                   ? QDir::toNativeSeparators(previous.dir().filePath(default_file_name))
-                   : default_file_name;
-    own_file.clear();
-    file_name = path;
-    add_last_file(file_name);
-    // Read from a controller's data file: not yet in any configuration file.
-    forget_saved();
-    setWindowTitle(make_title());
-    update_controls();
+        // The configuration belongs to no configuration file now; Save offers the default name where the
+        // previous file was, and never writes there unasked: that may be another configuration's file.
+        QFileInfo const previous(cur_file);
+        cur_file = !cur_file.isEmpty() && previous.dir().exists()
+                       ? QDir::toNativeSeparators(previous.dir().filePath(default_file_name))
+                       : default_file_name;
+        own_file.clear();
+        file_name = path;
+        add_last_file(file_name);
+        // Read from a controller's data file: not yet in any configuration file.
+        forget_saved();
+        setWindowTitle(make_title());
+        update_controls();
+    }
+    // After the opening, its busy cursor and its progress gone: the pages show the names of a new
+    // configuration, which the user would otherwise take for those the controller was given.
+    notify(this, DATA_FILE_HOLDS_NO_NAMES, box_title(), QMessageBox::Information);
 }

@@ -9,6 +9,7 @@
 #include "uishared/conversions.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/progress_dlg.hpp"
+#include "uishared/typed_time.hpp"
 
 #include "common/device.hpp"
 #include "common/edition.hpp"
@@ -34,6 +35,7 @@ time_dlg::time_dlg(QWidget* parent, device& dev)
     , device_(dev)
 {
     ui_->setupUi(this);
+    take_typed_times(ui_->time);
     connect(ui_->params, &QPushButton::clicked, this, &time_dlg::on_change_params);
     connect(ui_->read, &QPushButton::clicked, this, &time_dlg::on_read_time);
     connect(ui_->write, &QPushButton::clicked, this, &time_dlg::on_write_time);

@@ -1,5 +1,7 @@
 #include "orven47/editors/TimeEditDelegate.hpp"
 
+#include "uishared/typed_time.hpp"
+
 #include <QTime>
 #include <QTimeEdit>
 
@@ -20,6 +22,7 @@ QWidget* TimeEditDelegate::createEditor(QWidget* parent, QStyleOptionViewItem co
 {
     auto* edit = new QTimeEdit(parent);
     edit->setDisplayFormat(FORMAT);
+    take_typed_times(edit);
     return edit;
 }
 

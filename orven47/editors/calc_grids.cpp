@@ -1,5 +1,7 @@
 #include "orven47/editors/calc_grids.hpp"
 
+#include "uishared/typed_time.hpp"
+
 #include "common/exception.hpp"
 
 #include <QLocale>
@@ -18,9 +20,7 @@ void resize_grid(QTableWidget* grid, int n, bool durations)
         if (grid->item(row, 0) && grid->item(row, 1))
             continue;
         if (durations) {
-            auto* time = new QTimeEdit(grid);
-            time->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-            grid->setCellWidget(row, 0, time);
+            grid->setCellWidget(row, 0, new_duration_edit(grid));
         } else {
             grid->setItem(row, 0, new QTableWidgetItem);
         }
@@ -44,6 +44,14 @@ void resize_text_grid(QTableWidget* grid, int n)
 void resize_task_grid(QTableWidget* grid, int n)
 {
     resize_grid(grid, n, true);
+}
+
+QTimeEdit* new_duration_edit(QWidget* parent)
+{
+    auto* time = new QTimeEdit(parent);
+    time->setDisplayFormat(QStringLiteral("hh:mm:ss"));
+    take_typed_times(time);
+    return time;
 }
 
 void number_grid_rows(QTableWidget* grid)

@@ -3,6 +3,8 @@
 #include <QString>
 
 class QTableWidget;
+class QTimeEdit;
+class QWidget;
 
 // The two grids of the calculated-channel form: the hand-input list (name, value) and the time program
 // (duration, value).
@@ -12,6 +14,8 @@ void resize_text_grid(QTableWidget* grid, int n);
 // n rows; a row missing an item in column 0 or 1 gets a new duration editor ("hh:mm:ss") in column 0
 // and a new empty item in column 1; the rows numbered.
 void resize_task_grid(QTableWidget* grid, int n);
+// A duration editor of the time program's column 0 ("hh:mm:ss"), taking a time typed in full.
+QTimeEdit* new_duration_edit(QWidget* parent);
 // The row headers "1" to the row count.
 void number_grid_rows(QTableWidget* grid);
 

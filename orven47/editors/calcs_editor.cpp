@@ -814,8 +814,7 @@ void calcs_editor::show_task(calc_task const& t)
     resize_task_grid(ui->task_grid, static_cast<int>(t.size()));
     for (int row = 0; row < ui->task_grid->rowCount() && row < static_cast<int>(calc_task::MAX_POINTS); ++row) {
         calc_task::point const& p = t[static_cast<unsigned>(row)];
-        auto* time = new QTimeEdit(ui->task_grid);
-        time->setDisplayFormat(QStringLiteral("hh:mm:ss"));
+        QTimeEdit* time = new_duration_edit(ui->task_grid);
         time->setTime(QTime(p.time.hour, p.time.minute, p.time.second));
         ui->task_grid->setCellWidget(row, 0, time);
         ui->task_grid->setItem(row, 1, new QTableWidgetItem(to_qstr(p.value)));

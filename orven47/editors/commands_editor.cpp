@@ -20,6 +20,7 @@
 #include "uishared/conversions.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/rx_validator.hpp"
+#include "uishared/typed_time.hpp"
 
 #include <QComboBox>
 #include <QFont>
@@ -176,6 +177,7 @@ commands_editor::commands_editor(orven47& dev, QWidget* parent)
     fill_combo(ui->reg_val_source, source::all());
     fill_combo(ui->inp_lim, limit_definition::all());
     ui->reg_gr_coeff->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    take_typed_times(ui->start);
 
     day_boxes = {ui->d_pn, ui->d_vt, ui->d_sr, ui->d_ch, ui->d_pt, ui->d_sb, ui->d_vs};
     limit_boxes = {ui->lim_ll, ui->lim_l, ui->lim_lt, ui->lim_ht, ui->lim_h, ui->lim_hh, ui->lim_v_minus, ui->lim_v_plus};

@@ -526,10 +526,9 @@ void ifaces_editor::load_group(trend_group const& g)
     shown_offset = g.offset();
     shown_scale = g.scale();
     placement_moved = false;
-    // Throws std::out_of_range for a period the table lacks.
-    period_type::traits_type::tag(g.period().value());
-    ui->period->setValue(g.period().value());
-    on_period_changed();
+    // The stored discreteness as it is: the raise to the slowest trend on the pens is the user's edit's
+    // to make, not a look's, or the page would show what neither the file nor the controller holds.
+    show_period(g.period().value());
 
     set_tooltip(table, L"Ставит в соответствие тренды Контроллера элементам в группе.");
     table->setColumnWidth(0, 200);
@@ -754,13 +753,19 @@ void ifaces_editor::on_period_changed()
         if (t != 0 && t <= trends.size())
             p = std::max<int>(p, trends[t - 1].period().value());
     }
+    show_period(p);
+    update_ctrls();
+}
+
+void ifaces_editor::show_period(int p)
+{
+    // Throws std::out_of_range for a period the table lacks, before anything shows it.
     trend_period_definition::tag_type const& tag = period_type::traits_type::tag(static_cast<period_type::value_type>(p));
     {
         QSignalBlocker block(ui->period);
         ui->period->setValue(p);
     }
     ui->period_lb->setText(QStringLiteral("Дискретность отображения = %1").arg(QString::fromWCharArray(tag.caption)));
-    update_ctrls();
 }
 
 // Structure operations.

@@ -63,9 +63,10 @@ public:
     // id leaves the copy as it is.
     iface_groups save(int id) const;
 
-    // The trend sliders. A moved offset or scale gives way when the two would pass 100 %; the
-    // discreteness is never shorter than the period of a trend on the pens in use. Not slots: the form's
-    // setupUi would take their names for auto-connections to objects "off", "sc" and "period".
+    // The trend sliders. A moved offset or scale gives way when the two would pass 100 %; a discreteness
+    // the user sets (or a pen mode chosen) is raised to the period of a trend on the pens in use. Not
+    // slots: the form's setupUi would take their names for auto-connections to objects "off", "sc" and
+    // "period".
     void on_off_changed();
     void on_sc_changed();
     void on_period_changed();
@@ -81,6 +82,8 @@ public slots:
 private:
     // Which controls show and which cells take input, for the current item.
     void update_ctrls();
+    // The discreteness slider and its caption at the period value p.
+    void show_period(int p);
 
     // A group, not a kind node.
     bool is_group(int id) const;
@@ -130,7 +133,6 @@ private:
     unsigned shown_offset = 0;
     unsigned shown_scale = 0;
     bool placement_moved = false;
-    // The groups as the form showed them; only groups edited since are stored (a trend group shows a
-    // discreteness raised to its slowest trend, which a look does not store).
+    // The groups as the form showed them; only groups edited since are stored.
     shown_item as_shown;
 };

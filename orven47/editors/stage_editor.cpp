@@ -20,6 +20,7 @@
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
+#include "uishared/typed_time.hpp"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -195,6 +196,7 @@ void stage_editor::init_ui()
     }
 
     ui->pos->setMaxLength(NAME_LENGTH);
+    take_typed_times(ui->time);
 
     connect(ui->enabled, &QGroupBox::clicked, this, [this] {
         fill_next_combo();

@@ -391,7 +391,9 @@ void output::do_validate(validator& v) const
     // The output that duplicates the buzzer is driven by the controller, not by its programs.
     if (dev.gen().sound_chan() == static_cast<unsigned>(channel(*this).number() + 1))
         return;
-    if (m_virt_butt)
+    // A virtual button has no programs of its own, and a PWM output is driven by its regulator: the
+    // page offers neither a program, so none is asked for.
+    if (m_virt_butt || m_type == out_type_definition::pwm)
         return;
     for (unsigned i = 0; i < programs(); ++i) {
         if (m_algo[i])

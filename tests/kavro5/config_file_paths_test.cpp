@@ -141,9 +141,11 @@ TEST_F(config_file_paths_test, save_after_opening_a_data_file_asks_for_a_name_an
     }
     open(path("plant.kvr5"));
     open(path("eepr0001.dat"));
-    ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    ASSERT_EQ(boxes.size(), 1u); // only the notice of what the file does not hold
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
     ASSERT_EQ(window->current_file(), path("orven-config.kvr5"));
     dialogs.clear();
+    boxes.clear();
 
     // Ctrl+S asks where to save, offering the name the configuration goes by; cancelled, nothing is written.
     press_save(window);

@@ -98,7 +98,11 @@ TEST_F(exchange_commands_test, the_confirmation_names_the_command_the_device_and
         set_exchange(c.tcp_avail, c.use_tcp, "10.0.0.7", L"ttyS3", c.addr);
         ASSERT_EQ(ask_all_three().size(), 3u);
         QString const suffix = QStringLiteral("\n\nПараметры обмена: ") + c.tail;
-        EXPECT_EQ(boxes[0].text, QStringLiteral("Прочитать конфигурацию из прибора ") + DEV + "?" + suffix);
+        // What the controller does not hold stays as the open configuration has it.
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Прочитать конфигурацию из прибора ") + DEV
+                                     + QStringLiteral("?\nНазвания и описания, которых контроллер не хранит, "
+                                                      "останутся такими, как в открытой конфигурации.")
+                                     + suffix);
         EXPECT_EQ(boxes[1].text, QStringLiteral("Записать конфигурацию в прибор ") + DEV + "?" + suffix);
         EXPECT_EQ(boxes[2].text,
                   QStringLiteral("Сверить конфигурацию прибора ") + DEV + QStringLiteral(" с конфигурацией программы?") + suffix);

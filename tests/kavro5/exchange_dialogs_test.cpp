@@ -7,6 +7,7 @@
 
 #include "sim/orven_sim.hpp"
 #include "support/test_device.hpp"
+#include "support/typed_times.hpp"
 
 #include "kavro5/application.hpp"
 #include "kavro5/exch_params_dlg.hpp"
@@ -379,6 +380,25 @@ TEST_F(exchange_dialog_test, the_clock_takes_only_the_years_the_controller_keeps
         EXPECT_EQ(sent.hour(), c.time.hour());
         EXPECT_EQ(sent.minute(), c.time.minute());
         EXPECT_EQ(sent.second(), c.time.second());
+    }
+}
+
+TEST_F(exchange_dialog_test, a_time_typed_in_full_is_sent_wherever_a_click_left_the_cursor)
+{
+    test_device dev;
+    connect_over_tcp(dev, sim);
+    time_dlg dlg(nullptr, dev);
+    dlg.show();
+    child<QDateEdit>(dlg, "date")->setDate(QDate(2030, 5, 6));
+    auto* time = child<QTimeEdit>(dlg, "time");
+    for (typed_time_case const& c : typed_time_cases()) {
+        SCOPED_TRACE(c.what());
+        time->setTime(QTime(12, 34, 56));
+        type_time(time, c);
+        click(dlg, "write");
+        EXPECT_TRUE(boxes.empty());
+        timestamp const sent = clock_written(sim);
+        EXPECT_EQ(QTime(sent.hour(), sent.minute(), sent.second()), c.time);
     }
 }
 

@@ -10,11 +10,15 @@
 #include "kavro5/application.hpp"
 #include "kavro5/export_usb_dlg.hpp"
 
+#include "uishared/progress_dlg.hpp"
+#include "uishared/scoped_message_box_hook.hpp"
+
 #include "common/datfile.hpp"
 #include "common/device.hpp"
 #include "common/protocol_params.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -235,7 +239,8 @@ TEST_F(usb_export_test, an_exported_configuration_opens_again_as_it_was)
     QString const before = saved_copy();
     dialog_answers.push_back(exported);
     trigger("open");
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u); // only the notice of what the file does not hold
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
     EXPECT_NE(window->current_device(), &dev);
     QString const after = saved_copy();
     EXPECT_TRUE(after.contains(QStringLiteral("<serial>42</serial>")));
@@ -327,7 +332,8 @@ TEST_F(open_datfile_test, the_first_byte_chooses_the_module_and_the_chosen_file_
     write_datfile(copy, {0x56, 0x01});
 
     open(copy);
-    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : boxes[0].text.toStdString());
+    ASSERT_EQ(boxes.size(), 1u); // the notice of what the file does not hold, and nothing else
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
     device const& dev = *window->current_device();
     EXPECT_EQ(dev.class_name(), L"orven9tk");
     EXPECT_EQ(text_edit()->text(), QStringLiteral("из прибора")); // the test device's read
@@ -347,10 +353,50 @@ TEST_F(open_datfile_test, the_first_byte_chooses_the_module_and_the_chosen_file_
         menu->actions()[0]->trigger();
         return true;
     });
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Save configuration?"));
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Save configuration?"));
+    EXPECT_EQ(boxes[2].icon, QMessageBox::Information);
     EXPECT_EQ(text_edit()->text(), QStringLiteral("из прибора"));
     EXPECT_NE(window->current_device(), &dev);
+}
+
+TEST_F(open_datfile_test, the_opening_tells_what_the_file_does_not_hold_once_the_window_shows_what_it_does)
+{
+    open_window();
+    QString const file = path(QStringLiteral("eepr0042.dat"));
+    write_datfile(file, {0x56, 0x01});
+
+    // What the user has before him as the notice shows.
+    struct at_notice
+    {
+        QString text;
+        QMessageBox::Icon icon;
+        bool has_parent;
+        std::wstring device;
+        bool busy;
+        bool progress;
+    };
+    std::vector<at_notice> seen;
+    scoped_message_box_hook const watch([&](QMessageBox const& box) {
+        bool progress = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            progress = progress || (qobject_cast<progress_dlg*>(w) && w->isVisible());
+        seen.push_back({box.text(), box.icon(), box.parent() != nullptr, window->current_device()->class_name(),
+                        QApplication::overrideCursor() != nullptr, progress});
+        return QMessageBox::Ok;
+    });
+    open(file);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("Файл данных хранит только то, что хранит контроллер: названия и описания, "
+                                           "которых в контроллере нет (например, названия таблиц и описания "
+                                           "регуляторов), в нём не хранятся и показаны такими, как в новой "
+                                           "конфигурации."));
+    EXPECT_EQ(seen[0].icon, QMessageBox::Information);
+    EXPECT_TRUE(seen[0].has_parent);
+    EXPECT_EQ(seen[0].device, L"orven9tk");
+    EXPECT_FALSE(seen[0].busy);
+    EXPECT_FALSE(seen[0].progress);
+    EXPECT_EQ(text_edit()->text(), QStringLiteral("из прибора"));
 }
 
 // The refusal of a data file's name without a serial: the file, and what such a name holds.
@@ -404,7 +450,8 @@ TEST_F(open_datfile_test, files_whose_name_or_first_byte_does_not_fit_leave_the_
     write_datfile(path(QStringLiteral("eepr0046.dat")), {0x56});
     boxes.clear();
     open(path(QStringLiteral("eepr0046.dat")));
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u); // only the notice of what the file does not hold
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
     EXPECT_EQ(window->current_file(), path(QStringLiteral("orven-config.kvr5")));
 }
 

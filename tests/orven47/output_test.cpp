@@ -426,6 +426,21 @@ TEST_F(output_validation, texts_and_causes)
          },
          {{E, 1, L"Значение поля \"Номер внешнего табло\" должен быть от 1 до 8"}}},
         {"a virtual button", 0, [](output& o) { o.set_virt_butt(true); }, {}},
+        // Its regulator drives a PWM output: the program the page does not offer is neither asked for
+        // nor checked, whatever it holds from another type.
+        {"a PWM output", 0, [](output& o) { o.set_type(otype::pwm); }, {}},
+        {"a PWM output keeping a formula", 0,
+         [](output& o) {
+             o.set_type(otype::pwm);
+             o.set_fml(0, formula(ftype::a, L"(DI06.01 и DO01.03)"));
+         },
+         {}},
+        {"a PWM output keeping an algorithm", 0,
+         [](output& o) {
+             o.set_type(otype::pwm);
+             o.set_algo(0, true);
+         },
+         {}},
         {"an empty algorithm of a signal output", 0, [](output& o) { o.set_algo(0, true); },
          {{W, 0, L"В формуле срабатывания не задан алгоблок РЕЗ"}}},
         {"an empty algorithm of a block output", 0,

@@ -7,6 +7,8 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
+#include "support/typed_times.hpp"
+
 #include "orven47/editors/LimitTextDelegate.hpp"
 #include "orven47/editors/MultiLineEdit.hpp"
 #include "orven47/editors/calc_grids.hpp"
@@ -753,3 +755,21 @@ TEST_F(calcs_editor_test, in_the_read_only_mode_nothing_reaches_the_device)
 }
 
 } // namespace
+
+TEST_F(calcs_editor_test, a_time_program_duration_typed_in_full_is_stored_wherever_a_click_left_the_cursor)
+{
+    show(AO06_03);
+    QTableWidget* g = grid("task_grid");
+    ASSERT_EQ(g->rowCount(), 3);
+    for (typed_time_case const& c : typed_time_cases()) {
+        SCOPED_TRACE(c.what());
+        // The grid's editors are made anew as the stored program is shown again.
+        auto* edit = qobject_cast<QTimeEdit*>(g->cellWidget(1, 0));
+        ASSERT_NE(edit, nullptr);
+        edit->setTime(QTime(12, 34, 56));
+        type_time(edit, c);
+        ASSERT_TRUE(page.apply(AO06_03));
+        timestamp::time const& stored = chan(AO06_03).task()[1].time;
+        EXPECT_EQ(QTime(stored.hour, stored.minute, stored.second), c.time);
+    }
+}

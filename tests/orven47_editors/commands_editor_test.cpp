@@ -14,6 +14,8 @@
 #include "uishared/rx_validator.hpp"
 #include "uishared/shared_flags.hpp"
 
+#include "support/typed_times.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -612,4 +614,20 @@ TEST_F(commands_page, the_read_only_view_stores_nothing)
     EXPECT_FALSE(w<QLabel>("view")->isHidden());
     pages->leave();
     EXPECT_TRUE(model(0).event_arch());
+}
+
+TEST_F(commands_page, a_start_typed_in_full_is_stored_wherever_a_click_left_the_cursor)
+{
+    enter();
+    select(0);
+    QTimeEdit* start = w<QTimeEdit>("start");
+    ASSERT_TRUE(start->isEnabled());
+    for (typed_time_case const& c : typed_time_cases()) {
+        SCOPED_TRACE(c.what());
+        start->setTime(QTime(12, 34, 56));
+        type_time(start, c);
+        pages->editor().apply();
+        timestamp::time const& stored = model(0).start();
+        EXPECT_EQ(QTime(stored.hour, stored.minute, stored.second), c.time);
+    }
 }

@@ -284,10 +284,12 @@ TEST_F(ifaces_page, offset_and_scale_give_way_and_the_discreteness_follows_the_p
     EXPECT_TRUE(model().trends()[0].is_full());
     EXPECT_EQ(model().trends()[0].period(), trend_period_definition::m5);
 
-    // A twelve-pen group shows its stored "0.5 с" as "5 мин"; merely looked at, it keeps what it
-    // stored: the raise reaches a group the user edits, as above.
+    // A twelve-pen group with trend 2 ("5 мин") on its tenth pen shows the "0.5 с" it stores, as the
+    // file, the report and the controller have it; merely looked at, it keeps it: the raise reaches a
+    // group the user edits, as above.
     EXPECT_EQ(w<QComboBox>("trend_mode")->currentText(), QStringLiteral("12 трендов"));
-    EXPECT_EQ(period->value(), 7);
+    EXPECT_EQ(period->value(), 0);
+    EXPECT_EQ(w<QLabel>("period_lb")->text(), QStringLiteral("Дискретность отображения = 0.5 с"));
     EXPECT_FALSE(page->is_modified());
     pages->leave();
     EXPECT_TRUE(model().trends()[1].is_full());
@@ -655,7 +657,8 @@ TEST_F(ifaces_page, copy_and_paste_a_group_or_a_whole_kind)
 
 TEST_F(ifaces_page, is_modified_compares_the_panel_with_the_device)
 {
-    // The second trend group's discreteness is raised by the clamp as it loads: no edit of the user's.
+    // The second trend group stores a discreteness shorter than a trend on its pens: shown as stored,
+    // it is no edit of the user's.
     select(2002);
     EXPECT_FALSE(page->is_modified());
     for (int id : {2001, 2003, 3001, 4001, 5001}) {

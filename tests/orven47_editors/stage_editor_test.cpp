@@ -16,6 +16,8 @@
 #include "uishared/conversions.hpp"
 #include "uishared/shared_flags.hpp"
 
+#include "support/typed_times.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -604,4 +606,35 @@ TEST_F(stage_page, the_read_only_view_stores_nothing)
     EXPECT_FALSE(w<QLabel>("view")->isHidden());
     pages->leave();
     EXPECT_TRUE(model(0).is_arch());
+}
+
+TEST_F(stage_page, a_duration_or_point_time_typed_in_full_is_stored_wherever_a_click_left_the_cursor)
+{
+    enter();
+    select(0);
+    auto const as_time = [](timestamp::time const& t) { return QTime(t.hour, t.minute, t.second); };
+    QTimeEdit* duration = w<QTimeEdit>("time");
+    ASSERT_TRUE(duration->isEnabled());
+    for (typed_time_case const& c : typed_time_cases()) {
+        SCOPED_TRACE("duration " + c.what());
+        duration->setTime(QTime(12, 34, 56));
+        type_time(duration, c);
+        pages->editor().apply();
+        EXPECT_EQ(as_time(model(0).duration()), c.time);
+    }
+
+    // The first point is a time point: its cell's editor, opened and closed with Return.
+    ASSERT_EQ(at(0).kind, TIMED);
+    for (typed_time_case const& c : typed_time_cases()) {
+        SCOPED_TRACE("point " + c.what());
+        table->item(0, 1)->setText(QStringLiteral("12:34:56"));
+        table->setCurrentCell(0, 1);
+        table->edit(table->model()->index(0, 1));
+        auto* editor = table->viewport()->findChild<QTimeEdit*>();
+        ASSERT_NE(editor, nullptr);
+        type_time(editor, c);
+        commit(editor);
+        pages->editor().apply();
+        EXPECT_EQ(as_time(model(0)[0].time), c.time);
+    }
 }
