@@ -50,7 +50,12 @@ std::wstring msch_picture::refusal(QSize size, QSize bound, std::wstring const& 
 
 std::wstring msch_picture::oversize(bytes const& data, QSize bound, std::wstring const& what)
 {
-    return refused(data.data(), data.size(), bound, [&what] { return what; });
+    std::wstring text = refused(data.data(), data.size(), bound, [&what] { return what; });
+    // A configuration file holds what the import made of a picture it read: bytes of another kind are
+    // refused as the import refuses them, whatever the picture's name says.
+    if (text.empty() && !data.empty() && !picture_reader::is_format_read(data.data(), data.size()))
+        text = what + L" - " + picture_reader::not_read();
+    return text;
 }
 
 std::wstring msch_picture::refused(unsigned char const* data, std::size_t length, QSize bound,
