@@ -927,10 +927,17 @@ std::wstring picture_reader::fault(unsigned char const* data, std::size_t size)
     return fault_text(open_picture(buffer, false).flaw);
 }
 
-bool picture_reader::is_format_read(unsigned char const* data, std::size_t size)
+picture_reader::looked picture_reader::look(unsigned char const* data, std::size_t size)
 {
-    QBuffer buffer;
-    return open_bytes(buffer, data, size) && !format_of(buffer).isEmpty();
+    line_buffer buffer;
+    if (!open_bytes(buffer, data, size))
+        return {};
+    looked seen;
+    seen.format_read = !format_of(buffer).isEmpty();
+    opened_picture const picture = open_picture(buffer, false);
+    seen.size = picture.size;
+    seen.fault = fault_text(picture.flaw);
+    return seen;
 }
 
 std::wstring picture_reader::not_read()

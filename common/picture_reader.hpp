@@ -62,8 +62,16 @@ public:
     // when there is none, and for bytes of no format read.
     static std::wstring fault(unsigned char const* data, std::size_t size);
 
-    // Whether the bytes are of a format read, told by its signature as the reading tells it.
-    static bool is_format_read(unsigned char const* data, std::size_t size);
+    // What header_size and fault tell of the bytes, from one look at them (a PNG's pixel data are
+    // unpacked to be counted once), and whether they are of a format read, told by its signature as
+    // the reading tells it.
+    struct looked
+    {
+        QSize size;
+        std::wstring fault;
+        bool format_read = false;
+    };
+    static looked look(unsigned char const* data, std::size_t size);
     // Why bytes of no format read are not read, in words that follow what names them after " - ", as a
     // file of them is refused ("не удалось прочитать как изображение: программа читает изображения
     // PNG, JPEG...").

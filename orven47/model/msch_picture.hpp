@@ -40,10 +40,7 @@ public:
     // decode to nothing).
     static std::wstring refused(unsigned char const* data, std::size_t length, QSize bound,
                                 std::function<std::wstring()> const& what);
-    // The two halves of it, for a caller that names a picture only once it is refused: the size the
-    // header of the bytes where they lie states when beyond bound (invalid otherwise), and the
-    // refusal of that size.
-    static QSize refused_size(unsigned char const* data, std::size_t length, QSize bound);
+    // The refusal of a size beyond bound.
     static std::wstring refusal(QSize size, QSize bound, std::wstring const& what);
     // The first refusal among the pictures an element holds, each named after what ("Мнемосхема 1:
     // Транспарант [3]").

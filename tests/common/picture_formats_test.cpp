@@ -377,10 +377,15 @@ TEST_F(picture_files, pictures_no_decoder_here_reads_are_told_why_from_their_byt
         }
         picture_reader::bytes const data = as_bytes(s.bytes);
         EXPECT_TRUE(picture_reader::decode(data, bound).isNull());
+        // As a configuration's load looks at the picture it holds.
         bool const format_read = s.why != formats;
-        EXPECT_EQ(picture_reader::is_format_read(data.data(), data.size()), format_read);
-        EXPECT_EQ(format_read ? picture_reader::fault(data.data(), data.size()) : picture_reader::not_read(),
-                  format_read ? s.why : L"не удалось прочитать как изображение: " + s.why);
+        picture_reader::looked const seen = picture_reader::look(data.data(), data.size());
+        EXPECT_EQ(seen.format_read, format_read);
+        EXPECT_EQ(seen.fault, format_read ? s.why : std::wstring());
+        EXPECT_EQ(seen.fault, picture_reader::fault(data.data(), data.size()));
+        if (!format_read) {
+            EXPECT_EQ(picture_reader::not_read(), L"не удалось прочитать как изображение: " + s.why);
+        }
     }
 }
 
