@@ -73,6 +73,11 @@ std::uint32_t le32(QByteArray const& b, int at)
     return le16(b, at) | le16(b, at + 2) << 16;
 }
 
+std::uint32_t le32(unsigned char const* b)
+{
+    return le16(b) | le16(b + 2) << 16;
+}
+
 std::uint32_t be32(char const* b)
 {
     return std::uint32_t(std::uint8_t(b[0])) << 24 | std::uint32_t(std::uint8_t(b[1])) << 16
@@ -240,6 +245,8 @@ struct fault
         scans,    // a JPEG of more scans than a picture needs: each one decodes the whole picture again
         inflated, // a PNG whose pixel data unpack to more than its rows need
         coded,    // a GIF frame whose coded data make more pixels than the frame has
+        precision, // a JPEG of samples other than 8 bits, which its decoder does not read
+        process,   // a lossless or hierarchical JPEG, which its decoder does not read
     };
     kind_type kind = none;
     std::uint64_t found = 0; // the scans, bytes or pixels counted before the counting stopped
@@ -258,6 +265,8 @@ constexpr std::uint64_t MAX_JPEG_SCANS = 256;
 constexpr std::uint64_t GIF_SLACK = 4096;
 
 wchar_t const DAMAGED[] = L"данные изображения повреждены или оборваны";
+
+wchar_t const FORMATS_READ[] = L"программа читает изображения PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM";
 
 // Bytes unpacked past a PNG's rows that are still taken for a picture's own (an encoder's padding).
 constexpr std::uint64_t PNG_SLACK = 4096;
@@ -418,11 +427,28 @@ QSize gif_size(unsigned char const* d, std::size_t n, fault& flaw)
     return QSize(width, height);
 }
 
-// The scans of a JPEG, counted from its markers: a scan's head is a segment, its coded data run up to
-// the next marker that is no stuffed byte (FF 00) or restart (FF D0 to D7).
-std::uint64_t jpeg_scans(unsigned char const* d, std::size_t n)
+// What a JPEG's markers tell before any decoder runs: its scans, and its frame's kind and precision.
+struct jpeg_layout
 {
     std::uint64_t scans = 0;
+    unsigned char frame = 0; // the start-of-frame marker's second byte (C0 baseline...); 0 for none
+    unsigned precision = 0;  // the bits of a sample the frame states
+};
+
+// The start-of-frame markers: C0 to CF but C4 (Huffman tables), C8 (reserved) and CC (arithmetic
+// conditioning).
+bool is_frame(unsigned char marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// The JPEG's layout, from its markers: a scan's head is a segment, its coded data run up to the next
+// marker that is no stuffed byte (FF 00) or restart (FF D0 to D7). The first frame's kind and precision
+// are kept.
+jpeg_layout jpeg_markers(unsigned char const* d, std::size_t n)
+{
+    jpeg_layout layout;
+    std::uint64_t& scans = layout.scans;
     std::size_t at = 2;
     while (at + 1 < n) {
         if (d[at] != 0xFF) {
@@ -438,6 +464,10 @@ std::uint64_t jpeg_scans(unsigned char const* d, std::size_t n)
             break;
         if (at + 4 > n)
             break;
+        if (is_frame(marker) && layout.frame == 0 && at + 4 < n) {
+            layout.frame = marker;
+            layout.precision = d[at + 4];
+        }
         at += 2 + ((std::size_t(d[at + 2]) << 8) | d[at + 3]);
         if (marker != 0xDA)
             continue;
@@ -458,7 +488,7 @@ std::uint64_t jpeg_scans(unsigned char const* d, std::size_t n)
             break;
         }
     }
-    return scans;
+    return layout;
 }
 
 // The bytes a PNG's rows take unpacked, each with its filter byte, from its header: over the seven
@@ -616,6 +646,32 @@ QSize xpm_size(unsigned char const* d, std::size_t n, fault& flaw, std::wstring&
     return QSize(held_to_int(width), held_to_int(height));
 }
 
+// A BMP as its reader decodes it, from the reader's size and the bytes. The reader tells a picture
+// stored top down (a negative height, a common form) by that height and decodes it at its true one.
+// It reads the palette of a picture of 8 bits a pixel or fewer whole, of at most 256 colours, from
+// the bytes after the header before any pixel: a file that states more colours, or holds fewer, does
+// not decode.
+void check_bmp(unsigned char const* d, std::size_t n, QSize& size, fault& flaw)
+{
+    if (size.width() >= 0 && size.height() < 0)
+        size.setHeight(size.height() == INT_MIN ? INT_MAX : -size.height());
+    // A header cut short the reader refuses itself. An old header (12 bytes) states no count of colours
+    // and keeps a colour in 3 bytes.
+    if (n < 14 + 4)
+        return;
+    std::uint64_t const header = le32(d + 14);
+    bool const old = header == 12;
+    if (n < 14 + (old ? 12u : 40u))
+        return;
+    unsigned const bits = le16(d + (old ? 24 : 28));
+    if (bits > 8)
+        return;
+    std::uint64_t const stated = old ? 0 : le32(d + 46);
+    std::uint64_t const colours = stated != 0 ? stated : std::uint64_t(1) << bits;
+    if (colours > 256 || 14 + header + colours * (old ? 3 : 4) > n)
+        flaw.kind = fault::damaged;
+}
+
 // A picture ready to be decoded: the reader and what it reads, and the size it decodes; the size is
 // invalid when it cannot be told before decoding, and there is no reader for bytes that are no
 // picture of the formats decoded.
@@ -713,13 +769,21 @@ opened_picture open_picture(QIODevice& device, bool auto_transform)
         picture.size = size_of(*picture.reader);
         // What the reader's size leaves out, told from the bytes themselves.
         device_bytes const bytes(device, start, device.size());
+        if (format == "bmp")
+            check_bmp(bytes.data(), bytes.size(), picture.size, picture.flaw);
         bool const read = picture.size.isValid() && picture.reader->canRead();
         if (format == "gif") {
             picture.size = gif_size(bytes.data(), bytes.size(), picture.flaw);
         } else if (format == "jpeg") {
-            std::uint64_t const scans = jpeg_scans(bytes.data(), bytes.size());
-            if (scans > MAX_JPEG_SCANS)
-                picture.flaw = fault{fault::scans, scans, MAX_JPEG_SCANS, picture.size};
+            jpeg_layout const layout = jpeg_markers(bytes.data(), bytes.size());
+            if (layout.scans > MAX_JPEG_SCANS)
+                picture.flaw = fault{fault::scans, layout.scans, MAX_JPEG_SCANS, picture.size};
+            // Baseline, extended and progressive frames, Huffman or arithmetic coded, are decoded.
+            else if (layout.frame != 0 && layout.frame != 0xC0 && layout.frame != 0xC1 && layout.frame != 0xC2
+                     && layout.frame != 0xC9 && layout.frame != 0xCA)
+                picture.flaw.kind = fault::process;
+            else if (layout.precision == 12 || layout.precision == 16)
+                picture.flaw = fault{fault::precision, layout.precision, 8, picture.size};
         } else if (format == "xpm") {
             std::wstring stated;
             QSize const size = xpm_size(bytes.data(), bytes.size(), picture.flaw, stated);
@@ -756,14 +820,22 @@ std::wstring fault_text(fault const& flaw)
         return (boost::wformat(L"данные кадра %dx%d точек дают больше допустимого - %d точек")
                 % flaw.size.width() % flaw.size.height() % (flaw.bound + GIF_SLACK))
             .str();
+    case fault::precision:
+        return (boost::wformat(L"точность JPEG %d бит не поддерживается, программа читает JPEG с точностью %d бит")
+                % flaw.found % flaw.bound)
+            .str();
+    case fault::process:
+        return L"JPEG без потерь и иерархический JPEG не поддерживаются";
     }
     return {};
 }
 
+wchar_t const NOT_READ[] = L"не удалось прочитать как изображение: ";
+
 // The refusal of a file that does not read as a picture, and why.
 exception unreadable(std::wstring const& path, std::wstring const& why)
 {
-    return exception(boost::wformat(L"Файл %s не удалось прочитать как изображение: %s") % path % why);
+    return exception(boost::wformat(L"Файл %s %s%s") % path % NOT_READ % why);
 }
 
 // The file's picture opened, its size within bound; throws as read_file does.
@@ -783,12 +855,14 @@ opened_picture open_picture_file(QFile& file, std::wstring const& path, QSize bo
         throw picture_reader::too_large(boost::wformat(L"Изображение в файле %s - %s точек больше допустимого - %dx%d точек")
                                         % path % stated % bound.width() % bound.height());
     }
-    if (picture.flaw.kind == fault::damaged)
-        throw unreadable(path, DAMAGED);
+    // What no decoder here reads is told as unreadable, what costs past its size as too large.
+    fault::kind_type const flaw = picture.flaw.kind;
+    if (flaw == fault::damaged || flaw == fault::precision || flaw == fault::process)
+        throw unreadable(path, fault_text(picture.flaw));
     if (picture.flaw)
         throw picture_reader::too_large(boost::wformat(L"Изображение в файле %s - %s") % path % fault_text(picture.flaw));
     if (!picture.reader)
-        throw unreadable(path, L"программа читает изображения PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM");
+        throw unreadable(path, FORMATS_READ);
     if (!picture.reader->canRead())
         throw unreadable(path, DAMAGED);
     if (!size.isValid())
@@ -851,6 +925,24 @@ std::wstring picture_reader::fault(unsigned char const* data, std::size_t size)
     if (!open_bytes(buffer, data, size))
         return {};
     return fault_text(open_picture(buffer, false).flaw);
+}
+
+picture_reader::looked picture_reader::look(unsigned char const* data, std::size_t size)
+{
+    line_buffer buffer;
+    if (!open_bytes(buffer, data, size))
+        return {};
+    looked seen;
+    seen.format_read = !format_of(buffer).isEmpty();
+    opened_picture const picture = open_picture(buffer, false);
+    seen.size = picture.size;
+    seen.fault = fault_text(picture.flaw);
+    return seen;
+}
+
+std::wstring picture_reader::not_read()
+{
+    return std::wstring(NOT_READ) + FORMATS_READ;
 }
 
 QImage picture_reader::read_file(std::wstring const& path, QSize bound)

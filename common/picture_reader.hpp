@@ -58,8 +58,24 @@ public:
     // What no bound on the size mends in a picture of the formats read, in words that follow what names
     // the picture after " - " ("данные изображения повреждены или оборваны"): its header or the data it
     // promises cut short or broken, a JPEG of more scans than a picture needs, a PNG whose pixel data
-    // unpack to more than its rows. Empty when there is none, and for bytes of no format read.
+    // unpack to more than its rows, a JPEG of a precision or a kind its decoder does not read. Empty
+    // when there is none, and for bytes of no format read.
     static std::wstring fault(unsigned char const* data, std::size_t size);
+
+    // What header_size and fault tell of the bytes, from one look at them (a PNG's pixel data are
+    // unpacked to be counted once), and whether they are of a format read, told by its signature as
+    // the reading tells it.
+    struct looked
+    {
+        QSize size;
+        std::wstring fault;
+        bool format_read = false;
+    };
+    static looked look(unsigned char const* data, std::size_t size);
+    // Why bytes of no format read are not read, in words that follow what names them after " - ", as a
+    // file of them is refused ("не удалось прочитать как изображение: программа читает изображения
+    // PNG, JPEG...").
+    static std::wstring not_read();
 
     // The picture of a file, when its header states a size within bound. Throws too_large naming the
     // file when its header tells no size or one larger than bound or its data cost past what the size

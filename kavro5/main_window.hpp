@@ -116,7 +116,7 @@ private:
     // Before a read replaces the configuration: asks whether to save it when it was changed. False: stop.
     bool confirm_save();
     // The HTML report of the configuration into path, asking for it when empty (a cancelled dialog
-    // throws "Файл пустой"). Throws when the device has no report writer or the file cannot be written
+    // writes nothing and says nothing). Throws when the device has no report writer or the file cannot be written
     // whole; a failed write leaves an older file as it was.
     void export_html(QString path);
 

@@ -285,8 +285,9 @@ void main_window::export_html(QString path)
     if (path.isEmpty()) {
         path = QDir::toNativeSeparators(file_dialog::get_save_file_name(
             this, tr("Export to HTML"), editor_to_qstr(device_->class_name()) + ext_html, filter_html, ext_html));
+        // A cancelled dialog is the user's answer, not a failure.
         if (path.isEmpty())
-            throw exception(L"Файл пустой");
+            return;
     }
 
     auto_wait_cursor wait;

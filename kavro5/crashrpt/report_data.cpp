@@ -289,7 +289,7 @@ void write_log(report_data& data, crash_note const* note, std::filesystem::path 
             write_module(out, ++number, m);
         out.flush();
         if (out.good())
-            data.files[path.native()] = "Crash log file";
+            data.files[path.native()] = LOG_DESCRIPTION;
     } catch (...) {
         // A log that cannot be written stays out of the report.
     }
@@ -307,7 +307,7 @@ report_data build_report(std::string const& app_name, crash_note const* note, st
     try {
         std::filesystem::path const dump = dir / dump_file_name(app_name);
         if (std::optional<dump_contents> const contents = read_minidump(dump)) {
-            data.files[dump.native()] = "Crash minidump file";
+            data.files[dump.native()] = DUMP_DESCRIPTION;
             data.modules = modules_from_maps(contents->maps);
             // The dump's own note, when the pipe's did not come.
             data.during_write = data.during_write || (!note && contents->note.during_write);
@@ -317,9 +317,9 @@ report_data build_report(std::string const& app_name, crash_note const* note, st
     }
     write_log(data, note, dir);
     try {
-        enter_if_present(data, dir / "conf.kvr5", "Configuration file");
-        enter_if_present(data, dir / "backup.kvr5", "Backup configuration file");
-        enter_if_present(data, dir / "kavro5_exceptions.txt", "Exceptions file");
+        enter_if_present(data, dir / "conf.kvr5", COPY_DESCRIPTION);
+        enter_if_present(data, dir / "backup.kvr5", BACKUP_DESCRIPTION);
+        enter_if_present(data, dir / "kavro5_exceptions.txt", EXCEPTIONS_DESCRIPTION);
     } catch (...) {
     }
     return data;

@@ -27,6 +27,14 @@ struct module_info
     std::uint32_t product_version_ls = 0;
 };
 
+// The descriptions of a report's files, as support knows them (the contents dialog shows them
+// translated).
+inline constexpr char const LOG_DESCRIPTION[] = "Crash log file";
+inline constexpr char const DUMP_DESCRIPTION[] = "Crash minidump file";
+inline constexpr char const COPY_DESCRIPTION[] = "Configuration file";
+inline constexpr char const BACKUP_DESCRIPTION[] = "Backup configuration file";
+inline constexpr char const EXCEPTIONS_DESCRIPTION[] = "Exceptions file";
+
 // One report while it is built, shown and delivered.
 struct report_data
 {

@@ -35,6 +35,9 @@ private slots:
     void show_report();
 
 private:
+    // What the report holds, told by the files it holds, and where Show Report lists them.
+    QString holdings_text() const;
+
     report_data const& data_;
     std::unique_ptr<Ui::report_dlg> ui_;
 };

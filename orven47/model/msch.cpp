@@ -257,7 +257,10 @@ void msch::refuse_oversized(parsed const& c) const
 {
     // Named as the file will name it once loaded: the slot's place and the caption read.
     std::wstring const where = c.caption.empty() ? short_name() : short_name() + L" - " + c.caption;
-    std::wstring text = msch_picture::oversize(c.bg_image, msch_picture::background_bound(), where + L": подложка");
+    // The background by the name of the file it was made of, as a library picture is named.
+    std::wstring const background = c.bg_image_name.empty() ? std::wstring(L"подложка")
+                                                            : L"подложка \"" + c.bg_image_name + L"\"";
+    std::wstring text = msch_picture::oversize(c.bg_image, msch_picture::background_bound(), where + L": " + background);
     // The elements read are copies, not numbered yet: each is named by the slot it will take. The name
     // is made only for an element refused: nearly all of them hold no picture at all.
     for (std::size_t i = 0; text.empty() && i < c.elements.size(); ++i)

@@ -31,16 +31,6 @@ QImage msch_picture::library(bytes const& data)
     return picture_reader::decode(data, library_bound());
 }
 
-QSize msch_picture::refused_size(unsigned char const* data, std::size_t length, QSize bound)
-{
-    if (length == 0)
-        return {};
-    QSize const size = picture_reader::header_size(data, length);
-    if (!size.isValid() || picture_reader::fits(size, bound))
-        return {};
-    return size;
-}
-
 std::wstring msch_picture::refusal(QSize size, QSize bound, std::wstring const& what)
 {
     return (boost::wformat(L"%s - %dx%d точек больше, чем показывает панель, - %dx%d точек") % what % size.width()
@@ -48,19 +38,38 @@ std::wstring msch_picture::refusal(QSize size, QSize bound, std::wstring const& 
         .str();
 }
 
+namespace {
+
+// The refusal of a picture's bytes, named by what only once refused; bytes of no format read are
+// refused as the import refuses them when unread_refused.
+std::wstring refusal_of(unsigned char const* data, std::size_t length, QSize bound,
+                        std::function<std::wstring()> const& what, bool unread_refused)
+{
+    if (length == 0)
+        return {};
+    picture_reader::looked const seen = picture_reader::look(data, length);
+    if (seen.size.isValid() && !picture_reader::fits(seen.size, bound))
+        return msch_picture::refusal(seen.size, bound, what());
+    if (!seen.fault.empty())
+        return what() + L" - " + seen.fault;
+    if (unread_refused && !seen.format_read)
+        return what() + L" - " + picture_reader::not_read();
+    return {};
+}
+
+} // namespace
+
 std::wstring msch_picture::oversize(bytes const& data, QSize bound, std::wstring const& what)
 {
-    return refused(data.data(), data.size(), bound, [&what] { return what; });
+    // A configuration file holds what the import made of a picture it read: bytes of another kind are
+    // refused as the import refuses them, whatever the picture's name says.
+    return refusal_of(data.data(), data.size(), bound, [&what] { return what; }, true);
 }
 
 std::wstring msch_picture::refused(unsigned char const* data, std::size_t length, QSize bound,
                                    std::function<std::wstring()> const& what)
 {
-    QSize const size = refused_size(data, length, bound);
-    if (size.isValid())
-        return refusal(size, bound, what());
-    std::wstring const fault = length == 0 ? std::wstring() : picture_reader::fault(data, length);
-    return fault.empty() ? fault : what() + L" - " + fault;
+    return refusal_of(data, length, bound, what, false);
 }
 
 std::wstring msch_picture::oversize(msch_element const& e, std::wstring const& what)

@@ -30,17 +30,17 @@ public:
     static QImage background(bytes const& data);
     static QImage library(bytes const& data);
 
-    // The refusal of a picture whose header states a size beyond bound, or whose data are broken or
-    // would cost past what its size needs (picture_reader::fault), for what names it ("Мнемосхема 1:
-    // подложка"); empty when it fits, and for bytes of no format read (they decode to nothing).
+    // The refusal of a picture a configuration file holds whose header states a size beyond bound,
+    // whose data are broken or would cost past what its size needs (picture_reader::fault), or which
+    // is of no format read (picture_reader::not_read), for what names it ("Мнемосхема 1: подложка");
+    // empty when it fits.
     static std::wstring oversize(bytes const& data, QSize bound, std::wstring const& what);
-    // The same for the bytes where they lie, named by what only once refused.
+    // The same for the bytes where they lie, as a controller or a data file holds them, named by what
+    // only once refused; bytes of no format read pass (a controller's pictures are its own, and they
+    // decode to nothing).
     static std::wstring refused(unsigned char const* data, std::size_t length, QSize bound,
                                 std::function<std::wstring()> const& what);
-    // The two halves of it, for a caller that names a picture only once it is refused: the size the
-    // header of the bytes where they lie states when beyond bound (invalid otherwise), and the
-    // refusal of that size.
-    static QSize refused_size(unsigned char const* data, std::size_t length, QSize bound);
+    // The refusal of a size beyond bound.
     static std::wstring refusal(QSize size, QSize bound, std::wstring const& what);
     // The first refusal among the pictures an element holds, each named after what ("Мнемосхема 1:
     // Транспарант [3]").

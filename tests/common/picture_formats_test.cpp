@@ -148,6 +148,11 @@ TEST_F(picture_files, each_format_read_decodes_the_size_its_header_states)
         {"png.ico", icon_holding(saved(picture(20, 10), "PNG"), 20), QSize(20, 10)},
         {"cursor.cur", icon_holding(saved(picture(20, 10), "PNG"), 200, 2), QSize(20, 10)},
         {"frame_in_screen.gif", gif_picture(20, 10, 8), QSize(20, 10)},
+        // Stored top down: the header states a negative height.
+        {"top_down.bmp", top_down_bmp(20, 10), QSize(20, 10)},
+        {"palette.bmp", palette_bmp(16, 16), QSize(2, 2)},
+        {"palette_of_256.bmp", palette_bmp(0), QSize(2, 2)},
+        {"extended.jpg", jpeg_frame(8, 0xC1), QSize(16, 16)},
         // Each format by its signature: the file's suffix says nothing.
         {"png_named.bmp", saved(picture(20, 10), "PNG"), QSize(20, 10)},
     };
@@ -165,6 +170,10 @@ TEST_F(picture_files, each_format_read_decodes_the_size_its_header_states)
         ASSERT_TRUE(decoded.loadFromData(png.data(), int(png.size()), "PNG"));
         EXPECT_EQ(decoded.size(), s.size);
     }
+    // A picture stored top down keeps its top at the top.
+    QImage const top_down = picture_reader::decode(as_bytes(top_down_bmp(20, 10)), QSize(20, 10));
+    EXPECT_EQ(QColor(top_down.pixel(0, 0)), QColor(Qt::red));
+    EXPECT_EQ(QColor(top_down.pixel(19, 9)), QColor(Qt::blue));
     // The file dialogs offer what is read, and no more.
     EXPECT_EQ(converter::supported_formats(), L"*.bmp *.cur *.gif *.ico *.jpeg *.jpg *.pbm *.pgm *.png *.ppm *.xpm");
 }
@@ -333,6 +342,51 @@ TEST_F(picture_files, pictures_that_pass_the_size_their_reader_tells_and_still_c
     // A frame's data may make its own pixels and 4,096 more: 1 + 2 + ... + 90 is 4,095.
     EXPECT_EQ(fault_of(gif_code_bomb(89)), L"");
     EXPECT_EQ(fault_of(gif_code_bomb(90)), L"данные кадра 1x1 точек дают больше допустимого - 4097 точек");
+}
+
+// Pictures no decoder here reads, whatever their names say, are told why before any decoder runs, from
+// a file and from their bytes as a configuration's load tells them: a format not read, a BMP whose
+// palette states more than 256 colours or holds fewer than it states, a JPEG of 12 or 16 bits a sample,
+// a lossless one.
+TEST_F(picture_files, pictures_no_decoder_here_reads_are_told_why_from_their_bytes)
+{
+    QSize const bound(4096, 4096);
+    std::wstring const formats = L"программа читает изображения PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM";
+    std::wstring const damaged = L"данные изображения повреждены или оборваны";
+    struct sample
+    {
+        char const* name;
+        QByteArray bytes;
+        std::wstring why; // after "Файл <path> не удалось прочитать как изображение: "
+    } const samples[] = {
+        {"drawing.png", svg_picture(), formats},
+        {"photo.png", webp_picture(), formats},
+        {"colours.png", palette_bmp(0xFFFFFFFFu), damaged},
+        {"colours.bmp", palette_bmp(257), damaged},
+        {"palette_cut.bmp", palette_bmp(0, 16), damaged},
+        {"12_bits.jpg", jpeg_frame(12), L"точность JPEG 12 бит не поддерживается, программа читает JPEG с точностью 8 бит"},
+        {"16_bits.jpg", jpeg_frame(16), L"точность JPEG 16 бит не поддерживается, программа читает JPEG с точностью 8 бит"},
+        {"lossless.jpg", jpeg_frame(8, 0xC3), L"JPEG без потерь и иерархический JPEG не поддерживаются"},
+    };
+    for (sample const& s : samples) {
+        SCOPED_TRACE(s.name);
+        std::wstring const path = file(s.name, s.bytes);
+        for (refusal const& r : refusals(path, bound)) {
+            EXPECT_FALSE(r.too_large);
+            EXPECT_EQ(r.text, L"Файл " + path + L" не удалось прочитать как изображение: " + s.why);
+        }
+        picture_reader::bytes const data = as_bytes(s.bytes);
+        EXPECT_TRUE(picture_reader::decode(data, bound).isNull());
+        // As a configuration's load looks at the picture it holds.
+        bool const format_read = s.why != formats;
+        picture_reader::looked const seen = picture_reader::look(data.data(), data.size());
+        EXPECT_EQ(seen.format_read, format_read);
+        EXPECT_EQ(seen.fault, format_read ? s.why : std::wstring());
+        EXPECT_EQ(seen.fault, picture_reader::fault(data.data(), data.size()));
+        if (!format_read) {
+            EXPECT_EQ(picture_reader::not_read(), L"не удалось прочитать как изображение: " + s.why);
+        }
+    }
 }
 
 // Real pictures of many scans, of interlaced rows and of several frames decode as they are.

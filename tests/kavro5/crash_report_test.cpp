@@ -103,22 +103,25 @@ struct failure_case
     bool crashed;
     int code;
     char const* exception_block; // how the log begins
+    bool copy;                   // the program saved a copy of the configuration, and the prompt says so
 };
 
 TEST_F(crash_run_test, each_failure_ends_as_it_would_after_the_report_and_logs_what_happened)
 {
     failure_case const cases[] = {
         {"null-write", true, SIGSEGV,
-         "Exception Information\nCode: 0xc0000005 (EXCEPTION_ACCESS_VIOLATION)\tFlags: 0x00000001\n"},
-        {"overflow", true, SIGSEGV, "Exception Information\nCode: 0xc00000fd (EXCEPTION_STACK_OVERFLOW)\t"},
-        {"abort", true, SIGABRT, "Exception Information\nCode: 0x00000006 (EXCEPTION_UNKNOWN)\t"},
+         "Exception Information\nCode: 0xc0000005 (EXCEPTION_ACCESS_VIOLATION)\tFlags: 0x00000001\n", false},
+        {"overflow", true, SIGSEGV, "Exception Information\nCode: 0xc00000fd (EXCEPTION_STACK_OVERFLOW)\t", false},
+        {"abort", true, SIGABRT, "Exception Information\nCode: 0x00000006 (EXCEPTION_UNKNOWN)\t", false},
         {"throw", false, 255,
          "Unhandled exception std::runtime_error: отказ по заказу\n\n"
          "Exception Information\nCode: 0x80000003 (EXCEPTION_BREAKPOINT)\tFlags: 0x00000000\n"
-         "Record: 0x0000000000000000\tAddress: 0x"},
+         "Record: 0x0000000000000000\tAddress: 0x",
+         false},
         {"report", false, 1,
          "Unhandled exception std::runtime_error: отказ главного окна\n\n"
-         "Exception Information\nCode: 0x80000003 (EXCEPTION_BREAKPOINT)\t"},
+         "Exception Information\nCode: 0x80000003 (EXCEPTION_BREAKPOINT)\t",
+         true},
     };
     for (failure_case const& c : cases) {
         SCOPED_TRACE(c.how);
@@ -126,7 +129,9 @@ TEST_F(crash_run_test, each_failure_ends_as_it_would_after_the_report_and_logs_w
         run_result const r = run(c.how, "cancel");
         EXPECT_EQ(r.crashed, c.crashed);
         EXPECT_EQ(r.code, c.code);
-        EXPECT_EQ(r.output, QByteArray("dialog: Application error occured\n"));
+        EXPECT_EQ(r.output, QByteArray("dialog: Application error occured\n")
+                                + (c.copy ? "prompt: the report holds the copy of the configuration\n" : ""));
+        EXPECT_EQ(QFileInfo::exists(report_file(QStringLiteral("conf.kvr5"))), c.copy);
 
         QByteArray const text = log();
         EXPECT_TRUE(text.startsWith(c.exception_block)) << text.left(300).constData();
@@ -157,7 +162,8 @@ TEST_F(crash_run_test, a_sent_report_is_mailed_with_its_archive_of_every_report_
     run_result const r = run("null-write", "send");
     EXPECT_TRUE(r.crashed);
     EXPECT_EQ(r.code, SIGSEGV);
-    EXPECT_EQ(r.output, QByteArray("dialog: Application error occured\n"));
+    EXPECT_EQ(r.output, QByteArray("dialog: Application error occured\n"
+                                   "prompt: the report holds the copy of the configuration\n"));
 
     // Bare names, in the order of the full paths.
     EXPECT_EQ(zip_entries(zip()), (QStringList{"backup.kvr5", "conf.kvr5", "kavro5-crash.dmp", "kavro5-crash.log",

@@ -265,15 +265,16 @@ TEST_F(exchange_commands_test, the_html_report_is_written_by_the_devices_writer)
               QStringLiteral("<html>\n<h1>&lt;b&gt;отчёт&lt;/b&gt;</h1>\n</html>\n"));
     EXPECT_EQ(window->current_file(), QString()); // the report is no configuration file
 
-    // Cancelling the file dialog is reported; a file that cannot be written as well.
+    // Cancelling the file dialog is the user's answer, told as no error; a file that cannot be written
+    // is told.
+    trigger("export");
+    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+    dialog_answers.push_back(path("no-such-folder/report.html"));
     trigger("export");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Файл пустой"));
-    dialog_answers.push_back(path("no-such-folder/report.html"));
-    trigger("export");
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("no-such-folder"))) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("no-such-folder"))) << boxes[0].text.toStdString();
 }
 
 TEST_F(exchange_commands_test, the_exchange_parameters_command_hands_the_accepted_parameters_to_the_device)

@@ -103,14 +103,36 @@ s11n::storage& node_at(s11n::storage& root, std::vector<std::wstring> const& nam
     return *node;
 }
 
-// A scheme named "Котёл" holding the picture as its background.
-std::function<void(s11n::storage&)> background(QByteArray const& picture)
+// A scheme named "Котёл" holding the picture as its background, by the name given when there is one.
+std::function<void(s11n::storage&)> background(QByteArray const& picture, std::wstring const& name = std::wstring())
 {
-    return [picture](s11n::storage& tree) {
+    return [picture, name](s11n::storage& tree) {
         s11n::storage& scheme = node_at(tree, {L"msch_list"}).put_child(L"msch");
         scheme.put(L"caption", std::wstring(L"Котёл"), true);
         scheme.put(L"bg_image", std::vector<unsigned char>(picture.begin(), picture.end()), true);
+        if (!name.empty())
+            scheme.put(L"bg_image_name", name, true);
     };
+}
+
+// The schemes' page made current, its first scheme shown.
+QWidget* show_first_scheme(QTabWidget* tabs)
+{
+    int schemes = 0;
+    while (schemes < tabs->count() && tabs->tabText(schemes) != QStringLiteral("Мнемосхемы"))
+        ++schemes;
+    if (schemes == tabs->count()) {
+        ADD_FAILURE() << "no schemes page";
+        return nullptr;
+    }
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(schemes).center());
+    auto* tree = tabs->widget(schemes)->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    if (!tree || tree->topLevelItem(0)->childCount() == 0) {
+        ADD_FAILURE() << "no scheme";
+        return nullptr;
+    }
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    return tabs->widget(schemes);
 }
 
 } // namespace
@@ -181,16 +203,46 @@ TEST_F(hostile_files_test, pictures_wrapped_in_other_files_are_bounded_by_their_
     EXPECT_LT(open_changed(path("texts.kvr5"), background(png_text_bomb(8))), plain + texts_kb / 4);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(window->current_file(), path("texts.kvr5"));
-    QTabWidget* tabs = window->tab_widget();
-    int schemes = 0;
-    while (schemes < tabs->count() && tabs->tabText(schemes) != QStringLiteral("Мнемосхемы"))
-        ++schemes;
-    ASSERT_LT(schemes, tabs->count());
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(schemes).center());
-    auto* tree = tabs->widget(schemes)->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
-    ASSERT_NE(tree, nullptr);
-    ASSERT_GT(tree->topLevelItem(0)->childCount(), 0);
-    long const shown = peak_growth_here([tree] { tree->setCurrentItem(tree->topLevelItem(0)->child(0)); });
+    long const shown = peak_growth_here([this] { ASSERT_NE(show_first_scheme(window->tab_widget()), nullptr); });
     EXPECT_TRUE(boxes.empty());
     EXPECT_LT(shown, texts_kb / 2);
+}
+
+// A configuration holds what the import made of the pictures it read. A picture no decoder here reads
+// is refused at the opening naming the scheme and the picture, as the import refuses its file, whatever
+// the picture's name says; a BMP stored top down opens, and its scheme shows it the right way up.
+TEST_F(hostile_files_test, a_picture_opens_or_is_refused_as_the_import_takes_or_refuses_it)
+{
+    QString const formats = QStringLiteral("не удалось прочитать как изображение: программа читает изображения PNG, "
+                                           "JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM");
+    struct
+    {
+        char const* file;
+        QByteArray picture;
+        QString why;
+    } const refused[] = {
+        {"svg.kvr5", svg_picture(), formats},
+        {"webp.kvr5", webp_picture(), formats},
+        {"colours.kvr5", palette_bmp(0xFFFFFFFFu), QStringLiteral("данные изображения повреждены или оборваны")},
+        {"precision.kvr5", jpeg_frame(12),
+         QStringLiteral("точность JPEG 12 бит не поддерживается, программа читает JPEG с точностью 8 бит")},
+    };
+    for (auto const& c : refused) {
+        SCOPED_TRACE(c.file);
+        QString const file = path(QString::fromLatin1(c.file));
+        open_changed(file, background(c.picture, L"фон.png"));
+        expect_refused(refusal(file, QStringLiteral("Мнемосхема 1 - Котёл: подложка \"фон.png\" - ") + c.why));
+    }
+
+    open_changed(path("top_down.kvr5"), background(top_down_bmp(1024, 718), L"фон.bmp"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(window->current_file(), path("top_down.kvr5"));
+    QWidget* const page = show_first_scheme(window->tab_widget());
+    ASSERT_NE(page, nullptr);
+    auto* canvas = page->findChild<QWidget*>(QStringLiteral("canvas"));
+    ASSERT_NE(canvas, nullptr);
+    QImage const shown = canvas->grab().toImage();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(QColor(shown.pixel(500, 0)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(500, 700)), QColor(Qt::blue));
 }

@@ -53,6 +53,9 @@ protected:
 
 TEST_F(report_dialogs_test, the_prompt_says_what_happened_and_takes_the_users_answer)
 {
+    add_file("kavro5-crash.log", "log", crashrpt::LOG_DESCRIPTION);
+    add_file("kavro5-crash.dmp", "dump", crashrpt::DUMP_DESCRIPTION);
+    add_file("conf.kvr5", "<kavro/>", crashrpt::COPY_DESCRIPTION);
     crashrpt::report_dlg prompt(data);
     EXPECT_EQ(prompt.objectName(), QStringLiteral("report_dlg"));
     EXPECT_EQ(prompt.parent(), nullptr);
@@ -287,6 +290,7 @@ TEST_F(report_dialogs_test, a_failure_during_a_write_to_the_controller_is_told_i
 {
     russian_translation russian;
     ASSERT_TRUE(russian.loaded());
+    add_file("kavro5-crash.dmp", "dump", crashrpt::DUMP_DESCRIPTION);
     for (bool const during_write : {false, true}) {
         SCOPED_TRACE(during_write);
         data.during_write = during_write;
@@ -305,6 +309,55 @@ TEST_F(report_dialogs_test, a_failure_during_a_write_to_the_controller_is_told_i
         // The whole text stands in the label.
         EXPECT_LE(label->heightForWidth(label->width()), label->height());
         EXPECT_EQ(label->width(), 555);
+    }
+}
+
+// The prompt tells the files the report holds and no other: a failure by a signal leaves no copy of the
+// configuration, a dump may be missing, copies left in the folder go along.
+TEST_F(report_dialogs_test, the_prompt_tells_what_the_report_holds_and_nothing_it_does_not)
+{
+    russian_translation russian;
+    ASSERT_TRUE(russian.loaded());
+    QString const log = QStringLiteral("журнал сбоя (сведения о системе и пути к файлам программы, в которых может быть "
+                                       "имя вашей папки)");
+    QString const dump = QStringLiteral("снимок памяти программы в момент сбоя (в нем могут оказаться части открытой "
+                                        "конфигурации)");
+    QString const copy = QStringLiteral("копию конфигурации, сохраненную при сбое");
+    QString const show = QStringLiteral("Кнопка «Показать отчет» покажет его файлы и их содержимое.");
+    struct
+    {
+        char const* what;
+        std::vector<char const*> files; // descriptions
+        QString told;
+    } const cases[] = {
+        {"a signal", {crashrpt::LOG_DESCRIPTION, crashrpt::DUMP_DESCRIPTION},
+         "Он содержит " + log + " и " + dump + ". " + show},
+        {"an exception with its copy", {crashrpt::LOG_DESCRIPTION, crashrpt::DUMP_DESCRIPTION, crashrpt::COPY_DESCRIPTION},
+         "Он содержит " + log + ", " + dump + " и " + copy + ". " + show},
+        {"no dump", {crashrpt::LOG_DESCRIPTION, crashrpt::COPY_DESCRIPTION}, "Он содержит " + log + " и " + copy + ". " + show},
+        {"every file",
+         {crashrpt::LOG_DESCRIPTION, crashrpt::DUMP_DESCRIPTION, crashrpt::COPY_DESCRIPTION, crashrpt::BACKUP_DESCRIPTION,
+          crashrpt::EXCEPTIONS_DESCRIPTION},
+         "Он содержит " + log + ", " + dump + ", " + copy + ", резервную копию конфигурации и журнал исключений. " + show},
+        {"the log alone", {crashrpt::LOG_DESCRIPTION}, "Он содержит " + log + ". " + show},
+        {"no file", {}, show},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.files.clear();
+        int n = 0;
+        for (char const* description : c.files)
+            add_file(("file" + std::to_string(n++)).c_str(), "-", description);
+        crashrpt::report_dlg prompt(data);
+        QTextDocument text;
+        text.setHtml(prompt.findChild<QLabel*>(QStringLiteral("label"))->text());
+        QStringList paragraphs;
+        for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+            paragraphs << block.text();
+        // After "Отчет создан.", before the closing empty paragraph.
+        ASSERT_EQ(paragraphs.size(), 11);
+        EXPECT_EQ(paragraphs[8], QStringLiteral("Отчет создан. "));
+        EXPECT_EQ(paragraphs[9], c.told);
     }
 }
 

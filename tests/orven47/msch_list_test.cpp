@@ -142,7 +142,9 @@ TEST(msch_list, the_configuration_node_holds_the_schemes_then_the_library)
     list.resize(2);
     list[0].set_caption(L"Котёл");
     list[1].add_element(kind::gauge);
-    list.images() = {picture(L"насос", 3), picture(L"", 0, 0, 0)};
+    QByteArray const png = small_picture("PNG");
+    list.images() = {picture(L"насос", 0), picture(L"", 0, 0, 0)};
+    list.images()[0].picture.buf.assign(png.begin(), png.end());
 
     storage const node = through_xml(saved(list, L"msch_list"));
     EXPECT_EQ(child_names(node), (std::vector<std::wstring>{L"msch", L"msch", L"images_count", L"images"}));
@@ -157,7 +159,7 @@ TEST(msch_list, the_configuration_node_holds_the_schemes_then_the_library)
     EXPECT_EQ(back[1].element_count(), 1u);
     ASSERT_EQ(back.images().size(), 2u);
     EXPECT_EQ(back.images()[0].name, L"насос");
-    EXPECT_EQ(back.images()[0].picture.buf, bytes(3, 3));
+    EXPECT_EQ(back.images()[0].picture.buf, bytes(png.begin(), png.end()));
     EXPECT_EQ(back.images()[0].picture.x, 10u);
     EXPECT_EQ(back.images()[1].picture.buf, bytes());
 
@@ -248,7 +250,9 @@ TEST(msch_list, a_device_copy_keeps_the_library_and_the_undo_history)
 {
     orven47 dev;
     dev.mschs().resize(1);
-    dev.mschs().images().push_back(picture(L"a", 2));
+    QByteArray const png = small_picture("PNG");
+    dev.mschs().images().push_back(picture(L"a", 0));
+    dev.mschs().images()[0].picture.buf.assign(png.begin(), png.end());
     msch& scheme = dev.mschs()[0];
     scheme.add_element(kind::value);
     scheme.history().push({scheme.element(0)}, {0});
@@ -395,7 +399,8 @@ TEST(msch_list, a_failed_load_leaves_every_scheme_as_it_was)
 
 // A picture whose header states more than the panel shows is refused by the load, naming where it is,
 // and the device keeps what it had: the scheme page would decode it into gigabytes, or for a minute.
-// So is a picture of a format read that does not read. Bytes of no format read load as they are.
+// So is a picture of a format read that does not read, and bytes of no format read, as the import
+// refuses them, whatever the picture's name says. A BMP stored top down is read at its true size.
 TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
 {
     auto const as_bytes = [](QByteArray const& b) { return bytes(b.begin(), b.end()); };
@@ -462,6 +467,37 @@ TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
              d.mschs()[0].set_bg_image(as_bytes(picture_bomb("ICO", 16, 16).left(30)));
          },
          L"Мнемосхема 1 - Котёл: подложка - данные изображения повреждены или оборваны"},
+        // What no decoder here reads, as the import tells it; a background by the name of its file.
+        {"SVG named as a PNG", [&](orven47& d) {
+             d.mschs()[0].set_bg_image(as_bytes(svg_picture()));
+             d.mschs()[0].set_bg_image_name(L"фон.png");
+         },
+         L"Мнемосхема 1 - Котёл: подложка \"фон.png\" - не удалось прочитать как изображение: программа читает "
+         L"изображения PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM"},
+        {"WebP in the library", [&](orven47& d) {
+             d.mschs().images().push_back(picture(L"photo.png", 0));
+             d.mschs().images().back().picture.buf = as_bytes(webp_picture());
+         },
+         L"Библиотека изображений: картинка 1 \"photo.png\" - не удалось прочитать как изображение: программа читает "
+         L"изображения PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM"},
+        {"BMP of 2^32 colours", [&](orven47& d) {
+             d.mschs()[0].add_element(kind::banner).banner_items()[0].image.buf = as_bytes(palette_bmp(0xFFFFFFFFu));
+         },
+         L"Мнемосхема 1 - Котёл: Транспарант [1]: картинка - данные изображения повреждены или оборваны"},
+        {"JPEG of 12 bits", [&](orven47& d) { d.msch_faces()[1].set_bg_image(as_bytes(jpeg_frame(12))); },
+         L"Всплывающее окно 2: подложка - точность JPEG 12 бит не поддерживается, программа читает JPEG с точностью 8 "
+         L"бит"},
+        {"top-down BMP past the panel", [&](orven47& d) {
+             d.mschs()[0].set_bg_image(as_bytes(picture_bomb("BMP", 1024, -719)));
+         },
+         L"Мнемосхема 1 - Котёл: подложка - 1024x719 точек больше, чем показывает панель, - 1024x718 точек"},
+        {"top-down BMP", [&](orven47& d) {
+             d.mschs()[0].set_bg_image(as_bytes(top_down_bmp(20, 10)));
+             d.mschs()[0].set_bg_image_name(L"фон.bmp");
+             d.mschs().images().push_back(picture(L"top_down.bmp", 0));
+             d.mschs().images().back().picture.buf = as_bytes(top_down_bmp(255, 255));
+         },
+         L""},
         {"the largest that fits", [&](orven47& d) {
              d.mschs()[0].set_bg_image(as_bytes(picture_bomb("PNG", 1024, 718)));
              d.mschs()[0].add_element(kind::button).button_states().items[3].image.buf = as_bytes(picture_bomb("BMP", 255, 255));

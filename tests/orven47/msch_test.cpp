@@ -4,6 +4,7 @@
 #include "orven47/model/msch.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "support/picture_bomb.hpp"
 #include "support/storage_text.hpp"
 
 #include "common/storage.hpp"
@@ -52,7 +53,8 @@ msch filled_scheme()
     msch scheme;
     scheme.set_caption(L"Котельная");
     scheme.set_color(msch_color(0x1F1F));
-    scheme.set_bg_image({0x89, 'P', 'N', 'G', 0, 1});
+    QByteArray const background = small_picture("PNG");
+    scheme.set_bg_image(msch::bytes(background.begin(), background.end()));
     scheme.set_bg_image_name(L"фон.png");
     scheme.set_show_borders(true);
     scheme.set_off_x(-3);

@@ -196,6 +196,51 @@ TEST_F(library_dlg_test, refusals_name_the_file_and_the_other_files_go_on)
     }
 }
 
+// Pictures no decoder here reads are refused whatever their names say, each naming why, as a
+// configuration's load refuses them; a BMP stored top down is taken the right way up.
+TEST_F(library_dlg_test, pictures_no_decoder_here_reads_are_refused_and_a_bitmap_stored_top_down_is_taken)
+{
+    auto const write = [this](char const* name, QByteArray const& bytes) {
+        QString const path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    QString const formats = QStringLiteral("программа читает изображения PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM");
+    struct
+    {
+        char const* name;
+        QByteArray bytes;
+        QString why;
+    } const refused[] = {
+        {"drawing.png", svg_picture(), formats},
+        {"photo.png", webp_picture(), formats},
+        {"colours.png", palette_bmp(0xFFFFFFFFu), QStringLiteral("данные изображения повреждены или оборваны")},
+        {"12_bits.jpg", jpeg_frame(12), QStringLiteral("точность JPEG 12 бит не поддерживается, программа читает JPEG с "
+                                                      "точностью 8 бит")},
+    };
+    QStringList files;
+    QStringList told;
+    for (auto const& r : refused) {
+        files << write(r.name, r.bytes);
+        told << QStringLiteral("Can't read image %1.\nФайл %2 не удалось прочитать как изображение: %3")
+                    .arg(QString::fromLatin1(r.name), files.back(), r.why);
+    }
+    files << write("top_down.bmp", top_down_bmp(20, 10));
+    auto dlg = open();
+    add_files(*dlg, files);
+    EXPECT_EQ(texts(), told);
+    ASSERT_EQ(names(), std::vector<std::wstring>{L"top_down.bmp"});
+    msch_list::img_type const& taken = images()[0];
+    EXPECT_EQ(taken.picture.x, 20u);
+    EXPECT_EQ(taken.picture.y, 10u);
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(taken.picture.buf.data(), int(taken.picture.buf.size())));
+    EXPECT_EQ(QColor(stored.pixel(10, 0)), QColor(Qt::red));
+    EXPECT_EQ(QColor(stored.pixel(10, 9)), QColor(Qt::blue));
+}
+
 TEST_F(library_dlg_test, the_200th_picture_is_the_last)
 {
     for (int i = 0; i < 199; ++i)

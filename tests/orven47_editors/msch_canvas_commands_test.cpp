@@ -632,6 +632,28 @@ TEST_F(background_test, a_picture_of_the_canvas_size_is_taken_without_a_question
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A BMP stored top down (a negative height in its header, as many programs write it) is taken the right
+// way up.
+TEST_F(background_test, a_bitmap_stored_top_down_is_taken_the_right_way_up)
+{
+    msch& s = show(scheme(0));
+    scoped_dialog_hooks hooks(choose(0));
+    QString const path = dir.filePath(QStringLiteral("top_down.bmp"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(top_down_bmp(1024, 718));
+    }
+    EXPECT_TRUE(canvas.import_background(path));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(boxes.boxes.empty());
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(s.bg_image().data(), int(s.bg_image().size())));
+    EXPECT_EQ(stored.size(), QSize(1024, 718));
+    EXPECT_EQ(QColor(stored.pixel(500, 0)), QColor(Qt::red));
+    EXPECT_EQ(QColor(stored.pixel(500, 717)), QColor(Qt::blue));
+}
+
 TEST_F(background_test, another_size_asks_to_centre_or_to_scale)
 {
     msch& s = show(scheme(0));
@@ -783,6 +805,14 @@ TEST_F(background_bomb_test, a_picture_that_costs_past_its_size_or_does_not_read
         {gif_picture(65535, 65535, 1), "Изображение в файле %1 - 65535x65535 точек больше допустимого - 4096x4096 точек"},
         {picture_bomb("ICO", 16, 16).left(30),
          "Файл %1 не удалось прочитать как изображение: данные изображения повреждены или оборваны"},
+        // What no decoder here reads, whatever the file's name says.
+        {svg_picture(), "Файл %1 не удалось прочитать как изображение: программа читает изображения PNG, JPEG, BMP, GIF, "
+                        "ICO, CUR, PBM, PGM, PPM и XPM"},
+        {webp_picture(), "Файл %1 не удалось прочитать как изображение: программа читает изображения PNG, JPEG, BMP, GIF, "
+                         "ICO, CUR, PBM, PGM, PPM и XPM"},
+        {palette_bmp(0xFFFFFFFFu), "Файл %1 не удалось прочитать как изображение: данные изображения повреждены или оборваны"},
+        {jpeg_frame(12), "Файл %1 не удалось прочитать как изображение: точность JPEG 12 бит не поддерживается, программа "
+                         "читает JPEG с точностью 8 бит"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -9,6 +9,12 @@
 
 #include "common/protocol_params.hpp"
 
+#include "support/picture_bomb.hpp"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +43,25 @@ bytes pattern(std::size_t size, unsigned seed)
     for (std::size_t i = 0; i < size; ++i)
         b[i] = static_cast<unsigned char>(seed * 31 + i * 7 + i / 251);
     return b;
+}
+
+// A PNG of width x height pixels of a colour of its own, size bytes long: the pattern fills a private
+// chunk of its own (which its reader passes over) up to the size, so that a picture packed at the
+// wrong place shows.
+bytes picture(std::size_t size, unsigned seed, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(int(seed * 37 % 360), 200, 220));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // The chunk's length, type and check sum take 12 bytes.
+    bytes const fill = pattern(size - std::size_t(png.size()) - 12, seed);
+    QByteArray const chunk = png_chunk("fiLl", QByteArray(reinterpret_cast<char const*>(fill.data()), int(fill.size())));
+    // Before the closing chunk, 12 bytes.
+    png = png.left(png.size() - 12) + chunk + png.right(12);
+    return bytes(png.begin(), png.end());
 }
 
 // The global numbers of the device's inputs: analog ones, and discrete ones.
@@ -250,13 +275,13 @@ void fill_schemes(orven47& dev, bool comments)
     schemes.resize(msch_list::MAX_COUNT);
     std::size_t const per_scheme = msch_list::MAX_SCHEME_ELEMENTS / msch_list::MAX_COUNT;
     // The picture area: the backgrounds, then a library of the most pictures there may be.
-    std::size_t const picture = 2600;
+    std::size_t const library_picture = 2600;
     std::size_t const background =
-        (msch_list::total_memory - msch_list::MAX_IMAGES * picture) / msch_list::MAX_COUNT - 1024;
+        (msch_list::total_memory - msch_list::MAX_IMAGES * library_picture) / msch_list::MAX_COUNT - 1024;
     for (std::size_t s = 0; s < schemes.size(); ++s) {
         msch& scheme = schemes[s];
         scheme.set_caption(text(L"Схема", static_cast<unsigned>(s), 19));
-        scheme.set_bg_image(pattern(background, static_cast<unsigned>(s)));
+        scheme.set_bg_image(picture(background, static_cast<unsigned>(s), int(msch::CANVAS_WIDTH), int(msch::CANVAS_HEIGHT)));
         if (comments)
             scheme.set_bg_image_name(text(L"фон", static_cast<unsigned>(s), 12) + L".bmp");
         for (std::size_t e = 0; e < per_scheme; ++e) {
@@ -273,7 +298,7 @@ void fill_schemes(orven47& dev, bool comments)
     for (std::size_t i = 0; i < library.size(); ++i) {
         // Named by their place, as a controller gives them back.
         library[i].name = std::to_wstring(i + 1);
-        library[i].picture.buf = pattern(picture, static_cast<unsigned>(i));
+        library[i].picture.buf = picture(library_picture, static_cast<unsigned>(i), 50, 52);
         library[i].picture.x = 50;
         library[i].picture.y = 52;
     }

@@ -5,7 +5,8 @@
 // The largest configuration an ORVEN-4.7 holds, built in code for the tests and benchmarks that need
 // everything at once: every board slot fitted, every channel, list and table full, every scheme and
 // window up to the element records the controller keeps, and the backgrounds and the picture library
-// filling the picture area but for a few kilobytes. Texts take the width of their fields, and the
+// (pictures as the program reads them, PNGs of one colour each) filling the picture area but for a few
+// kilobytes. Texts take the width of their fields, and the
 // values are spread so that a field packed at the wrong place shows.
 //
 // With comments unset, what only configuration files keep (comments, descriptions, the editors'

@@ -19,16 +19,22 @@ inline std::uint32_t png_crc(char const* data, int size)
     return crc ^ 0xFFFFFFFFu;
 }
 
+// The picture in the format given.
+inline QByteArray encoded(QImage const& image, char const* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 // A picture of 16 x 16 pixels of one colour, in the format given.
 inline QByteArray small_picture(char const* format)
 {
     QImage small(16, 16, QImage::Format_RGB32);
     small.fill(QColor(Qt::darkCyan));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, format);
-    return bytes;
+    return encoded(small, format);
 }
 
 // An icon file (a cursor file with type 2) whose directory states side x side pixels in a byte a side
@@ -207,4 +213,87 @@ inline QByteArray gif_code_bomb(int codes)
         g.append(char(block.size())).append(block);
     }
     return g.append('\0').append(';');
+}
+
+// A BMP of 24 bits a pixel stored top down (a negative height, as many programs write it), of
+// width x height pixels: red in the top row, blue below.
+inline QByteArray top_down_bmp(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(Qt::blue));
+    for (int x = 0; x < width; ++x)
+        image.setPixel(x, 0, qRgb(255, 0, 0));
+    QByteArray const bottom_up = encoded(image, "BMP");
+    // The pixel data's offset, after the file header; the rows 4-byte aligned.
+    auto const le32 = [&bottom_up](int at) {
+        return std::uint32_t(std::uint8_t(bottom_up[at])) | std::uint32_t(std::uint8_t(bottom_up[at + 1])) << 8
+            | std::uint32_t(std::uint8_t(bottom_up[at + 2])) << 16 | std::uint32_t(std::uint8_t(bottom_up[at + 3])) << 24;
+    };
+    int const data = int(le32(10));
+    int const stride = (width * 24 + 31) / 32 * 4;
+    QByteArray top_down = bottom_up;
+    std::uint32_t const negative = std::uint32_t(-height);
+    for (int i = 0; i < 4; ++i)
+        top_down[22 + i] = char((negative >> (8 * i)) & 0xFF);
+    for (int y = 0; y < height; ++y)
+        top_down.replace(data + y * stride, stride, bottom_up.mid(data + (height - 1 - y) * stride, stride));
+    return top_down;
+}
+
+// A BMP of 2 x 2 pixels of 8 bits a pixel whose header states colours palette colours (0: the 256 of
+// 8 bits) and whose palette holds held of them: its reader reads a palette of at most 256 colours,
+// whole, or decodes nothing.
+inline QByteArray palette_bmp(std::uint32_t colours, int held = 256)
+{
+    QByteArray b;
+    auto const put16 = [&b](int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto const put32 = [&](std::uint32_t v) {
+        put16(int(v & 0xFFFF));
+        put16(int(v >> 16));
+    };
+    int const data = 14 + 40 + 4 * held;
+    int const rows = 2 * 4; // two rows of two bytes, each to 4
+    b.append("BM");
+    put32(std::uint32_t(data + rows));
+    put32(0);
+    put32(std::uint32_t(data));
+    put32(40);
+    put32(2);
+    put32(2);
+    put16(1);  // planes
+    put16(8);  // bits a pixel
+    put32(0);  // no compression
+    put32(std::uint32_t(rows));
+    put32(2835);
+    put32(2835);
+    put32(colours);
+    put32(0);
+    for (int i = 0; i < held; ++i)
+        put32(std::uint32_t(i) * 0x010101u);
+    return b + QByteArray(rows, '\x01');
+}
+
+// A JPEG of 16 x 16 pixels whose frame states samples of bits bits, in a frame of the kind given (the
+// marker's second byte: 0xC1 extended, 0xC3 lossless...): its decoder reads 8 bits in baseline,
+// extended and progressive frames only.
+inline QByteArray jpeg_frame(int bits, unsigned char kind = 0xC1)
+{
+    QByteArray jpeg = small_picture("JPEG");
+    int const sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    jpeg[sof + 1] = char(kind);
+    jpeg[sof + 4] = char(bits);
+    return jpeg;
+}
+
+// An SVG of 16 x 16 pixels, and a WebP of one pixel: formats the program does not read.
+inline QByteArray svg_picture()
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"><rect width=\"16\" height=\"16\" "
+           "fill=\"red\"/></svg>";
+}
+
+inline QByteArray webp_picture()
+{
+    return QByteArray("RIFF\x1A\x00\x00\x00WEBPVP8L\x0D\x00\x00\x00\x2F\x00\x00\x00\x10\x07\x10\x11\x11\x88\x88\xFE\x07\x00",
+                      34);
 }

@@ -8,7 +8,8 @@
 //
 // The reporter starts this same program again as its report process. There it answers the report's
 // dialogs as the test asks through the environment, and says on standard output what it was shown
-// (message boxes with their text, and whether the prompt told of a broken write to the controller):
+// (message boxes with their text, and whether the prompt told of a broken write to the controller and
+// of a copy of the configuration in the report):
 //   KAVRO5_TEST_PROMPT   "send" (default) or "cancel"
 //   KAVRO5_TEST_SAVE_AS  the answer to the save dialog (unset: cancelled)
 
@@ -68,6 +69,10 @@ int answer_as_asked(QDialog& dialog)
         QString const text = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
         if (text.contains(QString::fromWCharArray(PARTLY_WRITTEN_TEXT)))
             std::printf("prompt: the controller may hold part of the configuration\n");
+        // In the program's words or in their Russian, whichever the report process found.
+        if (text.contains(QStringLiteral("the copy of the configuration saved at the failure"))
+            || text.contains(QStringLiteral("копию конфигурации, сохраненную при сбое")))
+            std::printf("prompt: the report holds the copy of the configuration\n");
     }
     std::fflush(stdout);
     return qgetenv("KAVRO5_TEST_PROMPT") == "cancel" ? QDialog::Rejected : QDialog::Accepted;
