@@ -207,7 +207,21 @@
     <message><source>Images max elements count exceeded.</source><translation>Превышено максимальное количество изображений.</translation></message>
     <message><source>Image %s size exceed %d.</source><translation>Размер изображения %s превышает %d.</translation></message>
     <message><source>File %1 already in list.</source><translation>Файл %1 уже есть в списке.</translation></message>
-    <message><source>Image %s is used: %s -&gt; %s.</source><translation>Изображение %s используется: %s -&gt; %s.</translation></message>
+    <message><source>Image %1 is used by:
+%2
+
+Remove it? These elements will show no image.</source><translation>Изображение %1 используется элементами:
+%2
+
+Удалить его? Элементы останутся без изображения.</translation></message>
+    <message><source>Images are used by:
+%1
+
+Remove them all? These elements will show no image.</source><translation>Изображения используются элементами:
+%1
+
+Удалить все изображения? Элементы останутся без изображений.</translation></message>
+    <message><source>and %1 more</source><translation>и ещё %1</translation></message>
     <message><source>Open Directory</source><translation>Выбор папки</translation></message>
     <message><source>Can&apos;t read image %1.</source><translation>Не удалось прочитать изображение %1.</translation></message>
     <message><source>Images not saved: %1.</source><translation>Не сохранены изображения: %1.</translation></message>

@@ -3,8 +3,10 @@
 #include "ui_library_dlg.h"
 
 #include "orven47/editors/module_resources.hpp"
+#include "orven47/model/msch_library.hpp"
 #include "orven47/model/msch_list.hpp"
 #include "orven47/model/msch_picture.hpp"
+#include "orven47/model/orven47.hpp"
 
 #include "common/converter.hpp"
 #include "common/picture_reader.hpp"
@@ -75,10 +77,11 @@ bool mouse_flt::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-library_dlg::library_dlg(QWidget* parent, QString const& current, msch_list& schemes)
+library_dlg::library_dlg(QWidget* parent, QString const& current, orven47& device)
     : QDialog(parent)
     , ui(new Ui::library_dlg)
-    , schemes(schemes)
+    , device(device)
+    , schemes(device.mschs())
 {
     ui->setupUi(this);
     init_module_resources();
@@ -241,42 +244,51 @@ void library_dlg::on_add()
     build_tiles();
 }
 
-bool library_dlg::is_used(std::wstring const& name) const
+bool library_dlg::remove(std::vector<std::size_t> const& indices, QString const& title)
 {
-    for (msch const& scheme : schemes)
-        for (std::size_t i = 0; i < scheme.element_count(); ++i) {
-            msch_element const& e = scheme.element(i);
-            if (e.type.value() != msch_element_definition::banner)
-                continue;
-            for (auto const& item : e.banner_items())
-                if (item.ipath == name) {
-                    tell(QString::fromStdWString(
-                        (boost::wformat(text_of("Image %s is used: %s -> %s.")) % name % scheme.full_name() % e.caption())
-                            .str()));
-                    return true;
-                }
+    std::vector<msch_picture_user> const users = library_removal_users(device, indices);
+    if (!users.empty()) {
+        // A line per scheme or window: the box stays within the screen.
+        QStringList named;
+        msch const* scheme = nullptr;
+        for (std::size_t i = 0; i < users.size() && i < MAX_NAMED; ++i) {
+            QString const element = QString::fromStdWString(users[i].element->caption());
+            if (users[i].scheme == scheme) {
+                named.last() += QStringLiteral(", ") + element;
+            } else {
+                scheme = users[i].scheme;
+                named << QString::fromStdWString(scheme->full_name()) + QStringLiteral(": ") + element;
+            }
         }
-    return false;
+        if (users.size() > MAX_NAMED)
+            named << tr("and %1 more").arg(users.size() - MAX_NAMED);
+        QString const list = named.join(QLatin1Char('\n'));
+        QString const question
+            = indices.size() == 1
+                  ? tr("Image %1 is used by:\n%2\n\nRemove it? These elements will show no image.")
+                        .arg(QString::fromStdWString(schemes.images()[indices.front()].name), list)
+                  : tr("Images are used by:\n%1\n\nRemove them all? These elements will show no image.").arg(list);
+        if (confirm(this, question.toStdWString(), title.toStdWString(), false) != confirm_yes)
+            return false;
+    }
+    changed_elements = remove_library_pictures(device, indices) || changed_elements;
+    return true;
 }
 
 void library_dlg::on_rem()
 {
     int const index = checked_index();
-    auto& images = schemes.images();
-    if (index >= 0 && !is_used(images[std::size_t(index)].name))
-        images.erase(images.begin() + index);
-    build_tiles();
+    if (index >= 0 && remove({std::size_t(index)}, ui->rem->text()))
+        build_tiles();
 }
 
 void library_dlg::on_rem_all()
 {
-    auto& images = schemes.images();
-    msch_list::images_type kept;
-    for (auto& image : images)
-        if (is_used(image.name))
-            kept.push_back(std::move(image));
-    images = std::move(kept);
-    build_tiles();
+    std::vector<std::size_t> all(schemes.images().size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    if (!all.empty() && remove(all, ui->rem_all->text()))
+        build_tiles();
 }
 
 void library_dlg::on_save_all()

@@ -11,6 +11,7 @@
 #include <vector>
 
 class msch_list;
+class orven47;
 class QGridLayout;
 class QLabel;
 class QRadioButton;
@@ -37,8 +38,12 @@ private:
 };
 
 // The picture library of the device's schemes as a grid of tiles: adds pictures from files (scaled
-// down to the controller's size and converted to PNG), removes those no banner uses, saves them all to
-// a folder, and picks one. Additions and removals change the library at once; Cancel keeps them.
+// down to the controller's size and converted to PNG), removes pictures, saves them all to a folder,
+// and picks one. Additions and removals change the library at once; Cancel keeps them.
+//
+// A removal that would leave elements of the schemes or pop-up windows without their picture names
+// them and asks first: "Да" removes the pictures and the elements lose their names of them (they show
+// no picture, as the controller would), "Нет" keeps everything.
 class library_dlg : public QDialog
 {
     Q_OBJECT
@@ -48,12 +53,17 @@ public:
     static constexpr unsigned MAX_SIDE = 200;
     static constexpr std::size_t MAX_BYTES = 65535;
 
+    // At most this many elements are named in the question of a removal, by scheme or window.
+    static constexpr std::size_t MAX_NAMED = 10;
+
     // The tile of the picture named current starts checked.
-    library_dlg(QWidget* parent, QString const& current, msch_list& schemes);
+    library_dlg(QWidget* parent, QString const& current, orven47& device);
     ~library_dlg() override;
 
     // After an accepted exec(): the name of the checked picture, or empty when none was checked.
     QString const& chosen_name() const { return chosen; }
+    // Whether a removal took a picture from elements in use: the caller shows them again.
+    bool elements_changed() const { return changed_elements; }
 
 public slots:
     void on_add();
@@ -72,8 +82,9 @@ private:
     void clear_tiles();
     // The library index of the first checked tile, -1 when none is.
     int checked_index() const;
-    // Whether a banner of a scheme shows the picture; the first such banner is named in a message.
-    bool is_used(std::wstring const& name) const;
+    // Takes the pictures at indices out of the library, after asking when elements show them (the
+    // question titled title); whether they went.
+    bool remove(std::vector<std::size_t> const& indices, QString const& title);
 
     std::unique_ptr<Ui::library_dlg> ui;
     QGridLayout* grid;
@@ -83,5 +94,7 @@ private:
     QList<QRadioButton*> radios;
     std::vector<std::size_t> indices;
     QString chosen;
+    orven47& device;
     msch_list& schemes;
+    bool changed_elements = false;
 };

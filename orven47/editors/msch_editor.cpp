@@ -152,6 +152,15 @@ std::wstring element_list_text(orven47 const& dev, msch_element const& e)
     return e.caption() + L": " + channel_text(dev, e.channel);
 }
 
+// What the library dialog may change: the names and bytes of the pictures, in order.
+std::vector<std::pair<std::wstring, std::vector<unsigned char>>> library_of(orven47 const& dev)
+{
+    std::vector<std::pair<std::wstring, std::vector<unsigned char>>> pictures;
+    for (auto const& image : dev.mschs().images())
+        pictures.emplace_back(image.name, image.picture.buf);
+    return pictures;
+}
+
 QString picture(QString const& pattern, wchar_t const* key)
 {
     return pattern.arg(QString::fromWCharArray(key));
@@ -175,10 +184,27 @@ msch_editor::msch_editor(orven47& device, QWidget* parent)
 {
     init_module_resources();
     build_form();
-    // The picture items of the property browser pick from the library dialog.
+    // The picture items of the property browser pick from the library dialog, which may change the
+    // library and the elements too.
     imagepath::chooser() = [](QWidget* parent, orven47& device, QString& picked) {
-        library_dlg dlg(parent, picked, device.mschs());
-        if (exec_dialog(dlg) != QDialog::Accepted)
+        QPointer<msch_editor> page;
+        for (QWidget* w = parent; w && !page; w = w->parentWidget())
+            page = qobject_cast<msch_editor*>(w);
+        auto const before = library_of(device);
+        library_dlg dlg(parent, picked, device);
+        bool const accepted = exec_dialog(dlg) == QDialog::Accepted;
+        bool const elements = dlg.elements_changed();
+        if (page && &page->dev == &device && (elements || library_of(device) != before)) {
+            // The browser holds the editor that asked: showing the element again would take that editor
+            // away under it, so the page follows once it is done.
+            QMetaObject::invokeMethod(
+                page, [page, elements] {
+                    if (page)
+                        page->library_changed(elements);
+                },
+                Qt::QueuedConnection);
+        }
+        if (!accepted)
             return false;
         picked = dlg.chosen_name();
         return true;
@@ -674,6 +700,11 @@ void msch_editor::paste(unit const*)
 void msch_editor::apply()
 {
     tree_editor::apply();
+    show_in_browser();
+}
+
+void msch_editor::show_in_browser()
+{
     if (is_readonly() || !canvas_ || !props)
         return;
     if (msch* s = current_msch()) {
@@ -682,6 +713,17 @@ void msch_editor::apply()
         else
             props->set_object(s);
     }
+}
+
+void msch_editor::library_changed(bool elements)
+{
+    if (elements) {
+        if (canvas_)
+            canvas_->refresh();
+        show_in_browser();
+    }
+    show_status();
+    emit config_changed();
 }
 
 bool msch_editor::eventFilter(QObject* watched, QEvent* event)
@@ -851,18 +893,13 @@ void msch_editor::on_mnemo_image_save()
 
 void msch_editor::on_image_lib()
 {
-    // The library is the device's: what the dialog adds, removes or replaces is a change.
-    auto const shown = [this] {
-        std::vector<std::pair<std::wstring, std::vector<unsigned char>>> pictures;
-        for (auto const& image : dev.mschs().images())
-            pictures.emplace_back(image.name, image.picture.buf);
-        return pictures;
-    };
-    auto const before = shown();
-    library_dlg dlg(this, QString(), dev.mschs());
+    // The library is the device's: what the dialog adds, removes or replaces is a change, and elements
+    // that lost their picture with a removal are shown again.
+    auto const before = library_of(dev);
+    library_dlg dlg(this, QString(), dev);
     exec_dialog(dlg);
-    if (shown() != before)
-        emit config_changed();
+    if (dlg.elements_changed() || library_of(dev) != before)
+        library_changed(dlg.elements_changed());
 }
 
 void msch_editor::on_id_changed(QString const& text)

@@ -106,6 +106,10 @@ private:
     void show_status();
     // Gives the property browser its width beside the canvas: the one the user left, else its own.
     void place_browser();
+    // The canvas's current element, or the scheme, in the property browser afresh.
+    void show_in_browser();
+    // After the library dialog changed the library, and with elements the elements' pictures.
+    void library_changed(bool elements);
 
     QFrame* editor_frame = nullptr;
     units_toolbar* toolbar = nullptr;

@@ -282,13 +282,19 @@ void calc_input::load_content(s11n::storage const& node)
 
 void calc_input::do_validate(validator& v) const
 {
-    if (!is_enabled())
-        return;
-    scaled_input::do_validate(v);
-    sc().check(*this, v, m_init_value, L"Начальное значение", CAUSE_INIT, validator::record::error);
+    // The record goes to the controller whether the channel is on or not: what its bytes cannot hold is
+    // an error either way, so that it is never written. The rest concerns a working channel only.
+    bool const working = is_enabled();
+    if (working) {
+        scaled_input::do_validate(v);
+        sc().check(*this, v, m_init_value, L"Начальное значение", CAUSE_INIT, validator::record::error);
+    } else {
+        check_record_fields(v);
+    }
     switch (m_type.value()) {
     case tdef::fml:
-        m_formula.validate(*this, channel(*this), v);
+        if (working)
+            m_formula.validate(*this, channel(*this), v);
         break;
     case tdef::hand:
         validate_hand(v);
@@ -304,6 +310,8 @@ void calc_input::validate_hand(validator& v) const
     // The record counts the items from the minimum up; fewer cannot be written as they are.
     check(v, m_const.size() >= calc_const::MIN_POINTS,
           boost::wformat(L"Количество пунктов списка должно быть не менее %d") % calc_const::MIN_POINTS, 0);
+    if (!is_enabled())
+        return;
 
     real const step = m_const.step_val().rounded();
     scale const step_range(calc_const::MIN_STEP, sc().high.rounded() - sc().low.rounded());
@@ -349,15 +357,17 @@ void calc_input::validate_task(validator& v) const
     for (unsigned i = 0; i < count; ++i) {
         int const k = static_cast<int>(i) + 1;
         calc_task::point const& p = m_task[i];
-        sc().check(*this, v, p.value, (boost::wformat(L"Значение %d-й точки") % k).str(), CAUSE_TASK_VALUE + k,
-                   validator::record::error);
+        if (is_enabled())
+            sc().check(*this, v, p.value, (boost::wformat(L"Значение %d-й точки") % k).str(), CAUSE_TASK_VALUE + k,
+                       validator::record::error);
         long long const t = p.time.hour * 10000LL + p.time.minute * 100LL + p.time.second;
         // Minutes and seconds past 59 would pass the number: a controller's bytes may hold them.
         check(v, is_day_time(p.time) && t <= MAX_POINT_TIME,
               boost::wformat(L"Время %d-й точки вне области значений [0..11:59:59]") % k, CAUSE_TASK_TIME + k);
     }
-    check(v, (m_task.start() == 0 && m_task.stop() == 0) || m_task.start() != m_task.stop(),
-          L"В полях Старт и Стоп задан один и тот же канал", CAUSE_START_STOP);
+    if (is_enabled())
+        check(v, (m_task.start() == 0 && m_task.stop() == 0) || m_task.start() != m_task.stop(),
+              L"В полях Старт и Стоп задан один и тот же канал", CAUSE_START_STOP);
 }
 
 bool calc_input::do_eq(input const& other) const

@@ -121,6 +121,8 @@ protected:
 
 private:
     void load_content(s11n::storage const& node);
+    // The checks of a source; on a disabled channel only those of what its record cannot hold (the
+    // counts, and the times of the points).
     void validate_hand(validator& v) const;
     void validate_task(validator& v) const;
     // The range of the output kind out_type holds.

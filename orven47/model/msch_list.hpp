@@ -88,6 +88,13 @@ public:
     // last picture of a name wins.
     static void refresh_images(msch_element& e, images_type const& library);
 
+    // Calls f(name, picture) for each library picture name of e that its kind shows and its record
+    // carries, with the copy of the picture the item holds: a banner's four items, a button's four
+    // states, both pictures of an image's eight states, empty names included. Other kinds show none,
+    // whatever their records hold. For a non-const e the records become the element's own first.
+    template <class Element, class F>
+    static void for_each_picture(Element& e, F&& f);
+
     // Whether the controller holds this configuration's schemes (with windows set, also its pop-up
     // windows): the area is read into scratch lists and compared with what writing this
     // configuration would leave there. The first difference fails with unit::verify_error raised
@@ -127,6 +134,29 @@ private:
 
     images_type m_images;
 };
+
+template <class Element, class F>
+void msch_list::for_each_picture(Element& e, F&& f)
+{
+    switch (e.type.value()) {
+    case msch_element_definition::banner:
+        for (auto& item : e.banner_items())
+            f(item.ipath, item.image);
+        break;
+    case msch_element_definition::button:
+        for (auto& state : e.button_states().items)
+            f(state.ipath, state.image);
+        break;
+    case msch_element_definition::image:
+        for (auto& state : e.image_states()) {
+            f(state.ipath, state.image);
+            f(state.ipath2, state.image2);
+        }
+        break;
+    default:
+        break;
+    }
+}
 
 inline void swap(msch_list& a, msch_list& b)
 {

@@ -8,6 +8,7 @@
 #include "orven47/model/calc_input.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/extern_chan.hpp"
+#include "orven47/model/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/output.hpp"
 #include "orven47/model/validator_text.hpp"
@@ -205,17 +206,13 @@ void check_element(validator& v, orven47 const& dev, msch const& owner, int caus
         }
     }
 
-    auto const check_image = [&](std::wstring const& path) {
-        if (!path.empty())
-            check(dev.mschs().image_number(path) != 0,
-                  VALIDATOR_TEXT("Screen element %s image %s not in library") % caption % path, WARNING);
-    };
-    if (e.type == kind::banner)
-        for (msch_status_item const& item : e.banner_items())
-            check_image(item.ipath);
-    if (e.type == kind::button)
-        for (msch_button_state const& state : e.button_states().items)
-            check_image(state.ipath);
+    // A name the library holds no picture of reaches the controller as no picture at all, while the
+    // program still draws the element's copy: an error, each name once per element.
+    std::set<std::wstring> missing;
+    msch_list::for_each_picture(e, [&](std::wstring const& path, msch_image_data const&) {
+        if (!path.empty() && dev.mschs().image_number(path) == 0 && missing.insert(path).second)
+            check(false, VALIDATOR_TEXT("Screen element %s image %s not in library") % caption % path, ERROR);
+    });
 
     if (has_edit_chan(e))
         check(e.edit_chan.number() != e.channel, VALIDATOR_TEXT("Element %s chan matching edit chan") % caption,

@@ -104,6 +104,12 @@ void scaled_input::check_hysteresis(validator& v) const
                                  validator::record::error);
 }
 
+void scaled_input::check_record_fields(validator& v) const
+{
+    check_delays(v, *this);
+    HYSTER_FIELD_RANGE.check(*this, v, m_hyster_value, L"Значение гистерезиса", CAUSE_HYSTER, validator::record::error);
+}
+
 void scaled_input::do_validate(validator& v) const
 {
     if (!is_enabled())

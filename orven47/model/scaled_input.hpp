@@ -76,6 +76,10 @@ protected:
     // The hysteresis against what the setting allows: with the manual hysteresis on 0 to 5 percent,
     // otherwise what its seven bits of tenths hold.
     void check_hysteresis(validator& v) const;
+    // What the common and scaled parts of the record cannot hold, whether the input is on or not: a
+    // delay past its byte of tenths, a hysteresis past its seven bits of tenths. Either would reach
+    // the controller as another value.
+    void check_record_fields(validator& v) const;
 
 private:
     scale m_sc;

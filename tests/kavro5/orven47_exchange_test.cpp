@@ -7,6 +7,9 @@
 
 #include "sim/orven_sim.hpp"
 
+#include "orven47/model/calc_modules.hpp"
+#include "orven47/model/orven47.hpp"
+
 #include "uishared/progress_dlg.hpp"
 
 #include "common/edition.hpp"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -282,6 +286,44 @@ TEST_F(orven47_exchange, a_wrong_administration_password_stops_the_write_before_
     EXPECT_TRUE(run("write").empty());
     EXPECT_TRUE(modal_dialogs.empty());
     EXPECT_TRUE(asked(comm::orvbus::OP_WRITE));
+}
+
+// A calculated channel switched off still has its record written: a time program point the controller
+// cannot hold (as a controller's bytes read back may say) is a validation error, and the write stops
+// there, before any request reaches the controller.
+TEST_F(orven47_exchange, a_disabled_channels_point_past_a_day_stops_the_write_before_any_request)
+{
+    orven47 dev;
+    calc_input& chan = dev.calcs()[5][0];
+    ASSERT_FALSE(chan.is_enabled());
+    chan.set_type(calc_type_definition::task);
+    calc_task program;
+    program.resize(2);
+    program[0].time = {1, 0, 0};
+    program[1].time = {25, 0, 0};
+    chan.set_task(program);
+    open_window({QStringLiteral("kavro5"), write_config(dev, QStringLiteral("task.kvr5"))});
+    ASSERT_TRUE(boxes.empty());
+    connect_to_sim(transport::tcp);
+
+    // The user goes on over warnings where that is offered, and answers the write's question Yes.
+    QStringList findings;
+    drive_dialog = [&](QDialog& dlg) {
+        if (dlg.objectName() == QStringLiteral("validator_dlg")) {
+            QAbstractItemModel const& rows = *dlg.findChild<QTreeView*>(QStringLiteral("treeView"))->model();
+            for (int row = 0; row < rows.rowCount(); ++row)
+                findings << rows.index(row, 1).data().toString() + QStringLiteral(": ") + rows.index(row, 2).data().toString();
+        }
+        return go_on_over_warnings(dlg);
+    };
+    box_answers = {QMessageBox::Yes};
+    trigger("write");
+    EXPECT_EQ(modal_dialogs, std::vector<QString>{QStringLiteral("validator_dlg")});
+    EXPECT_TRUE(findings.contains(QString::fromStdWString(chan.name())
+                                  + QStringLiteral(": Время 2-й точки вне области значений [0..11:59:59]")))
+        << findings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes.empty()) << "no question of the write follows";
+    EXPECT_TRUE(sim.requests().empty());
 }
 
 TEST_F(orven47_exchange, an_interrupted_read_changes_nothing_and_the_program_goes_on)

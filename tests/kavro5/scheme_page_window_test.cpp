@@ -14,7 +14,10 @@
 #include "orven47/model/msch_face_list.hpp"
 #include "orven47/model/msch_list.hpp"
 
+#include "support/picture_bomb.hpp"
+
 #include "common/orvbus.hpp"
+#include "uishared/dialog_hook.hpp"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -27,6 +30,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
@@ -35,6 +40,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -324,6 +330,111 @@ TEST_F(scheme_page_window_test, a_finding_of_an_element_shows_it_from_every_page
     jump_to(scheme);
     expect_at(scheme);
 
+}
+
+// A button's "Отключенное состояние" shows library picture red.bmp; the library's «Удалить» on it names
+// the button and asks. "Нет" keeps everything; "Да" takes the picture out of the library and out of
+// the button, as the browser, validation and the saved file show. A file naming a picture its library
+// lacks, as such a deletion used to leave, is a validation error whose jump selects the element.
+TEST_F(scheme_page_window_test, a_library_picture_a_button_shows_is_deleted_only_when_the_user_agrees)
+{
+    orven47 dev;
+    dev.mschs().resize(1);
+    msch_list::img_type red;
+    red.name = L"red.bmp";
+    QByteArray const png = small_picture("PNG");
+    red.picture.buf.assign(png.begin(), png.end());
+    red.picture.x = 16;
+    red.picture.y = 16;
+    dev.mschs().images().push_back(red);
+    msch_element& button = dev.mschs()[0].add_element(msch_element_definition::button);
+    button.left = 100;
+    button.top = 100;
+    button.button_states().items[0].ipath = red.name;
+    button.button_states().items[0].image = red.picture;
+    open_window({QStringLiteral("kavro5"), write_config(dev, QStringLiteral("plant.kvr5"))});
+    window->resize(1024, 768);
+    enter(tab_of(SCHEMES));
+    pick_scheme(QStringLiteral("Мнемосхема 1"));
+    QTest::keyClick(element_list(), Qt::Key_Down);
+    ASSERT_TRUE(element_list()->currentText().startsWith(QStringLiteral("Кнопка [1]")))
+        << element_list()->currentText().toStdString();
+    // The picture row of the first state, "Отключенное состояние".
+    auto const shown_picture = [this] {
+        QList<QTreeWidgetItem*> const rows
+            = properties()->findItems(QStringLiteral("Изображение"), Qt::MatchExactly | Qt::MatchRecursive);
+        return rows.isEmpty() ? QStringLiteral("<no row>") : rows.front()->text(1);
+    };
+    EXPECT_EQ(shown_picture(), QStringLiteral("red.bmp"));
+
+    // The library's first picture, «Удалить».
+    scoped_dialog_hooks hooks([](QDialog& dialog) {
+        if (dialog.objectName() == QStringLiteral("library_dlg")) {
+            dialog.show();
+            QRadioButton* first = dialog.findChildren<QRadioButton*>().value(0);
+            if (!first->isChecked())
+                first->click();
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("rem")), Qt::LeftButton);
+        }
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    QString const question = QStringLiteral("Изображение red.bmp используется элементами:\nМнемосхема 1: Кнопка [1]\n\n"
+                                            "Удалить его? Элементы останутся без изображения.");
+    boxes.clear();
+    box_answers = {QMessageBox::No};
+    QTest::mouseClick(on_schemes<QPushButton>("image_lib"), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Удалить"));
+    EXPECT_EQ(boxes[0].text, question);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(shown_picture(), QStringLiteral("red.bmp"));
+    dialog_answers.push_back(path("kept.kvr5"));
+    trigger("save_as");
+    QByteArray const kept = read_file(path("kept.kvr5"));
+    EXPECT_TRUE(kept.contains("<ipath>red.bmp</ipath>"));
+    EXPECT_TRUE(kept.contains("<images_count>1</images_count>"));
+
+    boxes.clear();
+    box_answers = {QMessageBox::Yes};
+    QTest::mouseClick(on_schemes<QPushButton>("image_lib"), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, question);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(shown_picture(), QString());
+    for (finding const& f : validate())
+        EXPECT_FALSE(f.descr.contains(QStringLiteral("red.bmp"))) << f.descr.toStdString();
+    dialog_answers.push_back(path("deleted.kvr5"));
+    trigger("save_as");
+    QByteArray const deleted = read_file(path("deleted.kvr5"));
+    EXPECT_FALSE(deleted.contains("red.bmp"));
+    EXPECT_TRUE(deleted.contains("<images_count>0</images_count>"));
+
+    // The file such a deletion used to leave: the name without its picture.
+    dev.mschs().images().clear();
+    ASSERT_NO_FATAL_FAILURE(open_file(write_config(dev, QStringLiteral("dangling.kvr5"))));
+    finding const missing{QStringLiteral("Мнемосхема 1"), QStringLiteral("Элемент Кнопка [1]: картинки red.bmp нет в библиотеке"),
+                          std::nullopt};
+    std::vector<finding> const rows = validate();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [&missing](finding const& f) { return f.source == missing.source && f.descr == missing.descr; }));
+    // An error: a write does not go on over it.
+    bool go_on_offered = true;
+    drive_dialog = [&go_on_offered](QDialog& dlg) {
+        go_on_offered = dlg.findChild<QPushButton*>(QStringLiteral("go_on"))->isVisibleTo(&dlg);
+        dlg.reject();
+        return dlg.result();
+    };
+    trigger("write");
+    drive_dialog = {};
+    EXPECT_FALSE(go_on_offered);
+    enter(0);
+    jump_to(missing);
+    ASSERT_EQ(tabs()->currentIndex(), tab_of(SCHEMES));
+    EXPECT_EQ(scheme_tree()->currentItem()->text(0), QStringLiteral("Мнемосхема 1"));
+    EXPECT_TRUE(element_list()->currentText().startsWith(QStringLiteral("Кнопка [1]")))
+        << element_list()->currentText().toStdString();
 }
 
 TEST_F(scheme_page_window_test, the_element_count_follows_opening_new_and_the_limits_as_validation_sees_them)

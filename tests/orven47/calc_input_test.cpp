@@ -488,6 +488,85 @@ TEST_F(calc_validation, a_disabled_channel_says_nothing)
     expect_records({});
 }
 
+// A disabled channel's record goes to the controller all the same: what its bytes cannot hold is an
+// error as for a working channel; what only a working channel needs (scale, initial value, formula,
+// list order, start and stop, a manual hysteresis within its field) is not checked.
+TEST_F(calc_validation, a_disabled_channel_is_refused_only_what_its_record_cannot_hold)
+{
+    struct refusal
+    {
+        char const* what;
+        std::function<void(calc_input&)> change;
+        std::vector<expected_record> told;
+    };
+    auto const program = [](std::vector<calc_task::point> const& points) {
+        return [points](calc_input& c) {
+            c.set_type(tdef::task);
+            calc_task t;
+            t.resize(static_cast<unsigned>(points.size()));
+            for (std::size_t i = 0; i < points.size(); ++i)
+                t[static_cast<unsigned>(i)] = points[i];
+            c.set_task(t);
+        };
+    };
+    auto const hand_list = [](unsigned count) {
+        return [count](calc_input& c) {
+            c.set_type(tdef::hand);
+            calc_const k;
+            k.resize(count);
+            c.set_const(k);
+        };
+    };
+    std::vector<refusal> const cases = {
+        {"a point past a day", program({{{1, 0, 0}, 1.0f}, {{25, 0, 0}, 1.0f}}),
+         {{ERR, 379, L"Время 2-й точки вне области значений [0..11:59:59]"}}},
+        {"a point past the program's half day", program({{{12, 0, 0}, 1.0f}}),
+         {{ERR, 378, L"Время 1-й точки вне области значений [0..11:59:59]"}}},
+        {"a point past its bytes", program({{{300, 0, 0}, 1.0f}}),
+         {{ERR, 378, L"Время 1-й точки вне области значений [0..11:59:59]"}}},
+        {"a program of no points", program({}), {{ERR, 0, L"Количество точек должно быть не менее 1"}}},
+        {"a list of one item", hand_list(1), {{ERR, 0, L"Количество пунктов списка должно быть не менее 2"}}},
+        {"delays past a byte", [](calc_input& c) { c.set_del_on(30.0f); c.set_del_off(-1.0f); },
+         {{ERR, input::CAUSE_DEL_ON, L"Значение задержки включения должно быть в диапазоне [0 .. 25.5]"},
+          {ERR, input::CAUSE_DEL_OFF, L"Значение задержки отключения должно быть в диапазоне [0 .. 25.5]"}}},
+        {"a hysteresis past seven bits", [](calc_input& c) { c.set_hyster_value(12.8f); },
+         {{ERR, scaled_input::CAUSE_HYSTER, L"Значение гистерезиса должно быть в диапазоне [0 .. 12.7]"}}},
+        // What only a working channel needs.
+        {"values out of the scale, start and stop alike", [&program](calc_input& c) {
+             program({{{11, 59, 59}, 150.0f}})(c);
+             calc_task t = c.task();
+             t.set_start(85);
+             t.set_stop(85);
+             c.set_task(t);
+             c.set_init_value(1000.0f);
+         }, {}},
+        {"a falling list", [](calc_input& c) {
+             c.set_type(tdef::hand);
+             calc_const k;
+             k.resize(3);
+             k[0].value = 3.0f;
+             k[1].value = 2.0f;
+             k[2].value = 2.0f;
+             k.set_list_only(true);
+             c.set_const(k);
+         }, {}},
+        {"a broken formula", [](calc_input& c) { c.set_formula(calc_formula(L"MAX(")); }, {}},
+        {"a manual hysteresis past 5 percent", [](calc_input& c) { c.set_hyster(true); c.set_hyster_value(6.0f); }, {}},
+    };
+    calc_input const start = chan;
+    for (refusal const& c : cases) {
+        SCOPED_TRACE(c.what);
+        chan = start;
+        chan.set_enabled(false);
+        c.change(chan);
+        expect_records(c.told);
+    }
+    // Switched on, the same point is refused as it was.
+    chan = start;
+    program({{{1, 0, 0}, 1.0f}, {{25, 0, 0}, 1.0f}})(chan);
+    expect_records({{ERR, 379, L"Время 2-й точки вне области значений [0..11:59:59]"}});
+}
+
 TEST_F(calc_validation, the_scaled_part_the_initial_value_and_the_formula)
 {
     expect_records({});

@@ -4,6 +4,7 @@
 
 #include "orven47/model/msch_face_list.hpp"
 #include "orven47/model/msch_history.hpp"
+#include "orven47/model/msch_library.hpp"
 #include "orven47/model/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -244,6 +245,79 @@ TEST(msch_list, elements_take_the_pictures_their_items_name)
     msch_list::refresh_images(image, library);
     EXPECT_EQ(image.image_states()[1].image.buf, bytes(5, 5));
     EXPECT_TRUE(image.image_states()[1].image2.buf.empty());
+}
+
+// Taking pictures out of the library: the elements that show a name no picture left carries, in the
+// schemes and the pop-up windows, are named, then lose the name and their copy of the picture, in
+// their undo histories too; a name another picture still carries, and what a kind does not show, stay.
+TEST(msch_list, pictures_taken_out_of_the_library_leave_no_element_naming_them)
+{
+    orven47 dev;
+    dev.mschs().resize(2);
+    dev.msch_faces().resize(1);
+    auto& library = dev.mschs().images();
+    library = {picture(L"насос", 4), picture(L"клапан", 5), picture(L"клапан", 6), picture(L"лампа", 7)};
+    msch& first = dev.mschs()[0];
+    msch& second = dev.mschs()[1];
+    msch_face& window = dev.msch_faces()[0];
+
+    first.add_element(kind::bar);
+    msch_element& banner = first.add_element(kind::banner);
+    banner.banner_items()[3].ipath = L"насос";
+    banner.banner_items()[3].image = library[0].picture;
+    // A button shows its states, not the banner items its record also holds.
+    msch_element& button = second.add_element(kind::button);
+    button.button_states().items[1].ipath = L"насос";
+    button.button_states().items[1].image = library[0].picture;
+    button.button_states().items[2].ipath = L"лампа";
+    msch_element& hidden = second.add_element(kind::button);
+    hidden.banner_items()[0].ipath = L"насос";
+    msch_element& image = window.add_element(kind::image);
+    image.image_states()[5].ipath = L"клапан";
+    image.image_states()[7].ipath2 = L"насос";
+    image.image_states()[7].image2 = library[0].picture;
+    second.history().push({button, hidden}, {0});
+
+    using users = std::vector<std::pair<msch const*, msch_element const*>>;
+    auto const named = [&dev](std::vector<std::size_t> const& indices) {
+        users out;
+        for (msch_picture_user const& u : library_removal_users(dev, indices))
+            out.emplace_back(u.scheme, u.element);
+        return out;
+    };
+    EXPECT_EQ(named({0}), (users{{&first, &banner}, {&second, &button}, {&window, &image}}));
+    EXPECT_EQ(named({0, 3}), (users{{&first, &banner}, {&second, &button}, {&window, &image}}));
+    EXPECT_EQ(named({1}), users()) << "the other picture of the name stays";
+    EXPECT_EQ(named({1, 2}), (users{{&window, &image}}));
+    EXPECT_EQ(named({9}), users());
+
+    // One picture of two of a name: nothing to ask, no element touched.
+    EXPECT_FALSE(remove_library_pictures(dev, {2}));
+    ASSERT_EQ(library.size(), 3u);
+    EXPECT_EQ(library[1].picture.buf, bytes(5, 5));
+    EXPECT_EQ(image.image_states()[5].ipath, L"клапан");
+
+    EXPECT_TRUE(remove_library_pictures(dev, {0}));
+    ASSERT_EQ(library.size(), 2u);
+    EXPECT_EQ(library[0].name, L"клапан");
+    EXPECT_EQ(library[1].name, L"лампа");
+    EXPECT_EQ(banner.banner_items()[3].ipath, L"");
+    EXPECT_TRUE(banner.banner_items()[3].image.buf.empty());
+    EXPECT_EQ(banner.banner_items()[3].image.x, msch_image_data::UNSET);
+    EXPECT_EQ(button.button_states().items[1].ipath, L"");
+    EXPECT_TRUE(button.button_states().items[1].image.buf.empty());
+    EXPECT_EQ(button.button_states().items[2].ipath, L"лампа");
+    EXPECT_EQ(hidden.banner_items()[0].ipath, L"насос");
+    EXPECT_EQ(image.image_states()[7].ipath2, L"");
+    EXPECT_TRUE(image.image_states()[7].image2.buf.empty());
+    EXPECT_EQ(image.image_states()[5].ipath, L"клапан");
+    // What an undo brings back names no picture gone either.
+    msch_element const& restored = second.history().snapshots().back().front();
+    EXPECT_EQ(restored.button_states().items[1].ipath, L"");
+    EXPECT_EQ(restored.button_states().items[2].ipath, L"лампа");
+    // Nothing left to lose.
+    EXPECT_FALSE(remove_library_pictures(dev, {}));
+    EXPECT_EQ(library.size(), 2u);
 }
 
 TEST(msch_list, a_device_copy_keeps_the_library_and_the_undo_history)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,8 @@ TEST_F(msch_validation, buttons_that_open_windows_need_them_on_the_canvas)
     EXPECT_EQ(validated(), texts());
 }
 
+// A name the library holds no picture of reaches the controller as no picture: an error, each name
+// once per element, for every kind that shows pictures; the cause leads to the element.
 TEST_F(msch_validation, pictures_must_be_in_the_library_by_their_exact_name)
 {
     msch_list::img_type img;
@@ -194,11 +197,28 @@ TEST_F(msch_validation, pictures_must_be_in_the_library_by_their_exact_name)
     msch_element& banner = add(kind::banner, 320);
     banner.banner_items()[0].ipath = L"насос";
     banner.banner_items()[2].ipath = L"Насос";
+    banner.banner_items()[3].ipath = L"Насос";
     msch_element& button = add(kind::button, 320, 100);
     button.button_states().items[3].ipath = L"насос ";
-    EXPECT_EQ(validated(),
-              (texts{L"W 0 Screen element Транспарант [1] image Насос not in library",
-                     L"W 1 Screen element Кнопка [2] image насос  not in library"}));
+    // What a kind does not show is not asked for.
+    button.banner_items()[0].ipath = L"red.bmp";
+    msch_element& image = add(kind::image, 320, 200);
+    image.image_states()[0].ipath = L"насос";
+    image.image_states()[6].ipath2 = L"red.bmp";
+    EXPECT_EQ(validated(), (texts{L"E 0 Screen element Транспарант [1] image Насос not in library",
+                                  L"E 1 Screen element Кнопка [2] image насос  not in library",
+                                  L"E 2 Screen element Изображение [3] image red.bmp not in library"}));
+
+    // A pop-up window's elements alike.
+    dev.msch_faces().resize(1);
+    msch_face& window = dev.msch_faces()[0];
+    msch_element& on_window = window.add_element(kind::button);
+    on_window.channel = 320;
+    on_window.button_states().items[0].ipath = L"red.bmp";
+    texts const found = validated(window);
+    EXPECT_NE(std::find(found.begin(), found.end(), L"E 0 Screen element Кнопка [1] image red.bmp not in library"),
+              found.end())
+        << testing::PrintToString(found);
 }
 
 TEST_F(msch_validation, edit_channels_parameters_and_outputs)

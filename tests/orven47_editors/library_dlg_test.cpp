@@ -1,8 +1,9 @@
 // The image library dialog on a device's scheme list: adding scaled pictures and the refusals, removing
-// what no banner uses, saving all pictures to a folder, and picking one.
+// pictures (asking where elements show them), saving all pictures to a folder, and picking one.
 
 #include "orven47/editors/library_dlg.hpp"
 #include "orven47/model/msch.hpp"
+#include "orven47/model/msch_face_list.hpp"
 #include "orven47/model/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -88,7 +89,7 @@ protected:
     // The dialog, shown, its file dialogs answered with files (or the folder as the only entry).
     std::unique_ptr<library_dlg> open(QString const& current = QString())
     {
-        auto dlg = std::make_unique<library_dlg>(nullptr, current, dev->mschs());
+        auto dlg = std::make_unique<library_dlg>(nullptr, current, *dev);
         dlg->show();
         return dlg;
     }
@@ -252,36 +253,85 @@ TEST_F(library_dlg_test, the_200th_picture_is_the_last)
     EXPECT_EQ(texts(), QStringList{"Images max elements count exceeded."});
 }
 
-TEST_F(library_dlg_test, pictures_a_banner_shows_stay_and_say_where)
+// A removal that would leave elements of the schemes or windows without their picture names them and
+// asks: "Нет" keeps everything, "Да" removes the picture and the elements lose their name of it and
+// their copy. A picture no element shows goes without a question.
+TEST_F(library_dlg_test, removing_a_picture_elements_show_names_them_and_asks)
 {
     add_picture(L"banner.png");
     add_picture(L"button.png");
     add_picture(L"free.png");
+    add_picture(L"window.png");
     msch& s = dev->mschs()[1];
     s.add_element(msch_element_definition::bar);
     msch_element& banner = s.add_element(msch_element_definition::banner);
     banner.banner_items()[2].ipath = L"banner.png";
+    banner.banner_items()[2].image = images()[0].picture;
     msch_element& pressed = s.add_element(msch_element_definition::button);
     pressed.button_states().items[0].ipath = L"button.png";
-    pressed.banner_items()[0].ipath = L"button.png"; // a button's banner items are not shown
+    pressed.banner_items()[0].ipath = L"free.png"; // a button's banner items are not shown
     dev->msch_faces().resize(1);
-    dev->msch_faces()[0].add_element(msch_element_definition::banner).banner_items()[0].ipath = L"free.png";
+    msch_face& window = dev->msch_faces()[0];
+    window.add_element(msch_element_definition::image).image_states()[1].ipath2 = L"window.png";
 
     auto dlg = open(QStringLiteral("banner.png"));
     EXPECT_TRUE(button(*dlg, "rem")->isEnabled()) << "the current picture starts checked";
+    boxes.answer = [](QMessageBox const&) { return QMessageBox::No; };
     QTest::mouseClick(button(*dlg, "rem"), Qt::LeftButton);
-    QString const used = QString::fromStdWString(L"Image banner.png is used: " + s.full_name() + L" -> Транспарант [2].");
-    EXPECT_EQ(texts(), QStringList{used});
-    EXPECT_EQ(names(), (std::vector<std::wstring>{L"banner.png", L"button.png", L"free.png"}));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Question);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Remov"));
+    EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes.boxes[0].text, QString::fromStdWString(L"Image banner.png is used by:\n" + s.full_name()
+                                                           + L": Транспарант [2]\n\nRemove it? These elements "
+                                                             L"will show no image."));
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"banner.png", L"button.png", L"free.png", L"window.png"}));
+    EXPECT_EQ(banner.banner_items()[2].ipath, L"banner.png");
+    EXPECT_FALSE(dlg->elements_changed());
+
+    boxes.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+    QTest::mouseClick(button(*dlg, "rem"), Qt::LeftButton);
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"button.png", L"free.png", L"window.png"}));
+    EXPECT_EQ(banner.banner_items()[2].ipath, L"");
+    EXPECT_TRUE(banner.banner_items()[2].image.buf.empty());
+    EXPECT_TRUE(dlg->elements_changed());
+    EXPECT_EQ(tile_pictures(*dlg).size(), 3);
 
     dlg->findChildren<QRadioButton*>()[1]->click();
     QTest::mouseClick(button(*dlg, "rem"), Qt::LeftButton);
-    EXPECT_EQ(names(), (std::vector<std::wstring>{L"banner.png", L"free.png"}));
+    EXPECT_EQ(boxes.boxes.size(), 2u) << "free.png is shown by no element";
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"button.png", L"window.png"}));
+    EXPECT_EQ(pressed.banner_items()[0].ipath, L"free.png");
 
-    add_picture(L"other.png");
+    // Remove all: one question for all the elements, a line per scheme or window, at most ten elements
+    // named.
+    add_picture(L"many.png");
+    msch& first = dev->mschs()[0];
+    for (int i = 0; i < 9; ++i)
+        first.add_element(msch_element_definition::banner).banner_items()[0].ipath = L"many.png";
+    boxes.answer = [](QMessageBox const&) { return QMessageBox::No; };
     QTest::mouseClick(button(*dlg, "rem_all"), Qt::LeftButton);
-    EXPECT_EQ(names(), std::vector<std::wstring>{L"banner.png"});
-    EXPECT_EQ(texts(), (QStringList{used, used}));
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[2].title, QStringLiteral("Remove all"));
+    QStringList first_line;
+    for (int i = 1; i <= 9; ++i)
+        first_line << QStringLiteral("Транспарант [%1]").arg(i);
+    QStringList const lines{QString::fromStdWString(first.full_name()) + QStringLiteral(": ") + first_line.join(QStringLiteral(", ")),
+                            QString::fromStdWString(s.full_name()) + QStringLiteral(": Кнопка [3]"),
+                            QStringLiteral("and 1 more")};
+    EXPECT_EQ(boxes.boxes[2].text, QStringLiteral("Images are used by:\n") + lines.join(QLatin1Char('\n'))
+                                       + QStringLiteral("\n\nRemove them all? These elements will show no image."));
+    EXPECT_EQ(images().size(), 3u);
+    EXPECT_EQ(pressed.button_states().items[0].ipath, L"button.png");
+
+    boxes.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+    QTest::mouseClick(button(*dlg, "rem_all"), Qt::LeftButton);
+    EXPECT_TRUE(images().empty());
+    EXPECT_EQ(pressed.button_states().items[0].ipath, L"");
+    EXPECT_EQ(window.element(0).image_states()[1].ipath2, L"");
+    EXPECT_EQ(first.element(8).banner_items()[0].ipath, L"");
+    EXPECT_TRUE(tile_pictures(*dlg).isEmpty());
 }
 
 TEST_F(library_dlg_test, save_all_writes_each_base_name_once_and_names_what_failed)

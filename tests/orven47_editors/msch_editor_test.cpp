@@ -19,6 +19,7 @@
 #include "orven47/editors/msch_props_editor.hpp"
 #include "orven47/editors/units_toolbar.hpp"
 #include "orven47/model/msch.hpp"
+#include "orven47/model/msch_list.hpp"
 #include "orven47/property_manager/property_manager.hpp"
 
 #include "common/storage.hpp"
@@ -36,12 +37,15 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QMessageBox>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -605,6 +609,124 @@ TEST_F(msch_editor_test, the_property_browser_shows_the_scheme_shown_and_the_lib
     });
     QTest::mouseClick(w<QPushButton>("image_lib"), Qt::LeftButton);
     EXPECT_EQ(shown, 1);
+}
+
+// A picture taken out of the library from the page, or from a picture item of the property browser, is
+// drawn and named by no element any more: the page shows the element again (from a picture item once
+// that item's editor is done) and tells of the change.
+TEST_F(msch_editor_test, a_picture_removed_from_the_library_is_shown_by_no_element)
+{
+    QImage magenta(20, 10, QImage::Format_RGB32);
+    magenta.fill(QColor(255, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    magenta.save(&buffer, "PNG");
+    msch_list::img_type red;
+    red.name = L"red.bmp";
+    red.picture.buf.assign(png.begin(), png.end());
+    red.picture.x = 20;
+    red.picture.y = 10;
+    auto const give_picture = [&](std::size_t state) {
+        msch_element& button = dev().mschs()[0].element(2);
+        button.button_states().items[state].ipath = red.name;
+        button.button_states().items[state].image = red.picture;
+    };
+    dev().mschs().images().push_back(red);
+    give_picture(0);
+    msch_element const& button = dev().mschs()[0].element(2);
+    ASSERT_EQ(button.type, msch_element_definition::button);
+
+    int told = 0;
+    QObject::connect(page, &msch_editor::config_changed, [&told] { ++told; });
+    select(1001);
+    pick(w<QComboBox>("element_list"), 3);
+    QTreeWidget* props = w<object_props>("props")->findChild<QTreeWidget*>();
+    ASSERT_NE(props, nullptr);
+    // The value a picture row of a button state shows.
+    auto const picture_row = [props](QString const& state) {
+        for (int i = 0; i < props->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* group = props->topLevelItem(i);
+            for (int j = 0; group->text(0) == QStringLiteral("Вид") && j < group->childCount(); ++j) {
+                QTreeWidgetItem* item = group->child(j);
+                for (int k = 0; item->text(0) == state && k < item->childCount(); ++k)
+                    if (item->child(k)->text(0) == QStringLiteral("Изображение"))
+                        return item->child(k);
+            }
+        }
+        ADD_FAILURE() << "no picture row of " << state.toStdString();
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    auto const shown_name = [&](QString const& state) {
+        QTreeWidgetItem* row = picture_row(state);
+        return row ? row->text(1) : QString();
+    };
+    // Magenta points within the button as the canvas draws it.
+    auto const drawn = [&] {
+        QImage const shot = page->canvas()->grab().toImage();
+        QRect const r(button.left, button.top, int(button.width), int(button.height));
+        int count = 0;
+        for (int y = r.top(); y <= r.bottom() && y < shot.height(); ++y)
+            for (int x = r.left(); x <= r.right() && x < shot.width(); ++x)
+                count += shot.pixelColor(x, y) == QColor(255, 0, 255);
+        return count;
+    };
+    EXPECT_EQ(shown_name(QStringLiteral("Отключенное состояние")), QStringLiteral("red.bmp"));
+    EXPECT_GT(drawn(), 0);
+
+    // The library's "Удалить" on the picture, answered as given.
+    box_recorder boxes;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    boxes.answer = [&answer](QMessageBox const&) { return answer; };
+    scoped_dialog_hooks hooks([](QDialog& dialog) {
+        if (auto* dlg = dynamic_cast<library_dlg*>(&dialog)) {
+            // Opened from the picture's item, its tile starts checked.
+            QRadioButton* first = dlg->findChildren<QRadioButton*>().value(0);
+            if (!first->isChecked())
+                first->click();
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("rem")), Qt::LeftButton);
+        }
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w<QPushButton>("image_lib"), Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("Мнемосхема 1 - Котёл: Кнопка [3]")))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(dev().mschs().images().size(), 1u);
+    EXPECT_EQ(shown_name(QStringLiteral("Отключенное состояние")), QStringLiteral("red.bmp"));
+
+    answer = QMessageBox::Yes;
+    QTest::mouseClick(w<QPushButton>("image_lib"), Qt::LeftButton);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(dev().mschs().images().empty());
+    EXPECT_EQ(button.button_states().items[0].ipath, L"");
+    EXPECT_EQ(shown_name(QStringLiteral("Отключенное состояние")), QString());
+    EXPECT_EQ(drawn(), 0);
+
+    // From the picture item of another state: the browser follows once the item's editor is done.
+    dev().mschs().images().push_back(red);
+    give_picture(0);
+    give_picture(1);
+    pick(w<QComboBox>("element_list"), 0);
+    pick(w<QComboBox>("element_list"), 3);
+    EXPECT_EQ(shown_name(QStringLiteral("Включенное состояние")), QStringLiteral("red.bmp"));
+    QTreeWidgetItem* row = picture_row(QStringLiteral("Отключенное состояние"));
+    ASSERT_NE(row, nullptr);
+    props->scrollToItem(row);
+    QTest::mouseClick(props->viewport(), Qt::LeftButton, {},
+                      QPoint(props->header()->sectionViewportPosition(1) + 10, props->visualItemRect(row).center().y()));
+    auto* path = qobject_cast<imagepath*>(props->itemWidget(row, 1));
+    ASSERT_NE(path, nullptr);
+    QTest::mouseClick(path->findChild<QToolButton*>(QStringLiteral("browse")), Qt::LeftButton);
+    EXPECT_TRUE(dev().mschs().images().empty());
+    EXPECT_EQ(button.button_states().items[1].ipath, L"");
+    QApplication::processEvents();
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(shown_name(QStringLiteral("Включенное состояние")), QString());
+    EXPECT_EQ(shown_name(QStringLiteral("Отключенное состояние")), QString());
+    EXPECT_EQ(drawn(), 0);
 }
 
 TEST_F(msch_editor_test, every_edit_of_the_schemes_tells_of_a_change_and_looking_does_not)
