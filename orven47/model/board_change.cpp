@@ -282,22 +282,22 @@ public:
         return true;
     }
 
-    // Whether the uses name the channel that the new boards leave pointing at nothing.
-    bool left_dangling(channel ch, std::set<int> const& used) const
+    // Puts a channel of a changed slot where it belongs: gone when the new boards lack it and it is
+    // set or used, reset when they have it and it is set.
+    void sort(channel ch, bool set, std::set<int> const& used, board_loss& loss) const
     {
-        return used.count(ch.number()) != 0 && !keeps(ch);
+        if (keeps(ch)) {
+            if (set)
+                loss.reset.push_back(ch);
+        } else if (set || used.count(ch.number()) != 0) {
+            loss.gone.push_back(ch);
+        }
     }
 
 private:
     modif const& m_to;
     std::array<std::optional<input_module>, input_modules::MODULE_COUNT> m_fresh;
 };
-
-void add_once(std::vector<channel>& list, channel ch)
-{
-    if (std::find(list.begin(), list.end(), ch) == list.end())
-        list.push_back(ch);
-}
 
 } // namespace
 
@@ -336,11 +336,8 @@ board_loss boards_loss(orven47 const& dev, modif const& to)
             continue;
         input_module const& now = dev.inps()[slot];
         input_module const new_as_now = fresh_slot(slot, dev.mod());
-        for (unsigned i = 0; i < now.size(); ++i) {
-            channel const ch(now[i]);
-            if (!(now[i] == new_as_now[i]) || change.left_dangling(ch, used))
-                add_once(loss.channels, ch);
-        }
+        for (unsigned i = 0; i < now.size(); ++i)
+            change.sort(channel(now[i]), !(now[i] == new_as_now[i]), used, loss);
     }
     for (unsigned slot = 0; slot < calc_module::FIRST_FREE_MODULE; ++slot) {
         if (!change.changes(slot) || !is_output_board(dev.mod().int_inps(slot)) || is_output_board(to.int_inps(slot)))
@@ -349,11 +346,8 @@ board_loss boards_loss(orven47 const& dev, modif const& to)
         calc_module fresh;
         fresh.set_num(slot);
         fresh.refit(dev.mod().int_inps(slot));
-        for (unsigned i = 0; i < now.size(); ++i) {
-            channel const ch(now[i]);
-            if (!(now[i] == fresh[i]) || change.left_dangling(ch, used))
-                add_once(loss.channels, ch);
-        }
+        for (unsigned i = 0; i < now.size(); ++i)
+            change.sort(channel(now[i]), !(now[i] == fresh[i]), used, loss);
     }
 
     for (channel_use const& use : uses)
@@ -367,14 +361,17 @@ board_loss added_loss(orven47 const& dev, modif const& before, modif const& afte
 {
     board_loss const already = boards_loss(dev, before);
     board_loss added = boards_loss(dev, after);
-    auto const known = [](auto const& list, auto const& item) {
-        return std::find(list.begin(), list.end(), item) != list.end();
+    auto const drop_known = [](auto& list, auto const& known) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](auto const& item) {
+                                      return std::find(known.begin(), known.end(), item) != known.end();
+                                  }),
+                   list.end());
     };
-    added.channels.erase(std::remove_if(added.channels.begin(), added.channels.end(),
-                                        [&](channel ch) { return known(already.channels, ch); }),
-                         added.channels.end());
-    added.users.erase(std::remove_if(added.users.begin(), added.users.end(),
-                                     [&](unit const* u) { return known(already.users, u); }),
-                      added.users.end());
+    drop_known(added.gone, already.gone);
+    // What is reset already, or gone already, is reset no more by the second change.
+    drop_known(added.reset, already.reset);
+    drop_known(added.reset, already.gone);
+    drop_known(added.users, already.users);
     return added;
 }

@@ -28,14 +28,17 @@ std::vector<channel_use> channel_uses(orven47 const& dev);
 // board's fresh inputs, and an analog-output board taken out takes its calculated channels along.
 struct board_loss
 {
-    // The channels whose settings go: set to other than what a new board brings, or named by a
-    // reference that the new boards leave pointing at nothing. In slot order.
-    std::vector<channel> channels;
+    // The channels the new boards do not have that are set to other than what a new board brings, or
+    // that a reference names. In slot order.
+    std::vector<channel> gone;
+    // The channels set that the new boards have too, with the settings a new board brings (an Ex
+    // board in place of the plain one of its kind).
+    std::vector<channel> reset;
     // The units in use that name a channel the new boards do not have, each once, in the order of
     // channel_uses.
     std::vector<unit const*> users;
 
-    bool empty() const { return channels.empty() && users.empty(); }
+    bool empty() const { return gone.empty() && reset.empty() && users.empty(); }
 };
 
 // What the device loses when the boards of to replace its own; the version of to takes no part.

@@ -87,7 +87,10 @@ TEST_F(dialog_keys_test, enter_on_a_finding_goes_to_it_and_escape_only_closes_th
         enter_tab(QStringLiteral("Тренды"));
         key = enter;
         trigger("validate");
-        EXPECT_EQ(finding, QStringLiteral("Модификация некорректна, неправильная расстановка модулей"));
+        EXPECT_EQ(finding, QStringLiteral("Модификация некорректна, неправильная расстановка модулей: ГР2 «1 - 24 "
+                                          "контактных входа (DI02)» стоит после ГР1 «5 - 8 универсальных входов "
+                                          "(AI01)», а модули контактных входов ставятся перед модулями универсальных "
+                                          "входов"));
         EXPECT_EQ(result, validator_dlg::GO_TO);
         EXPECT_EQ(current_tab(), QStringLiteral("Модификация"));
     }

@@ -200,8 +200,13 @@ TEST_F(out_program_window, a_formula_naming_an_input_of_a_board_taken_away_by_a_
     orven_sim::bytes ident = sim.ident();
     ident[5] = 5;
     sim.set_ident(ident);
+    // The user takes it, told what goes.
+    box_answers = {QMessageBox::Yes};
     QTest::mouseClick(modification->findChild<QPushButton*>(QStringLiteral("read_modif")), Qt::LeftButton);
-    ASSERT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Каналы будут удалены: DI01.01.\nНа удаляемые каналы ссылаются: DO01.01; "
+                                            "проверка покажет эти ссылки как ошибки.\nСменить модули?"));
+    boxes.clear();
     EXPECT_EQ(slot1->currentData().toInt(), 5);
 
     // The page shows the formula as the configuration holds it, and what is missing of it.

@@ -132,7 +132,8 @@ TEST_F(board_change_scenario, contact_inputs_in_slot_1_lose_the_four_channels_an
     modif const mended = with_boards(dev.mod(), {1, 5, 0, 0, 0});
     // Slot 2 holds nothing set: its inputs go without a word.
     board_loss const loss = boards_loss(dev, mended);
-    EXPECT_EQ(names(loss.channels), (std::vector<std::wstring>{L"AI01.01", L"AI01.02", L"AI01.03", L"AI01.04"}));
+    EXPECT_EQ(names(loss.gone), (std::vector<std::wstring>{L"AI01.01", L"AI01.02", L"AI01.03", L"AI01.04"}));
+    EXPECT_TRUE(loss.reset.empty());
     EXPECT_EQ(names(loss.users), (std::vector<std::wstring>{ao06_01().name(), dev.trends()[0].name(),
                                                             dev.trends()[1].name(), dev.mschs()[0].name(),
                                                             dev.regs()[0].name()}));
@@ -166,13 +167,18 @@ TEST_F(board_change_scenario, a_second_change_of_a_slot_adds_only_what_the_first
     // Back to the device's boards: nothing is lost beyond what is lost already.
     EXPECT_TRUE(added_loss(dev, contacts, dev.mod()).empty());
     EXPECT_TRUE(added_loss(dev, contacts, with_boards(dev.mod(), {0, 1, 0, 0, 0})).empty());
-    // The Ex variant keeps the channel names: the settings go, no reference is left dangling.
+    // The Ex variant keeps the channels: their settings go, no reference is left dangling.
     board_loss const ex = boards_loss(dev, with_boards(dev.mod(), {9995, 1, 0, 0, 0}));
-    EXPECT_EQ(ex.channels.size(), 4u);
+    EXPECT_TRUE(ex.gone.empty());
+    EXPECT_EQ(names(ex.reset), (std::vector<std::wstring>{L"AI01.01", L"AI01.02", L"AI01.03", L"AI01.04"}));
     EXPECT_TRUE(ex.users.empty());
+    // Contact inputs after it take the channels away: that, and what refers to them, is new.
     board_loss const further = added_loss(dev, with_boards(dev.mod(), {9995, 1, 0, 0, 0}), contacts);
-    EXPECT_TRUE(further.channels.empty());
+    EXPECT_EQ(further.gone.size(), 4u);
+    EXPECT_TRUE(further.reset.empty());
     EXPECT_EQ(further.users.size(), 5u);
+    // And the other way round, nothing is reset that is gone already.
+    EXPECT_TRUE(added_loss(dev, contacts, with_boards(dev.mod(), {9995, 1, 0, 0, 0})).empty());
 }
 
 TEST(board_change_test, channels_neither_set_nor_used_go_without_a_loss)
@@ -183,7 +189,7 @@ TEST(board_change_test, channels_neither_set_nor_used_go_without_a_loss)
     dev.trends()[0].set_enabled(true);
     dev.trends()[0].set_chan(9);
     board_loss const loss = boards_loss(dev, with_boards(dev.mod(), {5, 1, 5, 5, 5}));
-    EXPECT_EQ(names(loss.channels), std::vector<std::wstring>{L"AI02.02"});
+    EXPECT_EQ(names(loss.gone), std::vector<std::wstring>{L"AI02.02"});
     EXPECT_EQ(names(loss.users), std::vector<std::wstring>{dev.trends()[0].name()});
     EXPECT_TRUE(boards_loss(dev, with_boards(dev.mod(), {1, 5, 5, 5, 5})).empty());
 }
@@ -382,7 +388,7 @@ TEST(board_change_test, every_kind_of_reference_to_a_channel_taken_away_is_named
         modif const after = with_boards(dev.mod(), {1, 5, 5, 5, 5});
         board_loss const loss = boards_loss(dev, after);
         EXPECT_EQ(loss.users, std::vector<unit const*>{&owner});
-        EXPECT_EQ(loss.channels.size(), 1u);
+        EXPECT_EQ(loss.gone.size(), 1u);
         dev.set_mod(after);
         validator v(dev);
         dev.validate(v);
