@@ -185,14 +185,7 @@ void params_editor::load_modif(modif const& m)
     ui->ver_po->clear();
     ui->ver_po->addItem(editor_to_qstr(newest.str()), static_cast<int>(newest.modpo));
     set_combo(ui->ver_po, m.ver().modpo, false);
-
-    auto const ints = int_combos();
-    for (unsigned i = 0; i < ints.size(); ++i)
-        set_combo(ints[i], m.int_inps(i).value(), false);
-    auto const exts = ext_combos();
-    for (unsigned i = 0; i < exts.size(); ++i)
-        set_combo(exts[i], m.ext_inps(i).value(), false);
-
+    show_boards(m);
     shown = get_modif();
     // Extension modules hang on the bus only while it speaks ORVBUS.
     enable_if(ui->ext, device.net().master().type() != protocol_type_definition::modbus);
@@ -255,13 +248,18 @@ bool params_editor::take_chosen_boards()
         shown = chosen;
         return true;
     }
+    show_boards(shown);
+    return false;
+}
+
+void params_editor::show_boards(modif const& m)
+{
     auto const ints = int_combos();
     for (unsigned i = 0; i < ints.size(); ++i)
-        set_combo(ints[i], shown.int_inps(i).value(), false);
+        set_combo(ints[i], m.int_inps(i).value(), false);
     auto const exts = ext_combos();
     for (unsigned i = 0; i < exts.size(); ++i)
-        set_combo(exts[i], shown.ext_inps(i).value(), false);
-    return false;
+        set_combo(exts[i], m.ext_inps(i).value(), false);
 }
 
 void params_editor::int_changed(int)

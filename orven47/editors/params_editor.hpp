@@ -79,6 +79,8 @@ private:
     // Takes the boards chosen in the combos when the user agrees, else shows the boards as before;
     // true when taken.
     bool take_chosen_boards();
+    // Selects the ten boards of m in the combos; nothing is asked.
+    void show_boards(modif const& m);
 
     std::array<QComboBox*, modif::INT_INP_MODULE_CNT> int_combos() const;
     std::array<QComboBox*, modif::EXT_INP_MODULE_CNT> ext_combos() const;

@@ -260,6 +260,10 @@ public:
     }
 
     bool changes(unsigned slot) const { return m_fresh[slot].has_value(); }
+    bool changes_any() const
+    {
+        return std::any_of(m_fresh.begin(), m_fresh.end(), [](auto const& fresh) { return fresh.has_value(); });
+    }
 
     // Whether a channel that exists as named on the device does so on the new boards too.
     bool keeps(channel ch) const
@@ -325,6 +329,9 @@ std::vector<channel_use> channel_uses(orven47 const& dev)
 board_loss boards_loss(orven47 const& dev, modif const& to)
 {
     replacement const change(dev, to);
+    // The same boards lose nothing: no reference need be looked at.
+    if (!change.changes_any())
+        return {};
     std::vector<channel_use> const uses = channel_uses(dev);
     std::set<int> used;
     for (channel_use const& use : uses)

@@ -11,14 +11,8 @@
 
 #include "common/orvbus.hpp"
 
-#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QTest>
-#include <QTreeView>
-
-#include <algorithm>
 
 namespace {
 
@@ -31,53 +25,10 @@ protected:
         comm::orvbus::set_tcp_port(0);
     }
 
-    // The validation dialog's driver: notes its findings as "source: text" and whether it lets the user
-    // go on, then closes it.
-    void note_findings()
-    {
-        drive_dialog = [this](QDialog& dlg) {
-            if (dlg.objectName() != QStringLiteral("validator_dlg")) {
-                dlg.reject();
-                return dlg.result();
-            }
-            dlg.show();
-            QAbstractItemModel const* model = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))->model();
-            findings.clear();
-            for (int row = 0; row < model->rowCount(); ++row)
-                findings << model->index(row, 1).data().toString() + QStringLiteral(": ")
-                        + model->index(row, 2).data().toString();
-            auto* go_on = dlg.findChild<QPushButton*>(QStringLiteral("go_on"));
-            could_go_on = go_on->isVisible() && go_on->isEnabled();
-            dlg.reject();
-            return dlg.result();
-        };
-    }
-
-    bool asked(std::uint8_t op) const
-    {
-        auto const requests = sim.requests();
-        return std::any_of(requests.begin(), requests.end(), [op](orven_sim::request const& r) { return r.op == op; });
-    }
-
     orven_sim sim;
     QStringList findings;
     bool could_go_on = true;
 };
-
-// The user steps the combo with the arrow keys toward the entry with the value; a step the page takes
-// back ends the steps.
-void choose(QComboBox* combo, int value)
-{
-    int const index = combo->findData(value);
-    ASSERT_GE(index, 0) << value;
-    combo->setFocus();
-    while (combo->currentIndex() != index) {
-        int const before = combo->currentIndex();
-        QTest::keyClick(combo, before < index ? Qt::Key_Down : Qt::Key_Up);
-        if (combo->currentIndex() == before)
-            return;
-    }
-}
 
 } // namespace
 
@@ -102,7 +53,7 @@ TEST_F(board_change_window, contact_inputs_put_first_ask_before_dropping_channel
         "Сменить модули?");
     // "Нет" keeps the board.
     box_answers = {QMessageBox::No};
-    choose(slot1, 1);
+    choose_by_keys(slot1, 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
@@ -111,18 +62,18 @@ TEST_F(board_change_window, contact_inputs_put_first_ask_before_dropping_channel
 
     // "Да" takes it; the universal board then put in slot 2 drops nothing set and asks nothing.
     box_answers = {QMessageBox::Yes};
-    choose(slot1, 1);
+    choose_by_keys(slot1, 1);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, question);
     EXPECT_EQ(slot1->currentData().toInt(), 1);
-    choose(slot2, 5);
+    choose_by_keys(slot2, 5);
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(slot2->currentData().toInt(), 5);
     EXPECT_TRUE(status->text().isEmpty());
 
     // Every reference to the channels gone is an error, and none names the contact input now in their
     // place.
-    note_findings();
+    drive_dialog = noting_findings(findings, could_go_on, false);
     trigger("validate");
     EXPECT_EQ(findings, (QStringList{
                             QStringLiteral("AO06.01: Формула: AI01.02 не существует"),
@@ -141,6 +92,6 @@ TEST_F(board_change_window, contact_inputs_put_first_ask_before_dropping_channel
     trigger("write");
     EXPECT_FALSE(could_go_on);
     EXPECT_FALSE(findings.isEmpty());
-    EXPECT_FALSE(asked(comm::orvbus::OP_WRITE));
+    EXPECT_FALSE(asked(sim, comm::orvbus::OP_WRITE));
     EXPECT_EQ(boxes.size(), 2u);
 }
