@@ -18,6 +18,32 @@
 
 namespace {
 
+// Names beyond these are counted, not listed: the question stays readable on any screen.
+constexpr std::size_t LISTED_CHANNELS = 12;
+constexpr std::size_t LISTED_USERS = 10;
+
+// The items joined by commas, those past the first limit counted as "и ещё N".
+std::wstring listed(std::vector<std::wstring> const& items, std::size_t limit)
+{
+    std::wstring text;
+    for (std::size_t i = 0; i < items.size() && i < limit; ++i)
+        text += (i == 0 ? L"" : L", ") + items[i];
+    if (items.size() > limit)
+        text += L" и ещё " + std::to_wstring(items.size() - limit);
+    return text;
+}
+
+// "AI01.01 «Т подачи»": the channel's number, and the name the user gave it.
+std::wstring channel_text(orven47 const& dev, channel ch)
+{
+    std::wstring name;
+    if (input const* in = ch.inp(dev))
+        name = in->posit();
+    else if (calc_input const* calc = ch.calc(dev))
+        name = calc->posit();
+    return name.empty() ? ch.global_name() : ch.global_name() + L" «" + name + L"»";
+}
+
 // The entry captions are numbered by the slot they are offered for.
 void number_entries(QComboBox* combo, unsigned slot)
 {
@@ -34,6 +60,8 @@ params_editor::params_editor(orven47& dev, QWidget* parent)
 {
     ui->setupUi(this);
     ui->midif_status->clear();
+    // The order message names the slots and the rule: it takes more than one line at narrow widths.
+    ui->midif_status->setWordWrap(true);
 
     unsigned slot = 1;
     for (QComboBox* combo : int_combos()) {
@@ -44,6 +72,7 @@ params_editor::params_editor(orven47& dev, QWidget* parent)
     for (QComboBox* combo : ext_combos()) {
         fill_combo(combo, ext_input_module_definition::all());
         number_entries(combo, slot++);
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this, &params_editor::ext_changed);
     }
 
     // The order check runs after every click, a failed read included.
@@ -125,7 +154,7 @@ bool params_editor::can_paste(unit const* u)
 
 void params_editor::paste(unit const* u)
 {
-    if (auto const* m = dynamic_cast<modif const*>(u))
+    if (auto const* m = dynamic_cast<modif const*>(u); m && confirm_boards(*m))
         load_modif(*m);
 }
 
@@ -156,14 +185,8 @@ void params_editor::load_modif(modif const& m)
     ui->ver_po->clear();
     ui->ver_po->addItem(editor_to_qstr(newest.str()), static_cast<int>(newest.modpo));
     set_combo(ui->ver_po, m.ver().modpo, false);
-
-    auto const ints = int_combos();
-    for (unsigned i = 0; i < ints.size(); ++i)
-        set_combo(ints[i], m.int_inps(i).value(), false);
-    auto const exts = ext_combos();
-    for (unsigned i = 0; i < exts.size(); ++i)
-        set_combo(exts[i], m.ext_inps(i).value(), false);
-
+    show_boards(m);
+    shown = get_modif();
     // Extension modules hang on the bus only while it speaks ORVBUS.
     enable_if(ui->ext, device.net().master().type() != protocol_type_definition::modbus);
     show_modif(m);
@@ -178,39 +201,104 @@ void params_editor::show_modif(modif const& m)
 
 void params_editor::check_modules_order()
 {
-    if (get_modif().check_modules_order())
+    std::wstring const fault = get_modif().order_fault();
+    if (fault.empty())
         ui->midif_status->clear();
     else
-        set_text(ui->midif_status, modif::ORDER_ERROR_TEXT);
+        set_text(ui->midif_status, fault);
+}
+
+std::wstring params_editor::loss_question(orven47 const& dev, board_loss const& loss)
+{
+    auto const channels = [&dev](std::vector<channel> const& list) {
+        std::vector<std::wstring> names;
+        for (channel const& ch : list)
+            names.push_back(channel_text(dev, ch));
+        return listed(names, LISTED_CHANNELS);
+    };
+    std::wstring text;
+    if (!loss.gone.empty())
+        text += L"Каналы будут удалены: " + channels(loss.gone) + L".\n";
+    if (!loss.reset.empty())
+        text += L"Настройки каналов будут сброшены: " + channels(loss.reset) + L".\n";
+    if (!loss.users.empty()) {
+        std::vector<std::wstring> names;
+        for (unit const* u : loss.users)
+            names.push_back(u->name());
+        text += L"На удаляемые каналы ссылаются: " + listed(names, LISTED_USERS)
+            + L"; проверка покажет эти ссылки как ошибки.\n";
+    }
+    return text + L"Сменить модули?";
+}
+
+bool params_editor::confirm_loss(board_loss const& loss)
+{
+    return loss.empty() || confirm(this, loss_question(device, loss), L"Подтверждение", false) == confirm_yes;
+}
+
+bool params_editor::confirm_boards(modif const& after)
+{
+    return confirm_loss(added_loss(device, shown, after));
+}
+
+bool params_editor::take_chosen_boards()
+{
+    modif const chosen = get_modif();
+    if (confirm_boards(chosen)) {
+        shown = chosen;
+        return true;
+    }
+    show_boards(shown);
+    return false;
+}
+
+void params_editor::show_boards(modif const& m)
+{
+    auto const ints = int_combos();
+    for (unsigned i = 0; i < ints.size(); ++i)
+        set_combo(ints[i], m.int_inps(i).value(), false);
+    auto const exts = ext_combos();
+    for (unsigned i = 0; i < exts.size(); ++i)
+        set_combo(exts[i], m.ext_inps(i).value(), false);
 }
 
 void params_editor::int_changed(int)
 {
+    take_chosen_boards();
     show_modif(get_modif());
     check_modules_order();
 }
 
+void params_editor::ext_changed(int)
+{
+    take_chosen_boards();
+}
+
 void params_editor::read_from_device()
 {
+    modif controller;
     try {
         progress_dlg progress(this);
         std::unique_ptr<protocol> p = protocol::make(device, progress);
         p->hook()->begin_phase(L"Чтение модификации");
-        modif controller;
         controller.read(*p);
         p->hook()->end_phase();
-
-        modif adopted = device.mod();
-        adopted.set_ver(controller.ver());
-        for (unsigned i = 0; i < modif::INT_INP_MODULE_CNT; ++i)
-            adopted.set_int_inps(i, controller.int_inps(i));
-        for (unsigned i = 0; i < modif::EXT_INP_MODULE_CNT; ++i)
-            adopted.set_ext_inps(i, controller.ext_inps(i));
-        device.set_mod(adopted);
-        emit config_changed();
-        load_modif(adopted);
     } catch (std::exception const& e) {
         // Shown once the progress window is gone; the device and the combos are as they were.
         show_error(this, e, 0xFFFFFFFFu, QMessageBox::Critical);
+        return;
     }
+
+    modif adopted = device.mod();
+    adopted.set_ver(controller.ver());
+    for (unsigned i = 0; i < modif::INT_INP_MODULE_CNT; ++i)
+        adopted.set_int_inps(i, controller.int_inps(i));
+    for (unsigned i = 0; i < modif::EXT_INP_MODULE_CNT; ++i)
+        adopted.set_ext_inps(i, controller.ext_inps(i));
+    // Asked once the progress window is gone; "Нет" keeps the device's boards and those shown.
+    if (!confirm_loss(boards_loss(device, adopted)))
+        return;
+    device.set_mod(adopted);
+    emit config_changed();
+    load_modif(adopted);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orven47/model/board_change.hpp"
 #include "orven47/model/modif.hpp"
 
 #include "uishared/editor.hpp"
@@ -21,6 +22,10 @@ class params_editor;
 // version of the device's modification, the model designation they make, the order check of the
 // internal boards, and reading the modification from a connected controller. The combo boxes are the
 // page's state; the device's modification changes only on apply and on a successful read.
+//
+// A board chosen, pasted or read that would drop channels set or referenced (board_loss) is taken
+// only when the user says so to a question naming them and what refers to them; "Нет" leaves the
+// boards shown as they were. Nothing is asked while the page shows the device's boards.
 class params_editor : public QWidget, public editor
 {
     Q_OBJECT
@@ -47,6 +52,9 @@ public:
     void load_modif(modif const& m);
     // The model designation of m ("ОРВЕН-4.7-" and the keys of the five internal boards).
     void show_modif(modif const& m);
+    // The question before a change of boards that loses what loss holds (not empty): the channels by
+    // number and name, then the units that refer to channels which will be gone, a long list cut short.
+    static std::wstring loss_question(orven47 const& dev, board_loss const& loss);
     // Reads the controller's modification and adopts it; a failure is shown and changes nothing.
     void read_from_device();
 
@@ -59,12 +67,27 @@ signals:
 
 public slots:
     void int_changed(int index);
+    void ext_changed(int index);
     void check_modules_order();
 
 private:
+    // Asks before the boards of after take the place of those shown, when that loses more than the
+    // boards shown lose already; true when nothing is lost or the user agrees.
+    bool confirm_boards(modif const& after);
+    // Asks before a loss of the device's own; true when the loss is empty or the user agrees.
+    bool confirm_loss(board_loss const& loss);
+    // Takes the boards chosen in the combos when the user agrees, else shows the boards as before;
+    // true when taken.
+    bool take_chosen_boards();
+    // Selects the ten boards of m in the combos; nothing is asked.
+    void show_boards(modif const& m);
+
     std::array<QComboBox*, modif::INT_INP_MODULE_CNT> int_combos() const;
     std::array<QComboBox*, modif::EXT_INP_MODULE_CNT> ext_combos() const;
 
     std::unique_ptr<Ui::params_editor> ui;
     orven47& device;
+    // The boards the combos showed after the last load or the last change taken: what a change is
+    // measured against and what "Нет" puts back.
+    modif shown;
 };

@@ -957,6 +957,8 @@ QWidget* regulators_editor::widget_for(validator::record const& record)
     case regulator::CAUSE_MAX_TASK + 1: return loop.max_task;
     case regulator::CAUSE_RATIO_MIN_TASK: return ui->ratio_min_task;
     case regulator::CAUSE_RATIO_MAX_TASK: return ui->ratio_max_task;
+    case regulator::CAUSE_HAND_CHAN: return loop.hand_chan;
+    case regulator::CAUSE_RATIO_HAND_CHAN: return ui->ratio_hand_chan;
     default: return nullptr;
     }
 }

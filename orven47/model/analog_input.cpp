@@ -448,10 +448,11 @@ void analog_input::do_validate(validator& v) const
         check(v, m_n >= -MAX_COEFF && m_n <= MAX_COEFF, boost::wformat(coeff_text) % L"Kn", CAUSE_KN);
         if (m_analog_out_chan != 0 && dev) {
             channel const repeated(static_cast<int>(m_analog_out_chan) - 1);
-            check(v, repeated.is_enabled(*dev) && !repeated.is_dsc(*dev),
-                  L"В поле \"Аналоговый канал\" должен быть задан активный аналоговый входной/внешний или расчетный "
-                  L"канал",
-                  CAUSE_KN);
+            if (repeated.check_exists(*this, v, CAUSE_KN, L"Аналоговый канал: "))
+                check(v, repeated.is_enabled(*dev) && !repeated.is_dsc(*dev),
+                      L"В поле \"Аналоговый канал\" должен быть задан активный аналоговый входной/внешний или "
+                      L"расчетный канал",
+                      CAUSE_KN);
         }
     }
 

@@ -213,18 +213,24 @@ void check_constants(std::wstring text, unit const& source, validator& v)
     }
 }
 
-void check_references(std::wstring text, unit const& source, validator& v)
+// Hands every reference of the normalised text to visit with its spelling, in the order of CHECK_ORDER.
+template <class Visit>
+void each_reference(std::wstring text, Visit visit)
 {
-    for (reference_spelling const* spelling : CHECK_ORDER) {
-        take_references(text, *spelling, [&](reference_match const& match) {
-            channel const ch = reference_channel(spelling->kind, match.n, match.m);
-            if (ch.is_valid())
-                ch.check(source, v, calc_formula::CAUSE, REFERENCE_PREFIX, validator::record::warning, 0);
-            else
-                source.check(v, false, REFERENCE_PREFIX + reference_name(*spelling, match) + L" не существует",
-                             calc_formula::CAUSE);
-        });
-    }
+    for (reference_spelling const* spelling : CHECK_ORDER)
+        take_references(text, *spelling, [&](reference_match const& match) { visit(*spelling, match); });
+}
+
+void check_references(std::wstring const& text, unit const& source, validator& v)
+{
+    each_reference(text, [&](reference_spelling const& spelling, reference_match const& match) {
+        channel const ch = reference_channel(spelling.kind, match.n, match.m);
+        if (ch.is_valid())
+            ch.check(source, v, calc_formula::CAUSE, REFERENCE_PREFIX, validator::record::warning, 0);
+        else
+            source.check(v, false, REFERENCE_PREFIX + reference_name(spelling, match) + L" не существует",
+                         calc_formula::CAUSE);
+    });
 }
 
 // Whether an enabled regulator drives the channel: its output (stored as the channel number + 1)
@@ -349,6 +355,16 @@ void calc_formula::validate(unit const& source, channel self, validator& v) cons
     std::wstring const normalised = formula_code::normalise(m_text);
     check_constants(normalised, source, v);
     check_references(normalised, source, v);
+}
+
+std::vector<channel> calc_formula::channels() const
+{
+    std::vector<channel> named;
+    each_reference(formula_code::normalise(m_text), [&](reference_spelling const& spelling, reference_match const& match) {
+        if (channel const ch = reference_channel(spelling.kind, match.n, match.m); ch.is_valid())
+            named.push_back(ch);
+    });
+    return named;
 }
 
 calc_formula::functions_info calc_formula::formulas_info()

@@ -83,6 +83,10 @@ public:
     // the regulators from the validator's device.
     void validate(unit const& source, channel self, validator& v) const;
 
+    // The channels the text names, in the order validation checks them; a reference whose numbers lie
+    // beyond what the controller has names none.
+    std::vector<channel> channels() const;
+
     // The functions the formula pages offer, by lower-case name.
     static functions_info formulas_info();
 

@@ -368,6 +368,12 @@ void calc_input::validate_task(validator& v) const
     if (is_enabled())
         check(v, (m_task.start() == 0 && m_task.stop() == 0) || m_task.start() != m_task.stop(),
               L"В полях Старт и Стоп задан один и тот же канал", CAUSE_START_STOP);
+    // Both hold the number + 1: a board change may take the channel away, and what is written must not
+    // name another channel, whether the channel is on or not.
+    if (m_task.start() != 0)
+        channel(static_cast<int>(m_task.start()) - 1).check_exists(*this, v, CAUSE_START_STOP, L"Старт: ");
+    if (m_task.stop() != 0)
+        channel(static_cast<int>(m_task.stop()) - 1).check_exists(*this, v, CAUSE_START_STOP, L"Стоп: ");
 }
 
 bool calc_input::do_eq(input const& other) const

@@ -463,12 +463,18 @@ bool check_limits(Carrier const& carrier, unit const& owner, validator& v, int c
 
 } // namespace
 
+bool channel::check_exists(unit const& owner, validator& v, int cause, std::wstring const& prefix) const
+{
+    return v.check(exists_as_named(device_of(v)), prefix + global_name() + L" не существует", &owner, cause,
+                   validator::record::error);
+}
+
 bool channel::check(unit const& owner, validator& v, int cause, std::wstring const& prefix, validator::type_t type,
                     std::uint16_t limit_mask) const
 {
     orven47 const& dev = device_of(v);
-    if (!is_exists(dev))
-        return v.check(false, prefix + global_name() + L" не существует", &owner, cause, validator::record::error);
+    if (!check_exists(owner, v, cause, prefix))
+        return false;
 
     // An algorithm block referenced from an output must lie within each of the output's two programs.
     if (auto const* owner_out = dynamic_cast<output const*>(&owner); owner_out && is_alg()) {
@@ -523,7 +529,8 @@ bool check_input_ref(validator& v, channel ch, unit const& owner, std::wstring c
     orven47 const& dev = device_of(v);
     if (ch.is_channel()) {
         if (!ch.is_exists(dev))
-            return warn(v, owner, cause, VALIDATOR_TEXT("%s %s not found") % what % ch.text());
+            return v.check(false, VALIDATOR_TEXT("%s %s not found") % what % ch.text(), &owner, cause,
+                           validator::record::error);
         if (ch.inp(dev) && !ch.is_eq_type(dev))
             return v.check(false, boost::wformat(L"%s %s не соответствует тип модуля канала") % what % ch.text(),
                            &owner, cause, validator::record::error);

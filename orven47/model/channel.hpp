@@ -204,8 +204,14 @@ public:
     void save(s11n::storage& node) const;
     void load(s11n::storage const& node);
 
+    // The first check of any reference: an error record, with owner as source and the given cause,
+    // when the channel does not exist as its number names it (prefix, then "AI01.01 не существует").
+    // An input a board change took away counts so, also where the slot now holds an input of the
+    // other kind at that place. Returns whether the channel exists.
+    bool check_exists(unit const& owner, validator& v, int cause, std::wstring const& prefix) const;
+
     // The check a unit runs on a channel it references, against the validator's device: the channel
-    // exists, is active, is not the output that duplicates the buzzer, and has the set points of
+    // exists as named, is active, is not the output that duplicates the buzzer, and has the set points of
     // limit_mask (bit v for limit kind v) enabled. Records go to v with owner as source, the given
     // cause and, except for a missing channel (always an error), the given type. Returns false at the
     // first failed check.
@@ -219,9 +225,9 @@ private:
 };
 
 // Checks of a channel reference by scheme elements, state groups and statistics. All records are
-// warnings with owner as source and the given cause, except a channel whose input does not fit its
-// range (an error); what names the reference in the texts. Each returns whether the reference is
-// good.
+// warnings with owner as source and the given cause, except a channel that does not exist or whose
+// input does not fit its range (errors); what names the reference in the texts. Each returns whether
+// the reference is good.
 bool check_channel_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause);
 bool check_input_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause);
 bool check_regulator_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause);

@@ -329,7 +329,9 @@ void general::do_validate(validator& v) const
     // An input that disconnects itself from polling cannot stand for the acknowledgement key.
     auto const* dev = dynamic_cast<orven47 const*>(&v.dev());
     if (m_ack_chan != 0 && dev) {
-        input const* ack = channel(static_cast<int>(m_ack_chan) - 1).inp(*dev);
+        channel const key(static_cast<int>(m_ack_chan) - 1);
+        input const* ack = key.check_exists(*this, v, 2, L"Канал, дублирующий кнопку квитирования: ") ? key.inp(*dev)
+                                                                                                        : nullptr;
         if (ack && ack->is_dsc(false))
             check(v, !ack->is_self(),
                   boost::wformat(L"Для канала %s, дублирующего кнопку квитирования, установлен флаг "

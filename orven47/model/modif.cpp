@@ -8,6 +8,9 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Identification image layout.
@@ -72,6 +75,50 @@ int order_position(modif::int_code code)
         return 6;
     }
     return 7;
+}
+
+bool is_ex(modif::int_code code)
+{
+    return code == input_module_definition::ex_discrete || code == input_module_definition::ex_universal
+        || code == input_module_definition::ex_output;
+}
+
+// What the board carries, as the rules of the order name it.
+wchar_t const* carried(modif::int_code code)
+{
+    switch (code.value()) {
+    case input_module_definition::ex_discrete:
+    case input_module_definition::discrete:
+        return L"контактных входов";
+    case input_module_definition::ex_universal:
+    case input_module_definition::universal:
+        return L"универсальных входов";
+    default:
+        return L"выходов";
+    }
+}
+
+// The rule that a board in a later slot breaks by standing after the board of an earlier slot, whose
+// order position is higher.
+std::wstring broken_rule(modif::int_code earlier, modif::int_code later)
+{
+    if (earlier == input_module_definition::none)
+        return L"пустые места ставятся после модулей";
+    if (is_ex(later) && !is_ex(earlier))
+        return L"Ex-модули ставятся перед обычными";
+    return std::wstring(L"модули ") + carried(later) + L" ставятся перед модулями " + carried(earlier);
+}
+
+// "ГР1": the slot as the page labels it.
+std::wstring slot_name(unsigned i)
+{
+    return L"ГР" + std::to_wstring(i + 1);
+}
+
+// "ГР1 «5 - 8 универсальных входов (AI01)»": the slot and its board.
+std::wstring slot_text(unsigned i, modif::int_code code)
+{
+    return slot_name(i) + L" «" + modif::slot_caption(code.caption(), i + 1) + L"»";
 }
 
 } // namespace
@@ -212,6 +259,49 @@ bool modif::check_modules_order() const
     return true;
 }
 
+std::wstring modif::order_fault() const
+{
+    // Each slot is paired with the first earlier slot it should precede, and the slots that stand
+    // after the same slot for the same rule are named together: moving that slot back mends them all.
+    struct fault
+    {
+        unsigned earlier;
+        std::wstring rule;
+        std::vector<unsigned> later;
+    };
+    std::vector<fault> faults;
+    for (unsigned i = 1; i < INT_INP_MODULE_CNT; ++i) {
+        unsigned j = 0;
+        while (j < i && order_position(m_int_inps[j]) <= order_position(m_int_inps[i]))
+            ++j;
+        if (j == i)
+            continue;
+        std::wstring rule = broken_rule(m_int_inps[j], m_int_inps[i]);
+        auto same = std::find_if(faults.begin(), faults.end(),
+                                 [&](fault const& f) { return f.earlier == j && f.rule == rule; });
+        if (same == faults.end())
+            faults.push_back({j, std::move(rule), {i}});
+        else
+            same->later.push_back(i);
+    }
+    if (faults.empty())
+        return std::wstring();
+
+    std::wstring text = ORDER_ERROR_TEXT;
+    for (fault const& f : faults) {
+        text += &f == &faults.front() ? L": " : L"; ";
+        if (f.later.size() == 1) {
+            text += slot_text(f.later[0], m_int_inps[f.later[0]]) + L" стоит";
+        } else {
+            for (std::size_t k = 0; k < f.later.size(); ++k)
+                text += (k == 0 ? L"" : k + 1 == f.later.size() ? L" и " : L", ") + slot_name(f.later[k]);
+            text += L" стоят";
+        }
+        text += L" после " + slot_text(f.earlier, m_int_inps[f.earlier]) + L", а " + f.rule;
+    }
+    return text;
+}
+
 void modif::check_version(version const& ver)
 {
     if (ver.sign != version::v1_0.sign || ver.type != version::v1_0.type)
@@ -307,5 +397,6 @@ void modif::do_load(s11n::storage const& node)
 
 void modif::do_validate(validator& v) const
 {
-    check(v, check_modules_order(), std::wstring(ORDER_ERROR_TEXT), 0, validator::record::error);
+    std::wstring const fault = order_fault();
+    check(v, fault.empty(), fault, 0, validator::record::error);
 }

@@ -112,7 +112,8 @@ public:
         ~invalid_mod() override;
     };
 
-    // What validation says when the internal boards are in an order the controller does not take.
+    // What validation says when the internal boards are in an order the controller does not take;
+    // order_fault() goes on to say which slot breaks which rule.
     static constexpr wchar_t const* ORDER_ERROR_TEXT = L"Модификация некорректна, неправильная расстановка модулей";
 
     // Version v1_0, code 5 in every internal slot, no extension modules.
@@ -147,6 +148,11 @@ public:
     // The internal boards are in the order the controller takes: Ex boards before plain ones,
     // discrete inputs before universal inputs before outputs, empty slots last.
     bool check_modules_order() const;
+    // Empty when the order is allowed; otherwise ORDER_ERROR_TEXT, then for each slot standing after
+    // a slot it should precede, both slots with their boards and the rule they break, for example
+    // "ГР2 «1 - 24 контактных входа (DI02)» стоит после ГР1 «5 - 8 универсальных входов (AI01)», а
+    // модули контактных входов ставятся перед модулями универсальных входов".
+    std::wstring order_fault() const;
 
     friend bool operator==(modif const& a, modif const& b)
     {

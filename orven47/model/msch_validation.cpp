@@ -161,6 +161,14 @@ void check_element(validator& v, orven47 const& dev, msch const& owner, int caus
         check_channel_ref(v, ch, owner, caption, cause);
     if (has_edit_chan(e) && e.edit_chan.is_valid())
         check_channel_ref(v, e.edit_chan, owner, caption, cause);
+    // The channel that hides a value or a clock, and the pens of a small trend, may name a channel a
+    // board change took away.
+    if (is_one_of(e, {kind::value, kind::time}) && e.hide_elems.is_valid())
+        e.hide_elems.check_exists(owner, v, cause, L"Элемент " + caption + L": Скрывать: ");
+    if (e.type == kind::trend)
+        for (msch_trend_chan const& pen : e.trend().chans)
+            if (channel const drawn(static_cast<int>(pen.chan)); drawn.is_valid())
+                drawn.check_exists(owner, v, cause, L"Элемент " + caption + L": канал тренда ");
 
     if (e.type == kind::value && (ch.is_ai() || ch.is_ao())
         && !(msch_element_is_manual_input(dev, e) && items.type == list_kind::names))

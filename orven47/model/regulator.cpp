@@ -592,6 +592,13 @@ channel plain(unsigned field)
     return channel(static_cast<int>(field));
 }
 
+// The words of a record about a loop, the loop's words after them: the external loop of a cascade
+// says which it is, a plain loop adds nothing, not even a blank.
+std::wstring of_loop(wchar_t const* words, std::wstring const& suffix)
+{
+    return suffix.empty() ? std::wstring(words) : words + (L" " + suffix);
+}
+
 real whole(unsigned value)
 {
     return static_cast<float>(value);
@@ -615,7 +622,7 @@ void check_formula_variable(validator& v, orven47 const& dev, channel var, unit 
 {
     calc_input const* calc = var.calc(dev);
     v.check(!calc || calc->type() == calc_type_definition::fml,
-            L"Расчетный канал в переменной " + suffix + L" должен быть вида \"Формула\"", &source, cause,
+            of_loop(L"Расчетный канал в переменной", suffix) + L" должен быть вида \"Формула\"", &source, cause,
             error_record);
 }
 
@@ -656,21 +663,21 @@ void regulator::validate_output(validator& v) const
 {
     if (m_out_type == regulator_out_type_definition::rim)
         TX_RANGE.check(*this, v, whole(m_Tx), L"Время хода клапана", CAUSE_TX, error_record);
-    else
-        v.check(m_out != 0, L"Выход не задан", this, CAUSE_OUT, error_record);
+    else if (v.check(m_out != 0, L"Выход не задан", this, CAUSE_OUT, error_record))
+        plus_one(m_out).check_exists(*this, v, CAUSE_OUT, L"Канал выхода ");
 }
 
 void regulator::validate_variable(validator& v, orven47 const& dev, loop_context const& ctx) const
 {
     int const cause = ctx.offset + CAUSE_CHAN;
-    if (!v.check(m_chan != 0, L"Переменная " + ctx.suffix + L" не задана", &ctx.source, cause, error_record))
+    if (!v.check(m_chan != 0, of_loop(L"Переменная", ctx.suffix) + L" не задана", &ctx.source, cause, error_record))
         return;
     channel const var = plus_one(m_chan);
-    std::wstring const prefix = L"Канал переменной " + ctx.suffix + L" ";
+    std::wstring const prefix = of_loop(L"Канал переменной", ctx.suffix) + L" ";
     if (!var.check(ctx.source, v, cause, prefix, error_record, 0))
         return;
     if (input const* in = var.inp(dev))
-        v.check(!in->is_dsc(false), prefix + in->name() + L"дискретный", &ctx.source, cause, error_record);
+        v.check(!in->is_dsc(false), prefix + in->name() + L" дискретный", &ctx.source, cause, error_record);
     check_formula_variable(v, dev, var, ctx.source, ctx.suffix, cause);
     if (scale const* sc = scale_of(var, dev)) {
         real const span = std::fabs(sc->high.rounded() - sc->low.rounded());
@@ -694,6 +701,10 @@ void regulator::validate_action(validator& v, loop_context const& ctx) const
 void regulator::validate_setpoint(validator& v, orven47 const& dev, loop_context const& ctx) const
 {
     using sch = schema_type_definition;
+    // A list of values is named by a calculated channel, which a board change may take away.
+    if (m_hand_chan != 0)
+        plus_one(m_hand_chan).check_exists(ctx.source, v, ctx.offset + CAUSE_HAND_CHAN,
+                                           of_loop(L"Список значений ручного задания", ctx.suffix) + L": ");
     if (m_schema == sch::prog)
         plain(m_task_chan).check(*this, v, CAUSE_TASK_CHAN, L"Канал функции задания ", error_record, 0);
 
@@ -714,11 +725,14 @@ void regulator::validate_setpoint(validator& v, orven47 const& dev, loop_context
     bool const ratio = m_schema == sch::ratio;
     bool const indirect = m_schema == sch::indirect;
     if (ratio)
-        plain(m_ratio_chan).check(*this, v, CAUSE_RATIO_CHAN, L"Косвенное задание: Канал Переменная 2", error_record, 0);
+        plain(m_ratio_chan).check(*this, v, CAUSE_RATIO_CHAN, L"Косвенное задание: Канал Переменная 2 ", error_record, 0);
+    if ((ratio || indirect) && m_ratio_hand_chan != 0)
+        plus_one(m_ratio_hand_chan).check_exists(*this, v, CAUSE_RATIO_HAND_CHAN,
+                                                 L"Косвенное задание: Список значений ручного задания: ");
     if (indirect) {
-        plain(m_ratio_dir_chan).check(*this, v, CAUSE_DIR_CHAN, L"Косвенное задание: Канал Прямого пересчета",
+        plain(m_ratio_dir_chan).check(*this, v, CAUSE_DIR_CHAN, L"Косвенное задание: Канал Прямого пересчета ",
                                       error_record, 0);
-        plain(m_ratio_ref_chan).check(*this, v, CAUSE_REF_CHAN, L"Косвенное задание: Канал Косвенного пересчета",
+        plain(m_ratio_ref_chan).check(*this, v, CAUSE_REF_CHAN, L"Косвенное задание: Канал Косвенного пересчета ",
                                       error_record, 0);
     }
     if (m_ratio_restrict_task && (ratio || indirect)) {

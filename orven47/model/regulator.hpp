@@ -80,6 +80,8 @@ public:
     static constexpr int CAUSE_MAX_TASK = 40;
     static constexpr int CAUSE_RATIO_MIN_TASK = 42;
     static constexpr int CAUSE_RATIO_MAX_TASK = 44;
+    static constexpr int CAUSE_HAND_CHAN = 46;
+    static constexpr int CAUSE_RATIO_HAND_CHAN = 47;
     static constexpr int CAUSE_EXT_LOOP = 0x10000;
 
     // One set of PID coefficients: object gain, proportional gain, integral and derivative times (s).

@@ -42,19 +42,6 @@ protected:
     QString current_tab() const { return window->tab_widget()->tabText(window->tab_widget()->currentIndex()); }
 };
 
-// The user steps the combo to the entry with the value with the arrow keys.
-void choose(QComboBox* combo, int value)
-{
-    int const index = combo->findData(value);
-    ASSERT_GE(index, 0) << value;
-    combo->setFocus();
-    while (combo->currentIndex() != index) {
-        int const before = combo->currentIndex();
-        QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_NE(combo->currentIndex(), before);
-    }
-}
-
 } // namespace
 
 TEST_F(dialog_keys_test, enter_on_a_finding_goes_to_it_and_escape_only_closes_the_findings)
@@ -63,7 +50,7 @@ TEST_F(dialog_keys_test, enter_on_a_finding_goes_to_it_and_escape_only_closes_th
     // Discrete inputs after universal ones: a modification the controller does not take.
     QWidget* page = enter_tab(QStringLiteral("Модификация"));
     ASSERT_NE(page, nullptr);
-    ASSERT_NO_FATAL_FAILURE(choose(child<QComboBox>(*page, "int2"), 1));
+    ASSERT_NO_FATAL_FAILURE(choose_by_keys(child<QComboBox>(*page, "int2"), 1));
     enter_tab(QStringLiteral("Тренды"));
 
     QString finding;
@@ -87,7 +74,10 @@ TEST_F(dialog_keys_test, enter_on_a_finding_goes_to_it_and_escape_only_closes_th
         enter_tab(QStringLiteral("Тренды"));
         key = enter;
         trigger("validate");
-        EXPECT_EQ(finding, QStringLiteral("Модификация некорректна, неправильная расстановка модулей"));
+        EXPECT_EQ(finding, QStringLiteral("Модификация некорректна, неправильная расстановка модулей: ГР2 «1 - 24 "
+                                          "контактных входа (DI02)» стоит после ГР1 «5 - 8 универсальных входов "
+                                          "(AI01)», а модули контактных входов ставятся перед модулями универсальных "
+                                          "входов"));
         EXPECT_EQ(result, validator_dlg::GO_TO);
         EXPECT_EQ(current_tab(), QStringLiteral("Модификация"));
     }

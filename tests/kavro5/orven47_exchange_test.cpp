@@ -67,12 +67,6 @@ protected:
             connect_over_serial(*window->current_device(), sim);
     }
 
-    bool asked(std::uint8_t op) const
-    {
-        auto const requests = sim.requests();
-        return std::any_of(requests.begin(), requests.end(), [op](orven_sim::request const& r) { return r.op == op; });
-    }
-
     // Runs the command, answering its question with Yes; the boxes it showed after the question.
     std::vector<shown_box> run(char const* command)
     {
@@ -113,12 +107,12 @@ TEST_P(orven47_exchange_over, a_default_configuration_is_written_read_back_and_v
     connect_to_sim(GetParam());
 
     EXPECT_TRUE(run("write").empty());
-    EXPECT_TRUE(asked(comm::orvbus::OP_WRITE));
+    EXPECT_TRUE(asked(sim, comm::orvbus::OP_WRITE));
     EXPECT_FALSE(sim.prog_mode());
 
     sim.clear_requests();
     EXPECT_TRUE(run("read").empty());
-    EXPECT_TRUE(asked(comm::orvbus::OP_READ));
+    EXPECT_TRUE(asked(sim, comm::orvbus::OP_READ));
 
     std::vector<shown_box> const notice = run("verify");
     ASSERT_EQ(notice.size(), 1u);
@@ -264,20 +258,20 @@ TEST_F(orven47_exchange, a_wrong_administration_password_stops_the_write_before_
     EXPECT_EQ(refused[0].title, QStringLiteral("Проверка"));
     EXPECT_EQ(refused[0].text, QStringLiteral("Пароль не совпадает"));
     EXPECT_EQ(refused[0].buttons, QMessageBox::Close);
-    EXPECT_FALSE(asked(comm::orvbus::OP_WRITE));
-    EXPECT_FALSE(asked(comm::orvbus::OP_PROG_MODE));
+    EXPECT_FALSE(asked(sim, comm::orvbus::OP_WRITE));
+    EXPECT_FALSE(asked(sim, comm::orvbus::OP_PROG_MODE));
 
     // Cancelled: nothing more is said and nothing is written.
     drive_dialog = go_on_over_warnings;
     EXPECT_TRUE(run("write").empty());
-    EXPECT_FALSE(asked(comm::orvbus::OP_WRITE));
+    EXPECT_FALSE(asked(sim, comm::orvbus::OP_WRITE));
 
     typed = QStringLiteral("secret12");
     drive_dialog = [&](QDialog& dlg) {
         return dlg.objectName() == QStringLiteral("input_pass_dlg") ? enter_password(dlg, typed) : go_on_over_warnings(dlg);
     };
     EXPECT_TRUE(run("write").empty());
-    EXPECT_TRUE(asked(comm::orvbus::OP_WRITE));
+    EXPECT_TRUE(asked(sim, comm::orvbus::OP_WRITE));
 
     // Over a serial port the password is never asked (nor does validation warn).
     modal_dialogs.clear();
@@ -285,7 +279,7 @@ TEST_F(orven47_exchange, a_wrong_administration_password_stops_the_write_before_
     connect_to_sim(transport::serial);
     EXPECT_TRUE(run("write").empty());
     EXPECT_TRUE(modal_dialogs.empty());
-    EXPECT_TRUE(asked(comm::orvbus::OP_WRITE));
+    EXPECT_TRUE(asked(sim, comm::orvbus::OP_WRITE));
 }
 
 // A calculated channel switched off still has its record written: a time program point the controller

@@ -13,7 +13,6 @@
 #include "common/orvbus.hpp"
 #include "uishared/editor.hpp"
 
-#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -31,20 +30,11 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeView>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
-
-// A finding of the validation dialog: its source and its text.
-struct finding
-{
-    QString source;
-    QString text;
-};
 
 class out_program_window : public window_fixture
 {
@@ -102,44 +92,8 @@ protected:
         }
     }
 
-    // The validation dialog's driver: notes its findings and whether it lets the user go on, and goes
-    // on where it may.
-    std::function<int(QDialog&)> noting(std::vector<finding>& found, bool& could_go_on)
-    {
-        return [&found, &could_go_on](QDialog& dlg) {
-            if (dlg.objectName() != QStringLiteral("validator_dlg")) {
-                dlg.reject();
-                return dlg.result();
-            }
-            dlg.show();
-            QAbstractItemModel const* model = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))->model();
-            found.clear();
-            for (int row = 0; row < model->rowCount(); ++row)
-                found.push_back({model->index(row, 1).data().toString(), model->index(row, 2).data().toString()});
-            auto* go_on = dlg.findChild<QPushButton*>(QStringLiteral("go_on"));
-            could_go_on = go_on->isVisible() && go_on->isEnabled();
-            if (could_go_on)
-                QTest::mouseClick(go_on, Qt::LeftButton);
-            else
-                dlg.reject();
-            return dlg.result();
-        };
-    }
-
-    bool asked(std::uint8_t op) const
-    {
-        auto const requests = sim.requests();
-        return std::any_of(requests.begin(), requests.end(), [op](orven_sim::request const& r) { return r.op == op; });
-    }
-
     orven_sim sim;
 };
-
-bool has(std::vector<finding> const& found, QString const& source, QString const& text)
-{
-    return std::any_of(found.begin(), found.end(),
-                       [&](finding const& f) { return f.source == source && f.text == text; });
-}
 
 } // namespace
 
@@ -204,8 +158,13 @@ TEST_F(out_program_window, a_formula_naming_an_input_of_a_board_taken_away_by_a_
     orven_sim::bytes ident = sim.ident();
     ident[5] = 5;
     sim.set_ident(ident);
+    // The user takes it, told what goes.
+    box_answers = {QMessageBox::Yes};
     QTest::mouseClick(modification->findChild<QPushButton*>(QStringLiteral("read_modif")), Qt::LeftButton);
-    ASSERT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Каналы будут удалены: DI01.01.\nНа удаляемые каналы ссылаются: DO01.01; "
+                                            "проверка покажет эти ссылки как ошибки.\nСменить модули?"));
+    boxes.clear();
     EXPECT_EQ(slot1->currentData().toInt(), 5);
 
     // The page shows the formula as the configuration holds it, and what is missing of it.
@@ -217,13 +176,13 @@ TEST_F(out_program_window, a_formula_naming_an_input_of_a_board_taken_away_by_a_
     EXPECT_EQ(state->text(), QStringLiteral("DI01.01 не существует"));
 
     // Validation names that very reference, as an error.
-    std::vector<finding> found;
+    QStringList found;
     bool could_go_on = true;
-    drive_dialog = noting(found, could_go_on);
+    drive_dialog = noting_findings(found, could_go_on, true);
     trigger("validate");
-    EXPECT_TRUE(has(found, QStringLiteral("DO01.01"), QStringLiteral("Формула срабатывания: DI01.01 не существует")));
-    for (finding const& f : found)
-        EXPECT_FALSE(f.text.contains(QStringLiteral("AI01.01"))) << f.text.toStdString();
+    EXPECT_TRUE(found.contains(QStringLiteral("DO01.01: Формула срабатывания: DI01.01 не существует")));
+    for (QString const& f : found)
+        EXPECT_FALSE(f.contains(QStringLiteral("AI01.01"))) << f.toStdString();
 
     // The program dialog keeps it unless the user takes it out.
     QStringList rows;
@@ -244,8 +203,8 @@ TEST_F(out_program_window, a_formula_naming_an_input_of_a_board_taken_away_by_a_
     box_answers = {QMessageBox::Yes};
     trigger("write");
     EXPECT_FALSE(could_go_on);
-    EXPECT_TRUE(has(found, QStringLiteral("DO01.01"), QStringLiteral("Формула срабатывания: DI01.01 не существует")));
-    EXPECT_FALSE(asked(comm::orvbus::OP_WRITE));
+    EXPECT_TRUE(found.contains(QStringLiteral("DO01.01: Формула срабатывания: DI01.01 не существует")));
+    EXPECT_FALSE(asked(sim, comm::orvbus::OP_WRITE));
     EXPECT_TRUE(boxes.empty());
 
     // The user takes it out: the formula written and read back is the one the page showed.
@@ -259,7 +218,7 @@ TEST_F(out_program_window, a_formula_naming_an_input_of_a_board_taken_away_by_a_
     box_answers = {QMessageBox::Yes};
     trigger("write");
     EXPECT_TRUE(could_go_on);
-    EXPECT_TRUE(asked(comm::orvbus::OP_WRITE));
+    EXPECT_TRUE(asked(sim, comm::orvbus::OP_WRITE));
     ASSERT_EQ(boxes.size(), 1u) << "the question alone";
 
     // The question, then no save before the read.

@@ -7,8 +7,10 @@
 
 #include "common/xml.hpp"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDialog>
@@ -24,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 
 #include <dlfcn.h>
 
@@ -150,6 +153,41 @@ int go_on_over_warnings(QDialog& dlg)
         dlg.reject();
     }
     return dlg.result();
+}
+
+std::function<int(QDialog&)> noting_findings(QStringList& found, bool& could_go_on, bool go_on)
+{
+    return [&found, &could_go_on, go_on](QDialog& dlg) {
+        if (dlg.objectName() != QStringLiteral("validator_dlg")) {
+            dlg.reject();
+            return dlg.result();
+        }
+        dlg.show();
+        QAbstractItemModel const* model = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))->model();
+        found.clear();
+        for (int row = 0; row < model->rowCount(); ++row)
+            found << model->index(row, 1).data().toString() + QStringLiteral(": ") + model->index(row, 2).data().toString();
+        auto* button = dlg.findChild<QPushButton*>(QStringLiteral("go_on"));
+        could_go_on = button->isVisible() && button->isEnabled();
+        if (could_go_on && go_on)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            dlg.reject();
+        return dlg.result();
+    };
+}
+
+void choose_by_keys(QComboBox* combo, int value)
+{
+    int const index = combo->findData(value);
+    ASSERT_GE(index, 0) << value;
+    combo->setFocus();
+    while (combo->currentIndex() != index) {
+        int const before = combo->currentIndex();
+        QTest::keyClick(combo, before < index ? Qt::Key_Down : Qt::Key_Up);
+        if (combo->currentIndex() == before)
+            return;
+    }
 }
 
 void click(QWidget& dlg, char const* button)

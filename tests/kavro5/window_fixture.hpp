@@ -28,6 +28,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QDialog;
 class QLineEdit;
 
@@ -59,6 +60,14 @@ W* child(QWidget& dlg, char const* name)
 
 // Drives the validation dialog as the user who goes on over its warnings; any other dialog is cancelled.
 int go_on_over_warnings(QDialog& dlg);
+// A driver of the validation dialog that notes its findings, each as "source: text", and whether it lets
+// the user go on; it goes on where it may when go_on is set and closes the dialog otherwise. Any other
+// dialog is cancelled.
+std::function<int(QDialog&)> noting_findings(QStringList& found, bool& could_go_on, bool go_on);
+
+// The user steps the combo with the arrow keys from the entry shown toward the one with the value; a
+// step the page takes back ends the steps.
+void choose_by_keys(QComboBox* combo, int value);
 
 // A click whose slot may throw: the failure is shown as the application shows it.
 void click(QWidget& dlg, char const* button);

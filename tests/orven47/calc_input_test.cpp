@@ -646,17 +646,22 @@ TEST_F(calc_validation, a_time_program)
 
     set_points({{{0, 0, 0}, 1.0f}});
     calc_task t = chan.task();
-    t.set_start(85);
-    t.set_stop(85);
+    // DO01.01 and DO01.02: channels of every controller.
+    t.set_start(441);
+    t.set_stop(441);
     chan.set_task(t);
     expect_records({{ERR, 17, L"В полях Старт и Стоп задан один и тот же канал"}});
     t.set_start(0);
     t.set_stop(0);
     chan.set_task(t);
     expect_records({});
-    t.set_stop(86);
+    t.set_stop(442);
     chan.set_task(t);
     expect_records({});
+    // A contact input on a board of universal inputs is none.
+    t.set_stop(86);
+    chan.set_task(t);
+    expect_records({{ERR, 17, L"Стоп: DI01.06 не существует"}});
 }
 
 TEST_F(calc_validation, lists_shorter_than_the_record_counts_are_refused)

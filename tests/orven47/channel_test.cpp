@@ -276,7 +276,9 @@ struct ref_case
     bool (*check)(validator&, channel, unit const&, std::wstring const&, int);
     int number;
     bool passes;
-    wchar_t const* text; // the one warning, or none
+    wchar_t const* text; // the one record, or none
+    // An input that does not exist is an error: a board change may have taken it away.
+    validator::type_t type = validator::record::warning;
 };
 
 TEST(channel, reference_checks_give_their_warnings)
@@ -289,10 +291,13 @@ TEST(channel, reference_checks_give_their_warnings)
         {"any, algorithm block", check_channel_ref, 1133, false, L"Вход is unknown: Алг РЕЗ"},
         {"any, beyond the numbering", check_channel_ref, 1374, false, L"Вход is unknown: нет"},
         {"any, table", check_channel_ref, 736, true, nullptr},
-        {"any, input past its module's inputs", check_channel_ref, 199, false, L"Вход DI05.24 not found"},
-        {"any, input of an empty extension slot", check_channel_ref, 279, false, L"Вход DI10.16 not found"},
+        {"any, input past its module's inputs", check_channel_ref, 199, false, L"Вход DI05.24 not found",
+         validator::record::error},
+        {"any, input of an empty extension slot", check_channel_ref, 279, false, L"Вход DI10.16 not found",
+         validator::record::error},
         {"input, empty", check_input_ref, -1, false, L"Вход is empty"},
-        {"input, input of an empty extension slot", check_input_ref, 200, false, L"Вход DI06.01 not found"},
+        {"input, input of an empty extension slot", check_input_ref, 200, false, L"Вход DI06.01 not found",
+         validator::record::error},
         {"regulator, empty", check_regulator_ref, -1, false, L"Вход is empty"},
         {"regulator, not a regulator", check_regulator_ref, 766, false, L"Вход Сетевой 1 not found"},
         {"regulator, beyond the numbering", check_regulator_ref, 1374, false, L"Вход нет not found"},
@@ -308,7 +313,7 @@ TEST(channel, reference_checks_give_their_warnings)
         auto const got = records_of(v, owner, 3);
         if (c.text) {
             ASSERT_EQ(got.size(), 1u);
-            EXPECT_EQ(got[0].first, validator::record::warning);
+            EXPECT_EQ(got[0].first, c.type);
             EXPECT_EQ(got[0].second, c.text);
         } else {
             EXPECT_TRUE(got.empty());

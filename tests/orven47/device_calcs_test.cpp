@@ -235,7 +235,8 @@ TEST_F(device_calcs_sim, written_read_and_verified_against_the_controller)
     program.set_enabled(true);
     program.set_type(tdef::task);
     calc_task t;
-    t.set_start(81);
+    // Started by DO01.01: slot 1 holds no contact inputs.
+    t.set_start(441);
     t.set_loop(true);
     t.resize(2);
     t[1] = {{2, 30, 0}, 75.0f};

@@ -46,7 +46,7 @@ constexpr std::uint32_t TABLES = 0xBF898;
 void fill(orven47& dev)
 {
     dev.regs()[0].set_enabled(true);
-    dev.regs()[0].set_out(281);
+    dev.regs()[0].set_out(321);
     dev.regs()[0].set_chan(1);
     analog_input var = dynamic_cast<analog_input const&>(dev.inps()[0][0]);
     var.set_enabled(true);

@@ -135,7 +135,9 @@ TEST(orven47_device, validation_holds_the_modification_findings_once)
     dev.validate(v);
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].source(), &dev.mod());
-    EXPECT_EQ(v[0].descr(), modif::ORDER_ERROR_TEXT);
+    EXPECT_EQ(v[0].descr(), std::wstring(modif::ORDER_ERROR_TEXT)
+                                + L": ГР2, ГР3, ГР4 и ГР5 стоят после ГР1 «0 - нет модуля», а пустые места ставятся "
+                                  L"после модулей");
     EXPECT_EQ(v.errors(), 1u);
 }
 

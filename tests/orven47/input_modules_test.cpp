@@ -584,8 +584,14 @@ TEST(channel_inputs, an_acknowledgement_input_must_not_disconnect_itself)
     {
         unsigned ack;
         bool recorded;
+        // A channel the boards do not have is named as such instead.
+        wchar_t const* missing = nullptr;
     };
-    ack_case const cases[] = {{83, true}, {82, false}, {10, false}, {0, false}, {300, false}};
+    ack_case const cases[] = {{83, true},
+                              {82, false},
+                              {10, false},
+                              {0, false},
+                              {300, false, L"Канал, дублирующий кнопку квитирования: AO03.04 не существует"}};
     for (ack_case const& c : cases) {
         SCOPED_TRACE(c.ack);
         general g = dev.gen();
@@ -600,6 +606,8 @@ TEST(channel_inputs, an_acknowledgement_input_must_not_disconnect_itself)
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_EQ(texts[0],
                       L"Для канала DI01.03, дублирующего кнопку квитирования, установлен флаг \"Самоотключение от опроса\"");
+        } else if (c.missing) {
+            EXPECT_EQ(texts, std::vector<std::wstring>{c.missing});
         } else {
             EXPECT_TRUE(texts.empty());
         }

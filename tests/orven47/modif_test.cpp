@@ -226,7 +226,9 @@ TEST(modif, validation_reports_a_wrong_order_once)
     EXPECT_EQ(bad[0].type(), validator::record::error);
     EXPECT_EQ(bad[0].cause(), 0);
     EXPECT_EQ(bad[0].source(), &m);
-    EXPECT_EQ(bad[0].descr(), L"Модификация некорректна, неправильная расстановка модулей");
+    EXPECT_EQ(bad[0].descr(), L"Модификация некорректна, неправильная расстановка модулей: ГР2, ГР3, ГР4 и ГР5 "
+                              L"стоят после ГР1 «V - 8 универсальных выходов (AO01)», а модули универсальных входов "
+                              L"ставятся перед модулями выходов");
 }
 
 TEST(modif, saves_and_loads_its_keys)

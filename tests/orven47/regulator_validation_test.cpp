@@ -91,12 +91,13 @@ protected:
         channel::as_inp(false, 0, static_cast<int>(i)).set_inp(dev, std::make_unique<analog_input>(in));
     }
 
-    // Regulator 1 as a sound current loop: it validates clean.
+    // Regulator 1 as a sound current loop: it validates clean. It drives AO06.08, a calculated channel
+    // of every controller.
     regulator& sound_loop()
     {
         regulator& r = dev.regs()[0];
         r.set_enabled(true);
-        r.set_out(281);
+        r.set_out(328);
         r.set_chan(AI01_01);
         return r;
     }
@@ -228,14 +229,14 @@ INSTANTIATE_TEST_SUITE_P(
                       r.set_out(0);
                   },
                   L"Выход не задан", 1, ERR},
-        // The empty suffix leaves two blanks in a row.
-        rule_case{"no_variable", false, [](reg r, dev_ref) { r.set_chan(0); }, L"Переменная  не задана", 2, ERR},
+        // A plain loop adds no words, and no blank, to the variable's records.
+        rule_case{"no_variable", false, [](reg r, dev_ref) { r.set_chan(0); }, L"Переменная не задана", 2, ERR},
         rule_case{"missing_variable", false, [](reg r, dev_ref) { r.set_chan(TBL1); },
-                  L"Канал переменной  TBL1 не существует", 2, ERR},
+                  L"Канал переменной TBL1 не существует", 2, ERR},
         rule_case{"inactive_variable", false, [](reg r, dev_ref) { r.set_chan(AI01_02); },
-                  L"Канал переменной  AI01.02 неактивен", 2, ERR},
+                  L"Канал переменной AI01.02 неактивен", 2, ERR},
         rule_case{"discrete_variable", false, [](reg r, dev_ref) { r.set_chan(DI06_01); },
-                  L"Канал переменной  DI06.01дискретный", 2, ERR},
+                  L"Канал переменной DI06.01 дискретный", 2, ERR},
         rule_case{"dead_zone_over_the_span", false, [](reg r, dev_ref) { r.set_dead_space(100.5f); },
                   L"Значение Зоны нечувствительности  не должно превышать размах шкалы канала переменной.", 5, ERR},
         rule_case{"negative_dead_zone", false, [](reg r, dev_ref) { r.set_dead_space(-0.5f); },
@@ -293,21 +294,21 @@ INSTANTIATE_TEST_SUITE_P(
                       r.set_schema(sch::ratio);
                       r.set_ratio_chan(plain(TBL2));
                   },
-                  L"Косвенное задание: Канал Переменная 2TBL2 не существует", 34, ERR},
+                  L"Косвенное задание: Канал Переменная 2 TBL2 не существует", 34, ERR},
         rule_case{"direct_recalculation", false,
                   [](reg r, dev_ref) {
                       r.set_schema(sch::indirect);
                       r.set_ratio_dir_chan(plain(TBL1));
                       r.set_ratio_ref_chan(0);
                   },
-                  L"Косвенное задание: Канал Прямого пересчетаTBL1 не существует", 36, ERR},
+                  L"Косвенное задание: Канал Прямого пересчета TBL1 не существует", 36, ERR},
         rule_case{"indirect_recalculation", false,
                   [](reg r, dev_ref) {
                       r.set_schema(sch::indirect);
                       r.set_ratio_dir_chan(0);
                       r.set_ratio_ref_chan(plain(TBL2));
                   },
-                  L"Косвенное задание: Канал Косвенного пересчетаTBL2 не существует", 35, ERR},
+                  L"Косвенное задание: Канал Косвенного пересчета TBL2 не существует", 35, ERR},
         rule_case{"external_setpoint_limits_in_order", false,
                   [](reg r, dev_ref) {
                       r.set_schema(sch::indirect);
@@ -475,7 +476,7 @@ TEST_F(regulator_validation, a_valve_loop_runs_its_rules_in_order)
     dev.outs()[0][4].set_enabled(false);
     std::vector<finding> const expected{
         {L"Время хода клапана должно быть в диапазоне [1 .. 255]", 32, ERR, &r},
-        {L"Переменная  не задана", 2, ERR, &r},
+        {L"Переменная не задана", 2, ERR, &r},
         {L"Umin должно быть меньше Umax ", 3, ERR, &r},
         {L"Группа коэффициентов 2 : Ко должно быть не равно нулю", 9, ERR, &r},
         {L"Минимальное время должно быть меньше Максимального времени включения", 23, ERR, &r},
@@ -617,7 +618,7 @@ TEST_F(regulator_validation, a_calculated_variable_must_be_computed_by_a_formula
     r.set_chan(321);
     EXPECT_EQ(findings(), std::vector<finding>{});
 
-    std::wstring const text = L"Расчетный канал в переменной  должен быть вида \"Формула\"";
+    std::wstring const text = L"Расчетный канал в переменной должен быть вида \"Формула\"";
     for (auto type : {calc_type_definition::hand, calc_type_definition::task}) {
         calc.set_type(type);
         EXPECT_EQ(findings(), (std::vector<finding>{{text, 2, ERR, &r}}));

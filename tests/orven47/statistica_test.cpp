@@ -153,7 +153,7 @@ TEST(statistica, validation_of_the_items_in_use)
         {validator::record::warning, 3, L": Stat channel AI01.04 is not set type"},
         {validator::record::warning, 4, L": Stat channel 5: AI01.05 is disabled"},
         {validator::record::warning, 5, L": Stat channel 6: is empty"},
-        {validator::record::warning, 6, L": Stat channel 7: DI01.21 not found"},
+        {validator::record::error, 6, L": Stat channel 7: DI01.21 not found"},
     };
     expect_records(v, dev.stat(), expected);
 

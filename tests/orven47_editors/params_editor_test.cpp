@@ -37,7 +37,11 @@ namespace {
 
 using int_codes = std::array<int, 5>;
 
-QString const ORDER_ERROR = QStringLiteral("Модификация некорректна, неправильная расстановка модулей");
+QString const ORDER_ERROR = QStringLiteral("Модификация некорректна, неправильная расстановка модулей: ");
+// The boards of pickers.kvr5 break the order so.
+QString const CONTACTS_AFTER_UNIVERSAL = QStringLiteral("ГР2 «1 - 24 контактных входа (DI02)» стоит после ГР1 «5 - 8 "
+                                                        "универсальных входов (AI01)», а модули контактных входов "
+                                                        "ставятся перед модулями универсальных входов");
 
 modif with_boards(int_codes const& ints, int ext1 = 0)
 {
@@ -54,8 +58,17 @@ protected:
     // pickers.kvr5: boards 5, 1, V, 0, 0 and an extension module of contacts in slot 6.
     std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
     params_editor page{*dev, nullptr};
+    // A board that drops channels set is taken as the user answers the question: "Да" unless a test
+    // answers otherwise.
+    box_recorder shown;
 
-    void SetUp() override { page.update(); }
+    void SetUp() override
+    {
+        shown.answer = [](QMessageBox const& box) {
+            return box.standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        };
+        page.update();
+    }
 
     QComboBox* combo(char const* name) { return page.findChild<QComboBox*>(QString::fromLatin1(name)); }
     QString name_text() { return page.findChild<QLabel*>(QStringLiteral("name"))->text(); }
@@ -101,7 +114,7 @@ TEST_F(params_editor_test, numbers_the_entries_by_slot_and_shows_the_device_afte
     EXPECT_EQ(combo("ext1")->currentData().toInt(), 1);
     EXPECT_EQ(name_text(), QStringLiteral("ОРВЕН-4.7-51V00"));
     // A universal board before a contact board is out of order.
-    EXPECT_EQ(order_text(), ORDER_ERROR);
+    EXPECT_EQ(order_text(), ORDER_ERROR + CONTACTS_AFTER_UNIVERSAL);
     EXPECT_FALSE(page.is_modified());
     // The message is red, grey while disabled.
     QPalette const colours = page.findChild<QLabel*>(QStringLiteral("midif_status"))->palette();
@@ -118,25 +131,83 @@ TEST_F(params_editor_test, picking_internal_boards_shows_the_designation_and_che
     {
         int_codes codes;
         char const* designation;
-        bool in_order;
+        // Empty for boards in order.
+        QString fault;
     };
     std::vector<order_case> const cases{
-        {{1, 5, 80, 0, 0}, "ОРВЕН-4.7-15V00", true},
-        {{5, 1, 0, 0, 0}, "ОРВЕН-4.7-51000", false},
-        {{5, 0, 0, 0, 0}, "ОРВЕН-4.7-50000", true},
-        {{0, 5, 0, 0, 0}, "ОРВЕН-4.7-05000", false},
-        {{9991, 9995, 9980, 1, 5}, "ОРВЕН-4.7-1Ex5ExVEx15", true},
-        {{80, 9980, 0, 0, 0}, "ОРВЕН-4.7-VVEx000", false},
-        {{0, 0, 0, 0, 0}, "ОРВЕН-4.7-00000", true},
+        {{1, 5, 80, 0, 0}, "ОРВЕН-4.7-15V00", {}},
+        {{5, 1, 0, 0, 0}, "ОРВЕН-4.7-51000", CONTACTS_AFTER_UNIVERSAL},
+        {{5, 0, 0, 0, 0}, "ОРВЕН-4.7-50000", {}},
+        {{0, 5, 0, 0, 0},
+         "ОРВЕН-4.7-05000",
+         QStringLiteral("ГР2 «5 - 8 универсальных входов (AI02)» стоит после ГР1 «0 - нет модуля», а пустые места "
+                        "ставятся после модулей")},
+        {{9991, 9995, 9980, 1, 5}, "ОРВЕН-4.7-1Ex5ExVEx15", {}},
+        {{80, 9980, 0, 0, 0},
+         "ОРВЕН-4.7-VVEx000",
+         QStringLiteral("ГР2 «VEx - 8 токовых Ex выходов (AO02)» стоит после ГР1 «V - 8 универсальных выходов "
+                        "(AO01)», а Ex-модули ставятся перед обычными")},
+        {{0, 0, 0, 0, 0}, "ОРВЕН-4.7-00000", {}},
     };
     for (order_case const& c : cases) {
         pick_internal(c.codes);
         EXPECT_EQ(name_text(), QString::fromUtf8(c.designation));
-        EXPECT_EQ(order_text(), c.in_order ? QString() : ORDER_ERROR) << c.designation;
+        EXPECT_EQ(order_text(), c.fault.isEmpty() ? QString() : ORDER_ERROR + c.fault) << c.designation;
     }
     // Nothing reaches the device before apply.
     EXPECT_EQ(dev->mod().int_inps(0).value(), 5);
     EXPECT_TRUE(page.is_modified());
+}
+
+TEST_F(params_editor_test, a_board_that_drops_channels_set_asks_first_and_no_keeps_the_board_shown)
+{
+    QComboBox* slot1 = combo("int1");
+    QComboBox* slot6 = combo("ext1");
+    auto step = [](QComboBox* c, Qt::Key key) {
+        c->setFocus();
+        QTest::keyClick(c, key);
+    };
+    shown.answer = [](QMessageBox const&) { return QMessageBox::No; };
+    // From universal inputs (5) one step up to contact inputs (1).
+    step(slot1, Qt::Key_Up);
+    ASSERT_EQ(shown.boxes.size(), 1u);
+    EXPECT_EQ(shown.boxes[0].icon, QMessageBox::Question);
+    EXPECT_EQ(shown.boxes[0].text, QStringLiteral("Каналы будут удалены: AI01.01 «Котёл 1   Давление», AI01.02, AI01.03 "
+                                                  "«Резерв», AI01.04 «Уровень».\nСменить модули?"));
+    EXPECT_EQ(slot1->currentData().toInt(), 5);
+    EXPECT_EQ(name_text(), QStringLiteral("ОРВЕН-4.7-51V00"));
+    EXPECT_FALSE(page.is_modified());
+
+    // Taken, the board stays chosen; a further step of the same slot asks nothing more, nor does the
+    // step back to the device's board.
+    shown.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+    step(slot1, Qt::Key_Up);
+    EXPECT_EQ(slot1->currentData().toInt(), 1);
+    EXPECT_TRUE(page.is_modified());
+    step(slot1, Qt::Key_Up);
+    EXPECT_EQ(slot1->currentData().toInt(), 9980);
+    step(slot1, Qt::Key_Down);
+    step(slot1, Qt::Key_Down);
+    EXPECT_EQ(slot1->currentData().toInt(), 5);
+    EXPECT_EQ(shown.boxes.size(), 2u);
+    EXPECT_FALSE(page.is_modified());
+
+    // An extension slot asks the same; a pasted modification too, and "Нет" leaves the page as it was.
+    dev->inps()[5][3].set_posit(L"Дверь");
+    shown.answer = [](QMessageBox const&) { return QMessageBox::No; };
+    step(slot6, Qt::Key_Down);
+    ASSERT_EQ(shown.boxes.size(), 3u);
+    EXPECT_EQ(shown.boxes[2].text, QStringLiteral("Каналы будут удалены: DI06.04 «Дверь».\nСменить модули?"));
+    EXPECT_EQ(slot6->currentData().toInt(), 1);
+    modif const pasted = with_boards({1, 5, 0, 0, 0}, 48);
+    page.paste(&pasted);
+    ASSERT_EQ(shown.boxes.size(), 4u);
+    EXPECT_EQ(page.get_modif(), dev->mod());
+    EXPECT_FALSE(page.is_modified());
+
+    // Nothing is asked while the page shows the device's boards.
+    page.update();
+    EXPECT_EQ(shown.boxes.size(), 4u);
 }
 
 TEST_F(params_editor_test, an_external_slot_changes_neither_designation_nor_message_but_is_a_modification)
@@ -238,7 +309,7 @@ TEST_F(params_editor_test, takes_the_records_about_the_modification)
         return r.source() == &dev->mod();
     });
     ASSERT_NE(order, v.end());
-    EXPECT_EQ(order->descr(), ORDER_ERROR.toStdWString());
+    EXPECT_EQ(order->descr(), (ORDER_ERROR + CONTACTS_AFTER_UNIVERSAL).toStdWString());
     EXPECT_TRUE(page.navigate(*order));
     EXPECT_FALSE(page.navigate(validator::record(validator::record::error, L"", &dev->gen(), 0)));
 }
@@ -264,7 +335,6 @@ class params_read_test : public params_editor_test
 {
 protected:
     orven_sim sim;
-    box_recorder shown;
 
     void SetUp() override
     {
@@ -276,12 +346,19 @@ protected:
     void click_read() { QTest::keyClick(page.findChild<QPushButton*>(QStringLiteral("read_modif")), Qt::Key_Space); }
 };
 
+QString const READ_QUESTION = QStringLiteral("Каналы будут удалены: AI01.01 «Котёл 1   Давление», AI01.02, AI01.03 "
+                                             "«Резерв», AI01.04 «Уровень», DI02.01 «Насос     Пуск», DI02.02.\n"
+                                             "Сменить модули?");
+
 TEST_F(params_read_test, the_controller_boards_are_adopted_and_only_changed_slots_rebuilt)
 {
     sim.set_ident(with_boards({1, 5, 80, 0, 0}, 2).raw());
     click_read();
 
-    EXPECT_TRUE(shown.boxes.empty());
+    // Slots 1, 2 and 6 change boards: the channels set in them go, as the user agreed.
+    ASSERT_EQ(shown.boxes.size(), 1u);
+    EXPECT_EQ(shown.boxes[0].icon, QMessageBox::Question);
+    EXPECT_EQ(shown.boxes[0].text, READ_QUESTION);
     EXPECT_EQ(dev->mod(), with_boards({1, 5, 80, 0, 0}, 2));
     EXPECT_EQ(page.get_modif(), dev->mod());
     EXPECT_EQ(name_text(), QStringLiteral("ОРВЕН-4.7-15V00"));
@@ -294,6 +371,23 @@ TEST_F(params_read_test, the_controller_boards_are_adopted_and_only_changed_slot
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].op, comm::orvbus::OP_IDENTIFY);
     EXPECT_EQ(page.findChild<progress_dlg*>(), nullptr);
+}
+
+TEST_F(params_read_test, a_read_the_user_does_not_take_leaves_device_and_page_as_they_were)
+{
+    // An edit not yet applied stays on the page.
+    pick(combo("int4"), 5);
+    modif const before = dev->mod();
+    shown.answer = [](QMessageBox const&) { return QMessageBox::No; };
+    sim.set_ident(with_boards({1, 5, 80, 0, 0}, 2).raw());
+    click_read();
+
+    ASSERT_EQ(shown.boxes.size(), 1u);
+    EXPECT_EQ(shown.boxes[0].text, READ_QUESTION);
+    EXPECT_EQ(dev->mod(), before);
+    EXPECT_EQ(dev->inps()[0][0].posit(), L"Котёл 1   Давление");
+    EXPECT_EQ(combo("int4")->currentData().toInt(), 5);
+    EXPECT_EQ(combo("int1")->currentData().toInt(), 5);
 }
 
 TEST_F(params_read_test, a_refused_read_leaves_device_and_page_as_they_were_with_one_error)
@@ -326,7 +420,10 @@ TEST_F(params_read_test, a_refused_read_leaves_device_and_page_as_they_were_with
         EXPECT_EQ(combo("int4")->currentData().toInt(), 5);
         EXPECT_EQ(name_text(), QStringLiteral("ОРВЕН-4.7-51V50"));
         // The order check runs after every click.
-        EXPECT_EQ(order_text(), ORDER_ERROR);
+        EXPECT_EQ(order_text(), ORDER_ERROR + CONTACTS_AFTER_UNIVERSAL
+                                    + QStringLiteral("; ГР4 «5 - 8 универсальных входов (AI04)» стоит после ГР3 «V - 8 "
+                                                     "универсальных выходов (AO03)», а модули универсальных входов "
+                                                     "ставятся перед модулями выходов"));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <boost/asio/ip/address_v4.hpp>
 
+#include <algorithm>
 #include <string>
 
 void connect_over_tcp(device& dev, orven_sim& sim)
@@ -20,6 +21,12 @@ void connect_over_tcp(device& dev, orven_sim& sim)
     p.set_ethernet_timeout(2000);
     dev.set_params(p);
     sim.set_ident(dev.raw_mod());
+}
+
+bool asked(orven_sim const& sim, std::uint8_t op)
+{
+    auto const requests = sim.requests();
+    return std::any_of(requests.begin(), requests.end(), [op](orven_sim::request const& r) { return r.op == op; });
 }
 
 void connect_over_serial(device& dev, orven_sim& sim)

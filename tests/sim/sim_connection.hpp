@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class device;
 class orven_sim;
 
@@ -8,3 +10,6 @@ class orven_sim;
 // until set back to 0), or over a serial port that is the simulator's pseudo-terminal.
 void connect_over_tcp(device& dev, orven_sim& sim);
 void connect_over_serial(device& dev, orven_sim& sim);
+
+// Whether the simulator was asked the operation (an orvbus OP_ code) since its requests were cleared.
+bool asked(orven_sim const& sim, std::uint8_t op);
