@@ -14,17 +14,11 @@
 #include "uishared/rx_validator.hpp"
 #include "uishared/shared_flags.hpp"
 
-#include <QCoreApplication>
 #include <QRegExp>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace {
-
-QString tr(char const* text)
-{
-    return QCoreApplication::translate("msch_props_editor", text);
-}
 
 QRegExp limited(QString const& pattern)
 {
@@ -464,16 +458,15 @@ void msch_props_editor::update_geometry(msch_element const& e)
 
 namespace {
 
-enum : unsigned {
-    ANALOG = 0x1,
-    CALC = 0x2,
-    DISCRETE = 0x4,
-    REGULATORS = 0x10,
-    STAGES = 0x4000,
-    COMMANDS = 0x8000,
-    OUTPUTS = 0x200000,
-    NONE_ITEM = 0x800000,
-};
+// Flags, not an enumeration: a choice between one of them and a combination stays one type.
+constexpr unsigned ANALOG = 0x1;
+constexpr unsigned CALC = 0x2;
+constexpr unsigned DISCRETE = 0x4;
+constexpr unsigned REGULATORS = 0x10;
+constexpr unsigned STAGES = 0x4000;
+constexpr unsigned COMMANDS = 0x8000;
+constexpr unsigned OUTPUTS = 0x200000;
+constexpr unsigned NONE_ITEM = 0x800000;
 
 } // namespace
 
