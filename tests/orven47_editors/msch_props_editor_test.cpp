@@ -591,6 +591,50 @@ TEST_F(msch_props_editor_test, a_picture_comes_from_the_library_by_name)
     imagepath::chooser() = nullptr;
 }
 
+// A picture element's width and height are those of the picture it draws: from the pick of a picture on,
+// and for one from a file holding a smaller size, which looking at it does not change.
+TEST_F(msch_props_editor_test, a_picture_elements_size_rows_follow_the_picture_it_draws)
+{
+    msch_list::img_type pic;
+    pic.name = L"pump";
+    pic.picture.buf = {1, 2, 3};
+    pic.picture.x = 40;
+    pic.picture.y = 30;
+    dev->mschs().images().push_back(pic);
+    msch_element& e = select(kind::image, [](msch_element& el) {
+        el.width = 20;
+        el.height = 20;
+    });
+    EXPECT_EQ(row({"Геометрия", "Ширина"})->text(1), "20");
+    EXPECT_EQ(row({"Геометрия", "Высота"})->text(1), "20");
+
+    imagepath::chooser() = [](QWidget*, orven47&, QString& name) {
+        name = QStringLiteral("pump");
+        return true;
+    };
+    if (auto* w = open<imagepath>({"Состояние 1", "Изображение 1"}))
+        QTest::mouseClick(w->findChild<QToolButton*>("browse"), Qt::LeftButton);
+    imagepath::chooser() = nullptr;
+    ASSERT_EQ(e.image_states()[0].ipath, L"pump");
+    EXPECT_EQ(QSize(int(e.width), int(e.height)), QSize(40, 30));
+    EXPECT_EQ(row({"Геометрия", "Ширина"})->text(1), "40");
+    EXPECT_EQ(row({"Геометрия", "Высота"})->text(1), "30");
+    // The undo step holds the element as it is drawn.
+    msch_element const& stepped = scheme->history().snapshots()[std::size_t(scheme->history().current())].back();
+    EXPECT_EQ(QSize(int(stepped.width), int(stepped.height)), QSize(40, 30));
+
+    // From a file: 20 x 20 with the picture.
+    msch_element& stored = select(kind::image, [&pic](msch_element& el) {
+        el.width = 20;
+        el.height = 20;
+        el.image_states()[0].ipath = L"pump";
+        el.image_states()[0].image = pic.picture;
+    });
+    EXPECT_EQ(row({"Геометрия", "Ширина"})->text(1), "40");
+    EXPECT_EQ(row({"Геометрия", "Высота"})->text(1), "30");
+    EXPECT_EQ(QSize(int(stored.width), int(stored.height)), QSize(20, 20));
+}
+
 TEST_F(msch_props_editor_test, update_geometry_shows_where_the_canvas_put_the_element)
 {
     msch_element& e = select(kind::bar);
