@@ -105,7 +105,7 @@ tables_editor::tables_editor(orven47& dev, QWidget* parent)
     ui->setupUi(this);
     init(ui->view, ui->expl, ui->list);
 
-    ui->caption->setMaxLength(19);
+    ui->caption->setMaxLength(table::CAPTION_LENGTH);
     ui->count->setRange(static_cast<int>(table::MIN_POINTS), static_cast<int>(table::MAX_POINTS));
     connect(ui->count, qOverload<int>(&QSpinBox::valueChanged), this, [this] { regrid(); });
     connect(ui->xmin, &QLineEdit::editingFinished, this, [this] { regrid(); });
