@@ -811,13 +811,12 @@ void main_window::help()
         QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kavro.chm")));
     // No help file comes with the program; one put next to it is opened.
     if (!QFileInfo(path).isFile()) {
-        notify(this, L"Справка не входит в эту установку программы.", get_prog_name().toStdWString(),
-               QMessageBox::Information);
+        notify(this, L"Справка не входит в эту установку программы.", box_title(), QMessageBox::Information);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         notify(this, (boost::wformat(L"Не удалось открыть файл справки %s: нет программы для его просмотра") % path.toStdWString()).str(),
-               get_prog_name().toStdWString(), QMessageBox::Warning);
+               box_title(), QMessageBox::Warning);
 }
 
 void main_window::about()

@@ -674,11 +674,14 @@ TEST_F(start_test, help_opens_a_help_file_put_next_to_the_program_and_else_says_
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Справка не входит в эту установку программы."));
+    // The program's title, as every other box of the window has.
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
     // F1 is the same command.
     QApplication::setActiveWindow(window);
     QTest::keyClick(window, Qt::Key_F1);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, boxes[0].text);
+    EXPECT_EQ(boxes[1].title, boxes[0].title);
     boxes.clear();
 
     url_catcher handler;
