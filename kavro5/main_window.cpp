@@ -1188,11 +1188,24 @@ main_window::file_stamp main_window::stamp_now(QString const& path, int fd)
 
 QString main_window::default_save_path() const
 {
+    if (cur_file.isEmpty())
+        return offered_path(ext_config);
     QString folder;
     if (!file_folder.isEmpty() && QFileInfo(file_folder).isDir())
         folder = file_folder + QLatin1Char('/');
     QString const name = device_ ? editor_to_qstr(device_->class_name()) + ext_config : default_file_name;
     return QDir::cleanPath(folder + name);
+}
+
+QString main_window::offered_path(QString const& suffix) const
+{
+    QFileInfo const own(cur_file.isEmpty() ? default_file_name : cur_file);
+    // A folder gone since is no place to start from.
+    QString folder = own.isAbsolute() ? own.absolutePath() : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = !file_folder.isEmpty() && QFileInfo(file_folder).isDir() ? file_folder : QString();
+    QString const name = own.completeBaseName() + suffix;
+    return folder.isEmpty() ? name : QDir::cleanPath(folder + QLatin1Char('/') + name);
 }
 
 void main_window::save_copy(QString const& path)

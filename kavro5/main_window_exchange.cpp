@@ -281,7 +281,7 @@ void main_window::export_html(QString path)
         return;
     if (path.isEmpty()) {
         path = QDir::toNativeSeparators(file_dialog::get_save_file_name(
-            this, tr("Export to HTML"), editor_to_qstr(device_->class_name()) + ext_html, filter_html, ext_html));
+            this, tr("Export to HTML"), offered_path(ext_html), filter_html, ext_html));
         if (path.isEmpty())
             throw exception(L"Файл пустой");
     }
