@@ -1081,9 +1081,12 @@ bool main_window::save_file(QString path)
     if (!device_)
         return false;
     // Before any question: a file saved without the edits the page refused would pass for the
-    // configuration the user sees.
-    if (!apply_edits())
-        return false;
+    // configuration the user sees. The page's refusal says that nothing was saved.
+    {
+        error_note const unsaved(L"Конфигурация не сохранена.");
+        if (!apply_edits())
+            return false;
+    }
     bool const data = !path.isEmpty() && QLatin1Char('.') + QFileInfo(path).suffix().toLower() == ext_data.toLower();
     // The name the dialog offers: the one the configuration goes by, unless that names a data file.
     QString offered = path.isEmpty() || data ? default_save_path() : path;
