@@ -245,6 +245,10 @@ TEST_F(tables_page, the_caption_reaches_the_device_as_it_is_typed)
     pages->dev().tables()[1].set_caption(L"Pech1Zona2Temper3456");
     select(1);
     EXPECT_EQ(caption->text(), QStringLiteral("Pech1Zona2Temper3456"));
+    // The field shows twenty letters whole, Cyrillic ones too.
+    for (QString const& text : {caption->text(), QStringLiteral("Таблица0иклмнопрстуф")})
+        EXPECT_LT(caption->fontMetrics().horizontalAdvance(text), caption->contentsRect().width() - 4)
+            << text.toStdString();
     caption->setFocus();
     caption->setCursorPosition(0);
     QTest::keyClick(caption, Qt::Key_Delete);
