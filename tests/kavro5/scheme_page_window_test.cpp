@@ -161,6 +161,16 @@ protected:
         ASSERT_EQ(tree->currentItem(), item);
     }
 
+    // A new configuration at 1024 x 768 with one scheme, added on the scheme page and shown there.
+    void add_first_scheme()
+    {
+        open_window();
+        window->resize(1024, 768);
+        enter(tab_of(SCHEMES));
+        pick_scheme(QStringLiteral("Мнемосхемы  "));
+        press(QStringLiteral("Добавить"));
+    }
+
     // The action of the scheme page's units tool bar with this text, pressed.
     void press(QString const& text)
     {
@@ -376,11 +386,7 @@ TEST_F(scheme_page_window_test, the_element_count_follows_opening_new_and_the_li
 
 TEST_F(scheme_page_window_test, the_element_count_follows_every_edit_on_the_scheme_page_and_leaving_it)
 {
-    open_window();
-    window->resize(1024, 768);
-    enter(tab_of(SCHEMES));
-    pick_scheme(QStringLiteral("Мнемосхемы  "));
-    press(QStringLiteral("Добавить"));
+    add_first_scheme();
     EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800")));
 
     // Two elements added, one deleted, the deletion undone and redone.
@@ -460,11 +466,7 @@ TEST_F(scheme_page_window_test, the_canvas_redoes_with_the_desktops_redo_keys_as
 // from the tree as well, and the configuration, the saved one again, loses its mark of changes.
 TEST_F(scheme_page_window_test, a_deletion_is_undone_after_another_page_and_the_mark_of_changes_goes_with_it)
 {
-    open_window();
-    window->resize(1024, 768);
-    enter(tab_of(SCHEMES));
-    pick_scheme(QStringLiteral("Мнемосхемы  "));
-    press(QStringLiteral("Добавить"));
+    add_first_scheme();
     drop_element(14, QPoint(40, 40));
     drop_element(14, QPoint(200, 120));
     dialog_answers.push_back(path(QStringLiteral("plant.kvr5")));

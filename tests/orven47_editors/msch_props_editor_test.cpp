@@ -151,6 +151,18 @@ protected:
 
     std::size_t snapshots() const { return scheme->history().snapshots().size(); }
 
+    // A picture of w x h put into the device's library under the name; what it holds.
+    msch_image_data add_library_picture(std::wstring const& name, unsigned w, unsigned h)
+    {
+        msch_list::img_type pic;
+        pic.name = name;
+        pic.picture.buf = {1, 2, 3};
+        pic.picture.x = w;
+        pic.picture.y = h;
+        dev->mschs().images().push_back(pic);
+        return pic.picture;
+    }
+
     std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
     object_props browser{nullptr, 480, 256};
     msch_props_editor* editor = new msch_props_editor(*dev, &browser);
@@ -556,12 +568,7 @@ TEST_F(msch_props_editor_test, the_break_and_the_limit_v_minus_share_one_bit_and
 
 TEST_F(msch_props_editor_test, a_picture_comes_from_the_library_by_name)
 {
-    msch_list::img_type pic;
-    pic.name = L"pic";
-    pic.picture.buf = {1, 2, 3};
-    pic.picture.x = 5;
-    pic.picture.y = 6;
-    dev->mschs().images().push_back(pic);
+    add_library_picture(L"pic", 5, 6);
     msch_element& e = select(kind::button, [](msch_element& el) { el.channel = 448; });
     QString answer = "pic";
     imagepath::chooser() = [&answer](QWidget*, orven47&, QString& name) {
@@ -595,12 +602,7 @@ TEST_F(msch_props_editor_test, a_picture_comes_from_the_library_by_name)
 // and for one from a file holding a smaller size, which looking at it does not change.
 TEST_F(msch_props_editor_test, a_picture_elements_size_rows_follow_the_picture_it_draws)
 {
-    msch_list::img_type pic;
-    pic.name = L"pump";
-    pic.picture.buf = {1, 2, 3};
-    pic.picture.x = 40;
-    pic.picture.y = 30;
-    dev->mschs().images().push_back(pic);
+    msch_image_data const pic = add_library_picture(L"pump", 40, 30);
     msch_element& e = select(kind::image, [](msch_element& el) {
         el.width = 20;
         el.height = 20;
@@ -628,7 +630,7 @@ TEST_F(msch_props_editor_test, a_picture_elements_size_rows_follow_the_picture_i
         el.width = 20;
         el.height = 20;
         el.image_states()[0].ipath = L"pump";
-        el.image_states()[0].image = pic.picture;
+        el.image_states()[0].image = pic;
     });
     EXPECT_EQ(row({"Геометрия", "Ширина"})->text(1), "40");
     EXPECT_EQ(row({"Геометрия", "Высота"})->text(1), "30");
