@@ -826,13 +826,12 @@ void main_window::help()
         QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kavro.chm")));
     // No help file comes with the program; one put next to it is opened.
     if (!QFileInfo(path).isFile()) {
-        notify(this, L"Справка не входит в эту установку программы.", get_prog_name().toStdWString(),
-               QMessageBox::Information);
+        notify(this, L"Справка не входит в эту установку программы.", box_title(), QMessageBox::Information);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         notify(this, (boost::wformat(L"Не удалось открыть файл справки %s: нет программы для его просмотра") % path.toStdWString()).str(),
-               get_prog_name().toStdWString(), QMessageBox::Warning);
+               box_title(), QMessageBox::Warning);
 }
 
 void main_window::about()
@@ -1118,9 +1117,12 @@ bool main_window::save_file(QString path)
     if (!device_)
         return false;
     // Before any question: a file saved without the edits the page refused would pass for the
-    // configuration the user sees.
-    if (!apply_edits())
-        return false;
+    // configuration the user sees. The page's refusal says that nothing was saved.
+    {
+        error_note const unsaved(L"Конфигурация не сохранена.");
+        if (!apply_edits())
+            return false;
+    }
     bool const data = !path.isEmpty() && QLatin1Char('.') + QFileInfo(path).suffix().toLower() == ext_data.toLower();
     // The name the dialog offers: the one the configuration goes by, unless that names a data file.
     QString offered = path.isEmpty() || data ? default_save_path() : path;
@@ -1225,11 +1227,24 @@ main_window::file_stamp main_window::stamp_now(QString const& path, int fd)
 
 QString main_window::default_save_path() const
 {
+    if (cur_file.isEmpty())
+        return offered_path(ext_config);
     QString folder;
     if (!file_folder.isEmpty() && QFileInfo(file_folder).isDir())
         folder = file_folder + QLatin1Char('/');
     QString const name = device_ ? editor_to_qstr(device_->class_name()) + ext_config : default_file_name;
     return QDir::cleanPath(folder + name);
+}
+
+QString main_window::offered_path(QString const& suffix) const
+{
+    QFileInfo const own(cur_file.isEmpty() ? default_file_name : cur_file);
+    // A folder gone since is no place to start from.
+    QString folder = own.isAbsolute() ? own.absolutePath() : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = !file_folder.isEmpty() && QFileInfo(file_folder).isDir() ? file_folder : QString();
+    QString const name = own.completeBaseName() + suffix;
+    return folder.isEmpty() ? name : QDir::cleanPath(folder + QLatin1Char('/') + name);
 }
 
 void main_window::save_copy(QString const& path)

@@ -134,7 +134,13 @@ private:
     // as the name, a data file or none the default). False when the user cancelled; a failed save
     // throws, leaving the target file as it was.
     bool save_file(QString path);
+    // Where Save As offers to save: the device's class name in the last folder; for a configuration of
+    // no file, the name and folder it goes by (offered_path).
     QString default_save_path() const;
+    // A file of the configuration with the suffix, as the dialogs offer it: in the configuration's
+    // folder (the last folder for one of no file) and named as the configuration is ("orven-config"
+    // for one of no file).
+    QString offered_path(QString const& suffix) const;
     // Writes text as the file's whole content; a failure throws, naming the file and the reason, and
     // leaves a file already there as it was. A name the file system cannot hold as written is refused.
     static void replace_file(QString const& path, QByteArray const& text);

@@ -284,7 +284,7 @@ void main_window::export_html(QString path)
         return;
     if (path.isEmpty()) {
         path = QDir::toNativeSeparators(file_dialog::get_save_file_name(
-            this, tr("Export to HTML"), editor_to_qstr(device_->class_name()) + ext_html, filter_html, ext_html));
+            this, tr("Export to HTML"), offered_path(ext_html), filter_html, ext_html));
         // A cancelled dialog is the user's answer, not a failure.
         if (path.isEmpty())
             return;

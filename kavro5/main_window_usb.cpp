@@ -70,8 +70,15 @@ void main_window::on_file_usb_export()
         std::wstring const folder = target.folder();
         std::uint16_t const serial = target.serial();
 
-        if (QFileInfo::exists(QString::fromStdWString(comm::datfile::filename(folder, serial)))
-            && confirm(nullptr, L"Файл существует. Заменить?", box_title(), false) != confirm_yes)
+        // Named, and No by default, as the file dialogs ask before they replace a file.
+        QString const data_path = QString::fromStdWString(comm::datfile::filename(folder, serial));
+        if (QFileInfo::exists(data_path)
+            && confirm(nullptr,
+                       (boost::wformat(L"Файл %s существует. Заменить?")
+                        % QDir::toNativeSeparators(data_path).toStdWString())
+                           .str(),
+                       box_title(), false, confirm_no)
+                   != confirm_yes)
             return;
 
         // The passwords go to the file, not to a controller: the dialog only collects them.

@@ -35,7 +35,46 @@ std::wstring decode_what(char const* what)
     return QString::fromUtf8(what).toStdWString();
 }
 
+std::wstring& note_now()
+{
+    static std::wstring note;
+    return note;
+}
+
+// A box with one OK button; below, when there is one, the text of below.
+void notice_box(QWidget* parent, std::wstring const& text, std::wstring const& title, QMessageBox::Icon icon,
+                std::wstring const& below)
+{
+    QMessageBox box(icon, editor_to_qstr(title), editor_to_qstr(text), QMessageBox::Ok, parent);
+    // The box adds a fixed-size hint of its own; a notice is a plain dialog.
+    box.setWindowFlags(Qt::Dialog);
+    if (!below.empty())
+        box.setInformativeText(editor_to_qstr(below));
+    exec_message_box(box);
+}
+
+// An error box, with the note of the command it stopped below the error.
+void error_box(QWidget* parent, std::wstring const& text, unsigned title_id, QMessageBox::Icon icon)
+{
+    notice_box(parent, text, error_title(title_id), icon, note_now());
+}
+
 } // namespace
+
+error_note::error_note(std::wstring note)
+    : previous_(std::exchange(note_now(), std::move(note)))
+{
+}
+
+error_note::~error_note()
+{
+    note_now() = std::move(previous_);
+}
+
+std::wstring const& error_note::current()
+{
+    return note_now();
+}
 
 message_box_hook set_message_box_hook(message_box_hook hook)
 {
@@ -56,13 +95,11 @@ QMessageBox::StandardButton exec_message_box(QMessageBox& box)
 
 void notify(QWidget* parent, std::wstring const& text, std::wstring const& title, QMessageBox::Icon icon)
 {
-    QMessageBox box(icon, editor_to_qstr(title), editor_to_qstr(text), QMessageBox::Ok, parent);
-    // The box adds a fixed-size hint of its own; a notice is a plain dialog.
-    box.setWindowFlags(Qt::Dialog);
-    exec_message_box(box);
+    notice_box(parent, text, title, icon, std::wstring());
 }
 
-confirm_status confirm(QWidget* parent, std::wstring const& text, std::wstring const& title, bool with_cancel)
+confirm_status confirm(QWidget* parent, std::wstring const& text, std::wstring const& title, bool with_cancel,
+                       confirm_status default_answer)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (with_cancel)
@@ -73,6 +110,10 @@ confirm_status confirm(QWidget* parent, std::wstring const& text, std::wstring c
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
     if (with_cancel)
         box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    if (default_answer == confirm_no)
+        box.setDefaultButton(QMessageBox::No);
+    else if (default_answer == confirm_cancel && with_cancel)
+        box.setDefaultButton(QMessageBox::Cancel);
 
     switch (exec_message_box(box)) {
     case QMessageBox::Yes:
@@ -86,17 +127,17 @@ confirm_status confirm(QWidget* parent, std::wstring const& text, std::wstring c
 
 void show_error(QWidget* parent, wchar_t const* text, unsigned title_id, QMessageBox::Icon icon)
 {
-    notify(parent, text ? std::wstring(text) : std::wstring(), error_title(title_id), icon);
+    error_box(parent, text ? std::wstring(text) : std::wstring(), title_id, icon);
 }
 
 void show_error(QWidget* parent, std::exception const& e, unsigned title_id, QMessageBox::Icon icon)
 {
-    notify(parent, error_text(e), error_title(title_id), icon);
+    error_box(parent, error_text(e), title_id, icon);
 }
 
 void show_error(QWidget* parent, boost::wformat const& f, unsigned title_id, QMessageBox::Icon icon)
 {
-    notify(parent, f.str(), error_title(title_id), icon);
+    error_box(parent, f.str(), title_id, icon);
 }
 
 std::wstring error_text(std::exception const& e)

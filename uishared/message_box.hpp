@@ -25,9 +25,10 @@ enum confirm_status {
 UISHARED_EXPORT void notify(QWidget* parent, std::wstring const& text, std::wstring const& title,
                             QMessageBox::Icon icon);
 
-// A question box with "Да", "Нет" and, when with_cancel is set, "Отмена".
+// A question box with "Да", "Нет" and, when with_cancel is set, "Отмена"; Enter gives the default
+// answer ("Да" unless told otherwise: a question whose Yes loses data defaults to "Нет").
 UISHARED_EXPORT confirm_status confirm(QWidget* parent, std::wstring const& text, std::wstring const& title,
-                                       bool with_cancel);
+                                       bool with_cancel, confirm_status default_answer = confirm_yes);
 
 // Error boxes. The title is the library's text 128 in the standard edition, whatever title_id says; in the
 // kemo edition it is the text title_id, and 0xFFFFFFFF (-1) selects text 131.
@@ -38,6 +39,24 @@ UISHARED_EXPORT void show_error(QWidget* parent, std::exception const& e, unsign
                                 QMessageBox::Icon icon = QMessageBox::Critical);
 UISHARED_EXPORT void show_error(QWidget* parent, boost::wformat const& f, unsigned title_id,
                                 QMessageBox::Icon icon = QMessageBox::Critical);
+
+// While one lives, every error box says the note below its text: a command that a page's refusal
+// stops tells in the refusal's own box what did not happen ("Конфигурация не сохранена."). Notes
+// nest; the innermost one is said.
+class UISHARED_EXPORT error_note
+{
+public:
+    explicit error_note(std::wstring note);
+    error_note(error_note const&) = delete;
+    error_note& operator=(error_note const&) = delete;
+    ~error_note();
+
+    // The note said now; empty outside every error_note.
+    static std::wstring const& current();
+
+private:
+    std::wstring previous_;
+};
 
 // What a box says of a failure: what() read as UTF-8 (bytes that are not UTF-8 show as U+FFFD, so the
 // error is always shown); for memory that ran out a Russian text instead of the library's

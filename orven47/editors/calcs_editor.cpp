@@ -653,7 +653,10 @@ void calcs_editor::sel_fml(QListWidgetItem* item)
     if (!item)
         return;
     ui->formula->setPlainText(ui->formula->toPlainText() + item->text() + QStringLiteral("()"));
+    // Between the brackets, where the arguments are typed next.
     ui->formula->moveCursor(QTextCursor::End);
+    ui->formula->moveCursor(QTextCursor::PreviousCharacter);
+    ui->formula->setFocus();
     update_fml_memory();
 }
 

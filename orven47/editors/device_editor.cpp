@@ -405,8 +405,8 @@ bool device_editor::navigate(validator::record const& record)
         if (page && page->navigate(now())) {
             int const shown = tabs->currentIndex();
             tabs->setCurrentIndex(static_cast<int>(i));
-            // Showing the page refreshes it, and a refresh may leave the item it was taken to (the schemes
-            // page ends every refresh on its schemes group): the page is taken there once more.
+            // Showing the page refreshes it, which rebuilds its items: the page is taken to the record's
+            // once more, after the refresh.
             if (shown != static_cast<int>(i) && current == page)
                 page->navigate(now());
             return true;

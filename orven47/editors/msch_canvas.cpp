@@ -139,8 +139,12 @@ void msch_canvas::show_scheme(msch* s)
     history = s ? &s->history() : nullptr;
     background.reset();
     if (s) {
-        // Showing is no edit, whatever the scheme's history last saw.
-        take_snapshot(false);
+        // Showing is no edit: the history goes on from the step it stands at, also one an undo took back
+        // before the scheme was left, so that the next undo takes back the edit before it. Only elements
+        // changed away from the canvas since (the page cleared them, a file or a controller brought
+        // others) become a step of their own.
+        if (!history_shows_elements())
+            take_snapshot(false);
         // Never larger than the panel: a bigger one does not load from a file, nor is it decoded here.
         QImage picture = msch_picture::background(s->bg_image());
         if (!picture.isNull())
@@ -186,6 +190,20 @@ void msch_canvas::drop_current_silently()
 bool msch_canvas::has_selection(msch_element const* e) const
 {
     return std::find(selection.begin(), selection.end(), e) != selection.end();
+}
+
+bool msch_canvas::history_shows_elements() const
+{
+    int const at = history ? history->current() : -1;
+    if (!scheme || at < 0)
+        return false;
+    msch_history::elements const& shown = history->snapshots()[std::size_t(at)];
+    if (shown.size() != scheme->element_count())
+        return false;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (!(shown[i] == scheme->element(i)))
+            return false;
+    return true;
 }
 
 void msch_canvas::take_snapshot(bool tell)
@@ -725,17 +743,15 @@ void msch_canvas::mouseReleaseEvent(QMouseEvent*)
     if (mode == MODE_DRAG && current) {
         if (moved)
             normalize_selection();
+        if (scheme->is_grid() && scheme->is_magnete())
+            for (auto* e : selection)
+                snap_to_grid(*e, scheme->step_x(), scheme->step_y());
         if (props)
             props->update_geometry(*current);
         update();
+        // Where the move left the elements, on the grid's nodes too: an undo takes back the whole move.
         if (moved)
             take_snapshot();
-        if (scheme->is_grid() && scheme->is_magnete()) {
-            for (auto* e : selection)
-                snap_to_grid(*e, scheme->step_x(), scheme->step_y());
-            if (props)
-                props->update_geometry(*current);
-        }
     } else if (mode == MODE_PREVIEW) {
         normalize_selection();
         if (current && props)
@@ -761,6 +777,22 @@ void msch_canvas::mouseReleaseEvent(QMouseEvent*)
         update();
     }
     mode = MODE_NONE;
+}
+
+bool msch_canvas::take_history_key(QKeyEvent* event)
+{
+    // Ctrl+Z and Ctrl+Y, and the platform's own keys besides (Ctrl+Shift+Z on this desktop).
+    bool const ctrl = event->modifiers() == Qt::ControlModifier;
+    bool const undoing = (ctrl && event->key() == Qt::Key_Z) || event->matches(QKeySequence::Undo);
+    bool const redoing = (ctrl && event->key() == Qt::Key_Y) || event->matches(QKeySequence::Redo);
+    if (!undoing && !redoing)
+        return false;
+    if (redoing)
+        redo();
+    else
+        undo();
+    event->accept();
+    return true;
 }
 
 void msch_canvas::select_all()
@@ -827,17 +859,8 @@ void msch_canvas::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    // Ctrl+Z and Ctrl+Y, and the platform's own keys besides (Ctrl+Shift+Z on this desktop).
-    bool const undoing = (ctrl && key == Qt::Key_Z) || event->matches(QKeySequence::Undo);
-    bool const redoing = (ctrl && key == Qt::Key_Y) || event->matches(QKeySequence::Redo);
-    if (undoing || redoing) {
-        if (redoing)
-            redo();
-        else
-            undo();
-        event->accept();
+    if (take_history_key(event))
         return;
-    }
     if (((ctrl || event->modifiers() == Qt::ShiftModifier) && key == Qt::Key_Insert)
         || (ctrl && (key == Qt::Key_C || key == Qt::Key_V))) {
         // Copy and paste run on the shortcut override; their key press must not reach the page,

@@ -169,6 +169,9 @@ public:
     bool add_element(int kind);
     void undo();
     void redo();
+    // Undo or redo when the key is one of theirs (Ctrl+Z, Ctrl+Y, the platform's undo and redo keys),
+    // accepting it; false for any other key. The page passes on the keys its other widgets leave.
+    bool take_history_key(QKeyEvent* event);
     // The elements and selection of the history's snapshot index; the current element stays when it
     // is selected there, else it becomes the last one selected, else none.
     void restore_snapshot(int index);
@@ -231,6 +234,8 @@ private:
     void drop_current_silently();
     // A snapshot for undo; with tell, scheme_changed() when the elements differ from the last one.
     void take_snapshot(bool tell = true);
+    // Whether the history's current step holds the shown scheme's elements as they are.
+    bool history_shows_elements() const;
     void select_all();
     void move_selection(int dx, int dy);
     void resize_by_corner(msch_element& e, int dx, int dy);

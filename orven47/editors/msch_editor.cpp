@@ -573,8 +573,8 @@ void msch_editor::fill_list()
         add_group(msch_list::text(), SCHEMES, dev.mschs());
         add_group(msch_face_list::text(), WINDOWS, dev.msch_faces());
     }
-    // No item current and none remembered: a refresh of the page ends on the schemes group.
-    select_id(-1, true);
+    // The item remembered stays: a refresh of the page (its tab shown again) comes back to the scheme
+    // it showed, the schemes group when that is gone.
 }
 
 bool msch_editor::is_valid(int id) const
@@ -779,6 +779,10 @@ void msch_editor::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Undo and redo of the scheme shown, also from the tree just after picking it: the keys come here
+    // from every widget of the page that has no use of its own for them (the text fields undo their text).
+    if (current_msch() && canvas_ && canvas_->shown_scheme() == current_msch() && canvas_->take_history_key(event))
+        return;
     tree_editor::keyPressEvent(event);
 }
 
@@ -972,8 +976,13 @@ void msch_editor::update_ctrls()
 
     msch const* s = current_msch();
     editor_frame->setVisible(s != nullptr);
-    if (!s)
+    if (!s) {
+        // Nothing to edit: the canvas lets go of the scheme it showed, which a change of the device's
+        // lists (a scheme removed, others read) may have taken away.
+        if (canvas_ && canvas_->shown_scheme())
+            canvas_->show_scheme(nullptr);
         return;
+    }
 
     if (lock)
         lock->setIcon(QIcon(s->locked() ? QStringLiteral(":images/lock.png") : QStringLiteral(":images/lock_open.png")));

@@ -4,6 +4,7 @@
 
 #include "orven47/editors/msch_props_editor.hpp"
 
+#include "orven47/editors/msch_canvas.hpp"
 #include "orven47/model/analog_input.hpp"
 #include "orven47/model/calc_input.hpp"
 #include "orven47/model/extern_chan.hpp"
@@ -227,8 +228,11 @@ void msch_props_editor::load_element(msch_element const& e)
         setAttribute(geo_h_, QStringLiteral("minimum"), least);
         set_int(geo_x_, e.left);
         set_int(geo_y_, e.top);
-        set_int(geo_w_, int(e.width));
-        set_int(geo_h_, int(e.height));
+        // The size the canvas draws it in: an element from a file may hold a smaller one than its
+        // picture or its text needs, and keeps it until it is edited.
+        QSize const drawn = canvas_ ? canvas_->fitted_size(e) : QSize(int(e.width), int(e.height));
+        set_int(geo_w_, drawn.width());
+        set_int(geo_h_, drawn.height());
         set_color_value(color_, e.cur_color());
         set_color_value(bgcolor_, e.cur_bgcolor());
         auto const& banner = e.banner_items()[e.preview_state % 4];

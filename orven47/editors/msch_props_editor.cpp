@@ -14,17 +14,11 @@
 #include "uishared/rx_validator.hpp"
 #include "uishared/shared_flags.hpp"
 
-#include <QCoreApplication>
 #include <QRegExp>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace {
-
-QString tr(char const* text)
-{
-    return QCoreApplication::translate("msch_props_editor", text);
-}
 
 QRegExp limited(QString const& pattern)
 {
@@ -396,6 +390,9 @@ void msch_props_editor::apply_scheme(msch& s, QtProperty* property)
 
 void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
 {
+    // The size rows following the element's fit tell nothing new.
+    if (fitting_)
+        return;
     if (!loading_ && (scheme_ || (element_ && property != geometry_)))
         emit object_changed();
     if (scheme_) {
@@ -406,15 +403,17 @@ void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
         return;
     msch_element& e = *element_;
     apply_element(e, property, value);
+    if (element_ == &e)
+        show_change(e, property);
+    // Once the element has the size it draws in: the undo step holds it as it is shown.
     if (value_changed_)
         value_changed_();
-    if (element_ != &e)
-        return;
+}
+
+void msch_props_editor::show_change(msch_element& e, QtProperty* property)
+{
     if (property == channel_ || property == icon_ || property == iterf_type_ || property == ref_chan_) {
         set_object(&e);
-    } else if (property == font_size_ || property == digits_) {
-        set_int(geo_h_, int(e.height));
-        set_int(geo_w_, int(e.width));
     } else if (property == geo_x_ || property == geo_y_ || property == geo_w_ || property == geo_h_) {
         int const shown = int_of(property);
         int const field = property == geo_x_   ? e.left
@@ -439,9 +438,14 @@ void msch_props_editor::finish()
     if (!canvas_)
         return;
     canvas_->setFixedSize(canvas_w(), canvas_h());
-    // Only the element edited takes the size it needs now; the others keep theirs.
-    if (element_)
+    // Only the element edited takes the size it needs now; the others keep theirs. Its rows show the
+    // size it then has (a picture chosen makes it as large as the picture, a font its text).
+    if (element_) {
         canvas_->fit(*element_);
+        QScopedValueRollback<bool> const quiet(fitting_, true);
+        set_int(geo_w_, int(element_->width));
+        set_int(geo_h_, int(element_->height));
+    }
     canvas_->place_all();
     canvas_->repaint();
     canvas_->normalize_selection();
@@ -464,16 +468,15 @@ void msch_props_editor::update_geometry(msch_element const& e)
 
 namespace {
 
-enum : unsigned {
-    ANALOG = 0x1,
-    CALC = 0x2,
-    DISCRETE = 0x4,
-    REGULATORS = 0x10,
-    STAGES = 0x4000,
-    COMMANDS = 0x8000,
-    OUTPUTS = 0x200000,
-    NONE_ITEM = 0x800000,
-};
+// Flags, not an enumeration: a choice between one of them and a combination stays one type.
+constexpr unsigned ANALOG = 0x1;
+constexpr unsigned CALC = 0x2;
+constexpr unsigned DISCRETE = 0x4;
+constexpr unsigned REGULATORS = 0x10;
+constexpr unsigned STAGES = 0x4000;
+constexpr unsigned COMMANDS = 0x8000;
+constexpr unsigned OUTPUTS = 0x200000;
+constexpr unsigned NONE_ITEM = 0x800000;
 
 } // namespace
 

@@ -108,6 +108,8 @@ private:
     void apply_scheme(msch& s, QtProperty* property);
     void update_scheme_states(msch const& s);
     void finish();
+    // What an edit of the element's row changes in the browser and on the canvas.
+    void show_change(msch_element& e, QtProperty* property);
     int canvas_w() const;
     int canvas_h() const;
     msch* page_scheme() const { return current_msch_ ? current_msch_() : nullptr; }
@@ -130,6 +132,8 @@ private:
     msch_element* element_ = nullptr;
     // While set_object fills the rows: their values come from the object and change nothing.
     bool loading_ = false;
+    // While finish shows the size the element was fitted to: the rows follow the element.
+    bool fitting_ = false;
 
     QtVariantProperty* type_;
     QtVariantProperty* geometry_;

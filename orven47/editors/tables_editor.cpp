@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -105,7 +106,11 @@ tables_editor::tables_editor(orven47& dev, QWidget* parent)
     ui->setupUi(this);
     init(ui->view, ui->expl, ui->list);
 
-    ui->caption->setMaxLength(19);
+    ui->caption->setMaxLength(table::CAPTION_LENGTH);
+    // Wide enough to show a whole caption of wide letters, not only the form's 220 pixels.
+    int const caption_room = ui->caption->fontMetrics().horizontalAdvance(QString(table::CAPTION_LENGTH, QChar(0x0448)))
+                             + 2 * ui->caption->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+    ui->caption->setFixedWidth(std::max(ui->caption->minimumWidth(), caption_room));
     ui->count->setRange(static_cast<int>(table::MIN_POINTS), static_cast<int>(table::MAX_POINTS));
     connect(ui->count, qOverload<int>(&QSpinBox::valueChanged), this, [this] { regrid(); });
     connect(ui->xmin, &QLineEdit::editingFinished, this, [this] { regrid(); });

@@ -1,5 +1,6 @@
 #include "orven47/model/out_formula.hpp"
 
+#include "orven47/model/calc_formula_grammar.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/extern_chan.hpp"
 #include "orven47/model/limit_definition.hpp"
@@ -91,9 +92,12 @@ bool has(std::uint16_t mask, unsigned bit)
     return (mask >> bit) & 1u;
 }
 
-std::wstring syntax_error(std::wstring const& rest)
+// Names the character at which the text stops reading, as a calculated channel's formula does.
+std::wstring syntax_error(std::wstring const& text, std::size_t at)
 {
-    return L"Синтаксическая ошибка в формуле: \"" + rest + L"\"";
+    if (at >= text.size())
+        return L"Синтаксическая ошибка " + formula_place(text, at);
+    return L"Синтаксическая ошибка в формуле " + formula_place(text, at);
 }
 
 // Reads the text form:
@@ -101,7 +105,9 @@ std::wstring syntax_error(std::wstring const& rest)
 //     term     "0" | ["не"] (di | ai [limit] | ao [limit] | do | external [limit] | network)
 // where the operator is the word of the formula's type and a network parameter's number lies in
 // 1-128. A term selects its set point, or without a set-point word the signal's state (bit 8), and
-// terms add up. Any fault is the syntax error quoting the text from where it stopped reading.
+// terms add up. Any fault is the syntax error naming the farthest place where the formula read could not
+// go on: where a term, an operator or a bracket was wanted and none stands, or the text after a whole
+// formula.
 class formula_reader
 {
 public:
@@ -120,8 +126,10 @@ public:
         if (!whole)
             m_text.back_to(start);
         m_text.skip_space();
-        if (!whole || !m_text.at_end())
-            throw out_formula::error(syntax_error(m_text.rest()));
+        if (!whole)
+            throw out_formula::error(syntax_error(m_text.text(), m_stuck));
+        if (!m_text.at_end())
+            throw out_formula::error(syntax_error(m_text.text(), m_text.pos()));
         whole_signals();
         return m_formula;
     }
@@ -130,11 +138,11 @@ private:
     bool formula()
     {
         if (!m_text.word(L"("))
-            return false;
+            return stuck();
         std::size_t const inside = m_text.pos();
         if (!term_list())
             m_text.back_to(inside);
-        return m_text.word(L")");
+        return m_text.word(L")") || stuck();
     }
 
     bool term_list()
@@ -143,7 +151,12 @@ private:
             return false;
         for (;;) {
             std::size_t const before = m_text.pos();
-            if (!m_text.word(m_operator.c_str()) || !term()) {
+            if (!m_text.word(m_operator.c_str())) {
+                stuck();
+                m_text.back_to(before);
+                return true;
+            }
+            if (!term()) {
                 m_text.back_to(before);
                 return true;
             }
@@ -166,6 +179,8 @@ private:
         bool const found = m_text.di(number) || limited(m_text.ai(number)) || limited(m_text.ao(number))
             || m_text.do_(number) || limited(m_text.external(number)) || network(number);
         if (!found) {
+            // Past a "не", the signal it wants.
+            stuck();
             m_text.back_to(start);
             return false;
         }
@@ -202,9 +217,19 @@ private:
         }
     }
 
+    // Something wanted is missing at the cursor, after the blanks there (the caller then moves the
+    // cursor back): the farthest such place is the error's.
+    bool stuck()
+    {
+        m_text.skip_space();
+        m_stuck = std::max(m_stuck, m_text.pos());
+        return false;
+    }
+
     out_program_text m_text;
     std::wstring m_operator;
     out_formula m_formula;
+    std::size_t m_stuck = 0;
 };
 
 } // namespace

@@ -9,16 +9,19 @@
 // Letters match whatever their case: Latin A-Z and Cyrillic А-Я and Ё fold to lower case by a fixed
 // table, never by the process locale. Whitespace (space, tab, line breaks, vertical tab, form feed)
 // may stand before any token, so "DI 01 . 02" reads as DI01.02. A token the cursor does not find
-// leaves the cursor where it was, after that whitespace; a rule that fails part-way puts the cursor
-// back where the rule began (back_to), so the rest quoted in a syntax error always begins where the
-// text stopped making sense as a whole.
+// leaves the cursor where it was, after that whitespace (where the token was wanted); a rule that
+// fails part-way puts the cursor back where the rule began (back_to), so the rest an algorithm's
+// syntax error quotes always begins where the text stopped making sense as a whole.
 class out_program_text
 {
 public:
-    // What a syntax error quotes of the text.
+    // What an algorithm's syntax error quotes of the text.
     static constexpr std::size_t MAX_QUOTED = 100;
 
     explicit out_program_text(std::wstring const& text);
+
+    // The text as written.
+    std::wstring const& text() const { return m_text; }
 
     std::size_t pos() const { return m_pos; }
     void back_to(std::size_t pos) { m_pos = pos; }

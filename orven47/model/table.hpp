@@ -20,6 +20,9 @@ public:
     static constexpr unsigned MAX_POINTS = 255;
     // The bytes of one table in the controller's block.
     static constexpr unsigned RECORD_SIZE = 1036;
+    // The letters of a caption the tables page takes: as many as a name of two lines of ten. A longer
+    // caption from a file stays whole while it is not edited.
+    static constexpr int CAPTION_LENGTH = 20;
 
     // The number of points in use, MIN_POINTS to MAX_POINTS: fewer than two points span no range.
     unsigned count() const { return m_count; }

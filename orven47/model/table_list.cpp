@@ -100,7 +100,7 @@ void table_list::do_verify(protocol& p) const
         m_tables[i].pack(ours.data(), table::RECORD_SIZE);
         controller.m_tables[i].pack(theirs.data(), table::RECORD_SIZE);
         if (ours != theirs)
-            throw verify_error(*this, mismatch_text(m_tables[i].name()));
+            throw verify_error(*this, mismatch_text(m_tables[i].default_caption()));
     }
 }
 

@@ -379,7 +379,7 @@ TEST(auto_mode_switch, tells_through_the_protocol_what_a_write_left_in_the_contr
             p.fail(memory_protocol::op::prog_mode_off, L"нет ответа", c.failing_switches_back);
         {
             device::auto_mode_switch guard(p, false);
-            if (c.call_done)
+            if (c.call_done) {
                 EXPECT_EQ(c.failing_switches_back == 0, [&] {
                     try {
                         guard.done();
@@ -388,14 +388,16 @@ TEST(auto_mode_switch, tells_through_the_protocol_what_a_write_left_in_the_contr
                         return false;
                     }
                 }());
+            }
         }
         EXPECT_EQ(p.partly_written(), c.partly_written);
         EXPECT_EQ(p.run_mode_unconfirmed(), c.run_mode_unconfirmed);
         // Only the quiet switch back waits briefly, and the channel's own waits come back after it.
-        if (c.call_done && c.failing_switches_back == 0)
+        if (c.call_done && c.failing_switches_back == 0) {
             EXPECT_TRUE(p.short_waits.empty());
-        else
+        } else {
             EXPECT_EQ(p.short_waits, (std::vector<unsigned>{device::auto_mode_switch::RESTORE_WAIT_MS, 0}));
+        }
     }
 }
 

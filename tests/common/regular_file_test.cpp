@@ -53,10 +53,12 @@ TEST(regular_file_test, only_a_regular_file_is_opened)
         EXPECT_EQ(file.isOpen(), c.result == regular_open::opened);
         // The file keeps its name: what reports the file names it.
         EXPECT_EQ(file.fileName(), c.path);
-        if (c.result == regular_open::opened)
+        if (c.result == regular_open::opened) {
             EXPECT_EQ(file.readAll(), QByteArray("<kavro/>"));
-        if (c.result == regular_open::failed)
+        }
+        if (c.result == regular_open::failed) {
             EXPECT_EQ(errno, ENOENT);
+        }
     }
     ::close(held);
 }

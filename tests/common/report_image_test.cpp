@@ -298,8 +298,9 @@ TEST(picture_reader, formats_told_by_their_lines_give_their_size_from_the_bytes_
         area.insert(area.end(), bomb.begin(), bomb.end());
         EXPECT_EQ(picture_reader::header_size(area.data(), data.size()), s.size);
         // Within the bound given, the same reader decodes the picture it sized.
-        if (s.size.isValid())
+        if (s.size.isValid()) {
             EXPECT_EQ(picture_reader::decode(data, s.size).size(), s.size);
+        }
     }
     EXPECT_FALSE(picture_reader::header_size(nullptr, 0).isValid());
 }

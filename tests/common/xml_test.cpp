@@ -328,7 +328,7 @@ TEST(Xml, LongValuesReadBackWhole)
 TEST(Xml, Base64IsReadAsQtDecodesIt)
 {
     for (char const* text : {"", "AA==", "AAA=", "AAAA", "QUJD", "+/+/", "QR==", "QUJ=", "QQ", "QUI", "Q", "QUJDRA",
-                             "A===", "====", "=AAA", "AA=A", "AAAA====", "AA==AA==", "AB*D", "AB\xC3\xA4D", "-_-_",
+                             "A===", "====", "=AAA", "AA=A", "AAAA====", "AA==AA==", "AB*D", "AB\xC3\xA4" "D", "-_-_",
                              "QUJD\nRA==", " QUJD ",
                              // Longer texts, read eight characters at a time: blanks and characters
                              // beyond ASCII inside a group of eight and after the last.

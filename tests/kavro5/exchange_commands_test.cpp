@@ -259,7 +259,8 @@ TEST_F(exchange_commands_test, the_html_report_is_written_by_the_devices_writer)
     trigger("export");
     EXPECT_TRUE(boxes.empty());
     ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].dir, QStringLiteral("testexp.html"));
+    // Named as the configuration, which has no file and no last folder yet.
+    EXPECT_EQ(dialogs[0].dir, QStringLiteral("orven-config.html"));
     EXPECT_TRUE(dialogs[0].filter.contains(QStringLiteral("*.html")));
     EXPECT_EQ(QString::fromUtf8(read_file(path("report.html"))),
               QStringLiteral("<html>\n<h1>&lt;b&gt;отчёт&lt;/b&gt;</h1>\n</html>\n"));

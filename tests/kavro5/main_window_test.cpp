@@ -208,13 +208,13 @@ TEST_F(start_test, new_save_open_and_last_files_round_trip)
     type_text("первая");
     EXPECT_TRUE(window->current_editor()->is_modified());
 
-    // Save with no file yet asks for a name, offering the device's class name in the last folder.
+    // Save with no file yet asks for a name, offering the name the configuration goes by in the title.
     dialog_answers.push_back(path("one.kvr5"));
     trigger("save");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].mode, file_dialog::kind::save);
     EXPECT_EQ(dialogs[0].caption, QStringLiteral("Save config"));
-    EXPECT_EQ(dialogs[0].dir, QStringLiteral("testcfg.kvr5"));
+    EXPECT_EQ(dialogs[0].dir, QStringLiteral("orven-config.kvr5"));
     EXPECT_EQ(dialogs[0].filter, QStringLiteral("Configuration files (*.kvr5)"));
     EXPECT_EQ(window->current_file(), path("one.kvr5"));
     EXPECT_EQ(shown_title(), PROG + " - " + DEV + " - " + path("one.kvr5"));
@@ -234,7 +234,7 @@ TEST_F(start_test, new_save_open_and_last_files_round_trip)
     EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_TRUE(read_file(path("one.kvr5")).contains("вторая"));
 
-    // New: an empty configuration; the next Save As offers the last folder.
+    // New: an empty configuration; the next Save As offers its name in the last folder.
     trigger("new");
     EXPECT_EQ(text_edit()->text(), QString());
     EXPECT_TRUE(window->current_file().isEmpty());
@@ -242,7 +242,7 @@ TEST_F(start_test, new_save_open_and_last_files_round_trip)
     type_text("третья");
     trigger("save_as");
     ASSERT_EQ(dialogs.size(), 2u);
-    EXPECT_EQ(dialogs[1].dir, QDir::cleanPath(dir.path() + "/testcfg.kvr5"));
+    EXPECT_EQ(dialogs[1].dir, QDir::cleanPath(dir.path() + "/orven-config.kvr5"));
 
     // Open offers both filters from the last folder and loads the file.
     dialog_answers.push_back(path("one.kvr5"));
@@ -674,11 +674,14 @@ TEST_F(start_test, help_opens_a_help_file_put_next_to_the_program_and_else_says_
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Справка не входит в эту установку программы."));
+    // The program's title, as every other box of the window has.
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
     // F1 is the same command.
     QApplication::setActiveWindow(window);
     QTest::keyClick(window, Qt::Key_F1);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, boxes[0].text);
+    EXPECT_EQ(boxes[1].title, boxes[0].title);
     boxes.clear();
 
     url_catcher handler;

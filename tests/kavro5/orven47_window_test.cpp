@@ -168,7 +168,8 @@ TEST_F(orven47_window_test, exports_the_configuration_through_the_modules_report
     dialog_answers.push_back(path("plant.html"));
     trigger("export");
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(dialogs.back().dir, QStringLiteral("orven47.html"));
+    // In the configuration's folder, with its name.
+    EXPECT_EQ(dialogs.back().dir, path("marked.html"));
     QString const report = QString::fromUtf8(read_file(path("plant.html")));
     EXPECT_TRUE(report.startsWith(QStringLiteral("<html>\n<head>\n<title>ОРВЕН-4.7</title>\n"))) << report.left(200).toStdString();
     EXPECT_TRUE(report.endsWith(QStringLiteral("</body>\n</html>\n")));

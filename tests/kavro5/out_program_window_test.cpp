@@ -108,7 +108,7 @@ TEST_F(out_program_window, a_switch_on_formula_is_typed_key_by_key_and_refused_o
 
     type_into(formula, QStringLiteral("("));
     EXPECT_EQ(formula->toPlainText(), QStringLiteral("("));
-    EXPECT_EQ(state->text(), QStringLiteral("Синтаксическая ошибка в формуле: \"(\""));
+    EXPECT_EQ(state->text(), QStringLiteral("Синтаксическая ошибка в конце формулы"));
     type_into(formula, QStringLiteral("AI01.01LL и AI02.01H)"));
     EXPECT_EQ(formula->toPlainText(), QStringLiteral("(AI01.01LL и AI02.01H)"));
     EXPECT_EQ(state->text(), QStringLiteral("Формула верна"));
@@ -125,13 +125,13 @@ TEST_F(out_program_window, a_switch_on_formula_is_typed_key_by_key_and_refused_o
     // A text that does not read says so beneath it while typed, and once, in a box, when stored; the
     // output stays shown with the text as typed, to be mended.
     type_into(formula, QStringLiteral(" и"));
-    EXPECT_EQ(state->text(), QStringLiteral("Синтаксическая ошибка в формуле: \"и\""));
+    EXPECT_EQ(state->text(), QStringLiteral("Синтаксическая ошибка в формуле на символе 26 «и»"));
     EXPECT_TRUE(boxes.empty());
     QTreeWidgetItem* const other = output_item->parent()->child(1);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Синтаксическая ошибка в формуле: \"и\""));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Синтаксическая ошибка в формуле на символе 26 «и»"));
     EXPECT_EQ(tree->currentItem(), output_item);
     EXPECT_EQ(formula->toPlainText(), QStringLiteral("(AI01.01LL и AI02.01H)   и"));
 }
@@ -240,7 +240,7 @@ TEST_F(out_program_window, on_the_largest_configuration_a_program_says_its_state
     EXPECT_EQ(formula->toPlainText(), QStringLiteral("(не AI03.01H и DI01.01 и Внешний канал В001L)  "));
     EXPECT_EQ(state->text(), QStringLiteral("Формула верна"));
     type_into(formula, QStringLiteral("и"));
-    EXPECT_EQ(state->text(), QStringLiteral("Синтаксическая ошибка в формуле: \"и\""));
+    EXPECT_EQ(state->text(), QStringLiteral("Синтаксическая ошибка в формуле на символе 48 «и»"));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(state->isVisibleTo(form));
 }
@@ -253,7 +253,7 @@ class unread_formula_test : public russian_window_fixture
 {
 protected:
     QString const unread = QStringLiteral("(AI01.01LL и");
-    QString const refusal = QStringLiteral("Синтаксическая ошибка в формуле: \"(AI01.01LL и\"");
+    QString const refusal = QStringLiteral("Синтаксическая ошибка в конце формулы");
 
     // "Физические каналы", DO01.03: "Активен" ticked, "N3" typed as its name, "Инверсия" ticked, and
     // the formula that does not read typed; nothing shown so far.
@@ -302,14 +302,16 @@ protected:
     QCheckBox* invers() const { return form->findChild<QCheckBox*>(QStringLiteral("is_invers")); }
     QTextEdit* formula() const { return form->findChild<QTextEdit*>(QStringLiteral("formula")); }
 
-    // One box, the refusal; the user still on DO01.03 with everything typed.
-    void expect_kept()
+    // One box, the refusal, saying below it what did not happen (a save: the configuration is not
+    // saved); the user still on DO01.03 with everything typed.
+    void expect_kept(QString const& note = QString())
     {
         QApplication::processEvents();
         ASSERT_FALSE(window.isNull());
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.back().icon, QMessageBox::Critical);
         EXPECT_EQ(boxes.back().text, refusal);
+        EXPECT_EQ(boxes.back().informative, note);
         EXPECT_EQ(window->tab_widget()->currentIndex(), page_index);
         EXPECT_EQ(tree->currentItem(), item);
         EXPECT_TRUE(item->isSelected());
@@ -333,46 +335,54 @@ protected:
 
 TEST_F(unread_formula_test, every_way_off_the_output_stops_with_the_box_and_writes_nothing)
 {
+    QString const unsaved = QStringLiteral("Конфигурация не сохранена.");
     struct
     {
         char const* name;
         std::function<void()> leave;
+        bool saving;
     } const ways[] = {
-        {"another_output", [this] { click(next); }},
+        {"another_output", [this] { click(next); }, false},
         {"another_tab",
          [this] {
              QTabBar* bar = window->tab_widget()->tabBar();
              for (int i = 0; i < bar->count(); ++i)
                  if (bar->tabText(i) == QStringLiteral("Общие"))
                      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-         }},
-        {"save", [this] { trigger("save"); }},
+         },
+         false},
+        {"save", [this] { trigger("save"); }, true},
         {"save_as",
          [this] {
              dialog_answers.push_back(path("obekt.kvr5"));
              trigger("save_as");
-         }},
+         },
+         true},
         {"html_export",
          [this] {
              dialog_answers.push_back(path("otchet.html"));
              trigger("export");
-         }},
+         },
+         false},
         {"quit_saving",
          [this] {
              box_answers.push_back(QMessageBox::Yes);
              trigger("quit");
-         }},
+         },
+         true},
         {"new_saving",
          [this] {
              box_answers.push_back(QMessageBox::Yes);
              trigger("new");
-         }},
+         },
+         true},
         {"open_saving",
          [this] {
              box_answers.push_back(QMessageBox::Yes);
              dialog_answers.push_back(path("other.kvr5"));
              trigger("open");
-         }},
+         },
+         true},
     };
     for (auto const& way : ways) {
         SCOPED_TRACE(way.name);
@@ -380,7 +390,7 @@ TEST_F(unread_formula_test, every_way_off_the_output_stops_with_the_box_and_writ
         QString const title = window->windowTitle();
         device* const dev = window->current_device();
         way.leave();
-        expect_kept();
+        expect_kept(way.saving ? unsaved : QString());
         EXPECT_EQ(window->windowTitle(), title);
         EXPECT_EQ(window->current_device(), dev);
         EXPECT_TRUE(dialogs.empty()) << "no file was asked for";
@@ -398,7 +408,7 @@ TEST_F(unread_formula_test, the_mended_output_is_saved_whole_and_quit_without_sa
     edit_output();
     dialog_answers.push_back(path("obekt.kvr5"));
     trigger("save_as");
-    expect_kept();
+    expect_kept(QStringLiteral("Конфигурация не сохранена."));
     boxes.clear();
 
     // Mended in place, the output goes into the file with every edit.

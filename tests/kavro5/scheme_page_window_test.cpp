@@ -167,6 +167,16 @@ protected:
         ASSERT_EQ(tree->currentItem(), item);
     }
 
+    // A new configuration at 1024 x 768 with one scheme, added on the scheme page and shown there.
+    void add_first_scheme()
+    {
+        open_window();
+        window->resize(1024, 768);
+        enter(tab_of(SCHEMES));
+        pick_scheme(QStringLiteral("Мнемосхемы  "));
+        press(QStringLiteral("Добавить"));
+    }
+
     // The action of the scheme page's units tool bar with this text, pressed.
     void press(QString const& text)
     {
@@ -487,11 +497,7 @@ TEST_F(scheme_page_window_test, the_element_count_follows_opening_new_and_the_li
 
 TEST_F(scheme_page_window_test, the_element_count_follows_every_edit_on_the_scheme_page_and_leaving_it)
 {
-    open_window();
-    window->resize(1024, 768);
-    enter(tab_of(SCHEMES));
-    pick_scheme(QStringLiteral("Мнемосхемы  "));
-    press(QStringLiteral("Добавить"));
+    add_first_scheme();
     EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("0 из 800")));
 
     // Two elements added, one deleted, the deletion undone and redone.
@@ -565,6 +571,42 @@ TEST_F(scheme_page_window_test, the_canvas_redoes_with_the_desktops_redo_keys_as
                   count_text(QStringLiteral("black"), QStringLiteral("%1 из 800").arg(in_schemes)));
     }
     EXPECT_EQ(list->itemText(1).section(QLatin1Char(':'), 1), second.section(QLatin1Char(':'), 1));
+}
+
+// A deletion undone after another page was shown: the page is back on its scheme, the undo is taken
+// from the tree as well, and the configuration, the saved one again, loses its mark of changes.
+TEST_F(scheme_page_window_test, a_deletion_is_undone_after_another_page_and_the_mark_of_changes_goes_with_it)
+{
+    add_first_scheme();
+    drop_element(14, QPoint(40, 40));
+    drop_element(14, QPoint(200, 120));
+    dialog_answers.push_back(path(QStringLiteral("plant.kvr5")));
+    trigger("save_as");
+    ASSERT_EQ(window->current_file(), path(QStringLiteral("plant.kvr5")));
+    ASSERT_FALSE(shown_title().endsWith(QLatin1Char('*')));
+
+    // The element dropped last is the current one.
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(element_list()->count() - 1, 1);
+    EXPECT_TRUE(shown_title().endsWith(QLatin1Char('*')));
+
+    enter(0);
+    enter(tab_of(SCHEMES));
+    ASSERT_NE(scheme_tree()->currentItem(), nullptr);
+    EXPECT_EQ(scheme_tree()->currentItem()->text(0), QStringLiteral("Мнемосхема 1"));
+    scheme_tree()->setFocus();
+    QTest::keyClick(scheme_tree(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(element_list()->count() - 1, 2);
+    EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("2 из 800")));
+    EXPECT_FALSE(shown_title().endsWith(QLatin1Char('*'))) << shown_title().toStdString();
+
+    // Redone, the configuration differs from the file again.
+    QTest::keyClick(scheme_tree(), Qt::Key_Y, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(element_list()->count() - 1, 1);
+    EXPECT_TRUE(shown_title().endsWith(QLatin1Char('*')));
 }
 
 TEST_F(scheme_page_window_test, every_name_of_the_property_browser_can_be_read_whole_at_1024_by_768_and_the_default_size)

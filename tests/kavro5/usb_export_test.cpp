@@ -262,8 +262,9 @@ TEST_F(usb_export_test, an_existing_file_is_replaced_only_when_the_user_agrees)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Файл существует. Заменить?"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Файл %1 существует. Заменить?").arg(path(QStringLiteral("eepr0042.dat"))));
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes[0].default_button, QMessageBox::No);
     EXPECT_FALSE(boxes[0].has_parent);
     EXPECT_EQ(read_file(path(QStringLiteral("eepr0042.dat"))), QByteArray("old"));
     EXPECT_EQ(std::count(modal_dialogs.begin(), modal_dialogs.end(), QStringLiteral("pass_dlg")), 0);

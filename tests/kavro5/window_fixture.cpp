@@ -82,7 +82,7 @@ void window_fixture::SetUp()
 
     box_hook_ = std::make_unique<scoped_message_box_hook>([this](QMessageBox const& box) {
         boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.standardButtons(), box.parent() != nullptr,
-                         box.textFormat()});
+                         box.textFormat(), box.standardButton(box.defaultButton()), box.informativeText()});
         if (box_answers.empty())
             return box.standardButtons().testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::NoButton;
         QMessageBox::StandardButton const answer = box_answers.front();

@@ -84,6 +84,10 @@ struct shown_box
     bool has_parent;
     // How the box takes its text.
     Qt::TextFormat format;
+    // The button Enter presses where the box sets one (NoButton: the box's own choice).
+    QMessageBox::StandardButton default_button;
+    // The text below the main one.
+    QString informative;
 };
 
 // The main window with the test device module loaded through KAVRO5_MODULE_DIR; every message box,

@@ -42,9 +42,13 @@ std::wstring refusal(ftype::value_type type, std::wstring const& text)
     return refusal_of(with(type, {{5, {1, 0}}}), text);
 }
 
-std::wstring syntax(std::wstring const& rest)
+// The refusal naming the character (from 1) where the formula stops reading and what stands from there;
+// character 0 for the end of the text.
+std::wstring syntax(std::size_t character, std::wstring const& shown)
 {
-    return L"Синтаксическая ошибка в формуле: \"" + rest + L"\"";
+    if (character == 0)
+        return L"Синтаксическая ошибка в конце формулы";
+    return L"Синтаксическая ошибка в формуле на символе " + std::to_wstring(character) + L" «" + shown + L"»";
 }
 
 TEST(OutFormula, NewFormulaIsEmptyAndPacksToZeros)
@@ -127,41 +131,47 @@ TEST(OutFormula, SetStrReadsWithItsOwnType)
     EXPECT_EQ(f.type(), ftype::b);
 }
 
-TEST(OutFormula, SyntaxErrorQuotesTheTextFromWhereItStoppedReading)
+// The farthest place where something wanted is missing: an operator of the formula's type, a signal
+// (also after "не"), a bracket, or the end after a whole formula.
+TEST(OutFormula, SyntaxErrorNamesTheCharacterWhereTheFormulaStopsReading)
 {
     struct row
     {
         ftype::value_type type;
         wchar_t const* text;
-        wchar_t const* rest;
+        std::size_t character;
+        wchar_t const* shown;
     };
     row const rows[] = {
-        {ftype::b, L"(DI01.01 и DI01.02)", L"(DI01.01 и DI01.02)"},
-        {ftype::c, L"  (DI01.01 и DI01.02)", L"(DI01.01 и DI01.02)"},
-        {ftype::a, L"(DI01.01 DI01.02)", L"(DI01.01 DI01.02)"},
-        {ftype::a, L"(DI01.01) и ", L"и "},
-        {ftype::a, L"   ", L""},
-        {ftype::a, L"DI01.01", L"DI01.01"},
-        {ftype::a, L"(не 0)", L"(не 0)"},
-        {ftype::a, L"(AI01.01 LL HH)", L"(AI01.01 LL HH)"},
-        {ftype::a, L"(DI01.01LL)", L"(DI01.01LL)"},
+        {ftype::b, L"(DI01.01 и DI01.02)", 10, L"и DI01.02)"},
+        {ftype::c, L"  (DI01.01 и DI01.02)", 12, L"и DI01.02)"},
+        {ftype::a, L"(DI01.01 DI01.02)", 10, L"DI01.02)"},
+        {ftype::a, L"(DI01.01) и ", 11, L"и "},
+        {ftype::a, L"(DI01.01 и", 0, L""},
+        {ftype::a, L"   ", 0, L""},
+        {ftype::a, L"DI01.01", 1, L"DI01.01"},
+        {ftype::a, L"(DI01.01 и )", 12, L")"},
+        {ftype::a, L"(не 0)", 5, L"0)"},
+        {ftype::a, L"(AI01.01 LL HH)", 13, L"HH)"},
+        {ftype::a, L"(DI01.01LL)", 9, L"LL)"},
         // Network parameters and, as the controller has them, modules and channels.
-        {ftype::a, L"(С129)", L"(С129)"},
-        {ftype::a, L"(Сетевой 0)", L"(Сетевой 0)"},
-        {ftype::a, L"(AI11.01)", L"(AI11.01)"},
-        {ftype::a, L"(AI01.09)", L"(AI01.09)"},
-        {ftype::a, L"(DI05.25)", L"(DI05.25)"},
-        {ftype::a, L"(DI06.17)", L"(DI06.17)"},
-        {ftype::a, L"(AO21.01)", L"(AO21.01)"},
-        {ftype::a, L"(DO01.09)", L"(DO01.09)"},
-        {ftype::a, L"(Вн129)", L"(Вн129)"},
-        {ftype::a, L"(Вн0)", L"(Вн0)"},
+        {ftype::a, L"(С129)", 2, L"С129)"},
+        {ftype::a, L"(Сетевой 0)", 2, L"Сетевой 0)"},
+        {ftype::a, L"(AI11.01)", 2, L"AI11.01)"},
+        {ftype::a, L"(AI01.09)", 2, L"AI01.09)"},
+        {ftype::a, L"(DI05.25)", 2, L"DI05.25)"},
+        {ftype::a, L"(DI06.17)", 2, L"DI06.17)"},
+        {ftype::a, L"(AO21.01)", 2, L"AO21.01)"},
+        {ftype::a, L"(DO01.09)", 2, L"DO01.09)"},
+        {ftype::a, L"(DI01.01 и Вн129)", 12, L"Вн129)"},
+        {ftype::a, L"(Вн0)", 2, L"Вн0)"},
     };
     for (row const& r : rows)
-        EXPECT_EQ(refusal(r.type, r.text), syntax(r.rest)) << unicode_utf16_to_utf8(r.text);
+        EXPECT_EQ(refusal(r.type, r.text), syntax(r.character, r.shown)) << unicode_utf16_to_utf8(r.text);
 
+    // A long rest is cut after a few characters.
     std::wstring const long_text = L"(DI01.01 и " + std::wstring(150, L'x') + L")";
-    EXPECT_EQ(refusal(ftype::a, long_text), syntax(long_text.substr(0, 100)));
+    EXPECT_EQ(refusal(ftype::a, long_text), syntax(12, std::wstring(16, L'x') + L"…"));
 }
 
 TEST(OutFormula, EntriesOutsideTheTableAndUnknownTypes)

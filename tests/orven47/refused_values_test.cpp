@@ -235,7 +235,7 @@ TEST(refused_values, a_program_that_does_not_read_names_its_element)
         wchar_t const* text;
         std::wstring told;
     } const cases[] = {
-        {L"0", L"fml", L"(DI01.01 к", L"Синтаксическая ошибка в формуле: \"(DI01.01 к\""},
+        {L"0", L"fml", L"(DI01.01 к", L"Синтаксическая ошибка в формуле на символе 10 «к»"},
         {L"1", L"alg", L"Алг 1(DI01.01 и", L"Синтаксическая ошибка в алгоритме: \"Алг 1(DI01.01 и\""},
     };
     for (auto const& c : cases) {

@@ -169,7 +169,7 @@ TEST_F(tables_exchange, verification_compares_what_the_controller_holds)
 
     p.memory[TABLES + RECORD + 16 + 8 + 3] = 0; // the third value of the second table
     verify_failure const failure(list, p);
-    EXPECT_EQ(failure.text, L"TBL2 не совпадает");
+    EXPECT_EQ(failure.text, L"Таблица 2 не совпадает");
     EXPECT_EQ(failure.unit_name, L"Таблицы");
 
     // Tables not in use are not compared.

@@ -480,6 +480,10 @@ TEST_F(calcs_editor_test, the_function_list_inserts_describes_and_opens_help)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(formula()->toPlainText(), QStringLiteral("2+MIN()"));
+    // The arguments typed next go between the brackets.
+    EXPECT_EQ(formula()->textCursor().position(), 6);
+    type(formula(), QStringLiteral("1;3"));
+    EXPECT_EQ(formula()->toPlainText(), QStringLiteral("2+MIN(1;3)"));
     emit link->linkActivated(QStringLiteral("help:"));
     EXPECT_EQ(help->source(), QUrl(QStringLiteral("qrc:/help/count_func_MIN.htm")));
     EXPECT_EQ(page.findChildren<QTextBrowser*>().size(), 1) << "one help window";

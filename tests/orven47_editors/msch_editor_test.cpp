@@ -152,11 +152,18 @@ TEST_F(msch_editor_test, the_tree_holds_both_groups_with_ids_names_and_bold_cont
     select(1001);
     EXPECT_TRUE(page->item_by_id(1002)->font(0).bold());
 
-    // A refresh (the tab entered again) ends on the schemes group, with nothing to edit.
+    // A refresh (the tab entered again) comes back to the scheme shown.
     pages->leave();
     pages->enter(SCHEMES);
-    EXPECT_EQ(page->current_id(), 1000);
+    EXPECT_EQ(page->current_id(), 1001);
+    EXPECT_EQ(page->current_msch(), &dev().mschs()[0]);
+    EXPECT_EQ(page->canvas()->shown_scheme(), &dev().mschs()[0]);
+    EXPECT_TRUE(edit_area_shown());
+
+    // On a group item there is nothing to edit, and the canvas holds no scheme.
+    select(1000);
     EXPECT_EQ(page->current_msch(), nullptr);
+    EXPECT_EQ(page->canvas()->shown_scheme(), nullptr);
     EXPECT_FALSE(edit_area_shown());
     EXPECT_TRUE(bar->add->isEnabled());
     EXPECT_FALSE(bar->remove->isEnabled());
@@ -432,6 +439,54 @@ TEST_F(msch_editor_test, control_a_selects_every_element_only_while_a_scheme_is_
     select(1000);
     QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(page->canvas()->selected().empty()) << "the canvas still holds the scheme left";
+}
+
+// An edit is taken back on the scheme it was made on, whatever was shown meanwhile: another scheme or
+// another page. Each undo shows its change, from the first on; the page comes back to its scheme.
+TEST_F(msch_editor_test, undo_takes_back_the_edits_of_the_scheme_shown_after_a_switch_of_scheme_or_page)
+{
+    msch& first = dev().mschs()[0];
+    msch& third = dev().mschs()[2];
+    select(1001);
+    QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, QPoint(420, 150));
+    ASSERT_EQ(page->canvas()->current_element(), &first.element(3));
+    int const left = first.element(3).left;
+    QTest::keyClick(page->canvas(), Qt::Key_Right);
+    ASSERT_EQ(first.element(3).left, left + 1);
+
+    // Another scheme edited, then the first picked again: undo from the tree, as it was just picked.
+    select(1003);
+    pick(w<QComboBox>("element_list"), 2);
+    QTest::keyClick(page->canvas(), Qt::Key_Delete);
+    ASSERT_EQ(third.element_count(), 5u);
+    select(1001);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(first.element(3).left, left);
+    EXPECT_EQ(third.element_count(), 5u) << "the other scheme's edit stays";
+    QTest::keyClick(tree, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(first.element(3).left, left + 1);
+
+    // Another page, and back to the page: it shows the scheme it showed, whose history goes on.
+    select(1003);
+    pages->leave();
+    pages->enter(SCHEMES);
+    ASSERT_EQ(page->current_id(), 1003);
+    EXPECT_EQ(page->canvas()->shown_scheme(), &third);
+    QTest::keyClick(page->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(third.element_count(), 6u);
+    QTest::keyClick(page->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(third.element_count(), 6u) << "nothing before the deletion";
+    QTest::keyClick(page->canvas(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(third.element_count(), 5u);
+    EXPECT_EQ(first.element(3).left, left + 1) << "the first scheme's edit stays";
+
+    // A name field undoes its own text.
+    auto* name = w<QLineEdit>("name");
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("X"));
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(third.element_count(), 5u);
 }
 
 // ---------------------------------------------------------------------------------------------------

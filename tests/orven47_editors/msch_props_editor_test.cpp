@@ -151,6 +151,18 @@ protected:
 
     std::size_t snapshots() const { return scheme->history().snapshots().size(); }
 
+    // A picture of w x h put into the device's library under the name; what it holds.
+    msch_image_data add_library_picture(std::wstring const& name, unsigned w, unsigned h)
+    {
+        msch_list::img_type pic;
+        pic.name = name;
+        pic.picture.buf = {1, 2, 3};
+        pic.picture.x = w;
+        pic.picture.y = h;
+        dev->mschs().images().push_back(pic);
+        return pic.picture;
+    }
+
     std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
     object_props browser{nullptr, 480, 256};
     msch_props_editor* editor = new msch_props_editor(*dev, &browser);
@@ -556,12 +568,7 @@ TEST_F(msch_props_editor_test, the_break_and_the_limit_v_minus_share_one_bit_and
 
 TEST_F(msch_props_editor_test, a_picture_comes_from_the_library_by_name)
 {
-    msch_list::img_type pic;
-    pic.name = L"pic";
-    pic.picture.buf = {1, 2, 3};
-    pic.picture.x = 5;
-    pic.picture.y = 6;
-    dev->mschs().images().push_back(pic);
+    add_library_picture(L"pic", 5, 6);
     msch_element& e = select(kind::button, [](msch_element& el) { el.channel = 448; });
     QString answer = "pic";
     imagepath::chooser() = [&answer](QWidget*, orven47&, QString& name) {
@@ -589,6 +596,45 @@ TEST_F(msch_props_editor_test, a_picture_comes_from_the_library_by_name)
     EXPECT_EQ(state.ipath, L"");
     EXPECT_TRUE(state.image.buf.empty());
     imagepath::chooser() = nullptr;
+}
+
+// A picture element's width and height are those of the picture it draws: from the pick of a picture on,
+// and for one from a file holding a smaller size, which looking at it does not change.
+TEST_F(msch_props_editor_test, a_picture_elements_size_rows_follow_the_picture_it_draws)
+{
+    msch_image_data const pic = add_library_picture(L"pump", 40, 30);
+    msch_element& e = select(kind::image, [](msch_element& el) {
+        el.width = 20;
+        el.height = 20;
+    });
+    EXPECT_EQ(row({"Геометрия", "Ширина"})->text(1), "20");
+    EXPECT_EQ(row({"Геометрия", "Высота"})->text(1), "20");
+
+    imagepath::chooser() = [](QWidget*, orven47&, QString& name) {
+        name = QStringLiteral("pump");
+        return true;
+    };
+    if (auto* w = open<imagepath>({"Состояние 1", "Изображение 1"}))
+        QTest::mouseClick(w->findChild<QToolButton*>("browse"), Qt::LeftButton);
+    imagepath::chooser() = nullptr;
+    ASSERT_EQ(e.image_states()[0].ipath, L"pump");
+    EXPECT_EQ(QSize(int(e.width), int(e.height)), QSize(40, 30));
+    EXPECT_EQ(row({"Геометрия", "Ширина"})->text(1), "40");
+    EXPECT_EQ(row({"Геометрия", "Высота"})->text(1), "30");
+    // The undo step holds the element as it is drawn.
+    msch_element const& stepped = scheme->history().snapshots()[std::size_t(scheme->history().current())].back();
+    EXPECT_EQ(QSize(int(stepped.width), int(stepped.height)), QSize(40, 30));
+
+    // From a file: 20 x 20 with the picture.
+    msch_element& stored = select(kind::image, [&pic](msch_element& el) {
+        el.width = 20;
+        el.height = 20;
+        el.image_states()[0].ipath = L"pump";
+        el.image_states()[0].image = pic;
+    });
+    EXPECT_EQ(row({"Геометрия", "Ширина"})->text(1), "40");
+    EXPECT_EQ(row({"Геометрия", "Высота"})->text(1), "30");
+    EXPECT_EQ(QSize(int(stored.width), int(stored.height)), QSize(20, 20));
 }
 
 TEST_F(msch_props_editor_test, update_geometry_shows_where_the_canvas_put_the_element)

@@ -379,7 +379,7 @@ TEST_F(outputs_editor_test, algoblocks_moves_a_program_between_its_forms_in_the_
     click(box("is_algo"));
     EXPECT_FALSE(box("is_algo")->isChecked());
     ASSERT_FALSE(messages.boxes.empty());
-    EXPECT_EQ(messages.boxes.front().text, q(L"Синтаксическая ошибка в формуле: \"(DO01.01 и\""));
+    EXPECT_EQ(messages.boxes.front().text, q(L"Синтаксическая ошибка в конце формулы"));
     EXPECT_EQ(messages.boxes.front().icon, QMessageBox::Critical);
     EXPECT_EQ(out(DO07_01).fml(0).str(), L"(DO01.01)  ");
 }
@@ -389,7 +389,7 @@ TEST_F(outputs_editor_test, a_program_that_does_not_read_says_so_beneath_it_unti
     show(DO07_01);
     EXPECT_EQ(w<QLabel>("formula_state")->text(), q(L"Формула верна"));
     paste_text(text("formula"), q(L"(DO01.01 и"));
-    EXPECT_EQ(w<QLabel>("formula_state")->text(), q(L"Синтаксическая ошибка в формуле: \"(DO01.01 и\""));
+    EXPECT_EQ(w<QLabel>("formula_state")->text(), q(L"Синтаксическая ошибка в конце формулы"));
     QTest::keyClick(text("formula"), Qt::Key_End);
     QTest::sendKeyEvent(QTest::Click, text("formula"), Qt::Key_unknown, QStringLiteral(" "), Qt::NoModifier);
     click(box("is_alarm"));
@@ -401,7 +401,8 @@ TEST_F(outputs_editor_test, a_program_that_does_not_read_says_so_beneath_it_unti
     messages.boxes.clear();
     EXPECT_FALSE(page.store_output(DO07_01));
     ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_EQ(messages.boxes[0].text, q(L"Синтаксическая ошибка в формуле: \"(DO01.01 и \""));
+    // The type's operator is "или": the text stops at its "и".
+    EXPECT_EQ(messages.boxes[0].text, q(L"Синтаксическая ошибка в формуле на символе 10 «и »"));
     EXPECT_EQ(messages.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(out(DO07_01).fml(0).str(), L"(DO01.01)  ");
 

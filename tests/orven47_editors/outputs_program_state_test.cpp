@@ -81,9 +81,9 @@ TEST_F(outputs_program_state_test, a_program_typed_key_by_key_keeps_every_key_an
     };
     step const steps[] = {
         {"formula", "formula_state", QStringLiteral("("), QStringLiteral("("),
-         QStringLiteral("Синтаксическая ошибка в формуле: \"(\"")},
+         QStringLiteral("Синтаксическая ошибка в конце формулы")},
         {"formula", "formula_state", QStringLiteral("AI01.01LL и"), QStringLiteral("(AI01.01LL и"),
-         QStringLiteral("Синтаксическая ошибка в формуле: \"(AI01.01LL и\"")},
+         QStringLiteral("Синтаксическая ошибка в конце формулы")},
         {"formula", "formula_state", QStringLiteral(" DI02.01)"), QStringLiteral("(AI01.01LL и DI02.01)"),
          QStringLiteral("Формула верна")},
         {"formula_off", "formula_off_state", QStringLiteral("Алг РЕЗ(DI02.01 и"), QStringLiteral("Алг РЕЗ(DI02.01 и"),
@@ -113,7 +113,7 @@ TEST_F(outputs_program_state_test, a_program_typed_key_by_key_keeps_every_key_an
 
 TEST_F(outputs_program_state_test, a_program_that_does_not_read_is_refused_with_one_box_where_it_would_be_stored)
 {
-    QString const error = QStringLiteral("Синтаксическая ошибка в формуле: \"(DO01.01 и\"");
+    QString const error = QStringLiteral("Синтаксическая ошибка в конце формулы");
     struct store
     {
         char const* what;

@@ -130,7 +130,7 @@ TEST_F(tables_page, showing_a_table_changes_none_of_its_fields)
     EXPECT_EQ(caption->text(), QStringLiteral("Таблица 2"));
     EXPECT_FALSE(page->is_modified());
     select(2);
-    EXPECT_EQ(caption->text(), QStringLiteral("Очень длинное наиме"));
+    EXPECT_EQ(caption->text(), QStringLiteral("Очень длинное наимен"));
     EXPECT_FALSE(page->is_modified());
     select(3);
     EXPECT_FALSE(page->is_modified());
@@ -237,8 +237,23 @@ TEST_F(tables_page, the_caption_reaches_the_device_as_it_is_typed)
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Таблица 1"));
     EXPECT_FALSE(page->is_modified());
     QTest::keyClicks(caption, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
-    EXPECT_EQ(caption->text(), QStringLiteral("abcdefghijklmnopqrs"));
-    EXPECT_EQ(model(0).caption(), L"abcdefghijklmnopqrs");
+    EXPECT_EQ(caption->text(), QStringLiteral("abcdefghijklmnopqrst"));
+    EXPECT_EQ(model(0).caption(), L"abcdefghijklmnopqrst");
+
+    // A caption of twenty letters from the file shows whole, and an edit of its first letter keeps
+    // its last one.
+    pages->dev().tables()[1].set_caption(L"Pech1Zona2Temper3456");
+    select(1);
+    EXPECT_EQ(caption->text(), QStringLiteral("Pech1Zona2Temper3456"));
+    // The field shows twenty letters whole, Cyrillic ones too.
+    for (QString const& text : {caption->text(), QStringLiteral("Таблица0иклмнопрстуф")})
+        EXPECT_LT(caption->fontMetrics().horizontalAdvance(text), caption->contentsRect().width() - 4)
+            << text.toStdString();
+    caption->setFocus();
+    caption->setCursorPosition(0);
+    QTest::keyClick(caption, Qt::Key_Delete);
+    QTest::keyClicks(caption, QStringLiteral("R"));
+    EXPECT_EQ(model(1).caption(), L"Rech1Zona2Temper3456");
 }
 
 TEST_F(tables_page, a_pasted_table_takes_the_place_of_the_current_one_with_all_its_cells)

@@ -28,6 +28,7 @@ struct seen_box {
     QMessageBox::StandardButton default_button;
     Qt::WindowFlags flags;
     QStringList button_texts;
+    QString informative;
 };
 
 class message_box_test : public ::testing::Test
@@ -40,7 +41,7 @@ protected:
     {
         return scoped_message_box_hook([this, answer](QMessageBox const& box) {
             seen_box b{box.icon(), box.windowTitle(), box.text(), box.standardButtons(), QMessageBox::NoButton,
-                       box.windowFlags(), {}};
+                       box.windowFlags(), {}, box.informativeText()};
             if (box.defaultButton())
                 b.default_button = box.standardButton(box.defaultButton());
             for (QAbstractButton* button : box.buttons())
@@ -100,6 +101,47 @@ TEST_F(message_box_test, confirm_maps_the_answers)
             EXPECT_EQ(seen[0].button_texts, (QStringList{"Да", "Нет"}));
         }
     }
+}
+
+// A question whose Yes loses something defaults to No; the others leave Yes the default.
+TEST_F(message_box_test, confirm_defaults_to_the_answer_asked_for)
+{
+    auto hook = record(QMessageBox::No);
+    confirm(nullptr, L"Заменить?", L"Вопрос", false, confirm_no);
+    confirm(nullptr, L"Заменить?", L"Вопрос", true, confirm_cancel);
+    confirm(nullptr, L"Сохранить?", L"Вопрос", false);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].default_button, QMessageBox::No);
+    EXPECT_EQ(seen[1].default_button, QMessageBox::Cancel);
+    EXPECT_NE(seen[2].default_button, QMessageBox::No);
+}
+
+// While a command's note lives, its error boxes say it below the error, the innermost note of nested
+// ones; notices and questions do not, nor any box once the note is gone.
+TEST_F(message_box_test, an_error_note_is_said_below_the_errors_of_its_command_only)
+{
+    auto hook = record(QMessageBox::Ok);
+    {
+        error_note const outer(L"Конфигурация не сохранена.");
+        show_error(nullptr, exception(L"Синтаксическая ошибка"), 131);
+        {
+            error_note const inner(L"Файл не записан.");
+            show_error(nullptr, L"Нет места", 131);
+        }
+        show_error(nullptr, boost::wformat(L"%s") % L"Ошибка", 131);
+        notify(nullptr, L"Сведения", L"Сведения", QMessageBox::Information);
+        confirm(nullptr, L"Продолжить?", L"Вопрос", false);
+    }
+    show_error(nullptr, L"Ошибка", 131);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("Синтаксическая ошибка"));
+    EXPECT_EQ(seen[0].informative, QStringLiteral("Конфигурация не сохранена."));
+    EXPECT_EQ(seen[1].informative, QStringLiteral("Файл не записан."));
+    EXPECT_EQ(seen[2].informative, QStringLiteral("Конфигурация не сохранена."));
+    EXPECT_EQ(seen[3].informative, QString());
+    EXPECT_EQ(seen[4].informative, QString());
+    EXPECT_EQ(seen[5].informative, QString());
+    EXPECT_TRUE(error_note::current().empty());
 }
 
 TEST_F(message_box_test, a_real_box_is_answered_by_its_buttons)
