@@ -459,8 +459,7 @@ TEST_F(unread_formula_test, a_new_or_a_close_through_the_refusal_box_waits_for_t
         bool busy_in_box = false;
         bool kept_in_box = false;
         scoped_message_box_hook const inner([&](QMessageBox const& box) {
-            boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.standardButtons(),
-                             box.parent() != nullptr, box.textFormat()});
+            boxes.push_back(seen(box));
             if (box.text() != refusal)
                 return QMessageBox::No; // "Сохранить конфигурацию?"
             busy_in_box = window->current_editor() && window->current_editor()->is_busy();

@@ -81,8 +81,7 @@ void window_fixture::SetUp()
         keep_loaded(module_dir());
 
     box_hook_ = std::make_unique<scoped_message_box_hook>([this](QMessageBox const& box) {
-        boxes.push_back({box.icon(), box.windowTitle(), box.text(), box.standardButtons(), box.parent() != nullptr,
-                         box.textFormat(), box.standardButton(box.defaultButton()), box.informativeText()});
+        boxes.push_back(seen(box));
         if (box_answers.empty())
             return box.standardButtons().testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::NoButton;
         QMessageBox::StandardButton const answer = box_answers.front();
@@ -134,6 +133,12 @@ void window_fixture::TearDown()
     module_dir_.reset();
     qApp->setProperty("kavro5_build_pages_ahead", false);
     set_available_area(QRect());
+}
+
+shown_box seen(QMessageBox const& box)
+{
+    return {box.icon(),        box.windowTitle(), box.text(), box.standardButtons(), box.parent() != nullptr,
+            box.textFormat(), box.standardButton(box.defaultButton()), box.informativeText()};
 }
 
 int enter_password(QDialog& dlg, QString const& text)

@@ -90,6 +90,9 @@ struct shown_box
     QString informative;
 };
 
+// What the box shows, as the hook sees it.
+shown_box seen(QMessageBox const& box);
+
 // The main window with the test device module loaded through KAVRO5_MODULE_DIR; every message box,
 // file dialog and module choice is answered by the fixture and recorded.
 class window_fixture : public ::testing::Test

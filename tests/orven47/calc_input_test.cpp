@@ -535,8 +535,8 @@ TEST_F(calc_validation, a_disabled_channel_is_refused_only_what_its_record_canno
         {"values out of the scale, start and stop alike", [&program](calc_input& c) {
              program({{{11, 59, 59}, 150.0f}})(c);
              calc_task t = c.task();
-             t.set_start(85);
-             t.set_stop(85);
+             t.set_start(5);
+             t.set_stop(5);
              c.set_task(t);
              c.set_init_value(1000.0f);
          }, {}},
