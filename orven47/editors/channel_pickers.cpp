@@ -18,7 +18,10 @@
 #include <QComboBox>
 #include <QFont>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVariant>
+
 
 namespace {
 
@@ -309,4 +312,17 @@ int get_chan_combo(QWidget const* widget)
         return combo->itemData(index, VALUE_ROLE).toInt();
     QVariant const stored = combo->property(STORED_VALUE);
     return stored.isValid() ? stored.toInt() : channel::INVALID;
+}
+
+int designation_width(QComboBox const* combo)
+{
+    QString const text = combo->currentText();
+    int const dash = text.indexOf(QStringLiteral(" - "));
+    QFontMetrics const metrics = combo->fontMetrics();
+    int const shown = metrics.size(0, dash < 0 ? text : text.left(dash) + QChar(0x2026)).width();
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(shown, metrics.height()), combo).width();
 }

@@ -63,6 +63,11 @@ void fill_algoblocks_combo(QComboBox* combo, out_algo const& algo);
 void fill_stages_combo(QComboBox* combo, orven47 const& dev);
 void fill_commands_combo(QComboBox* combo, orven47 const& dev);
 
+// The least width at which the box shows the designation of its current entry whole, in its font: what
+// comes before " - " (a channel's number and fixed name), or an entry without one whole, then "…" where
+// the rest of the entry is cut.
+int designation_width(QComboBox const* combo);
+
 // Filters.
 // A discrete input, or a current input that works as a discrete one.
 bool is_discrete_valued(input const& in);

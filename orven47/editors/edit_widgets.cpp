@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QStringList>
 
@@ -205,12 +206,23 @@ void scroll_form(QSplitter* splitter, QWidget* form)
     new form_visibility(form, area, splitter);
 }
 
+namespace {
+
+// The width the label's text takes on one line as it is drawn: the advance rounded to a whole pixel can
+// fall short of it by one, and the line is then shortened with "…".
+int line_width(QLabel const* label, QString const& text)
+{
+    return label->fontMetrics().size(0, text).width();
+}
+
+} // namespace
+
 void fit_label_column(std::initializer_list<QLabel*> labels, int least)
 {
     int width = least;
     for (QLabel const* label : labels) {
         QMargins const m = label->contentsMargins();
-        int need = label->fontMetrics().horizontalAdvance(label->text()) + m.left() + m.right() + 2 * label->margin();
+        int need = line_width(label, label->text()) + m.left() + m.right() + 2 * label->margin();
         // A word-wrapped label breaks a line that fills its width to the pixel: it takes what it asks for
         // one line.
         if (label->wordWrap()) {
@@ -222,4 +234,21 @@ void fit_label_column(std::initializer_list<QLabel*> labels, int least)
     }
     for (QLabel* label : labels)
         label->setFixedWidth(width);
+}
+
+void fit_label_texts(QLabel* label, QStringList const& texts)
+{
+    QMargins const m = label->contentsMargins();
+    int widest = 0;
+    for (QString const& text : texts)
+        widest = std::max(widest, line_width(label, text));
+    label->setMinimumWidth(std::max(label->minimumWidth(), widest + m.left() + m.right() + 2 * label->margin()));
+}
+
+void fit_field_letters(QLineEdit* edit)
+{
+    // "ш" is among the widest letters; the field's frame and its inner margins come on top.
+    int const room = edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QChar(0x0448)))
+                     + 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+    edit->setFixedWidth(std::max(edit->minimumWidth(), room));
 }

@@ -10,7 +10,10 @@
 #include <utility>
 
 class QLabel;
+class QLineEdit;
 class QSplitter;
+class QString;
+class QStringList;
 class QWidget;
 class orven47;
 class unit;
@@ -72,3 +75,11 @@ void scroll_form(QSplitter* splitter, QWidget* form);
 // Gives the labels of a form's column one width: least, or what the longest text needs to stand on
 // one line in the labels' font where that is more.
 void fit_label_column(std::initializer_list<QLabel*> labels, int least);
+
+// Gives a label whose text changes room for the widest of the texts it shows in turn, in its font: each
+// reads whole, and the form keeps its place as the text changes.
+void fit_label_texts(QLabel* label, QStringList const& texts);
+
+// Widens the field, where its own width is less, to show a text of its whole length (its maxLength) in
+// the widest letters of its font.
+void fit_field_letters(QLineEdit* edit);

@@ -33,6 +33,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -188,6 +189,22 @@ bool is_regulator_value(int v)
     return v >= FIRST_REG_VALUE && v <= LAST_REG_VALUE;
 }
 
+// The texts of a trend group's position sliders.
+QString offset_text(int percent)
+{
+    return QStringLiteral("Сдвиг по вертикали = %1%").arg(percent);
+}
+
+QString scale_text(int percent)
+{
+    return QStringLiteral("Масштаб по вертикали = %1%").arg(percent);
+}
+
+QString period_text(trend_period_definition::tag_type const& tag)
+{
+    return QStringLiteral("Дискретность отображения = %1").arg(QString::fromWCharArray(tag.caption));
+}
+
 } // namespace
 
 ifaces_editor::ifaces_editor(orven47& device, QWidget* parent)
@@ -218,6 +235,22 @@ ifaces_editor::ifaces_editor(orven47& device, QWidget* parent)
     fill_combo(ui->bar_orient, bar_orientation_definition::all());
     ui->analog_mode->addItem(QStringLiteral("Обычный"), 0);
     ui->analog_mode->addItem(QStringLiteral("Увеличенный"), 1);
+
+    // Each label on one line and each slider's every value whole, however large the font.
+    fit_label_column({ui->pos_lb, ui->trend_mode_lb, ui->bar_orient_lb, ui->analog_mode_lb}, ui->pos_lb->minimumWidth());
+    QStringList offsets;
+    for (int step = ui->off->minimum(); step <= ui->off->maximum(); ++step)
+        offsets << offset_text(step * static_cast<int>(OFFSET_STEP));
+    fit_label_texts(ui->off_lb, offsets);
+    QStringList scales;
+    for (int step = ui->sc->minimum(); step <= ui->sc->maximum(); ++step)
+        scales << scale_text(step * static_cast<int>(SCALE_STEP));
+    fit_label_texts(ui->sc_lb, scales);
+    QStringList periods;
+    auto const [first_period, end_of_periods] = trend_period_definition::all();
+    for (auto const* period = first_period; period != end_of_periods; ++period)
+        periods << period_text(period->tag);
+    fit_label_texts(ui->period_lb, periods);
 
     // The 8/12-pen mode decides which pens hold the discreteness back.
     connect(ui->trend_mode, qOverload<int>(&QComboBox::activated), this, [this] { on_period_changed(); });
@@ -650,7 +683,6 @@ void ifaces_editor::load_group(analog_group const& g)
     table->clear();
     table->setRowCount(static_cast<int>(analog_group::ROW_COUNT));
     table->setColumnCount(static_cast<int>(analog_group::COL_COUNT));
-    table->horizontalHeader()->setMinimumSectionSize(150);
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
     set_text(ui->pos, g.pos());
@@ -675,6 +707,20 @@ void ifaces_editor::load_group(analog_group const& g)
         for (int c = 0; c < table->columnCount(); ++c)
             table->setColumnWidth(c, width);
     init_scrolling(table);
+}
+
+void ifaces_editor::fit_channel_columns()
+{
+    // The columns share the table's width, but never so narrowly that the channel a cell shows loses
+    // its number: the table then scrolls sideways.
+    int widest = 0;
+    for (int row = 0; row < ui->table->rowCount(); ++row)
+        for (int column = 0; column < ui->table->columnCount(); ++column)
+            if (QComboBox const* combo = cell_combo(row, column))
+                widest = std::max(widest, designation_width(combo));
+    QHeaderView* header = ui->table->horizontalHeader();
+    if (widest > 0 && widest != header->minimumSectionSize())
+        header->setMinimumSectionSize(widest);
 }
 
 void ifaces_editor::save_group(analog_group& g) const
@@ -765,7 +811,7 @@ void ifaces_editor::show_period(int p)
         QSignalBlocker block(ui->period);
         ui->period->setValue(p);
     }
-    ui->period_lb->setText(QStringLiteral("Дискретность отображения = %1").arg(QString::fromWCharArray(tag.caption)));
+    ui->period_lb->setText(period_text(tag));
 }
 
 // Structure operations.
@@ -916,8 +962,8 @@ void ifaces_editor::update_ctrls()
 
     switch (kind) {
     case display_type_definition::trends:
-        ui->sc_lb->setText(QStringLiteral("Масштаб по вертикали = %1%").arg(ui->sc->value() * static_cast<int>(SCALE_STEP)));
-        ui->off_lb->setText(QStringLiteral("Сдвиг по вертикали = %1%").arg(ui->off->value() * static_cast<int>(OFFSET_STEP)));
+        ui->sc_lb->setText(scale_text(ui->sc->value() * static_cast<int>(SCALE_STEP)));
+        ui->off_lb->setText(offset_text(ui->off->value() * static_cast<int>(OFFSET_STEP)));
         set_text(ui->rigs, rig_list::rights_summary(dev, TREND_AREA, index));
         break;
     case display_type_definition::nimo: {
@@ -949,6 +995,7 @@ void ifaces_editor::update_ctrls()
                     combo->setEnabled(!large
                                       || (row < static_cast<int>(analog_group::LARGE_ROW_COUNT)
                                           && column < static_cast<int>(analog_group::LARGE_COL_COUNT)));
+        fit_channel_columns();
         set_text(ui->rigs, rig_list::rights_summary(dev, ALARM_AREA, index));
         break;
     }

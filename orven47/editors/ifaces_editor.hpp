@@ -108,6 +108,8 @@ private:
     QComboBox* cell_combo(int row, int column) const;
     void fill_bar_combo(QComboBox* combo) const;
     void fill_analog_combo(QComboBox* combo) const;
+    // The columns of an alarm group's table at least as wide as the channels its cells show need.
+    void fit_channel_columns();
     // Each cell of table gets a new combo, connected to the control update.
     QComboBox* new_cell_combo(int row, int column);
     // Exchanges the group of from with that of to, of the same kind; nothing for a kind node.

@@ -137,6 +137,10 @@ rigs_editor::rigs_editor(orven47& dev, QWidget* parent)
     init(ui->view, ui->expl, ui->list);
     ui->caption->setMaxLength(static_cast<int>(rig::CAPTION_WIDTH));
     ui->pass->setMaxLength(static_cast<int>(rig::PASS_SIZE));
+    // Each label on one line and a user's whole name in its field, however large the font.
+    fit_field_letters(ui->caption);
+    fit_label_column({ui->logoff_lb, ui->auto_logon_lb}, ui->logoff_lb->minimumWidth());
+    fit_label_column({ui->caption_lb, ui->pass_lb, ui->logon_lb, ui->timeout_lb}, ui->caption_lb->minimumWidth());
     ui->timeout->setRange(0, 86399);
 
     connect(ui->caption, &QLineEdit::textChanged, this, [this] { update_controls(); });

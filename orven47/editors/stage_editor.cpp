@@ -34,6 +34,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QTime>
 
@@ -191,11 +193,19 @@ void stage_editor::init_ui()
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
         // A stage without points hides every row, and the row numbers' column would go with them:
-        // it keeps the width of the sign.
-        table->verticalHeader()->setMinimumWidth(label->sizeHint().width());
+        // it keeps the width of a header section that holds the sign.
+        QHeaderView* rows = table->verticalHeader();
+        QStyleOptionHeader section;
+        section.initFrom(rows);
+        section.text = label->text();
+        rows->setMinimumWidth(std::max(label->sizeHint().width(),
+                                       rows->style()->sizeFromContents(QStyle::CT_HeaderSection, &section, QSize(), rows).width()));
     }
 
     ui->pos->setMaxLength(NAME_LENGTH);
+    // Each label on one line and a stage's whole name in its field, however large the font.
+    fit_field_letters(ui->pos);
+    fit_label_column({ui->label_3, ui->label_4, ui->label_5}, ui->label_3->minimumWidth());
     take_typed_times(ui->time);
 
     connect(ui->enabled, &QGroupBox::clicked, this, [this] {

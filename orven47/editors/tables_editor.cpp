@@ -108,9 +108,9 @@ tables_editor::tables_editor(orven47& dev, QWidget* parent)
 
     ui->caption->setMaxLength(table::CAPTION_LENGTH);
     // Wide enough to show a whole caption of wide letters, not only the form's 220 pixels.
-    int const caption_room = ui->caption->fontMetrics().horizontalAdvance(QString(table::CAPTION_LENGTH, QChar(0x0448)))
-                             + 2 * ui->caption->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
-    ui->caption->setFixedWidth(std::max(ui->caption->minimumWidth(), caption_room));
+    fit_field_letters(ui->caption);
+    fit_label_column({ui->label_caption, ui->label_count}, ui->label_caption->minimumWidth());
+    fit_label_column({ui->label_xmin, ui->label_xmax}, ui->label_xmin->minimumWidth());
     ui->count->setRange(static_cast<int>(table::MIN_POINTS), static_cast<int>(table::MAX_POINTS));
     connect(ui->count, qOverload<int>(&QSpinBox::valueChanged), this, [this] { regrid(); });
     connect(ui->xmin, &QLineEdit::editingFinished, this, [this] { regrid(); });
