@@ -1,7 +1,7 @@
 // The window as a user first meets it: the real device module, the Russian translation, the largest
-// configuration and a new one, at the window's own default size (no geometry stored) and on a screen of
-// 1024 x 768. Every text and name of every page must be readable there, no widget may lie over another
-// and no form may need a sideways scroll.
+// configuration and a new one, at the window's own default size (no geometry stored), there with fonts at
+// 125 % as well, and on a screen of 1024 x 768. Every text and name of every page must be readable there,
+// no widget may lie over another and no form may need a sideways scroll.
 
 #include "russian_window.hpp"
 
@@ -22,6 +22,8 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QProcess>
@@ -189,6 +191,18 @@ QStringList cut_texts(QWidget* root)
         } else if (box->sizeHint().width() > box->width()) {
             report(box, box->text(), box->sizeHint());
         }
+    }
+    for (QLineEdit* edit : root->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
+            continue;
+        QStyleOptionFrame opt;
+        opt.initFrom(edit);
+        opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+        QRect const area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit)
+                               .marginsRemoved(edit->textMargins());
+        int const need = edit->fontMetrics().horizontalAdvance(edit->displayText()) + 4;
+        if (need > area.width())
+            report(edit, edit->text(), {need, area.height()});
     }
     return cut;
 }
@@ -658,6 +672,7 @@ struct layout_case
     char const* name;
     bool full;       // the largest configuration, else a new one
     QSize size;      // empty: the window's default size
+    bool large_fonts; // fonts at 125 %
 };
 
 std::ostream& operator<<(std::ostream& os, layout_case const& c)
@@ -673,6 +688,8 @@ class window_layout_size_test : public window_layout_test, public ::testing::Wit
 
 TEST_P(window_layout_size_test, every_text_of_every_page_and_of_the_status_bar_fits_and_no_widget_lies_over_another)
 {
+    if (GetParam().large_fonts && !at_125_percent_fonts())
+        return;
     open(GetParam().full ? QStringLiteral(KAVRO5_FULL_CONFIG_FILE) : QString());
     if (!GetParam().size.isEmpty()) {
         window->resize(GetParam().size);
@@ -698,10 +715,14 @@ TEST_P(window_layout_size_test, every_text_of_every_page_and_of_the_status_bar_f
 }
 
 INSTANTIATE_TEST_SUITE_P(, window_layout_size_test,
-                         ::testing::Values(layout_case{"largest_configuration_default_size", true, QSize()},
-                                           layout_case{"largest_configuration_1024x768", true, QSize(1024, 768)},
-                                           layout_case{"new_configuration_default_size", false, QSize()},
-                                           layout_case{"new_configuration_1024x768", false, QSize(1024, 768)}),
+                         ::testing::Values(layout_case{"largest_configuration_default_size", true, QSize(), false},
+                                           layout_case{"largest_configuration_1024x768", true, QSize(1024, 768), false},
+                                           layout_case{"new_configuration_default_size", false, QSize(), false},
+                                           layout_case{"new_configuration_1024x768", false, QSize(1024, 768), false},
+                                           layout_case{"largest_configuration_default_size_125_percent_fonts", true,
+                                                       QSize(), true},
+                                           layout_case{"new_configuration_default_size_125_percent_fonts", false,
+                                                       QSize(), true}),
                          [](::testing::TestParamInfo<layout_case> const& info) { return std::string(info.param.name); });
 
 TEST_F(window_layout_test, the_table_cell_lists_draw_the_entry_under_the_mouse_readably)
