@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QFont>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <vector>
@@ -297,6 +299,39 @@ TEST_F(channel_pickers_test, a_header_left_current_by_a_refill_never_reads_as_a_
     // The header is skipped when a stored value matches nothing but the header's own value.
     set_chan_combo(&fresh, PICKER_HEADER, 0);
     EXPECT_NE(fresh.currentIndex(), 0);
+}
+
+// A box given designation_width has room in the field its text is drawn in (a pixel in from each side)
+// for its current entry's designation and "…", at the usual font and a larger one.
+TEST(designation_width, holds_the_designation_of_the_current_entry_and_an_ellipsis_in_any_font)
+{
+    struct
+    {
+        char const* entry;
+        char const* kept;
+    } const cases[] = {
+        {"   AI10.02 - Вход105зик лмнопр", "   AI10.02\u2026"},
+        {"   Внешний канал В121", "   Внешний канал В121"},
+        {"Нет", "Нет"},
+    };
+    for (qreal const scale : {1.0, 1.5}) {
+        QComboBox box;
+        QFont font = box.font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        box.setFont(font);
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.entry);
+            box.clear();
+            box.addItem(QString::fromUtf8(c.entry));
+            box.resize(designation_width(&box), box.sizeHint().height());
+            QStyleOptionComboBox option;
+            option.initFrom(&box);
+            option.frame = box.hasFrame();
+            option.currentText = box.currentText();
+            QRect const field = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+            EXPECT_LE(box.fontMetrics().size(0, QString::fromUtf8(c.kept)).width(), field.width() - 2) << scale;
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
+#include "orven47/editors/channel_pickers.hpp"
 #include "orven47/editors/ifaces_editor.hpp"
 #include "orven47/editors/state_screen_group_model.hpp"
 #include "orven47/model/channel.hpp"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTableView>
 #include <QTableWidget>
@@ -296,6 +299,59 @@ TEST_F(ifaces_page, offset_and_scale_give_way_and_the_discreteness_follows_the_p
     EXPECT_EQ(model().trends()[1].period(), trend_period_definition::ms500);
     EXPECT_EQ(model().trends()[1].offset(), 20u);
     EXPECT_EQ(model().trends()[1].scale(), 50u);
+}
+
+// A larger font than the forms were drawn for: the labels stand on one line, each text of the trend
+// position box reads whole at every value of its slider while the box keeps its width, and the alarm
+// cells keep room for the designation of the channel each shows, a picked one too.
+TEST_F(ifaces_page, with_a_larger_font_labels_position_texts_and_cell_channels_read_whole)
+{
+    struct larger_font
+    {
+        larger_font()
+        {
+            QFont font = usual;
+            font.setPointSizeF(usual.pointSizeF() * 1.5);
+            QApplication::setFont(font);
+        }
+        ~larger_font() { QApplication::setFont(usual); }
+        QFont const usual = QApplication::font();
+    } const larger;
+    open();
+    auto const settle = [] { QCoreApplication::sendPostedEvents(); };
+    auto const expect_whole = [](QLabel const* label) {
+        EXPECT_LE(label->fontMetrics().size(0, label->text()).width(), label->contentsRect().width())
+            << label->objectName().toStdString() << " \"" << label->text().toStdString() << "\"";
+    };
+    for (int id : {2001, 3001, 4001}) {
+        select(id);
+        settle();
+        for (QLabel const* label : page->findChildren<QLabel*>(QRegularExpression(QStringLiteral("_lb$"))))
+            if (label->isVisibleTo(page) && label->parentWidget() == w<QWidget>("editor"))
+                expect_whole(label);
+    }
+
+    select(2003);
+    settle();
+    auto* box = w<QGroupBox>("placement");
+    int const width = box->width();
+    for (char const* name : {"off", "sc", "period"}) {
+        QSlider* slider = w<QSlider>(name);
+        QLabel* label = w<QLabel>((std::string(name) + "_lb").c_str());
+        for (int v = slider->minimum(); v <= slider->maximum(); ++v) {
+            slider->setValue(v);
+            settle();
+            expect_whole(label);
+            EXPECT_EQ(box->width(), width) << label->text().toStdString();
+        }
+    }
+
+    select(4001);
+    pick(cell(2, 3), 601);
+    settle();
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c)
+            EXPECT_GE(cell(r, c)->width(), designation_width(cell(r, c))) << cell(r, c)->currentText().toStdString();
 }
 
 TEST_F(ifaces_page, bar_rows_follow_the_orientation_and_the_cascade_regulators)
