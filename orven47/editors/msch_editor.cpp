@@ -656,8 +656,53 @@ bool msch_editor::is_modified()
 
 void msch_editor::update()
 {
+    // Shown the configuration anew (its tab entered again, a file or a controller read), the page comes
+    // back to the scheme it showed, and to the element current on its canvas with its rows in the property
+    // browser, unless the element is gone.
+    canvas_place const place = place_on_canvas();
     tree_editor::update();
     toolbar->setVisible(expl->isVisibleTo(this));
+    come_back_to(place);
+}
+
+msch_editor::canvas_place msch_editor::place_on_canvas() const
+{
+    canvas_place place;
+    msch const* shown = canvas_ ? canvas_->shown_scheme() : nullptr;
+    if (!shown)
+        return place;
+    // The scheme the canvas holds is looked at only once it is found among the device's schemes in use:
+    // a list put back whole since holds other ones.
+    auto find_in = [&](int group, auto& schemes) {
+        for (std::size_t i = 0; i < schemes.size(); ++i)
+            if (&schemes[i] == shown)
+                place.scheme = group * GROUP_STEP + static_cast<int>(i) + 1;
+    };
+    find_in(SCHEMES, dev.mschs());
+    find_in(WINDOWS, dev.msch_faces());
+    if (place.scheme < 0)
+        return place;
+    place.current = shown->element_index(canvas_->current_element());
+    for (msch_element const* e : canvas_->selected())
+        if (int const slot = shown->element_index(e); slot >= 0)
+            place.selection.push_back(slot);
+    return place;
+}
+
+void msch_editor::come_back_to(canvas_place const& place)
+{
+    msch* s = current_msch();
+    if (is_readonly() || !canvas_ || !s || place.scheme != current_id() || canvas_->shown_scheme() != s)
+        return;
+    auto in_use = [s](int slot) { return slot >= 0 && static_cast<std::size_t>(slot) < s->element_count(); };
+    std::vector<msch_element*> selection;
+    for (int slot : place.selection)
+        if (in_use(slot))
+            selection.push_back(&s->element(static_cast<std::size_t>(slot)));
+    canvas_->select(std::move(selection));
+    // The canvas tells the property browser and the element list.
+    if (in_use(place.current))
+        canvas_->set_current(&s->element(static_cast<std::size_t>(place.current)));
 }
 
 bool msch_editor::has_content() const

@@ -111,6 +111,20 @@ private:
     // After the library dialog changed the library, and with elements the elements' pictures.
     void library_changed(bool elements);
 
+    // Where the canvas's current element and selection stand: the tree id of the scheme shown and the
+    // slots of the elements. Held by place, since a refresh may come after the lists changed under the
+    // canvas (a read, a failed read put back); a scheme -1 holds nothing.
+    struct canvas_place
+    {
+        int scheme = -1;
+        int current = -1;
+        std::vector<int> selection;
+    };
+    canvas_place place_on_canvas() const;
+    // Makes the place's element current again and selects its selection, where the scheme the page now
+    // shows is the place's and still holds them.
+    void come_back_to(canvas_place const& place);
+
     QFrame* editor_frame = nullptr;
     units_toolbar* toolbar = nullptr;
     orven47& dev;

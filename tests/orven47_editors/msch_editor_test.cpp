@@ -944,6 +944,54 @@ TEST_F(msch_editor_test, the_browser_shows_the_selected_element_again_after_the_
     EXPECT_GT(rows->topLevelItemCount(), 0);
 }
 
+// Another page and back: the scheme keeps the element current on its canvas, with its rows in the
+// browser, and its selection, as far as the scheme still holds them; a list replaced whole meanwhile
+// (a failed read puts the configuration back) holds other schemes, and the page shows its scheme afresh.
+TEST_F(msch_editor_test, a_refresh_keeps_the_current_element_and_the_selection_the_scheme_still_holds)
+{
+    msch& s = dev().mschs()[2];
+    auto* props = page->findChild<msch_props_editor*>();
+    auto* browser = w<object_props>("props");
+    auto* elements = w<QComboBox>("element_list");
+    select(1003);
+    QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, QPoint(15, 205));
+    QTest::mouseClick(page->canvas(), Qt::LeftButton, Qt::ControlModifier, QPoint(175, 205));
+    ASSERT_EQ(page->canvas()->current_element(), &s.element(2));
+    ASSERT_EQ(page->canvas()->selected(), (std::vector<msch_element*>{&s.element(0), &s.element(2)}));
+    int const step = s.history().current();
+
+    pages->leave();
+    pages->enter(SCHEMES);
+    EXPECT_EQ(page->canvas()->current_element(), &s.element(2));
+    EXPECT_EQ(page->canvas()->selected(), (std::vector<msch_element*>{&s.element(0), &s.element(2)}));
+    EXPECT_EQ(browser->editor(), props);
+    EXPECT_EQ(props->current_element(), &s.element(2));
+    EXPECT_GT(browser->findChild<QTreeWidget*>()->topLevelItemCount(), 0);
+    EXPECT_EQ(elements->currentData().toInt(), 3);
+    EXPECT_EQ(s.history().current(), step) << "coming back is no edit";
+
+    // The current element gone meanwhile: the one left selected stays, the browser shows the scheme.
+    pages->leave();
+    s.set_element_count(2);
+    pages->enter(SCHEMES);
+    EXPECT_EQ(page->canvas()->current_element(), nullptr);
+    EXPECT_EQ(page->canvas()->selected(), std::vector<msch_element*>{&s.element(0)});
+    EXPECT_EQ(props->current_scheme(), &s);
+    EXPECT_EQ(props->current_element(), nullptr);
+    EXPECT_EQ(elements->currentIndex(), 0);
+
+    QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, QPoint(95, 205));
+    ASSERT_EQ(page->canvas()->current_element(), &s.element(1));
+    pages->leave();
+    dev().mschs() = msch_list(dev().mschs());
+    pages->enter(SCHEMES);
+    msch& replaced = dev().mschs()[2];
+    EXPECT_EQ(page->canvas()->shown_scheme(), &replaced);
+    EXPECT_EQ(page->canvas()->current_element(), nullptr);
+    EXPECT_TRUE(page->canvas()->selected().empty());
+    EXPECT_EQ(props->current_scheme(), &replaced);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The status bar and the background.
 
