@@ -586,7 +586,8 @@ QWidget* formula()
     return nullptr;
 }
 
-// The property browser's "Текст" of the first text element of the first scheme.
+// The property browser's "Текст" of the first element of the first scheme that has one, the element
+// chosen in the page's list of elements.
 QWidget* scheme_text()
 {
     QWidget* page = choose_tab(QStringLiteral("Мнемосхемы"));
@@ -594,22 +595,43 @@ QWidget* scheme_text()
     auto* elements = page ? page->findChild<QComboBox*>(QStringLiteral("element_list")) : nullptr;
     auto* props = page ? page->findChild<QWidget*>(QStringLiteral("props")) : nullptr;
     QTreeWidget* rows = props ? props->findChild<QTreeWidget*>() : nullptr;
-    if (!schemes || !elements || !rows || schemes->topLevelItemCount() == 0)
+    if (!schemes || !elements || !rows)
         return nullptr;
-    schemes->setFocus();
-    QTest::keyClick(schemes, Qt::Key_Down);
+    // The schemes are the items under the tree's folders.
+    QTreeWidgetItem* scheme = nullptr;
+    for (QTreeWidgetItemIterator it(schemes); *it && !scheme; ++it)
+        if ((*it)->parent())
+            scheme = *it;
+    if (!scheme)
+        return nullptr;
+    scheme->parent()->setExpanded(true);
+    schemes->scrollToItem(scheme);
+    QRect const place = schemes->visualItemRect(scheme);
+    QTest::mouseClick(schemes->viewport(), Qt::LeftButton, {}, QPoint(place.left() + 4, place.center().y()));
+    // The row may be an element's own (a text element's) or within a group of rows (a command element's
+    // states each have one).
     auto const row = [rows]() -> QTreeWidgetItem* {
-        for (int i = 0; i < rows->topLevelItemCount(); ++i)
-            if (rows->topLevelItem(i)->text(0) == QStringLiteral("Текст") && !rows->topLevelItem(i)->isHidden())
-                return rows->topLevelItem(i);
+        for (QTreeWidgetItemIterator it(rows); *it; ++it) {
+            bool shown = !(*it)->isHidden();
+            for (QTreeWidgetItem* up = (*it)->parent(); up && shown; up = up->parent())
+                shown = !up->isHidden();
+            if (shown && (*it)->text(0) == QStringLiteral("Текст"))
+                return *it;
+        }
         return nullptr;
     };
-    elements->setFocus();
-    for (int i = 0; i < elements->count() && !row(); ++i)
-        QTest::keyClick(elements, Qt::Key_Down);
+    // Each element in turn, as the user picks it from the list, until one shows the row; the browser
+    // fills its rows once the pick has been handled.
+    for (int i = 1; i < elements->count() && !row(); ++i) {
+        elements->setCurrentIndex(i);
+        emit elements->activated(i);
+        QApplication::processEvents();
+    }
     QTreeWidgetItem* r = row();
     if (!r)
         return nullptr;
+    for (QTreeWidgetItem* up = r->parent(); up; up = up->parent())
+        up->setExpanded(true);
     rows->scrollToItem(r);
     QPoint const at(rows->header()->sectionViewportPosition(1) + 10, rows->visualItemRect(r).center().y());
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
@@ -863,9 +885,10 @@ int keys_driver(options const& o)
                 std::sscanf(line.c_str(), "taken %d", &taken);
             }
             // The end of the text, then every key, reached the field.
+            // A field not reached (the configuration has none such) is left out of the table, the others go on.
             if (times.size() != KEYS || taken != KEYS + 1) {
                 std::fprintf(stderr, "%s: %zu keys timed, %d taken by the field\n", kind.c_str(), times.size(), taken);
-                return 1;
+                continue;
             }
             latency[kind].push_back(times);
             busy[kind].push_back(work);
@@ -886,11 +909,15 @@ int keys_driver(options const& o)
     std::printf("%-14s %8s %8s %8s %8s %8s   %-10s %8s %8s %6s\n", "field", "median", "p90", "worst", "work", "work max",
                 "bare", "median", "worst", "ratio");
     for (field_kind const& f : FIELDS) {
+        if (latency[f.name].empty() || latency[f.bare].empty()) {
+            std::printf("%-14s not measured\n", f.name);
+            continue;
+        }
         std::vector<double> all = pooled(latency[f.name]);
         std::vector<double> const work = pooled(busy[f.name]);
         std::vector<double> const bare_all = pooled(latency[f.bare]);
         std::vector<double> ratios;
-        for (std::size_t r = 0; r < latency[f.name].size(); ++r)
+        for (std::size_t r = 0; r < latency[f.name].size() && r < latency[f.bare].size(); ++r)
             ratios.push_back(bench::median(latency[f.name][r]) / bench::median(latency[f.bare][r]));
         std::sort(all.begin(), all.end());
         double const p90 = all[all.size() * 9 / 10];
