@@ -531,6 +531,17 @@ void click_item(QAbstractItemView* view, QModelIndex const& index)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
+// The item clicked near its text's start (a long text's middle may lie beyond the tree's edge), its
+// branch opened and scrolled into sight first.
+void click_tree_item(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    tree->scrollToItem(item);
+    QRect const place = tree->visualItemRect(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(place.left() + 4, place.center().y()));
+}
+
 QWidget* shown_child(QWidget* page, char const* class_name, QString const& name = QString())
 {
     for (QWidget* w : page->findChildren<QWidget*>(name))
@@ -548,10 +559,7 @@ QWidget* channel_name()
         return nullptr;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         if ((*it)->text(0).startsWith(QStringLiteral("AI"))) {
-            for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
-                up->setExpanded(true);
-            tree->scrollToItem(*it);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
+            click_tree_item(tree, *it);
             break;
         }
     }
@@ -604,10 +612,7 @@ QWidget* scheme_text()
             scheme = *it;
     if (!scheme)
         return nullptr;
-    scheme->parent()->setExpanded(true);
-    schemes->scrollToItem(scheme);
-    QRect const place = schemes->visualItemRect(scheme);
-    QTest::mouseClick(schemes->viewport(), Qt::LeftButton, {}, QPoint(place.left() + 4, place.center().y()));
+    click_tree_item(schemes, scheme);
     // The row may be an element's own (a text element's) or within a group of rows (a command element's
     // states each have one).
     auto const row = [rows]() -> QTreeWidgetItem* {
