@@ -126,12 +126,12 @@ bool is_point_key(QKeyEvent const* key)
     return types(key) && is_point(key->text().at(0));
 }
 
-// The note beside a field that refused a decimal point: a tool tip's look, but it stays while the keys
-// after the point come (Qt's tool tip goes at the next key). A window of its own.
-QLabel* make_note()
+// The note beside a field that refused what was typed: a tool tip's look, but it stays while the keys
+// after it come (Qt's tool tip goes at the next key). A window of its own, a child of parent.
+QLabel* make_note(QWidget* parent, QString const& name)
 {
-    auto* note = new QLabel(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
-    note->setObjectName(QStringLiteral("decimal_point_note"));
+    auto* note = new QLabel(parent, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
+    note->setObjectName(name);
     // The keys go on to the field.
     note->setAttribute(Qt::WA_ShowWithoutActivating);
     note->setForegroundRole(QPalette::ToolTipText);
@@ -173,6 +173,17 @@ void show_note(QLabel* note, QWidget* field, QString const& text)
 }
 
 } // namespace
+
+void show_field_note(QWidget* field, QString const& text)
+{
+    // One for the program, in the window of the field it was last shown for, which takes it along.
+    static QPointer<QLabel> note;
+    if (note && note->parentWidget() != field->window())
+        delete note.data();
+    if (!note)
+        note = make_note(field->window(), QStringLiteral("number_range_note"));
+    show_note(note, field, text);
+}
 
 QString with_decimal_point(QString text, QLocale const& locale)
 {
@@ -282,7 +293,7 @@ bool decimal_point_keys::refuse(QWidget* field, QKeyEvent const* key)
     }
     refused_ = field;
     if (!note_)
-        note_ = make_note();
+        note_ = make_note(nullptr, QStringLiteral("decimal_point_note"));
     show_note(note_, field, kind == number_field::whole ? whole_number_text() : refused_point_text());
     return true;
 }

@@ -21,6 +21,10 @@ class QWidget;
 // The text with every '.' and ',' made the locale's decimal point.
 UISHARED_EXPORT QString with_decimal_point(QString text, QLocale const& locale = QLocale());
 
+// Shows text in a note beside the number field, under it (a tool tip's look, in a window named
+// "number_range_note" of the field's window): it stays while the keys after it come, for some seconds.
+UISHARED_EXPORT void show_field_note(QWidget* field, QString const& text);
+
 // A pattern's validator for fields that may hold a number written with the program's decimal point: a
 // text the pattern refuses is tried again with its '.' and ',' made that point, and taken so when it
 // passes then. A text the pattern takes as it is stays as it is.

@@ -6,6 +6,7 @@
 #include <QRegExp>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -15,6 +16,21 @@ float round7(float x)
 {
     float const step = 1.0f / 10000000.0f;
     return std::floor(x / step + 0.5f);
+}
+
+// The number a text of the pattern (the locale's decimal point) holds: none for a text of no digit.
+// A point with no digit after it reads as the number before it.
+std::optional<float> number_of(QString text)
+{
+    QChar const point = QLocale().decimalPoint();
+    if (text.endsWith(point))
+        text.chop(1);
+    if (text.startsWith(QLatin1Char('+')))
+        text.remove(0, 1);
+    text.replace(point, QLatin1Char('.'));
+    bool ok = false;
+    float const v = text.toFloat(&ok);
+    return ok ? std::optional<float>(v) : std::nullopt;
 }
 
 } // namespace
@@ -76,13 +92,42 @@ QValidator::State rx_validator::validate(QString& input, int& pos) const
 {
     // A full stop or a comma, typed or pasted, is the decimal point: the text shows the program's.
     input = with_decimal_point(input);
-    float const v = QLocale().toFloat(input);
-    if (round7(v) < round7(minimum_))
-        return Invalid;
-    if (round7(maximum_) < round7(v))
-        return Invalid;
     QRegExp const re(pattern_, Qt::CaseSensitive, QRegExp::RegExp);
     if (!re.exactMatch(input))
         return Invalid;
-    return QDoubleValidator::validate(input, pos);
+    bool const negative = input.startsWith(QLatin1Char('-'));
+    std::optional<float> const v = number_of(input);
+    if (!v) {
+        // Nothing typed yet, or a sign: a number of the range may follow, of that sign.
+        if (input.isEmpty())
+            return Intermediate;
+        return (negative ? minimum_ <= 0.0f : maximum_ >= 0.0f) ? Intermediate : Invalid;
+    }
+    if (within(*v))
+        return QDoubleValidator::validate(input, pos);
+    // Digits typed after these only make the number's magnitude larger.
+    bool const reachable = negative ? round7(minimum_) <= round7(*v) : round7(*v) <= round7(maximum_);
+    return reachable ? Intermediate : Invalid;
+}
+
+bool rx_validator::in_range(QString const& text) const
+{
+    QString const pointed = with_decimal_point(text);
+    if (pointed.isEmpty())
+        return within(0.0f);
+    std::optional<float> const v = number_of(pointed);
+    return v && within(*v);
+}
+
+QString rx_validator::range_text() const
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return QStringLiteral("от %1 до %2")
+        .arg(locale.toString(double(minimum_), 'g', digits_), locale.toString(double(maximum_), 'g', digits_));
+}
+
+bool rx_validator::within(float v) const
+{
+    return round7(minimum_) <= round7(v) && round7(v) <= round7(maximum_);
 }
