@@ -1,8 +1,11 @@
 #include "uishared/decimal_point.hpp"
 
+#include "uishared/Focuser.hpp"
+
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
+#include <QFocusEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -172,6 +175,24 @@ void show_note(QLabel* note, QWidget* field, QString const& text)
         timer->start(shown_ms);
 }
 
+// A double spin box left with a text that is no value of its range takes its previous value back, as Qt
+// has it; the note beside it says so and names the range.
+void note_value_put_back(QDoubleSpinBox* spin)
+{
+    if (spin->isReadOnly() || spin->correctionMode() != QAbstractSpinBox::CorrectToPreviousValue)
+        return;
+    QString text = spin->text();
+    int pos = text.size();
+    if (spin->validate(text, pos) == QValidator::Acceptable)
+        return;
+    QLocale locale = spin->locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString const range = QStringLiteral("от %1 до %2")
+                              .arg(locale.toString(spin->minimum(), 'f', spin->decimals()),
+                                   locale.toString(spin->maximum(), 'f', spin->decimals()));
+    show_field_note(spin, Focuser::refused_text(range, spin->cleanText()));
+}
+
 } // namespace
 
 void show_field_note(QWidget* field, QString const& text)
@@ -260,14 +281,25 @@ bool decimal_point_keys::eventFilter(QObject* watched, QEvent* event)
             note_->hide();
         refused_.clear();
         break;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
         if (watched == refused_.data())
             refused_.clear();
+        // A context menu or another window taking the focus is no leaving.
+        Qt::FocusReason const reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* spin = qobject_cast<QDoubleSpinBox*>(watched);
+        if (spin && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            note_value_put_back(spin);
         break;
-    case QEvent::KeyPress:
-        if (watched->isWidgetType() && refuse(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
+    }
+    case QEvent::KeyPress: {
+        auto const* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            if (auto* spin = qobject_cast<QDoubleSpinBox*>(watched))
+                note_value_put_back(spin);
+        if (watched->isWidgetType() && refuse(static_cast<QWidget*>(watched), key))
             return true;
         break;
+    }
     default:
         break;
     }

@@ -51,7 +51,9 @@ UISHARED_EXPORT void read_both_points(QDoubleSpinBox* spin);
 //   is refused, and so is one that a fractional field (a double spin box, a line edit checked by a
 //   QDoubleValidator) cannot take where it is typed (a second point, a number out of the field's range or
 //   digits). Either way the field says so beside it, and the digits typed right after the point are
-//   refused with it: 12.5 never turns into 125.
+//   refused with it: 12.5 never turns into 125;
+// - a double spin box left (or Enter pressed in it) with no value of its range typed, which then takes
+//   its previous value back, says so and names the range beside it (show_field_note).
 class UISHARED_EXPORT decimal_point_keys : public QObject
 {
     Q_OBJECT

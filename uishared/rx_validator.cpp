@@ -95,19 +95,13 @@ QValidator::State rx_validator::validate(QString& input, int& pos) const
     QRegExp const re(pattern_, Qt::CaseSensitive, QRegExp::RegExp);
     if (!re.exactMatch(input))
         return Invalid;
-    bool const negative = input.startsWith(QLatin1Char('-'));
     std::optional<float> const v = number_of(input);
-    if (!v) {
-        // Nothing typed yet, or a sign: a number of the range may follow, of that sign.
-        if (input.isEmpty())
-            return Intermediate;
-        return (negative ? minimum_ <= 0.0f : maximum_ >= 0.0f) ? Intermediate : Invalid;
-    }
-    if (within(*v))
+    if (v && within(*v))
         return QDoubleValidator::validate(input, pos);
-    // Digits typed after these only make the number's magnitude larger.
-    bool const reachable = negative ? round7(minimum_) <= round7(*v) : round7(*v) <= round7(maximum_);
-    return reachable ? Intermediate : Invalid;
+    // Nothing typed yet, a sign, a number on its way into the range or past it: the text stays as typed,
+    // and leaving the field puts a value out of the range right with a word. A key refused here would
+    // make the text another number than the one typed (1000 a 100, -5 a 5).
+    return Intermediate;
 }
 
 bool rx_validator::in_range(QString const& text) const

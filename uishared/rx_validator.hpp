@@ -29,12 +29,10 @@ public:
     static QString rx(int fraction, unsigned max_digits);
 
     // Takes '.' and ',' alike as the decimal point: the input gets the default locale's in their place.
-    // A number of the pattern's digits within the range is Acceptable. One outside it is Intermediate
-    // while more digits typed after it may still reach the range (a "0" or "0," on the way to 0,5 in
-    // 0,1..999; a complete value below the range's start, such as 0,05, too: it is refused when the field
-    // is left, with a word, where a key refused here would make it another number), and so is a text of
-    // no number yet (empty, a sign). It is Invalid when more digits can only take it further away: past
-    // the range's end, or of a sign the range does not have.
+    // A number of the pattern's digits within the range is Acceptable; a text of the pattern that is no
+    // number of the range (empty, a sign, a "0" or "0," on the way to 0,5 in 0,1..999, a number short of
+    // the range or past it) is Intermediate: kept as typed, and put right with a word when the field is
+    // left (Focuser). Only a text the pattern cannot hold is Invalid.
     State validate(QString& input, int& pos) const override;
 
     // Whether the text, with either decimal point, is a number within the range (an empty one is 0).

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -122,7 +123,7 @@ TEST_F(number_range_test, a_value_typed_from_the_left_into_a_range_above_zero_is
     std::vector<typing> const typings = {
         {"0.5", "0,5", nullptr},  {"0,5", "0,5", nullptr}, {"999", "999", nullptr},
         {"0.05", "2,5", "«0,05»"}, {"0", "2,5", "«0»"},     {"0.", "2,5", "«0,»"},
-        {"", "2,5", "пустое поле"},
+        {"", "2,5", "пустое поле"},  {"1000", "2,5", "«1000»"}, {"-5", "2,5", "«-5»"},
     };
     for (leaving how : EVERY_LEAVING) {
         for (typing const& t : typings) {
@@ -226,4 +227,47 @@ TEST_F(number_range_test, a_point_after_a_number_short_of_the_range_is_taken_and
     EXPECT_EQ(field->text(), QStringLiteral("3"));
     EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от 1 до 100: «0,5» не принято, "
                                            "восстановлено прежнее значение"));
+}
+
+// A double spin box takes a value typed from the left into a range above zero as well; left or entered
+// with none of its range, it takes its previous value back, as Qt has it, and says so.
+TEST_F(number_range_test, a_double_spin_box_put_back_to_its_previous_value_says_so)
+{
+    decimal_point_keys const keys(&window);
+    auto* spin = new QDoubleSpinBox(&window);
+    window.layout()->addWidget(spin);
+    spin->setDecimals(1);
+    spin->setRange(0.1, 999.9);
+    spin->setValue(2.5);
+    spin->show();
+    auto type = [&](QString const& text) {
+        hide_note();
+        spin->setFocus(Qt::TabFocusReason);
+        spin->selectAll();
+        QTest::keyClicks(spin, text);
+    };
+    type(QStringLiteral("0"));
+    EXPECT_EQ(spin->text(), QStringLiteral("0"));
+    QTest::keyClick(spin, Qt::Key_Period);
+    EXPECT_EQ(spin->text(), QStringLiteral("0,"));
+    QTest::keyClick(spin, Qt::Key_5);
+    EXPECT_EQ(spin->text(), QStringLiteral("0,5"));
+    QTest::keyClick(spin, Qt::Key_Tab);
+    EXPECT_EQ(spin->value(), 0.5);
+    EXPECT_EQ(shown_note(), QString());
+
+    QString const note = QStringLiteral("Значение должно быть в диапазоне от 0,1 до 999,9: «0» не принято, "
+                                        "восстановлено прежнее значение");
+    for (Qt::Key const key : {Qt::Key_Tab, Qt::Key_Return}) {
+        type(QStringLiteral("0"));
+        QTest::keyClick(spin, key);
+        EXPECT_EQ(spin->value(), 0.5) << key;
+        EXPECT_EQ(spin->text(), QStringLiteral("0,5")) << key;
+        EXPECT_EQ(shown_note(), note) << key;
+    }
+    // A value of the range entered says nothing.
+    type(QStringLiteral("7"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_EQ(spin->value(), 7.0);
+    EXPECT_EQ(shown_note(), QString());
 }

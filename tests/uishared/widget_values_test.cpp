@@ -67,10 +67,10 @@ TEST(rx_validator, accepts_and_refuses_by_significant_digits)
     }
 }
 
-// A number of the range is Acceptable; one on the way to it, typed from the left, is Intermediate, and
-// so is one short of the range's start, which leaving the field puts right with a word; one that more
-// digits can only take further away is refused. The range is checked on the seven-digit grid.
-TEST(rx_validator, typing_on_the_way_into_the_range_is_intermediate_past_it_invalid)
+// A number of the range is Acceptable; any other the pattern holds is Intermediate, kept as typed for
+// leaving the field to put right with a word: one on the way to the range, one short of it, past it, a
+// sign alone. Only what the pattern cannot hold is refused. The range is checked on the seven-digit grid.
+TEST(rx_validator, a_text_of_the_pattern_out_of_the_range_is_intermediate)
 {
     using S = QValidator::State;
     struct range
@@ -92,32 +92,31 @@ TEST(rx_validator, typing_on_the_way_into_the_range_is_intermediate_past_it_inva
         char const* input;
         S expected;
     } const cases[] = {
-        {above_zero, "", S::Intermediate},      {above_zero, "0", S::Intermediate},
-        {above_zero, "0,", S::Intermediate},    {above_zero, "0.", S::Intermediate},
-        {above_zero, "0,5", S::Acceptable},     {above_zero, "0.5", S::Acceptable},
-        {above_zero, "0,1", S::Acceptable},     {above_zero, "0,0", S::Intermediate},
-        {above_zero, "0,05", S::Intermediate},  {above_zero, "999", S::Acceptable},
-        {above_zero, "999,1", S::Invalid},      {above_zero, "1000", S::Invalid},
-        {above_zero, "-", S::Invalid},          {above_zero, "-0,5", S::Invalid},
-        {above_zero, "+", S::Intermediate},     {above_zero, "+0,5", S::Acceptable},
-        {from_one, "", S::Intermediate},        {from_one, "0,5", S::Intermediate},
-        {from_one, "1", S::Acceptable},         {from_one, "10", S::Acceptable},
-        {from_one, "10,001", S::Invalid},       {from_one, "11", S::Invalid},
-        {from_zero, "", S::Intermediate},       {from_zero, "0", S::Acceptable},
-        {from_zero, "-", S::Intermediate},      {from_zero, "-0", S::Acceptable},
-        {from_zero, "-1", S::Invalid},          {from_zero, "100", S::Acceptable},
-        {from_zero, "101", S::Invalid},         {from_zero, "12,5", S::Acceptable},
-        {negative, "", S::Intermediate},        {negative, "-", S::Intermediate},
-        {negative, "-0", S::Intermediate},      {negative, "-0,5", S::Intermediate},
-        {negative, "-1", S::Acceptable},        {negative, "-100", S::Acceptable},
-        {negative, "-100,5", S::Invalid},       {negative, "-101", S::Invalid},
-        {negative, "0", S::Invalid},            {negative, "5", S::Invalid},
-        {negative, "+", S::Invalid},            {both_sides, "-50", S::Acceptable},
-        {both_sides, "-", S::Intermediate},     {both_sides, "-51", S::Invalid},
-        {both_sides, "51", S::Invalid},         {both_sides, "+", S::Intermediate},
-        {fine, "0,1", S::Acceptable},           {fine, "0,100001", S::Invalid},
-        // The pattern's digits come first: no range takes more.
+        {above_zero, "", S::Intermediate},       {above_zero, "0", S::Intermediate},
+        {above_zero, "0,", S::Intermediate},     {above_zero, "0.", S::Intermediate},
+        {above_zero, "0,5", S::Acceptable},      {above_zero, "0.5", S::Acceptable},
+        {above_zero, "0,1", S::Acceptable},      {above_zero, "0,0", S::Intermediate},
+        {above_zero, "0,05", S::Intermediate},   {above_zero, "999", S::Acceptable},
+        {above_zero, "999,1", S::Intermediate},  {above_zero, "1000", S::Intermediate},
+        {above_zero, "-", S::Intermediate},      {above_zero, "-0,5", S::Intermediate},
+        {above_zero, "+", S::Intermediate},      {above_zero, "+0,5", S::Acceptable},
+        {from_one, "", S::Intermediate},         {from_one, "0,5", S::Intermediate},
+        {from_one, "1", S::Acceptable},          {from_one, "10", S::Acceptable},
+        {from_one, "10,001", S::Intermediate},   {from_one, "11", S::Intermediate},
+        {from_zero, "", S::Intermediate},        {from_zero, "0", S::Acceptable},
+        {from_zero, "-", S::Intermediate},       {from_zero, "-0", S::Acceptable},
+        {from_zero, "-1", S::Intermediate},      {from_zero, "100", S::Acceptable},
+        {from_zero, "101", S::Intermediate},     {from_zero, "12,5", S::Acceptable},
+        {negative, "", S::Intermediate},         {negative, "-", S::Intermediate},
+        {negative, "-0", S::Intermediate},       {negative, "-0,5", S::Intermediate},
+        {negative, "-1", S::Acceptable},         {negative, "-100", S::Acceptable},
+        {negative, "-100,5", S::Intermediate},   {negative, "5", S::Intermediate},
+        {both_sides, "-50", S::Acceptable},      {both_sides, "-", S::Intermediate},
+        {both_sides, "-51", S::Intermediate},    {both_sides, "+", S::Intermediate},
+        {fine, "0,1", S::Acceptable},            {fine, "0,100001", S::Intermediate},
+        // The pattern's digits come first: no range takes more, nor letters or a second point.
         {above_zero, "0,00001", S::Invalid},     {above_zero, "1,2,3", S::Invalid},
+        {above_zero, "12a", S::Invalid},         {both_sides, "123456", S::Invalid},
     };
     for (auto const& c : cases) {
         rx_validator const v(nullptr, rx_validator::rx(c.r.fraction, c.r.digits), rx_validator::max_d{int(c.r.digits)},
