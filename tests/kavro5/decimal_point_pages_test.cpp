@@ -146,13 +146,19 @@ std::string name(number_field const& f)
     return text.toStdString();
 }
 
-// The note a field that refused a decimal point shows beside it, when one is shown.
-QString shown_note()
+// The text of the note of that name beside a field, when one is shown.
+QString visible_note(QLatin1String name)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("decimal_point_note") && w->isVisible())
+        if (w->objectName() == name && w->isVisible())
             return static_cast<QLabel*>(w)->text();
     return QString();
+}
+
+// The note a field that refused a decimal point shows beside it.
+QString shown_note()
+{
+    return visible_note(QLatin1String("decimal_point_note"));
 }
 
 QStringList row_names(QTreeWidgetItem const* item)
@@ -489,13 +495,10 @@ TEST_F(decimal_point_pages_test, fractional_fields_store_a_number_typed_with_eit
 
 namespace {
 
-// The note a number field shows when it took its previous value back, when one is shown.
+// The note a number field shows when it took its previous value back.
 QString range_note()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("number_range_note") && w->isVisible())
-            return static_cast<QLabel*>(w)->text();
-    return QString();
+    return visible_note(QLatin1String("number_range_note"));
 }
 
 void hide_range_note()
