@@ -3,20 +3,51 @@
 #include "uishared/uishared_export.hpp"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-// Event filter of a line edit: an edit that the user empties and leaves by clicking elsewhere gets the text
-// back that it had when it was clicked into. Leaving by keyboard keeps it empty.
+class QLineEdit;
+class QWidget;
+
+// Keeps a number edit's value one of its range when the edit is left. The edit's previous value is the
+// text it was last left with or given by the program; the user's typing since then is what is checked:
+// - emptied and left by a click elsewhere, the edit gets its previous value back; left by the keyboard
+//   it stays empty, where an empty edit reads as a value of its range (0);
+// - left (focus out, Enter, settle before a page is stored) with a text that is no value of its range
+//   (a number past it, one on its way to it, a sign, an empty edit that reads as out of range), the
+//   edit gets its previous value back and a note beside it says why: it is never read out of range,
+//   and never changed without a word.
+// A text the program set is left as it is. The range is the edit's rx_validator's; an edit of another
+// validator counts as out of range what its validator does not accept.
 class UISHARED_EXPORT Focuser : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Focuser(QObject* parent = nullptr);
+    // Watches edit; a Qt child of parent.
+    Focuser(QLineEdit* edit, QObject* parent);
     ~Focuser() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Settles the edit that has the keyboard focus, when one is watched and lies within (anywhere, for
+    // null), as leaving it would: a page that stores its fields calls this first, so that what it reads
+    // is the value the edit will keep.
+    static void settle_focused(QWidget const* within);
+
+    // What the note says after the edit took its previous value back: the range, and what was refused.
+    static QString refused_text(QString const& range, QString const& typed);
+
 private:
-    QString text_;
+    // Puts the previous value back where the text typed cannot be kept; mouse: left by a click.
+    void settle(bool mouse);
+    bool acceptable() const;
+    bool empty_reads_in_range() const;
+
+    QPointer<QLineEdit> edit_;
+    QString previous_;
+    // The user typed since previous_ was taken.
+    bool edited_ = false;
+    // Between a textEdited and the textChanged that follows it.
+    bool typing_ = false;
 };

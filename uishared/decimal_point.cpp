@@ -1,8 +1,11 @@
 #include "uishared/decimal_point.hpp"
 
+#include "uishared/Focuser.hpp"
+
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
+#include <QFocusEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,12 +129,12 @@ bool is_point_key(QKeyEvent const* key)
     return types(key) && is_point(key->text().at(0));
 }
 
-// The note beside a field that refused a decimal point: a tool tip's look, but it stays while the keys
-// after the point come (Qt's tool tip goes at the next key). A window of its own.
-QLabel* make_note()
+// The note beside a field that refused what was typed: a tool tip's look, but it stays while the keys
+// after it come (Qt's tool tip goes at the next key). A window of its own, a child of parent.
+QLabel* make_note(QWidget* parent, QString const& name)
 {
-    auto* note = new QLabel(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
-    note->setObjectName(QStringLiteral("decimal_point_note"));
+    auto* note = new QLabel(parent, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
+    note->setObjectName(name);
     // The keys go on to the field.
     note->setAttribute(Qt::WA_ShowWithoutActivating);
     note->setForegroundRole(QPalette::ToolTipText);
@@ -172,7 +175,36 @@ void show_note(QLabel* note, QWidget* field, QString const& text)
         timer->start(shown_ms);
 }
 
+// A double spin box left with a text that is no value of its range takes its previous value back, as Qt
+// has it; the note beside it says so and names the range.
+void note_value_put_back(QDoubleSpinBox* spin)
+{
+    if (spin->isReadOnly() || spin->correctionMode() != QAbstractSpinBox::CorrectToPreviousValue)
+        return;
+    QString text = spin->text();
+    int pos = text.size();
+    if (spin->validate(text, pos) == QValidator::Acceptable)
+        return;
+    QLocale locale = spin->locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString const range = QStringLiteral("от %1 до %2")
+                              .arg(locale.toString(spin->minimum(), 'f', spin->decimals()),
+                                   locale.toString(spin->maximum(), 'f', spin->decimals()));
+    show_field_note(spin, Focuser::refused_text(range, spin->cleanText()));
+}
+
 } // namespace
+
+void show_field_note(QWidget* field, QString const& text)
+{
+    // One for the program, in the window of the field it was last shown for, which takes it along.
+    static QPointer<QLabel> note;
+    if (note && note->parentWidget() != field->window())
+        delete note.data();
+    if (!note)
+        note = make_note(field->window(), QStringLiteral("number_range_note"));
+    show_note(note, field, text);
+}
 
 QString with_decimal_point(QString text, QLocale const& locale)
 {
@@ -249,14 +281,25 @@ bool decimal_point_keys::eventFilter(QObject* watched, QEvent* event)
             note_->hide();
         refused_.clear();
         break;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
         if (watched == refused_.data())
             refused_.clear();
+        // A context menu or another window taking the focus is no leaving.
+        Qt::FocusReason const reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* spin = qobject_cast<QDoubleSpinBox*>(watched);
+        if (spin && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            note_value_put_back(spin);
         break;
-    case QEvent::KeyPress:
-        if (watched->isWidgetType() && refuse(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
+    }
+    case QEvent::KeyPress: {
+        auto const* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            if (auto* spin = qobject_cast<QDoubleSpinBox*>(watched))
+                note_value_put_back(spin);
+        if (watched->isWidgetType() && refuse(static_cast<QWidget*>(watched), key))
             return true;
         break;
+    }
     default:
         break;
     }
@@ -282,7 +325,7 @@ bool decimal_point_keys::refuse(QWidget* field, QKeyEvent const* key)
     }
     refused_ = field;
     if (!note_)
-        note_ = make_note();
+        note_ = make_note(nullptr, QStringLiteral("decimal_point_note"));
     show_note(note_, field, kind == number_field::whole ? whole_number_text() : refused_point_text());
     return true;
 }

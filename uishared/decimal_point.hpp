@@ -21,6 +21,10 @@ class QWidget;
 // The text with every '.' and ',' made the locale's decimal point.
 UISHARED_EXPORT QString with_decimal_point(QString text, QLocale const& locale = QLocale());
 
+// Shows text in a note beside the number field, under it (a tool tip's look, in a window named
+// "number_range_note" of the field's window): it stays while the keys after it come, for some seconds.
+UISHARED_EXPORT void show_field_note(QWidget* field, QString const& text);
+
 // A pattern's validator for fields that may hold a number written with the program's decimal point: a
 // text the pattern refuses is tried again with its '.' and ',' made that point, and taken so when it
 // passes then. A text the pattern takes as it is stays as it is.
@@ -47,7 +51,9 @@ UISHARED_EXPORT void read_both_points(QDoubleSpinBox* spin);
 //   is refused, and so is one that a fractional field (a double spin box, a line edit checked by a
 //   QDoubleValidator) cannot take where it is typed (a second point, a number out of the field's range or
 //   digits). Either way the field says so beside it, and the digits typed right after the point are
-//   refused with it: 12.5 never turns into 125.
+//   refused with it: 12.5 never turns into 125;
+// - a double spin box left (or Enter pressed in it) with no value of its range typed, which then takes
+//   its previous value back, says so and names the range beside it (show_field_note).
 class UISHARED_EXPORT decimal_point_keys : public QObject
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include <QRegExp>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -15,6 +16,21 @@ float round7(float x)
 {
     float const step = 1.0f / 10000000.0f;
     return std::floor(x / step + 0.5f);
+}
+
+// The number a text of the pattern (the locale's decimal point) holds: none for a text of no digit.
+// A point with no digit after it reads as the number before it.
+std::optional<float> number_of(QString text)
+{
+    QChar const point = QLocale().decimalPoint();
+    if (text.endsWith(point))
+        text.chop(1);
+    if (text.startsWith(QLatin1Char('+')))
+        text.remove(0, 1);
+    text.replace(point, QLatin1Char('.'));
+    bool ok = false;
+    float const v = text.toFloat(&ok);
+    return ok ? std::optional<float>(v) : std::nullopt;
 }
 
 } // namespace
@@ -76,13 +92,36 @@ QValidator::State rx_validator::validate(QString& input, int& pos) const
 {
     // A full stop or a comma, typed or pasted, is the decimal point: the text shows the program's.
     input = with_decimal_point(input);
-    float const v = QLocale().toFloat(input);
-    if (round7(v) < round7(minimum_))
-        return Invalid;
-    if (round7(maximum_) < round7(v))
-        return Invalid;
     QRegExp const re(pattern_, Qt::CaseSensitive, QRegExp::RegExp);
     if (!re.exactMatch(input))
         return Invalid;
-    return QDoubleValidator::validate(input, pos);
+    std::optional<float> const v = number_of(input);
+    if (v && within(*v))
+        return QDoubleValidator::validate(input, pos);
+    // Nothing typed yet, a sign, a number on its way into the range or past it: the text stays as typed,
+    // and leaving the field puts a value out of the range right with a word. A key refused here would
+    // make the text another number than the one typed (1000 a 100, -5 a 5).
+    return Intermediate;
+}
+
+bool rx_validator::in_range(QString const& text) const
+{
+    QString const pointed = with_decimal_point(text);
+    if (pointed.isEmpty())
+        return within(0.0f);
+    std::optional<float> const v = number_of(pointed);
+    return v && within(*v);
+}
+
+QString rx_validator::range_text() const
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return QStringLiteral("от %1 до %2")
+        .arg(locale.toString(double(minimum_), 'g', digits_), locale.toString(double(maximum_), 'g', digits_));
+}
+
+bool rx_validator::within(float v) const
+{
+    return round7(minimum_) <= round7(v) && round7(v) <= round7(maximum_);
 }

@@ -29,12 +29,23 @@ public:
     static QString rx(int fraction, unsigned max_digits);
 
     // Takes '.' and ',' alike as the decimal point: the input gets the default locale's in their place.
+    // A number of the pattern's digits within the range is Acceptable; a text of the pattern that is no
+    // number of the range (empty, a sign, a "0" or "0," on the way to 0,5 in 0,1..999, a number short of
+    // the range or past it) is Intermediate: kept as typed, and put right with a word when the field is
+    // left (Focuser). Only a text the pattern cannot hold is Invalid.
     State validate(QString& input, int& pos) const override;
+
+    // Whether the text, with either decimal point, is a number within the range (an empty one is 0).
+    bool in_range(QString const& text) const;
+    // "от 0,1 до 999", in the field's precision.
+    QString range_text() const;
 
     int max_digits() const { return digits_; }
     QString const& pattern() const { return pattern_; }
 
 private:
+    bool within(float v) const;
+
     QString pattern_;
     float minimum_;
     float maximum_;

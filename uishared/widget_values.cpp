@@ -54,10 +54,8 @@ double on_grid(basic_real<float, 7> const& value)
 void install_number_validator(QLineEdit* edit, QObject* parent, QString const& pattern, int digits, double min,
                               double max)
 {
-    auto* focuser = new Focuser(parent);
-    auto* validator = new rx_validator(parent, pattern, rx_validator::max_d{digits}, min, max);
-    edit->setValidator(validator);
-    edit->installEventFilter(focuser);
+    edit->setValidator(new rx_validator(parent, pattern, rx_validator::max_d{digits}, min, max));
+    new Focuser(edit, parent);
 }
 
 } // namespace

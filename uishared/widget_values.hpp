@@ -92,7 +92,8 @@ UISHARED_EXPORT void limit_qtext_edit_len(QTextEdit* edit, int max);
 UISHARED_EXPORT void set_model(QAbstractItemView* view, QAbstractItemModel* model);
 
 // Number edits of at most 5 (set_double_validator) or 7 (set_double7_validator) significant digits within
-// min..max; an edit left empty by a click elsewhere gets its old text back (Focuser). The validator and
-// the filter are Qt children of parent.
+// min..max. A number is kept as typed, key by key (0,5 in 0,1..999 goes through 0 and 0,); an edit left
+// with no value of its range, or empty by a click elsewhere, gets its previous value back with a note
+// (Focuser). The validator and the watcher are Qt children of parent.
 UISHARED_EXPORT void set_double_validator(QLineEdit* edit, QObject* parent, double min, double max);
 UISHARED_EXPORT void set_double7_validator(QLineEdit* edit, QObject* parent, double min, double max);

@@ -215,7 +215,7 @@ commands_editor::commands_editor(orven47& dev, QWidget* parent)
     valve_validator = new rx_validator(this, rx_validator::rx(0, 5), rx_validator::max_d{5}, 0, 100);
     task_validator = new rx_validator(this, rx_validator::rx(5, 7), rx_validator::max_d{7}, -9999999, 9999999);
     coeff_validator = new rx_validator(this, rx_validator::rx(3, 5), rx_validator::max_d{5}, -99999, 99999);
-    ui->reg_ev_value->installEventFilter(new Focuser(this));
+    new Focuser(ui->reg_ev_value, this);
 
     set_tooltips();
 }

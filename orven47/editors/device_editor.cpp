@@ -23,6 +23,7 @@
 #include "orven47/model/unit_path.hpp"
 
 #include "common/unit.hpp"
+#include "uishared/Focuser.hpp"
 #include "uishared/auto_wait_cursor.hpp"
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
@@ -337,6 +338,9 @@ bool device_editor::apply_current()
     // stored (a tab left before its page was refreshed would otherwise wipe what the page edits).
     if (!current_shown())
         return true;
+    // A number field still being typed in keeps what leaving it would: the page never reads a value
+    // out of the field's range.
+    Focuser::settle_focused(tabs);
     bool const edited = current->is_modified();
     bool const stored = current->apply_edits();
     if (edited)
@@ -379,8 +383,11 @@ bool device_editor::navigate(validator::record const& record)
     };
     // Every page built is refreshed from the model below; the current page's edits go into the model first,
     // and edits it refuses are not refreshed away.
-    if (current && current_shown() && !is_readonly() && !current->is_readonly() && !current->apply_edits())
-        return false;
+    if (current && current_shown() && !is_readonly() && !current->is_readonly()) {
+        Focuser::settle_focused(tabs);
+        if (!current->apply_edits())
+            return false;
+    }
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (pages[i].page)
             refresh(i);

@@ -3,6 +3,7 @@
 #include "orven47/editors/form_containers.hpp"
 #include "orven47/editors/numbered_item_delegate.hpp"
 
+#include "uishared/Focuser.hpp"
 #include "uishared/auto_block_signals.hpp"
 #include "uishared/shared_flags.hpp"
 
@@ -77,6 +78,8 @@ void items_editor::change_item(std::optional<int> left, std::optional<int> enter
         // In the read-only view the edit panel was not refreshed: storing it would overwrite the model
         // with stale values.
         if (left && !is_readonly() && is_valid(*left)) {
+            // The item's number field still being typed in keeps what leaving it would.
+            Focuser::settle_focused(this);
             leaving = *left;
             bool const edited = is_modified();
             leaving.reset();

@@ -128,8 +128,9 @@ private:
     void check_writable(msch_face_list const& faces) const;
     void read_area(protocol& p, msch_face_list& faces);
     // The blocks as the controller holds them, refused with unit::read_error where their pictures
-    // could not be taken.
-    area read_blocks(protocol& p) const;
+    // could not be taken: a picture the scheme page would decode into gigabytes, and, when they are
+    // taken (a read, not a verification, which only compares them), one of no format read.
+    area read_blocks(protocol& p, bool taken) const;
     void apply_area(area const& a, msch_face_list& faces);
 
     images_type m_images;

@@ -175,10 +175,10 @@ void msch_list::do_read(protocol& p)
 
 void msch_list::read_area(protocol& p, msch_face_list& faces)
 {
-    apply_area(read_blocks(p), faces);
+    apply_area(read_blocks(p, true), faces);
 }
 
-msch_list::area msch_list::read_blocks(protocol& p) const
+msch_list::area msch_list::read_blocks(protocol& p, bool taken) const
 {
     area a;
     bytes count(1, 0);
@@ -222,7 +222,8 @@ msch_list::area msch_list::read_blocks(protocol& p) const
                a.pictures.data() + backgrounds, static_cast<unsigned>(library));
 
     // A picture larger than the panel shows is refused before anything takes it: the scheme page would
-    // decode it into gigabytes.
+    // decode it into gigabytes. One of no format read is refused as a configuration file holding it is:
+    // taken, it would be saved into a file that does not open again.
     // Each picture is looked at where it lies, with no copy of its own; the names are made only for
     // a picture refused.
     auto const picture_at = [&a](std::size_t offset) { return a.pictures.data() + offset; };
@@ -233,7 +234,7 @@ msch_list::area msch_list::read_blocks(protocol& p) const
         // No picture is never too large.
         std::wstring const refused = i < schemes && bg != 0
             ? msch_picture::refused(picture_at(offset), bg, msch_picture::background_bound(),
-                                    [&] { return (*this)[i].short_name() + L": подложка"; })
+                                    [&] { return (*this)[i].short_name() + L": подложка"; }, taken)
             : std::wstring();
         if (!refused.empty())
             throw read_error(*this, refused);
@@ -243,7 +244,7 @@ msch_list::area msch_list::read_blocks(protocol& p) const
         std::uint16_t const bytes_used = table.get_u16(IMAGE_ENTRY * i);
         std::wstring const refused = msch_picture::refused(
             picture_at(offset), bytes_used, msch_picture::library_bound(),
-            [i] { return (boost::wformat(L"Библиотека изображений: картинка %d") % (i + 1)).str(); });
+            [i] { return (boost::wformat(L"Библиотека изображений: картинка %d") % (i + 1)).str(); }, taken);
         if (!refused.empty())
             throw read_error(*this, refused);
         offset += bytes_used;
@@ -356,7 +357,7 @@ void msch_list::verify_area(protocol& p, unit const& failing, bool schemes, bool
     }
     area const written = build_area(faces, dev);
     msch_list controller;
-    area const held = controller.read_blocks(p);
+    area const held = controller.read_blocks(p, false);
     // The very bytes writing would leave read as the same schemes: only an area that differs is
     // taken apart on both sides and compared.
     if (held == written)

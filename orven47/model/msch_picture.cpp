@@ -67,9 +67,9 @@ std::wstring msch_picture::oversize(bytes const& data, QSize bound, std::wstring
 }
 
 std::wstring msch_picture::refused(unsigned char const* data, std::size_t length, QSize bound,
-                                   std::function<std::wstring()> const& what)
+                                   std::function<std::wstring()> const& what, bool unread_refused)
 {
-    return refusal_of(data, length, bound, what, false);
+    return refusal_of(data, length, bound, what, unread_refused);
 }
 
 std::wstring msch_picture::oversize(msch_element const& e, std::wstring const& what)

@@ -36,10 +36,10 @@ public:
     // empty when it fits.
     static std::wstring oversize(bytes const& data, QSize bound, std::wstring const& what);
     // The same for the bytes where they lie, as a controller or a data file holds them, named by what
-    // only once refused; bytes of no format read pass (a controller's pictures are its own, and they
-    // decode to nothing).
+    // only once refused. Bytes of no format read are refused when unread_refused: a configuration that
+    // took them would be saved into a file that does not open again. Bytes only compared need not read.
     static std::wstring refused(unsigned char const* data, std::size_t length, QSize bound,
-                                std::function<std::wstring()> const& what);
+                                std::function<std::wstring()> const& what, bool unread_refused);
     // The refusal of a size beyond bound.
     static std::wstring refusal(QSize size, QSize bound, std::wstring const& what);
     // The first refusal among the pictures an element holds, each named after what ("Мнемосхема 1:

@@ -146,13 +146,19 @@ std::string name(number_field const& f)
     return text.toStdString();
 }
 
-// The note a field that refused a decimal point shows beside it, when one is shown.
-QString shown_note()
+// The text of the note of that name beside a field, when one is shown.
+QString visible_note(QLatin1String name)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("decimal_point_note") && w->isVisible())
+        if (w->objectName() == name && w->isVisible())
             return static_cast<QLabel*>(w)->text();
     return QString();
+}
+
+// The note a field that refused a decimal point shows beside it.
+QString shown_note()
+{
+    return visible_note(QLatin1String("decimal_point_note"));
 }
 
 QStringList row_names(QTreeWidgetItem const* item)
@@ -483,6 +489,116 @@ TEST_F(decimal_point_pages_test, fractional_fields_store_a_number_typed_with_eit
             return f.kind == n.kind && f.where.startsWith(QString::fromUtf8(n.page))
                    && f.path.endsWith(QString::fromUtf8(n.ends));
         })) << n.page << " " << n.ends;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+}
+
+namespace {
+
+// The note a number field shows when it took its previous value back.
+QString range_note()
+{
+    return visible_note(QLatin1String("number_range_note"));
+}
+
+void hide_range_note()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("number_range_note"))
+            w->hide();
+}
+
+} // namespace
+
+// A regulator's integration time (0,1..999) takes 0,5 key by key, through "0" and "0,", and either decimal
+// point alike; a value out of the range, typed and left by Tab, Enter or a switch of the page, is put back
+// to the value stored, with a note naming the range, and never reaches the configuration.
+TEST_F(decimal_point_pages_test, a_field_whose_range_starts_above_zero_takes_a_value_key_by_key_and_puts_back_one_out_of_it)
+{
+    ASSERT_NO_FATAL_FAILURE(open_largest());
+    QTabWidget* tabs = window->tab_widget();
+    int regulators = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("Регуляторы"))
+            regulators = i;
+    ASSERT_GE(regulators, 0);
+    tabs->setCurrentIndex(regulators);
+    QApplication::processEvents();
+    QWidget* page = tabs->currentWidget();
+    auto* ti = page->findChild<QLineEdit*>(QStringLiteral("iTi"));
+    ASSERT_TRUE(ti);
+    auto const choices = item_choices(page);
+    // A regulator where the field is open to edits.
+    auto choose = [&] {
+        for (auto const& c : choices) {
+            c();
+            if (usable(ti))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(choose());
+    auto stored = [&] {
+        EXPECT_TRUE(pages()->apply_edits());
+        pages()->update();
+        return ti->text();
+    };
+    auto focus = [&] {
+        hide_range_note();
+        ti->setFocus(Qt::TabFocusReason);
+        ti->selectAll();
+        ASSERT_EQ(QApplication::focusWidget(), ti);
+    };
+
+    // Key by key: nothing is refused on the way.
+    ASSERT_NO_FATAL_FAILURE(focus());
+    struct key
+    {
+        Qt::Key key;
+        char const* shown;
+    };
+    for (key const k : {key{Qt::Key_0, "0"}, key{Qt::Key_Period, "0,"}, key{Qt::Key_5, "0,5"}}) {
+        QTest::keyClick(ti, k.key);
+        EXPECT_EQ(ti->text(), QString::fromLatin1(k.shown));
+        EXPECT_EQ(shown_note(), QString()) << "at " << k.shown;
+    }
+    QTest::keyClick(ti, Qt::Key_Tab);
+    EXPECT_EQ(range_note(), QString());
+    EXPECT_EQ(stored(), QStringLiteral("0,5"));
+    // Either point, one value.
+    for (char const* typed : {"12,5", "0.7", "12.5"}) {
+        ASSERT_NO_FATAL_FAILURE(focus());
+        QTest::keyClicks(ti, QString::fromLatin1(typed));
+        QTest::keyClick(ti, Qt::Key_Tab);
+        EXPECT_EQ(stored(), with_decimal_point(QString::fromLatin1(typed))) << typed;
+    }
+
+    // Out of the range: kept as typed, put back when left, said, not stored.
+    struct refusal
+    {
+        char const* typed;
+        Qt::Key leave; // Key_unknown: a switch of the page by Ctrl+Tab while the field has the focus
+    };
+    for (refusal const r : {refusal{"0.05", Qt::Key_Tab}, refusal{"0", Qt::Key_Return}, refusal{"1000", Qt::Key_Tab},
+                            refusal{"-1", Qt::Key_Tab}, refusal{"0,", Qt::Key_unknown}}) {
+        tabs->setCurrentIndex(regulators);
+        ASSERT_TRUE(choose()) << r.typed;
+        QString const before = ti->text();
+        ASSERT_NO_FATAL_FAILURE(focus());
+        QTest::keyClicks(ti, QString::fromLatin1(r.typed));
+        QString const typed = with_decimal_point(QString::fromLatin1(r.typed));
+        EXPECT_EQ(ti->text(), typed) << r.typed << ": kept as typed";
+        if (r.leave == Qt::Key_unknown)
+            QTest::keyClick(ti, Qt::Key_Tab, Qt::ControlModifier);
+        else
+            QTest::keyClick(ti, r.leave);
+        EXPECT_EQ(ti->text(), before) << r.typed;
+        EXPECT_EQ(range_note(), QStringLiteral("Значение должно быть в диапазоне от 0,1 до 999: «%1» не принято, "
+                                               "восстановлено прежнее значение")
+                                    .arg(typed))
+            << r.typed;
+        tabs->setCurrentIndex(regulators);
+        EXPECT_EQ(stored(), before) << r.typed;
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
 }

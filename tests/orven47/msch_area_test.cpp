@@ -42,19 +42,18 @@ constexpr std::uint32_t TABLE = 0xC7524;
 constexpr std::uint32_t PICTURES = 0x200000;
 constexpr unsigned RECORD = 204;
 
-bytes pattern(std::size_t size, unsigned char seed)
+bytes png(std::size_t size, unsigned seed, unsigned x, unsigned y)
 {
-    bytes b(size);
-    for (std::size_t i = 0; i < size; ++i)
-        b[i] = static_cast<unsigned char>(seed + i * 7);
-    return b;
+    QByteArray const picture = sized_png(size, seed, int(x), int(y));
+    return bytes(picture.begin(), picture.end());
 }
 
+// A library picture of x * y pixels, size bytes long.
 msch_list::img_type picture(std::wstring const& name, std::size_t size, unsigned x, unsigned y)
 {
     msch_list::img_type img;
     img.name = name;
-    img.picture.buf = pattern(size, static_cast<unsigned char>(x));
+    img.picture.buf = png(size, x, x, y);
     img.picture.x = x;
     img.picture.y = y;
     return img;
@@ -62,14 +61,14 @@ msch_list::img_type picture(std::wstring const& name, std::size_t size, unsigned
 
 // Two schemes of 3 and 2 elements with a background of 10,000 bytes on the first, one window of 4
 // elements, and a library of three pictures named as a controller names them, so that everything
-// reads back equal.
+// reads back equal. The pictures are PNGs, as an import makes them.
 void fill(orven47& dev)
 {
     msch_list& schemes = dev.mschs();
     schemes.resize(2);
     schemes[0].set_caption(L"Котёл");
     schemes[0].set_color(msch_color(0x0421));
-    schemes[0].set_bg_image(pattern(10000, 1));
+    schemes[0].set_bg_image(png(10000, 1, 200, 100));
     schemes[0].add_element(kind::value).left = 10;
     msch_element& banner = schemes[0].add_element(kind::banner);
     banner.left = 100;
@@ -87,7 +86,7 @@ void fill(orven47& dev)
         faces[0].add_element(k).left = 20;
     faces[0].element(3).channel = channel::FIRST_COMMAND + 2;
 
-    schemes.images() = {picture(L"1", 1000, 10, 20), picture(L"2", 2000, 30, 40), picture(L"3", 5, 255, 1)};
+    schemes.images() = {picture(L"1", 1000, 10, 20), picture(L"2", 2000, 30, 40), picture(L"3", 300, 255, 1)};
     // As the editor does when a picture is chosen.
     msch_list::refresh_images(banner, schemes.images());
 }
@@ -185,10 +184,11 @@ TEST_F(msch_area, records_follow_the_schemes_then_the_windows_and_read_back_alik
     // The backgrounds, then the library, each as the table sizes it.
     EXPECT_EQ(rec(BG_SIZES, 32).get_u32(0), 10000u);
     EXPECT_EQ(rec(BG_SIZES, 32).get_u32(4), 0u);
-    EXPECT_EQ(mem(TABLE, 12), (bytes{0xE8, 0x03, 10, 20, 0xD0, 0x07, 30, 40, 5, 0, 255, 1}));
+    EXPECT_EQ(mem(TABLE, 12), (bytes{0xE8, 0x03, 10, 20, 0xD0, 0x07, 30, 40, 0x2C, 0x01, 255, 1}));
     EXPECT_EQ(mem(PICTURES + 10000, 1000), dev.mschs().images()[0].picture.buf);
     EXPECT_EQ(mem(PICTURES + 11000, 2000), dev.mschs().images()[1].picture.buf);
-    EXPECT_EQ(p.memory[PICTURES + 13005], 0);
+    EXPECT_EQ(mem(PICTURES + 13000, 300), dev.mschs().images()[2].picture.buf);
+    EXPECT_EQ(p.memory[PICTURES + 13300], 0);
 
     orven47 const back = read_back(p);
     expect_same_schemes(back, dev);
@@ -201,7 +201,7 @@ TEST_F(msch_area, records_follow_the_schemes_then_the_windows_and_read_back_alik
 TEST_F(msch_area, pictures_are_named_by_their_place_when_read)
 {
     dev.mschs().resize(1);
-    dev.mschs().images() = {picture(L"a", 3, 1, 1), picture(L"b", 3, 1, 1), picture(L"насос", 4, 2, 2)};
+    dev.mschs().images() = {picture(L"a", 100, 1, 1), picture(L"b", 100, 1, 1), picture(L"насос", 120, 2, 2)};
     dev.mschs()[0].add_element(kind::banner).banner_items()[0].ipath = L"насос";
     dev.mschs().write(p);
     orven47 const back = read_back(p);
@@ -279,8 +279,8 @@ TEST_F(msch_area, what_the_area_cannot_hold_is_refused_before_a_byte_is_written)
     };
     refusal const cases[] = {
         {"a picture of 65,536 bytes", [](orven47& d) { d.mschs().images().push_back(picture(L"big", 65536, 1, 1)); }},
-        {"a picture 256 pixels wide", [](orven47& d) { d.mschs().images().push_back(picture(L"wide", 1, 256, 1)); }},
-        {"201 pictures", [](orven47& d) { d.mschs().images().resize(201, picture(L"p", 1, 1, 1)); }},
+        {"a picture 256 pixels wide", [](orven47& d) { d.mschs().images().push_back(picture(L"wide", 200, 256, 1)); }},
+        {"201 pictures", [](orven47& d) { d.mschs().images().resize(201, picture(L"p", 100, 1, 1)); }},
         {"more picture bytes than the area",
          [](orven47& d) {
              d.mschs().resize(4);
@@ -433,5 +433,64 @@ TEST_F(msch_area, a_picture_larger_than_the_panel_is_a_read_error)
             EXPECT_EQ(e.wide_what(), c.text);
         }
         expect_same_schemes(back, dev);
+    }
+}
+
+// Bytes of no format read, whatever a picture's name says, are refused by a read from a controller or
+// a data file as a configuration file holding them is, naming the scheme or the library picture, before
+// anything is taken: taken, they would be saved into a file that does not open again. A verification
+// only compares them, and tells the difference.
+TEST_F(msch_area, a_picture_of_no_format_read_is_refused_by_a_read_and_told_as_a_difference_by_a_verification)
+{
+    fill(dev);
+    auto const as_bytes = [](QByteArray const& b) { return bytes(b.begin(), b.end()); };
+    std::wstring const not_read = L"не удалось прочитать как изображение: программа читает изображения PNG, JPEG, "
+                                  L"BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM";
+    struct
+    {
+        char const* label;
+        std::function<void(orven47&)> put;
+        std::wstring text;
+        std::wstring difference;
+    } const cases[] = {
+        {"SVG background", [&](orven47& d) { d.mschs()[1].set_bg_image(as_bytes(svg_picture())); },
+         L"Мнемосхема 2: подложка - " + not_read, L"Мнемосхема 2: bg_image не совпадает"},
+        {"WebP library picture", [&](orven47& d) { d.mschs().images()[1].picture.buf = as_bytes(webp_picture()); },
+         L"Библиотека изображений: картинка 2 - " + not_read, L"Мнемосхемы: images не совпадает"},
+        {"bytes of no picture", [&](orven47& d) { d.mschs().images()[0].picture.buf = bytes(1000, 0x5A); },
+         L"Библиотека изображений: картинка 1 - " + not_read, L"Мнемосхемы: images не совпадает"},
+    };
+    QTemporaryDir dir;
+    std::wstring const folder = dir.path().toStdWString();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        orven47 source;
+        fill(source);
+        c.put(source);
+        memory_protocol q;
+        q.set_dev(&source);
+        source.mschs().write(q);
+        {
+            comm::datfile out(folder, 42, source.raw_mod());
+            out.set_dev(&source);
+            source.mschs().write(out);
+            out.flush();
+        }
+        comm::datfile in(folder, 42);
+        for (protocol* from : {static_cast<protocol*>(&q), static_cast<protocol*>(&in)}) {
+            orven47 back;
+            fill(back);
+            from->set_dev(&back);
+            try {
+                back.mschs().read(*from);
+                ADD_FAILURE() << "read";
+            } catch (unit::read_error const& e) {
+                EXPECT_EQ(e.wide_what(), c.text);
+            }
+            expect_same_schemes(back, dev);
+            EXPECT_EQ(back.mschs()[1].bg_image(), dev.mschs()[1].bg_image());
+        }
+        q.set_dev(&dev);
+        EXPECT_EQ(verify_failure(dev.mschs(), q).text, c.difference);
     }
 }

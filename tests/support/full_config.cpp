@@ -37,30 +37,10 @@ std::wstring text(std::wstring const& stem, unsigned n, unsigned width)
     return t;
 }
 
-bytes pattern(std::size_t size, unsigned seed)
-{
-    bytes b(size);
-    for (std::size_t i = 0; i < size; ++i)
-        b[i] = static_cast<unsigned char>(seed * 31 + i * 7 + i / 251);
-    return b;
-}
-
-// A PNG of width x height pixels of a colour of its own, size bytes long: the pattern fills a private
-// chunk of its own (which its reader passes over) up to the size, so that a picture packed at the
-// wrong place shows.
+// A PNG of width x height pixels, size bytes long, its colour and filling bytes of the seed.
 bytes picture(std::size_t size, unsigned seed, int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(int(seed * 37 % 360), 200, 220));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    // The chunk's length, type and check sum take 12 bytes.
-    bytes const fill = pattern(size - std::size_t(png.size()) - 12, seed);
-    QByteArray const chunk = png_chunk("fiLl", QByteArray(reinterpret_cast<char const*>(fill.data()), int(fill.size())));
-    // Before the closing chunk, 12 bytes.
-    png = png.left(png.size() - 12) + chunk + png.right(12);
+    QByteArray const png = sized_png(size, seed, width, height);
     return bytes(png.begin(), png.end());
 }
 

@@ -111,6 +111,21 @@ inline QByteArray png_chunk(char const* type, QByteArray const& data)
     return be32(std::uint32_t(data.size())) + body + be32(png_crc(body.constData(), body.size()));
 }
 
+// A PNG of width x height pixels of a colour of its own, size bytes long: bytes of the seed fill a
+// private chunk of its own (which its reader passes over) up to the size, so that a picture packed at
+// the wrong place shows. The size must leave room for the picture and the chunk's 12 bytes.
+inline QByteArray sized_png(std::size_t size, unsigned seed, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(int(seed * 37 % 360), 200, 220));
+    QByteArray const png = encoded(image, "PNG");
+    QByteArray fill(int(size) - png.size() - 12, '\0');
+    for (int i = 0; i < fill.size(); ++i)
+        fill[i] = char(seed * 31 + unsigned(i) * 7 + unsigned(i) / 251);
+    // Before the closing chunk, 12 bytes.
+    return png.left(png.size() - 12) + png_chunk("fiLl", fill) + png.right(12);
+}
+
 // A PNG of 16 x 16 pixels holding count compressed texts, each of nearly 8 MB (the most the PNG library
 // unpacks of one) in some 8 KB: a reader that keeps the texts holds count x 8 MB.
 inline QByteArray png_text_bomb(int count)

@@ -223,9 +223,6 @@ TEST(decimal_point, a_point_a_field_cannot_take_is_refused_with_the_digits_after
          "12.5", "12", whole, Qt::Key_End, "0", "120"},
         {"seven digits already", seven, "1234567.89", "1234567", refused, Qt::Key_Backspace, "8", "1234568"},
         {"a second point", seven, "12.5.3", "12,5", refused, Qt::Key_End, "0", "12,50"},
-        // Its minimum refuses the 0 already: the point after it would make 0.5 a 5.
-        {"below the minimum", line([](QLineEdit* e) { set_double_validator(e, e, 1, 100); }), "0.5", "3", refused,
-         Qt::Key_End, "0", "30"},
     };
     QWidget window;
     decimal_point_keys const keys(&window);

@@ -155,15 +155,18 @@ TEST(filters, focuser_restores_an_edit_left_empty_by_a_click)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     other->setFocus();
 
+    // The user empties it; a text the program sets is its own.
     edit->setText(QStringLiteral("12,5"));
     edit->setFocus(Qt::MouseFocusReason);
-    edit->clear();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
     other->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(edit->text(), QStringLiteral("12,5"));
 
     edit->setText(QStringLiteral("7"));
     edit->setFocus(Qt::MouseFocusReason);
-    edit->clear();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
     other->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(edit->text().isEmpty()) << "leaving by keyboard keeps the edit empty";
 }

@@ -67,19 +67,75 @@ TEST(rx_validator, accepts_and_refuses_by_significant_digits)
     }
 }
 
-TEST(rx_validator, range_is_checked_on_the_seven_digit_grid)
+// A number of the range is Acceptable; any other the pattern holds is Intermediate, kept as typed for
+// leaving the field to put right with a word: one on the way to the range, one short of it, past it, a
+// sign alone. Only what the pattern cannot hold is refused. The range is checked on the seven-digit grid.
+TEST(rx_validator, a_text_of_the_pattern_out_of_the_range_is_intermediate)
 {
-    rx_validator const v(nullptr, rx_validator::rx(3, 5), rx_validator::max_d{5}, 1, 10);
-    EXPECT_EQ(check(v, ""), QValidator::Invalid) << "an empty text reads as 0, below the minimum";
-    EXPECT_EQ(check(v, "0,5"), QValidator::Invalid);
-    EXPECT_EQ(check(v, "1"), QValidator::Acceptable);
-    EXPECT_EQ(check(v, "10"), QValidator::Acceptable);
-    EXPECT_EQ(check(v, "10,001"), QValidator::Invalid);
-    EXPECT_EQ(check(v, "11"), QValidator::Invalid);
+    using S = QValidator::State;
+    struct range
+    {
+        char const* name;
+        int fraction;
+        unsigned digits;
+        double min;
+        double max;
+    };
+    range const above_zero{"0.1..999", 3, 5, 0.1, 999};
+    range const from_one{"1..10", 3, 5, 1, 10};
+    range const from_zero{"0..100", 0, 5, 0, 100};
+    range const negative{"-100..-1", 3, 5, -100, -1};
+    range const both_sides{"-50..50", 3, 5, -50, 50};
+    range const fine{"0..0.1, seven digits", 0, 7, 0, 0.1};
+    struct {
+        range r;
+        char const* input;
+        S expected;
+    } const cases[] = {
+        {above_zero, "", S::Intermediate},       {above_zero, "0", S::Intermediate},
+        {above_zero, "0,", S::Intermediate},     {above_zero, "0.", S::Intermediate},
+        {above_zero, "0,5", S::Acceptable},      {above_zero, "0.5", S::Acceptable},
+        {above_zero, "0,1", S::Acceptable},      {above_zero, "0,0", S::Intermediate},
+        {above_zero, "0,05", S::Intermediate},   {above_zero, "999", S::Acceptable},
+        {above_zero, "999,1", S::Intermediate},  {above_zero, "1000", S::Intermediate},
+        {above_zero, "-", S::Intermediate},      {above_zero, "-0,5", S::Intermediate},
+        {above_zero, "+", S::Intermediate},      {above_zero, "+0,5", S::Acceptable},
+        {from_one, "", S::Intermediate},         {from_one, "0,5", S::Intermediate},
+        {from_one, "1", S::Acceptable},          {from_one, "10", S::Acceptable},
+        {from_one, "10,001", S::Intermediate},   {from_one, "11", S::Intermediate},
+        {from_zero, "", S::Intermediate},        {from_zero, "0", S::Acceptable},
+        {from_zero, "-", S::Intermediate},       {from_zero, "-0", S::Acceptable},
+        {from_zero, "-1", S::Intermediate},      {from_zero, "100", S::Acceptable},
+        {from_zero, "101", S::Intermediate},     {from_zero, "12,5", S::Acceptable},
+        {negative, "", S::Intermediate},         {negative, "-", S::Intermediate},
+        {negative, "-0", S::Intermediate},       {negative, "-0,5", S::Intermediate},
+        {negative, "-1", S::Acceptable},         {negative, "-100", S::Acceptable},
+        {negative, "-100,5", S::Intermediate},   {negative, "5", S::Intermediate},
+        {both_sides, "-50", S::Acceptable},      {both_sides, "-", S::Intermediate},
+        {both_sides, "-51", S::Intermediate},    {both_sides, "+", S::Intermediate},
+        {fine, "0,1", S::Acceptable},            {fine, "0,100001", S::Intermediate},
+        // The pattern's digits come first: no range takes more, nor letters or a second point.
+        {above_zero, "0,00001", S::Invalid},     {above_zero, "1,2,3", S::Invalid},
+        {above_zero, "12a", S::Invalid},         {both_sides, "123456", S::Invalid},
+    };
+    for (auto const& c : cases) {
+        rx_validator const v(nullptr, rx_validator::rx(c.r.fraction, c.r.digits), rx_validator::max_d{int(c.r.digits)},
+                             c.r.min, c.r.max);
+        EXPECT_EQ(check(v, QString::fromUtf8(c.input)), c.expected) << c.r.name << " on \"" << c.input << "\"";
+    }
+}
 
-    rx_validator const fine(nullptr, rx_validator::rx(0, 7), rx_validator::max_d{7}, 0, 0.1);
-    EXPECT_EQ(check(fine, "0,1"), QValidator::Acceptable) << "0.1 as float equals 0.1 on the grid";
-    EXPECT_EQ(check(fine, "0,100001"), QValidator::Invalid);
+TEST(rx_validator, tells_whether_a_text_is_in_range_and_what_the_range_is)
+{
+    rx_validator const v(nullptr, rx_validator::rx(3, 5), rx_validator::max_d{5}, 0.1, 999);
+    EXPECT_EQ(v.range_text(), QStringLiteral("от 0,1 до 999"));
+    for (char const* in : {"0,1", "0.5", "999", "12,", "+3"})
+        EXPECT_TRUE(v.in_range(QString::fromUtf8(in))) << in;
+    for (char const* out : {"", "0", "0,05", "-", "1000", "abc"})
+        EXPECT_FALSE(v.in_range(QString::fromUtf8(out))) << out;
+    rx_validator const wide(nullptr, rx_validator::rx(5, 7), rx_validator::max_d{7}, -9999999, 9999999);
+    EXPECT_EQ(wide.range_text(), QStringLiteral("от -9999999 до 9999999"));
+    EXPECT_TRUE(wide.in_range(QString())) << "an empty field reads as 0";
 }
 
 TEST(regex_validator, accepts_only_whole_matches)

@@ -1,0 +1,273 @@
+// A number field whose range starts above zero takes a value typed from the left ("0", "0,", "0,5"), and
+// a field left with no value of its range (by Tab, a click, Enter, or a store while it has the focus)
+// gets its previous value back with a note saying why; an emptied field keeps the rules it had.
+
+#include "uishared/Focuser.hpp"
+#include "uishared/decimal_point.hpp"
+#include "uishared/widget_values.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString shown_note()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("number_range_note") && w->isVisible())
+            return static_cast<QLabel*>(w)->text();
+    return QString();
+}
+
+void hide_note()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("number_range_note"))
+            w->hide();
+}
+
+enum class leaving { tab, click, enter, store };
+
+char const* name(leaving how)
+{
+    switch (how) {
+    case leaving::tab:
+        return "Tab";
+    case leaving::click:
+        return "a click elsewhere";
+    case leaving::enter:
+        return "Enter";
+    case leaving::store:
+        return "a store";
+    }
+    return "";
+}
+
+// A window of a number field and another field to leave it for.
+class number_range_test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&window);
+        field = new QLineEdit(&window);
+        other = new QLineEdit(&window);
+        layout->addWidget(field);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // The field's text, set by the program, selected, and keys typed over it.
+    void type_over(QString const& previous, QString const& keys)
+    {
+        hide_note();
+        field->setText(previous);
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        field->selectAll();
+        if (keys.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, keys);
+    }
+
+    void leave(leaving how)
+    {
+        switch (how) {
+        case leaving::tab:
+            QTest::keyClick(field, Qt::Key_Tab);
+            break;
+        case leaving::click:
+            QTest::mouseClick(other, Qt::LeftButton);
+            break;
+        case leaving::enter:
+            QTest::keyClick(field, Qt::Key_Return);
+            break;
+        case leaving::store:
+            Focuser::settle_focused(&window);
+            break;
+        }
+    }
+
+    QWidget window;
+    QLineEdit* field = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+std::vector<leaving> const EVERY_LEAVING = {leaving::tab, leaving::click, leaving::enter, leaving::store};
+
+} // namespace
+
+TEST_F(number_range_test, a_value_typed_from_the_left_into_a_range_above_zero_is_kept_one_out_of_it_is_put_back)
+{
+    set_double_validator(field, &window, 0.1, 999);
+    struct typing
+    {
+        char const* keys;
+        char const* kept;
+        char const* refused; // what the note names, when the previous value is put back
+    };
+    std::vector<typing> const typings = {
+        {"0.5", "0,5", nullptr},  {"0,5", "0,5", nullptr}, {"999", "999", nullptr},
+        {"0.05", "2,5", "«0,05»"}, {"0", "2,5", "«0»"},     {"0.", "2,5", "«0,»"},
+        {"", "2,5", "пустое поле"},  {"1000", "2,5", "«1000»"}, {"-5", "2,5", "«-5»"},
+    };
+    for (leaving how : EVERY_LEAVING) {
+        for (typing const& t : typings) {
+            std::string const where = std::string(t.keys) + ", left by " + name(how);
+            ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("2,5"), QString::fromUtf8(t.keys))) << where;
+            ASSERT_EQ(shown_note(), QString()) << where << ": nothing is refused while typing";
+            QSignalSpy finished(field, &QLineEdit::editingFinished);
+            leave(how);
+            EXPECT_EQ(field->text(), QString::fromUtf8(t.kept)) << where;
+            QString const note = t.refused ? QStringLiteral("Значение должно быть в диапазоне от 0,1 до 999: %1 не "
+                                                            "принято, восстановлено прежнее значение")
+                                                 .arg(QString::fromUtf8(t.refused))
+                                           : QString();
+            EXPECT_EQ(shown_note(), note) << where;
+            // A store, and Enter, leave the keyboard in the field; what the field then tells as entered
+            // is the value it keeps.
+            if (how == leaving::store || how == leaving::enter) {
+                EXPECT_EQ(QApplication::focusWidget(), field) << where;
+            }
+            if (how != leaving::store) {
+                EXPECT_EQ(finished.count(), 1) << where;
+            }
+        }
+    }
+}
+
+TEST_F(number_range_test, an_emptied_field_of_a_range_holding_zero_keeps_its_rules)
+{
+    set_double_validator(field, &window, 0, 100);
+    struct left
+    {
+        leaving how;
+        char const* kept;
+    };
+    // A click elsewhere takes an emptying for a slip; the keyboard leaves it empty on purpose.
+    for (left const l : {left{leaving::tab, ""}, left{leaving::click, "2,5"}, left{leaving::store, ""}}) {
+        ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("2,5"), QString()));
+        leave(l.how);
+        EXPECT_EQ(field->text(), QString::fromUtf8(l.kept)) << name(l.how);
+        EXPECT_EQ(shown_note(), QString()) << name(l.how);
+    }
+    // A sign alone is no number.
+    ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("2,5"), QStringLiteral("-")));
+    leave(leaving::tab);
+    EXPECT_EQ(field->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от 0 до 100: «-» не принято, "
+                                           "восстановлено прежнее значение"));
+}
+
+// The previous value is the one the field was last left with or given by the program, never an older
+// one; a text the program gave, even out of the range, is not the user's to be put right.
+TEST_F(number_range_test, the_previous_value_is_the_last_one_left_or_given)
+{
+    set_double_validator(field, &window, 0.1, 999);
+    ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("2,5"), QStringLiteral("7")));
+    leave(leaving::tab);
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("0.05"));
+    leave(leaving::tab);
+    EXPECT_EQ(field->text(), QStringLiteral("7")) << "the value left last";
+
+    // The program shows another item while the field has the focus.
+    field->setFocus(Qt::TabFocusReason);
+    field->setText(QStringLiteral("3,5"));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("0"));
+    leave(leaving::store);
+    EXPECT_EQ(field->text(), QStringLiteral("3,5")) << "the value the program gave";
+
+    // A value the model held out of the range is shown as it is and left so.
+    hide_note();
+    field->setText(QStringLiteral("0"));
+    field->setFocus(Qt::TabFocusReason);
+    leave(leaving::tab);
+    EXPECT_EQ(field->text(), QStringLiteral("0"));
+    EXPECT_EQ(shown_note(), QString());
+
+    // Stored while it has the focus, the value typed is the previous one from then on.
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("12"));
+    leave(leaving::store);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("0,01"));
+    leave(leaving::click);
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+}
+
+// The point typed after a number short of the range's start is taken, not refused: 0.5 never turns into
+// 5 in a field of 1..100; the field left so gets its previous value back and says the range.
+TEST_F(number_range_test, a_point_after_a_number_short_of_the_range_is_taken_and_the_field_put_back_when_left)
+{
+    set_double_validator(field, &window, 1, 100);
+    decimal_point_keys const keys(&window);
+    ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("3"), QStringLiteral("0.5")));
+    EXPECT_EQ(field->text(), QStringLiteral("0,5"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("decimal_point_note") && w->isVisible());
+    leave(leaving::tab);
+    EXPECT_EQ(field->text(), QStringLiteral("3"));
+    EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от 1 до 100: «0,5» не принято, "
+                                           "восстановлено прежнее значение"));
+}
+
+// A double spin box takes a value typed from the left into a range above zero as well; left or entered
+// with none of its range, it takes its previous value back, as Qt has it, and says so.
+TEST_F(number_range_test, a_double_spin_box_put_back_to_its_previous_value_says_so)
+{
+    decimal_point_keys const keys(&window);
+    auto* spin = new QDoubleSpinBox(&window);
+    window.layout()->addWidget(spin);
+    spin->setDecimals(1);
+    spin->setRange(0.1, 999.9);
+    spin->setValue(2.5);
+    spin->show();
+    auto type = [&](QString const& text) {
+        hide_note();
+        spin->setFocus(Qt::TabFocusReason);
+        spin->selectAll();
+        QTest::keyClicks(spin, text);
+    };
+    type(QStringLiteral("0"));
+    EXPECT_EQ(spin->text(), QStringLiteral("0"));
+    QTest::keyClick(spin, Qt::Key_Period);
+    EXPECT_EQ(spin->text(), QStringLiteral("0,"));
+    QTest::keyClick(spin, Qt::Key_5);
+    EXPECT_EQ(spin->text(), QStringLiteral("0,5"));
+    QTest::keyClick(spin, Qt::Key_Tab);
+    EXPECT_EQ(spin->value(), 0.5);
+    EXPECT_EQ(shown_note(), QString());
+
+    QString const note = QStringLiteral("Значение должно быть в диапазоне от 0,1 до 999,9: «0» не принято, "
+                                        "восстановлено прежнее значение");
+    for (Qt::Key const key : {Qt::Key_Tab, Qt::Key_Return}) {
+        type(QStringLiteral("0"));
+        QTest::keyClick(spin, key);
+        EXPECT_EQ(spin->value(), 0.5) << key;
+        EXPECT_EQ(spin->text(), QStringLiteral("0,5")) << key;
+        EXPECT_EQ(shown_note(), note) << key;
+    }
+    // A value of the range entered says nothing.
+    type(QStringLiteral("7"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_EQ(spin->value(), 7.0);
+    EXPECT_EQ(shown_note(), QString());
+}
