@@ -605,6 +605,12 @@ void msch_editor::update()
     toolbar->setVisible(expl->isVisibleTo(this));
 }
 
+void msch_editor::revisit()
+{
+    select_id(-1, true);
+    reselect();
+}
+
 bool msch_editor::has_content() const
 {
     return true;

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTextEdit>
@@ -156,6 +157,35 @@ TEST_F(commands_page, lists_the_commands_and_shows_the_first)
     EXPECT_EQ(combo("inp_lim")->currentText(), QStringLiteral("H"));
     EXPECT_EQ(w<QLineEdit>("lim_val")->text(), QStringLiteral("12,5"));
     EXPECT_FALSE(page->is_modified());
+}
+
+// Entered again while the device is unchanged, the page stays as the user left it: the same list items,
+// the same command, the list scrolled where it was. A change made elsewhere shows at the next visit, on
+// the same command.
+TEST_F(commands_page, entered_again_keeps_what_was_left_and_shows_a_change_made_elsewhere)
+{
+    enter();
+    select(0);
+    list->scrollToItem(list->item(150));
+    select(150);
+    QListWidgetItem* const item = list->item(150);
+    int const scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    pages->leave();
+    enter();
+    EXPECT_EQ(list->item(150), item);
+    EXPECT_EQ(list->currentRow(), 150);
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+
+    pages->leave();
+    model(150).set_pos(L"Насос");
+    pages->changed();
+    enter();
+    EXPECT_EQ(list->item(150)->text(), QStringLiteral("Команда с151 - Насос"));
+    EXPECT_EQ(list->currentRow(), 150);
+    EXPECT_EQ(w<QLineEdit>("pos")->text(), QStringLiteral("Насос"));
+    EXPECT_EQ(combo("next_cmd")->itemText(151), QStringLiteral("   Команда с151 - Насос"));
 }
 
 TEST_F(commands_page, every_command_shows_and_stores_unchanged)

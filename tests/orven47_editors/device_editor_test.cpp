@@ -16,6 +16,7 @@
 #include "orven47/model/orven47.hpp"
 
 #include "common/device.hpp"
+#include "uishared/shared_flags.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -172,6 +174,8 @@ TEST_F(device_editor_fixture, forwards_every_operation_to_the_current_page_only)
 TEST_F(device_editor_fixture, leaving_a_tab_applies_its_page_and_the_entered_page_is_updated_before_item_changed)
 {
     build_all();
+    // The edits of the page left change the device, which the page entered then shows.
+    pages[0]->modified = true;
     click_tab(tabs, 2);
     EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "C:update", "item_changed"}));
     EXPECT_EQ(ed->current_page(), pages[2]);
@@ -258,11 +262,11 @@ TEST_F(device_editor_fixture, navigation_selects_the_lowest_tab_that_takes_the_r
     EXPECT_EQ(tabs.currentIndex(), 1);
     EXPECT_EQ(ed->current_page(), pages[1]);
     // Each page that takes the record is offered it twice, then the first taker once more, and once again
-    // after its tab is shown (which refreshed it).
+    // after its tab is shown (every page was refreshed by the navigation: the tab shown refreshes none).
     EXPECT_EQ(entries_starting(log, "B:navigate").size(), 4u);
     EXPECT_EQ(entries_starting(log, "C:navigate").size(), 2u);
     ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(strings(log.end() - 3, log.end()), (strings{"B:update", "item_changed", "B:navigate yes"}));
+    EXPECT_EQ(strings(log.end() - 3, log.end()), (strings{"A:apply", "item_changed", "B:navigate yes"}));
 
     // On the page shown already the record is taken without a refresh in between.
     log.clear();
@@ -293,10 +297,10 @@ TEST_F(device_editor_fixture, without_a_current_page_the_operations_do_nothing)
     EXPECT_EQ(log, (strings{"A:update", "B:update", "C:update", "A:navigate no", "B:navigate no", "C:navigate no",
                             "A:navigate no", "B:navigate no", "C:navigate no"}));
 
-    // Coming back to a page needs no page left behind to be applied.
+    // Coming back to a page needs no page left behind to be applied; the navigation refreshed it.
     log.clear();
     click_tab(tabs, 0);
-    EXPECT_EQ(log, (strings{"A:update", "item_changed"}));
+    EXPECT_EQ(log, (strings{"item_changed"}));
 }
 
 TEST_F(device_editor_fixture, destruction_removes_the_tabs_without_touching_the_pages)
@@ -404,6 +408,8 @@ TEST_F(device_editor_fixture, a_page_left_before_its_refresh_is_over_is_never_st
 {
     build_all();
     probe_page* const b = pages[1];
+    // A change elsewhere, so that entering the page refreshes it.
+    static_cast<signalling_probe_page*>(b)->store();
     b->modified = true;
     b->on_update = [this, b] {
         b->on_update = nullptr;
@@ -426,6 +432,49 @@ TEST_F(device_editor_fixture, a_page_left_before_its_refresh_is_over_is_never_st
     click_tab(tabs, 1);
     click_tab(tabs, 0);
     EXPECT_NE(std::find(log.begin(), log.end(), "B:apply"), log.end());
+}
+
+// A page entered again is refreshed only when something it shows may have changed since its last
+// refresh: a page stored edits or changed the device at once, something was pasted, the host asked for
+// a refresh, or the filter of inactive units or the view mode changed. Otherwise it stays as the user
+// left it.
+TEST_F(device_editor_fixture, a_page_entered_again_is_refreshed_only_after_a_change)
+{
+    build_all();
+    test_unit own(L"свой", 0, true);
+    struct change
+    {
+        char const* what;
+        std::function<void()> make;
+        bool refreshes;
+    };
+    std::vector<change> const changes = {
+        {"nothing", [] {}, false},
+        {"edits stored as the page is left", [this] { pages[0]->modified = true; }, true},
+        {"edits stored by the host", [this] {
+             pages[0]->modified = true;
+             ed->apply();
+             pages[0]->modified = false;
+         }, true},
+        {"a change the page made at once", [this] { static_cast<signalling_probe_page*>(pages[1])->store(); }, true},
+        {"a paste", [this, &own] {
+             pages[0]->own = &own;
+             ed->paste(&own);
+         }, true},
+        {"a refresh the host asked for", [this] { ed->update(); }, true},
+        {"the filter of inactive units", [] { set_filter_disabled(true); }, true},
+        {"the filter back", [] { set_filter_disabled(false); }, true},
+    };
+    for (change const& c : changes) {
+        click_tab(tabs, 0);
+        pages[0]->modified = false;
+        log.clear();
+        c.make();
+        click_tab(tabs, 2);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "C:update"), c.refreshes ? 1 : 0) << c.what;
+        EXPECT_EQ(log.back(), "item_changed") << c.what;
+    }
+    set_filter_disabled(false);
 }
 
 TEST(device_editor, navigation_builds_the_pages_up_to_the_first_that_takes_the_record)
@@ -455,7 +504,7 @@ TEST(device_editor, navigation_builds_the_pages_up_to_the_first_that_takes_the_r
     // Each page built is refreshed before it is asked; the page after the taker is left unbuilt.
     EXPECT_EQ(log, (strings{"A:apply", "A:update", "A:navigate no", "B:update", "B:navigate no", "C:update",
                             "C:navigate yes", "C:navigate yes", "A:navigate no", "B:navigate no", "C:navigate yes",
-                            "A:is_modified", "A:apply", "C:update", "C:navigate yes"}));
+                            "A:is_modified", "A:apply", "C:navigate yes"}));
     EXPECT_EQ(dynamic_cast<probe_page*>(tabs.widget(3)), nullptr);
 
     // A record no page takes has every page asked, and the current tab stays.
@@ -587,10 +636,10 @@ TEST_F(building_ahead, starts_after_the_first_paint_and_builds_the_pages_left_in
     EXPECT_EQ(ed->current_page(), pages[0]);
     EXPECT_EQ(ed->build_ahead(), false);
 
-    // A page built ahead is refreshed when its tab is shown, as a page visited before.
+    // A page built ahead shows the device already: while nothing changes, its tab shows it as it was made.
     log.clear();
     click_tab(tabs, 2);
-    EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "C:update"}));
+    EXPECT_EQ(log, (strings{"A:is_modified", "A:apply"}));
 }
 
 TEST_F(building_ahead, builds_one_page_a_turn_and_a_click_waiting_goes_before_the_next)
