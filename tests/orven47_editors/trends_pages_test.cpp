@@ -183,7 +183,11 @@ TEST_F(slot_pages, the_upper_level_page_has_two_hundred_fifty_five_slots_and_an_
     EXPECT_EQ(cell(4, 63), nullptr);
     EXPECT_EQ(cell(4, 62)->currentData().toInt(), DO01_03 + 1);
     EXPECT_EQ(page->save().size(), 255u);
+    // Looking stores nothing: leaving keeps the slots as they were.
+    std::vector<unsigned> const before = up_refs(pages->dev());
     EXPECT_FALSE(page->is_modified());
+    pages->leave();
+    EXPECT_EQ(up_refs(pages->dev()), before);
 }
 
 TEST_F(slot_pages, a_pick_reaches_the_model_when_the_page_is_left)
