@@ -12,6 +12,7 @@
 #include "orven47/editors/device_editor.hpp"
 #include "orven47/editors/general_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
+#include "orven47/editors/staged_page.hpp"
 #include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -33,6 +34,8 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -531,18 +534,47 @@ private:
     QVariant before;
 };
 
-// Four probe pages A to D over a tab widget not shown yet, with building ahead switched on.
+// A probe page that leaves three parts of its making for later, each noted as it is made. Its refresh
+// makes the parts still left first, noting how many.
+class staged_probe_page : public probe_page, public staged_page
+{
+public:
+    using probe_page::probe_page;
+
+    bool make_next_part() override
+    {
+        if (left == 0)
+            return false;
+        --left;
+        log->push_back(tag + ":part");
+        return true;
+    }
+
+    void update() override
+    {
+        if (left > 0)
+            log->push_back(tag + ":rest " + std::to_string(std::exchange(left, 0)));
+        probe_page::update();
+    }
+
+private:
+    int left = 3;
+};
+
+// Four probe pages A to D over a tab widget not shown yet, with building ahead switched on; B made in
+// parts when staged.
 class building_ahead : public ::testing::Test
 {
 protected:
-    void make(bool ahead = true)
+    void make(bool ahead = true, bool staged = false)
     {
         switch_ = std::make_unique<scoped_building_ahead>(ahead);
         tabs.resize(600, 400);
         ed = std::make_unique<device_editor>(dev, &tabs,
                                              device_editor::page_roster{
                                                  {L"Первая", probe<probe_page>("A", log, &pages)},
-                                                 {L"Вторая", probe<probe_page>("B", log, &pages)},
+                                                 {L"Вторая", staged ? probe<staged_probe_page>("B", log, &pages)
+                                                                    : probe<probe_page>("B", log, &pages)},
                                                  {L"Третья", probe<probe_page>("C", log, &pages)},
                                                  {L"Четвертая", probe<probe_page>("D", log, &pages)},
                                              });
@@ -701,6 +733,48 @@ TEST_F(building_ahead, is_held_by_the_application_switch)
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(ed->build_ahead());
     EXPECT_EQ(log, strings{"B:update"});
+}
+
+// A page made in parts is built ahead a part a step: no step makes more than one, and the page is shown
+// the device only once they are all made. A click on its tab while parts are left takes the page at
+// once, its refresh making the rest, and the steps go on with the next page; nothing was stored of the
+// page, which never showed the device before.
+TEST_F(building_ahead, makes_a_page_a_part_a_step_and_a_click_takes_the_page_with_its_parts_left)
+{
+    make(false, true);
+    tabs.show();
+    strings steps;
+    auto step = [&] {
+        log.clear();
+        EXPECT_TRUE(ed->build_ahead());
+        EXPECT_LE(log.size(), 1u) << (log.empty() ? "" : log.back());
+        steps.insert(steps.end(), log.begin(), log.end());
+    };
+    // Made, then its three parts, then shown the device.
+    for (int i = 0; i < 5; ++i)
+        step();
+    EXPECT_EQ(steps, (strings{"B:part", "B:part", "B:part", "B:update"}));
+    while (ed->page_count() < 3)
+        step();
+    ASSERT_EQ(pages.size(), 3u);
+
+    // Again, with a click after the first part.
+    ed.reset();
+    pages.clear();
+    make(false, true);
+    tabs.show();
+    steps.clear();
+    step();
+    step();
+    EXPECT_EQ(steps, strings{"B:part"});
+    log.clear();
+    click_tab(tabs, 1);
+    EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "B:rest 2", "B:update"}));
+    EXPECT_EQ(ed->current_page(), pages[1]);
+    log.clear();
+    EXPECT_TRUE(ed->build_ahead());
+    EXPECT_EQ(ed->page_count(), 3u);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST(device_editor, remembers_the_network_tabs_where_their_pages_land)
