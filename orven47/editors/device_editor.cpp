@@ -527,14 +527,21 @@ bool device_editor::prepare_step(std::size_t i)
         if (QWidget* stack = widget->parentWidget())
             widget->resize(stack->size());
         widget->ensurePolished();
-        next = ahead_step::render;
+        next = ahead_step::render_top;
         return true;
-    case ahead_step::render: {
-        // Laid out and drawn once out of sight: the sizes of its widgets and its fonts are made now
-        // rather than at the click.
+    case ahead_step::render_top:
+    case ahead_step::render_bottom: {
+        // Laid out and drawn once out of sight, its upper half in one step and the lower in the next
+        // (drawing a large page whole takes as long as the rest of its steps): the sizes of its widgets
+        // and its fonts are made now rather than at the click.
+        bool const top = next == ahead_step::render_top;
+        int const half = widget->height() / 2;
         QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
-        widget->render(&drawn);
-        return false;
+        widget->render(&drawn, QPoint(),
+                       top ? QRegion(0, 0, widget->width(), half)
+                           : QRegion(0, half, widget->width(), widget->height() - half));
+        next = ahead_step::render_bottom;
+        return top;
     }
     }
     return false;

@@ -83,12 +83,13 @@ public:
     // Building pages ahead. After the tab widget's first paint the editor builds the pages not built yet,
     // in tab order, a step in each turn of the event loop that finds it with nothing else to do: a page is
     // made in one turn, makes the parts it leaves for later (a staged_page) one a turn, is shown the
-    // device in the next, then styled, then laid out and drawn unseen, so that a tab clicked later shows a
-    // page already made instead of making it then, and input waits for no more than one step. A page
-    // built ahead is as a page never visited: nothing edited, nothing stored, and it counts as shown only
-    // once its refresh is over. A page clicked while it is on its way is finished by the click. It waits
-    // while a modal window or a popup is open. Switched off for the whole process by the application's
-    // property build_ahead_property set to false (tests that count the pages built hold it so).
+    // device in the next, then styled, then laid out and drawn unseen in two halves, so that a tab clicked
+    // later shows a page already made instead of making it then, and input waits for no more than one
+    // step. A page built ahead is as a page never visited: nothing edited, nothing stored, and it counts
+    // as shown only once its refresh is over. A page clicked while it is on its way is finished by the
+    // click. It waits while a modal window or a popup is open. Switched off for the whole process by the
+    // application's property build_ahead_property set to false (tests that count the pages built hold it
+    // so).
     static constexpr char const* build_ahead_property = "kavro5_build_pages_ahead";
     // Takes the next step of building ahead now, as the idle turn does; false when every page was built
     // and prepared already.
@@ -126,8 +127,8 @@ private:
         bool seen_filter = false;
     };
     // Where building ahead is with the page it prepares: the parts the page left for later, its refresh,
-    // its styles, and its layout and drawing.
-    enum class ahead_step { parts, refresh, polish, render };
+    // its styles, and its layout and drawing, the upper half and then the lower.
+    enum class ahead_step { parts, refresh, polish, render_top, render_bottom };
     // Counts the editor's work in a page while it lives (is_busy).
     class work_guard;
 
