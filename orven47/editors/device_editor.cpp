@@ -217,6 +217,8 @@ void device_editor::refresh(std::size_t i)
 {
     editor* const page = pages[i].page.get();
     pages[i].shown = false;
+    if (auto* staged = dynamic_cast<staged_page*>(page); staged && pages[i].made != changes)
+        staged->parts_outdated();
     page->update();
     if (i < pages.size() && pages[i].page.get() == page) {
         pages[i].shown = true;
@@ -267,6 +269,7 @@ editor* device_editor::build(std::size_t i)
         if (!t.page)
             throw std::logic_error("device_editor: a roster entry built no page");
         t.page->set_readonly(is_readonly());
+        t.made = changes;
     }
     return t.page.get();
 }

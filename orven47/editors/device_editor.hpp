@@ -123,6 +123,9 @@ private:
         // filter of inactive units it showed: while they hold, the page shows the device as it is, and
         // its visit keeps it as the user left it.
         std::uint64_t seen = 0;
+        // The count of changes when the page was made: what its parts (a staged_page) filled from the
+        // device stands for it as it is while the count holds.
+        std::uint64_t made = 0;
         bool seen_readonly = false;
         bool seen_filter = false;
     };
