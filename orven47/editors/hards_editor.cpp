@@ -60,16 +60,27 @@ hards_editor::hards_editor(orven47& dev, QWidget* parent)
     connect(list_, &QTreeWidget::currentItemChanged, this, &hards_editor::update_ctrls);
 }
 
-// After the form's two empty pages. Made in the stack, not moved there: each move of a finished form
-// restyles its whole tree. What a form stores at once is a change of the device as much as what the page
-// applies.
+namespace {
+
+// A form of the page, after the form's two empty pages. Made in the stack, not moved there: each move of
+// a finished form restyles its whole tree. It keeps the tree's captions current, and what it stores at
+// once is a change of the device as much as what the page applies.
+template <class Form>
+Form* make_form(hards_editor* page, orven47& device, QStackedWidget* stack, QTreeWidget* tree)
+{
+    auto* form = new Form(device, stack);
+    stack->addWidget(form);
+    form->set_tree(tree);
+    QObject::connect(form, &Form::stored, page, &hards_editor::config_changed);
+    return form;
+}
+
+} // namespace
+
 inputs_editor* hards_editor::inputs_form()
 {
     if (!inputs) {
-        inputs = new inputs_editor(device, ui->stackedWidget);
-        ui->stackedWidget->addWidget(inputs);
-        inputs->set_tree(list_);
-        connect(inputs, &inputs_editor::stored, this, &hards_editor::config_changed);
+        inputs = make_form<inputs_editor>(this, device, ui->stackedWidget, list_);
         settle_form(list_, inputs);
     }
     return inputs;
@@ -78,10 +89,7 @@ inputs_editor* hards_editor::inputs_form()
 outputs_editor* hards_editor::outputs_form()
 {
     if (!outputs) {
-        outputs = new outputs_editor(device, ui->stackedWidget);
-        ui->stackedWidget->addWidget(outputs);
-        outputs->set_tree(list_);
-        connect(outputs, &outputs_editor::stored, this, &hards_editor::config_changed);
+        outputs = make_form<outputs_editor>(this, device, ui->stackedWidget, list_);
         settle_form(list_, outputs);
     }
     return outputs;
@@ -90,10 +98,7 @@ outputs_editor* hards_editor::outputs_form()
 calcs_editor* hards_editor::calcs_form()
 {
     if (!calcs) {
-        auto* made = new calcs_editor(device, ui->stackedWidget);
-        ui->stackedWidget->addWidget(made);
-        made->set_tree(list_);
-        connect(made, &calcs_editor::stored, this, &hards_editor::config_changed);
+        auto* made = make_form<calcs_editor>(this, device, ui->stackedWidget, list_);
         // The calculated-channel form is larger still: its widgets come with its first use.
         made->init_ui();
         settle_form(list_, made);
