@@ -1,5 +1,7 @@
 #include "orven47/editors/channel_pickers.hpp"
 
+#include "orven47/editors/text_width.hpp"
+
 #include "orven47/model/calc_input.hpp"
 #include "orven47/model/command.hpp"
 #include "orven47/model/channel.hpp"
@@ -22,6 +24,8 @@
 #include <QStyleOptionComboBox>
 #include <QVariant>
 
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,8 +37,44 @@ constexpr int PLACEHOLDER_ROLE = Qt::UserRole + 3;
 
 // The value set_chan_combo showed last, kept on the combo itself.
 constexpr char const* STORED_VALUE = "_stored_channel_";
+// Set on a box that takes its width from the entries appended here (fit_to_entry).
+constexpr char const* FITTED = "_fitted_to_entries_";
 
 wchar_t const* const INDENT = L"   ";
+
+// A box that sizes itself by its entries measures them all each time it is first shown anew, shaping
+// every entry's text: a list of a thousand channels takes milliseconds, at every first showing of a
+// page. Such a box takes instead the width of the widest entry appended here, measured once as the
+// entry comes (text_width), as a minimum contents length: a number of the box's "X" beside the place of
+// an icon (Qt's policy without the icon's place is on its way out). A box whose page chose another way
+// to size it keeps that.
+constexpr auto SIZED_BY_LENGTH = QComboBox::AdjustToMinimumContentsLengthWithIcon;
+
+bool sized_by_entries(QComboBox const* combo)
+{
+    QComboBox::SizeAdjustPolicy const sizing = combo->sizeAdjustPolicy();
+    return sizing == QComboBox::AdjustToContentsOnFirstShow
+        || (sizing == SIZED_BY_LENGTH && combo->property(FITTED).toBool());
+}
+
+void fit_to_length(QComboBox* combo, int length)
+{
+    if (combo->sizeAdjustPolicy() != SIZED_BY_LENGTH) {
+        combo->setProperty(FITTED, true);
+        combo->setSizeAdjustPolicy(SIZED_BY_LENGTH);
+    }
+    if (length > combo->minimumContentsLength())
+        combo->setMinimumContentsLength(length);
+}
+
+void fit_to_entry(QComboBox* combo, QString const& text)
+{
+    if (!sized_by_entries(combo))
+        return;
+    int const x = std::max(1, combo->fontMetrics().horizontalAdvance(QLatin1Char('X')));
+    double const beside_icon = text_width(combo->font(), text) - combo->iconSize().width() - 4;
+    fit_to_length(combo, std::max(1, static_cast<int>(std::ceil(beside_icon / x))));
+}
 
 void append_item(QComboBox* combo, std::wstring const& text, int value, bool active, bool logical)
 {
@@ -47,6 +87,7 @@ void append_item(QComboBox* combo, std::wstring const& text, int value, bool act
         combo->setItemData(index, active, ACTIVE_ROLE);
         combo->setItemData(index, logical, LOGICAL_ROLE);
         combo->setItemData(index, font, Qt::FontRole);
+        fit_to_entry(combo, combo->itemText(index));
         return;
     }
     // The row whole before it joins the list, as addItem makes it: the list and its combo box hear of
@@ -57,6 +98,7 @@ void append_item(QComboBox* combo, std::wstring const& text, int value, bool act
     item->setData(logical, LOGICAL_ROLE);
     item->setData(font, Qt::FontRole);
     model->appendRow(item);
+    fit_to_entry(combo, item->text());
 }
 
 void add_header(QComboBox* combo, wchar_t const* caption)

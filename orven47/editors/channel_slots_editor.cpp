@@ -117,9 +117,10 @@ void channel_slots_editor::update()
 {
     // Asked every time: a page may record what it asks about.
     bool const asked = rebuilds();
-    if (!ui || asked || !same_boards(dev.mod(), built_for))
-        init_ui();
-    built_for = dev.mod();
+    if (!ui)
+        build_form();
+    if (!listed || asked || !same_boards(dev.mod(), built_for))
+        build_lists();
 
     if (is_readonly()) {
         ui->editor->hide();
@@ -195,35 +196,49 @@ void channel_slots_editor::fill_channel_model()
     fill_extern_chans_combo(dev, combo, 1, false, true, filter_active_extern_chan);
 }
 
-void channel_slots_editor::init_ui()
+bool channel_slots_editor::make_next_part()
 {
     if (!ui) {
-        ui = std::make_unique<Ui::channel_slots_editor>();
-        ui->setupUi(this);
-        tables = {ui->table1, ui->table2, ui->table3, ui->table4};
-        connect(ui->default_2, &QPushButton::clicked, this, [this] { on_default(); });
-        connect(ui->reset, &QPushButton::clicked, this, [this] { on_reset(); });
-        set_tooltip(ui->default_2, L"Устанавливает значения сетевых\n\rпараметров по умолчанию");
-        set_tooltip(ui->reset, L"Устанавливает всем сетевым параметрам значение «Нет».");
-        for (QTableWidget* table : tables) {
-            auto* cells = new combo_cell_delegate(table, nullptr, [](QComboBox* combo) {
-                combo->setMinimumContentsLength(CELL_MIN_CHARS);
-                combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            });
-            table->setItemDelegateForColumn(0, cells);
-            combo_cell_delegate::set_triggers(table);
-            delegates.push_back(cells);
-            set_tooltip(table, L"Задает канал Контролера, который будет\n\rставиться в соответствие выбранному\n\r"
-                               L"сетевому параметру. Нет или номера\n\rвходных, расчетных, дискретных\n\r"
-                               L"выходных и\u00a0внешних каналов");
-            auto* corner = new QLabel(QStringLiteral("№"), table);
-            corner->setObjectName(QString::fromLatin1(CORNER_NAME));
-            corner->setAlignment(Qt::AlignCenter);
-            corner->setAttribute(Qt::WA_TransparentForMouseEvents);
-            new corner_keeper(table, corner);
-        }
+        build_form();
+        return true;
     }
+    if (!listed) {
+        build_lists();
+        return true;
+    }
+    return false;
+}
 
+void channel_slots_editor::build_form()
+{
+    ui = std::make_unique<Ui::channel_slots_editor>();
+    ui->setupUi(this);
+    tables = {ui->table1, ui->table2, ui->table3, ui->table4};
+    connect(ui->default_2, &QPushButton::clicked, this, [this] { on_default(); });
+    connect(ui->reset, &QPushButton::clicked, this, [this] { on_reset(); });
+    set_tooltip(ui->default_2, L"Устанавливает значения сетевых\n\rпараметров по умолчанию");
+    set_tooltip(ui->reset, L"Устанавливает всем сетевым параметрам значение «Нет».");
+    for (QTableWidget* table : tables) {
+        auto* cells = new combo_cell_delegate(table, nullptr, [](QComboBox* combo) {
+            combo->setMinimumContentsLength(CELL_MIN_CHARS);
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        });
+        table->setItemDelegateForColumn(0, cells);
+        combo_cell_delegate::set_triggers(table);
+        delegates.push_back(cells);
+        set_tooltip(table, L"Задает канал Контролера, который будет\n\rставиться в соответствие выбранному\n\r"
+                           L"сетевому параметру. Нет или номера\n\rвходных, расчетных, дискретных\n\r"
+                           L"выходных и\u00a0внешних каналов");
+        auto* corner = new QLabel(QStringLiteral("№"), table);
+        corner->setObjectName(QString::fromLatin1(CORNER_NAME));
+        corner->setAlignment(Qt::AlignCenter);
+        corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        new corner_keeper(table, corner);
+    }
+}
+
+void channel_slots_editor::build_lists()
+{
     auto_wait_cursor busy;
     // The cells' editors go with the tables' rows before the model they show.
     for (QTableWidget* table : tables) {
@@ -262,6 +277,8 @@ void channel_slots_editor::init_ui()
         table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
         init_scrolling(table);
     }
+    built_for = dev.mod();
+    listed = true;
 }
 
 void channel_slots_editor::on_default()

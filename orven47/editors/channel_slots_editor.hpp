@@ -2,6 +2,8 @@
 
 #include "orven47/model/modif.hpp"
 
+#include "orven47/editors/staged_page.hpp"
+
 #include "uishared/editor.hpp"
 
 #include <QWidget>
@@ -48,7 +50,7 @@ class channel_slots_editor;
 // real combo, over the item model of a hidden combo the page owns, which every cell's entry comes from.
 // The form is built on the first update, and the tables are rebuilt only when the internal boards
 // change (or what rebuilds() adds), so other updates only set the cells whose channel changed.
-class channel_slots_editor : public QWidget, public editor
+class channel_slots_editor : public QWidget, public editor, public staged_page
 {
     Q_OBJECT
 
@@ -64,6 +66,8 @@ public:
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
     void paste(unit const* u) override;
+    // The form, then the channel lists and the tables' rows, as parts of their own.
+    bool make_next_part() override;
 
     // The tables' channel references, slot by slot (0 for a row without a combo).
     std::vector<unsigned> save() const;
@@ -89,7 +93,10 @@ protected:
     orven47& dev;
 
 private:
-    void init_ui();
+    // The form and the tables' cell editors.
+    void build_form();
+    // The channel list of the cells and the tables' rows, for the boards the device has now.
+    void build_lists();
     void fill_channel_model();
     // The cell of the slot; null past the slots.
     QTableWidgetItem* cell(int slot) const;
@@ -100,8 +107,9 @@ private:
     int const rows_;
     int const slots_;
     std::unique_ptr<Ui::channel_slots_editor> ui;
-    // The boards the lists were built for.
+    // The boards the lists were built for, once they were.
     modif built_for;
+    bool listed = false;
     // The combo whose item model every cell shows.
     std::unique_ptr<QComboBox> model_combo;
     std::vector<QTableWidget*> tables;

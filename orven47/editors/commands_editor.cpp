@@ -31,10 +31,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
 constexpr int DESCRIPTION_LENGTH = 150;
+// The groups of the channel pickers (fill_picker_group).
+constexpr int PICKER_GROUPS = 3;
 constexpr int ID_ROLE = Qt::UserRole;
 // The least width of the labels of the groups "Общие" and "Условие запуска".
 constexpr int LABEL_WIDTH = 171;
@@ -285,8 +288,22 @@ void commands_editor::fill_list()
         for (unsigned i = 0; i < cmds.size(); ++i)
             add_list_item(list_, caption_of(cmds[i], i), static_cast<int>(i), cmds[i].is_enabled());
     }
-    fill_pickers();
+    for (int group = std::exchange(picked_ahead, 0); group < PICKER_GROUPS; ++group)
+        fill_picker_group(group);
     fill_next_combo();
+}
+
+bool commands_editor::make_next_part()
+{
+    if (picked_ahead >= PICKER_GROUPS)
+        return false;
+    fill_picker_group(picked_ahead++);
+    return true;
+}
+
+void commands_editor::parts_outdated()
+{
+    picked_ahead = 0;
 }
 
 bool commands_editor::is_active(int id) const
@@ -486,15 +503,20 @@ command commands_editor::save()
     return c;
 }
 
-void commands_editor::fill_pickers()
+void commands_editor::fill_picker_group(int group)
 {
-    QComboBox* chan = ui->cs_chan;
-    chan->clear();
-    fill_inputs_combo(chan, device, 0, false, filter_active_input);
-    fill_aout_combo(device, chan, 0, false, filter_active_input);
-    fill_extern_chans_combo(device, chan, 0, false, true, filter_active_extern_chan);
-    fill_dout_combo(device, chan, 0, false, filter_active_output);
-    fill_action_pickers();
+    if (group == 0) {
+        QComboBox* chan = ui->cs_chan;
+        chan->clear();
+        fill_inputs_combo(chan, device, 0, false, filter_active_input);
+        fill_aout_combo(device, chan, 0, false, filter_active_input);
+        fill_extern_chans_combo(device, chan, 0, false, true, filter_active_extern_chan);
+        fill_dout_combo(device, chan, 0, false, filter_active_output);
+    } else if (group == 1) {
+        fill_action_pickers();
+    } else {
+        fill_value_pickers();
+    }
 }
 
 void commands_editor::fill_next_combo()
@@ -586,15 +608,18 @@ void commands_editor::fill_action_pickers()
     ui->cycl_ev_num->clear();
     fill_action_stages_combo(ui->cycl_ev_num, device);
 
+    ui->reg_ev_num->clear();
+    fill_regulators_combo(0, false, {}, ui->reg_ev_num, device);
+}
+
+void commands_editor::fill_value_pickers()
+{
     for (QComboBox* values : {ui->inp_val_chan, ui->reg_prog_task, ui->reg_val_chan}) {
         values->clear();
         fill_inputs_combo(values, device, 0, false, is_analog_valued);
         fill_aout_combo(device, values, 0, false, is_analog_valued);
         fill_extern_chans_combo(device, values, 0, false, true, is_active_analog_extern_chan);
     }
-
-    ui->reg_ev_num->clear();
-    fill_regulators_combo(0, false, {}, ui->reg_ev_num, device);
 }
 
 void commands_editor::fill_inp_chan_combo()

@@ -2,6 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
+#include "orven47/editors/staged_page.hpp"
 #include "orven47/model/command.hpp"
 
 #include <array>
@@ -29,7 +30,7 @@ void fill_action_stages_combo(QComboBox* combo, orven47 const& dev);
 // condition and up to five actions. The form is the working copy of the current command, and
 // acts_copy that of its actions while the user moves between them; the model changes when the page
 // stores the command (leaving it, the host's apply, a paste, an edit of its name).
-class commands_editor : public list_editor
+class commands_editor : public list_editor, public staged_page
 {
     Q_OBJECT
 
@@ -60,12 +61,19 @@ public:
     command save();
     void load(command const& source);
 
+    // The channel pickers of the form filled ahead of the first refresh, a group a part: they hold every
+    // channel, and filling them is the most of the page's first refresh.
+    bool make_next_part() override;
+    void parts_outdated() override;
+
 private:
     // No slot: the form's setupUi would take its name for an auto-connection and warn that it finds no
     // object "action".
     void on_action_changed(QListWidgetItem* curr, QListWidgetItem* prev);
     void set_tooltips();
-    void fill_pickers();
+    // The channel pickers, in three groups: the cause channel; the action pickers of channels, screens,
+    // stages and regulators; those of values.
+    void fill_picker_group(int group);
     void fill_next_combo();
     // "next_cmd" shows command k (1-based; 0 none), kept when the list has no such entry.
     void show_next(int k);
@@ -78,6 +86,7 @@ private:
 
     // The action editor.
     void fill_action_pickers();
+    void fill_value_pickers();
     void fill_inp_chan_combo();
     void fill_actions();
     void show_action_page();
@@ -89,6 +98,8 @@ private:
 
     std::unique_ptr<Ui::commands_editor> ui;
     orven47& device;
+    // The picker groups filled ahead, which the first refresh keeps.
+    int picked_ahead = 0;
     std::array<command::action, command::MAX_ACTIONS> acts_copy{};
     // The command as the form showed it; only one edited since is stored.
     shown_item as_shown;

@@ -11,8 +11,10 @@
 #include "orven47/editors/network_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
 #include "orven47/editors/regulators_editor.hpp"
+#include "orven47/editors/revisited_page.hpp"
 #include "orven47/editors/rigs_editor.hpp"
 #include "orven47/editors/stage_editor.hpp"
+#include "orven47/editors/staged_page.hpp"
 #include "orven47/editors/stat_editor.hpp"
 #include "orven47/editors/tables_editor.hpp"
 #include "orven47/editors/trends_editor.hpp"
@@ -28,6 +30,7 @@
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
+#include "uishared/shared_flags.hpp"
 
 #include <QApplication>
 #include <QEvent>
@@ -155,7 +158,10 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     // The status bar's count of scheme elements follows the configuration from its first showing on,
     // whether or not the schemes page was ever built: every change of the device is told here.
     show_element_use(device);
-    connect(this, &device_editor::config_changed, this, [this] { show_element_use(device); });
+    connect(this, &device_editor::config_changed, this, [this] {
+        ++changes;
+        show_element_use(device);
+    });
     connect(this, &device_editor::item_changed, this, [this] { show_element_use(device); });
 
     // Network parameters exist only on the ORVBUS field bus: with MODBUS as the lower-level bus
@@ -185,7 +191,7 @@ void device_editor::clear()
     tabs->removeEventFilter(this);
     if (ahead)
         ahead->stop();
-    unprepared = -1;
+    preparing = -1;
     current = nullptr;
     for (tab_page& t : pages) {
         delete t.stand_in;
@@ -212,9 +218,22 @@ void device_editor::refresh(std::size_t i)
 {
     editor* const page = pages[i].page.get();
     pages[i].shown = false;
+    if (auto* staged = dynamic_cast<staged_page*>(page); staged && pages[i].made != changes)
+        staged->parts_outdated();
     page->update();
-    if (i < pages.size() && pages[i].page.get() == page)
+    if (i < pages.size() && pages[i].page.get() == page) {
         pages[i].shown = true;
+        pages[i].seen = changes;
+        pages[i].seen_readonly = page->is_readonly();
+        pages[i].seen_filter = is_filter_disabled();
+    }
+}
+
+bool device_editor::up_to_date(std::size_t i) const
+{
+    tab_page const& t = pages[i];
+    return t.page && t.shown && t.seen == changes && t.seen_readonly == t.page->is_readonly()
+        && t.seen_filter == is_filter_disabled();
 }
 
 int device_editor::index_of(editor const* page) const
@@ -251,6 +270,7 @@ editor* device_editor::build(std::size_t i)
         if (!t.page)
             throw std::logic_error("device_editor: a roster entry built no page");
         t.page->set_readonly(is_readonly());
+        t.made = changes;
     }
     return t.page.get();
 }
@@ -310,6 +330,9 @@ void device_editor::update()
 {
     work_guard const busy(*this);
     auto_wait_cursor wait(false);
+    // Asked for when what the pages show changed outside them (the view mode, the filter of inactive
+    // units): every page shows it at its next visit.
+    ++changes;
     // Pages built later take the flag as they are built.
     for (tab_page const& t : pages)
         if (t.page)
@@ -365,8 +388,11 @@ bool device_editor::can_paste(unit const* u)
 
 void device_editor::paste(unit const* u)
 {
-    if (current)
-        current->paste(u);
+    if (!current)
+        return;
+    // Some pages store what is pasted at once.
+    ++changes;
+    current->paste(u);
 }
 
 bool device_editor::navigate(validator::record const& record)
@@ -388,6 +414,7 @@ bool device_editor::navigate(validator::record const& record)
         if (!current->apply_edits())
             return false;
     }
+    ++changes;
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (pages[i].page)
             refresh(i);
@@ -434,7 +461,7 @@ bool device_editor::eventFilter(QObject* watched, QEvent* event)
 
 void device_editor::next_ahead_turn(int delay_ms)
 {
-    if (unprepared < 0 && std::none_of(pages.begin(), pages.end(), [](tab_page const& t) { return !t.page; }))
+    if (preparing < 0 && std::none_of(pages.begin(), pages.end(), [](tab_page const& t) { return !t.page; }))
         return;
     if (!ahead) {
         ahead = new QTimer(this);
@@ -464,25 +491,16 @@ void device_editor::on_ahead_turn()
 bool device_editor::build_ahead()
 {
     work_guard const busy(*this);
-    // A page takes two turns, so that input waits for neither whole: made, then shown the device as a
-    // visit shows it (a visit refreshes it again) and laid out and drawn once out of sight, which makes
-    // its styles, fonts and the sizes of its widgets now rather than at the click.
-    if (unprepared >= 0) {
-        std::size_t const i = static_cast<std::size_t>(std::exchange(unprepared, -1));
-        // A page visited meanwhile was refreshed and shown by its visit.
-        if (i < pages.size() && pages[i].page && pages[i].page.get() != current) {
-            try {
-                refresh(i);
-                if (auto* widget = dynamic_cast<QWidget*>(pages[i].page.get())) {
-                    if (QWidget* stack = widget->parentWidget())
-                        widget->resize(stack->size());
-                    QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
-                    widget->render(&drawn);
-                }
-            } catch (std::exception const&) {
-                // The page stands; its visit refreshes it again and shows what fails there.
-            }
+    if (preparing >= 0) {
+        std::size_t const i = static_cast<std::size_t>(preparing);
+        bool more = false;
+        try {
+            more = prepare_step(i);
+        } catch (std::exception const&) {
+            // The page stands; its visit refreshes it again and shows what fails there.
         }
+        if (!more)
+            preparing = -1;
         return true;
     }
     auto const left = std::find_if(pages.begin(), pages.end(), [](tab_page const& t) { return !t.page; });
@@ -490,8 +508,53 @@ bool device_editor::build_ahead()
         return false;
     std::size_t const i = static_cast<std::size_t>(left - pages.begin());
     build(i);
-    unprepared = static_cast<int>(i);
+    preparing = static_cast<int>(i);
+    next = ahead_step::parts;
     return true;
+}
+
+bool device_editor::prepare_step(std::size_t i)
+{
+    // A page visited meanwhile was refreshed, styled and drawn by its visit.
+    editor* const page = i < pages.size() ? pages[i].page.get() : nullptr;
+    if (!page || page == current)
+        return false;
+    auto* const widget = dynamic_cast<QWidget*>(page);
+    switch (next) {
+    case ahead_step::parts:
+        if (auto* staged = dynamic_cast<staged_page*>(page); staged && staged->make_next_part())
+            return true;
+        next = ahead_step::refresh;
+        [[fallthrough]];
+    case ahead_step::refresh:
+        // Shown the device as a visit shows it; the visit keeps what this showed while nothing changes.
+        if (!up_to_date(i))
+            refresh(i);
+        next = ahead_step::polish;
+        return widget != nullptr;
+    case ahead_step::polish:
+        // The styles of all its widgets, and the size its tab gives it.
+        if (QWidget* stack = widget->parentWidget())
+            widget->resize(stack->size());
+        widget->ensurePolished();
+        next = ahead_step::render_top;
+        return true;
+    case ahead_step::render_top:
+    case ahead_step::render_bottom: {
+        // Laid out and drawn once out of sight, its upper half in one step and the lower in the next
+        // (drawing a large page whole takes as long as the rest of its steps): the sizes of its widgets
+        // and its fonts are made now rather than at the click.
+        bool const top = next == ahead_step::render_top;
+        int const half = widget->height() / 2;
+        QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
+        widget->render(&drawn, QPoint(),
+                       top ? QRegion(0, 0, widget->width(), half)
+                           : QRegion(0, half, widget->width(), widget->height() - half));
+        next = ahead_step::render_bottom;
+        return top;
+    }
+    }
+    return false;
 }
 
 void device_editor::on_tab_changed(int index)
@@ -511,6 +574,9 @@ void device_editor::on_tab_changed(int index)
             return;
         }
     }
+    // A page on its way ahead is finished here: the visit shows it the device and draws it.
+    if (preparing == index)
+        preparing = -1;
     try {
         current = build(static_cast<std::size_t>(index));
     } catch (std::exception const& e) {
@@ -524,6 +590,11 @@ void device_editor::on_tab_changed(int index)
         emit item_changed();
         return;
     }
-    refresh(static_cast<std::size_t>(index));
+    // A page that shows the device as it is stays as the user left it: its current item, its lists and
+    // where they were scrolled to.
+    if (!up_to_date(static_cast<std::size_t>(index)))
+        refresh(static_cast<std::size_t>(index));
+    else if (auto* again = dynamic_cast<revisited_page*>(current))
+        again->revisit();
     emit item_changed();
 }

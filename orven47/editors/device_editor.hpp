@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTabWidget>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -79,11 +80,14 @@ public:
     // The page of the current tab; null only after the tab widget reported an index outside the pages.
     editor* current_page() const { return current; }
 
-    // Building pages ahead. After the tab widget's first paint the editor builds the first page not built
-    // yet in one turn of the event loop, and shows it the device and lays it out unseen in the next, a turn
-    // whenever the loop has nothing else to do, so that a tab clicked later shows a page already made
-    // instead of making it then. A page built ahead is as a page never visited: nothing edited, nothing
-    // stored. It waits while a modal window or a popup is open. Switched off for the whole process by the
+    // Building pages ahead. After the tab widget's first paint the editor builds the pages not built yet,
+    // in tab order, a step in each turn of the event loop that finds it with nothing else to do: a page is
+    // made in one turn, makes the parts it leaves for later (a staged_page) one a turn, is shown the
+    // device in the next, then styled, then laid out and drawn unseen in two halves, so that a tab clicked
+    // later shows a page already made instead of making it then, and input waits for no more than one
+    // step. A page built ahead is as a page never visited: nothing edited, nothing stored, and it counts
+    // as shown only once its refresh is over. A page clicked while it is on its way is finished by the
+    // click. It waits while a modal window or a popup is open. Switched off for the whole process by the
     // application's property build_ahead_property set to false (tests that count the pages built hold it
     // so).
     static constexpr char const* build_ahead_property = "kavro5_build_pages_ahead";
@@ -115,7 +119,19 @@ private:
         // The page's widgets show the device: its last refresh went through. Until then they hold the
         // form's own values, and storing them would put those over the configuration.
         bool shown = false;
+        // The count of changes (changes) when the page's last refresh was over, and the view mode and the
+        // filter of inactive units it showed: while they hold, the page shows the device as it is, and
+        // its visit keeps it as the user left it.
+        std::uint64_t seen = 0;
+        // The count of changes when the page was made: what its parts (a staged_page) filled from the
+        // device stands for it as it is while the count holds.
+        std::uint64_t made = 0;
+        bool seen_readonly = false;
+        bool seen_filter = false;
     };
+    // Where building ahead is with the page it prepares: the parts the page left for later, its refresh,
+    // its styles, and its layout and drawing, the upper half and then the lower.
+    enum class ahead_step { parts, refresh, polish, render_top, render_bottom };
     // Counts the editor's work in a page while it lives (is_busy).
     class work_guard;
 
@@ -128,6 +144,10 @@ private:
     void clear();
     // Refreshes page i from the device; it counts as shown once the refresh is over.
     void refresh(std::size_t i);
+    // Page i shows the device as it is: its last refresh went through and nothing changed since.
+    bool up_to_date(std::size_t i) const;
+    // Takes the next step of preparing page preparing; false when the page is ready.
+    bool prepare_step(std::size_t i);
     // The index of the page, or -1.
     int index_of(editor const* page) const;
     // The current page shows the device, so that its widgets may be stored.
@@ -145,8 +165,13 @@ private:
     int building = -1;
     // The idle turns of building ahead; null until the tab widget's first paint.
     QTimer* ahead = nullptr;
-    // The tab whose page was built ahead and waits for its next turn to be shown the device; -1 for none.
-    int unprepared = -1;
+    // The tab whose page was made ahead and is being prepared, at step next; -1 for none.
+    int preparing = -1;
+    ahead_step next = ahead_step::parts;
+    // The changes the device has been told of while the editor lives: a store of a page, a paste, a
+    // refresh the host asks for (the view mode or the filter of inactive units changed). A page refreshed
+    // since the last of them shows the device as it is.
+    std::uint64_t changes = 0;
     // How deep the editor is in building, showing or storing a page (is_busy).
     int working = 0;
 

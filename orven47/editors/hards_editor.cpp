@@ -10,6 +10,7 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/output_modules.hpp"
 
+#include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
 
 #include <QMessageBox>
@@ -32,6 +33,20 @@ bool is_input_unit(unit const* u)
     return dynamic_cast<analog_input const*>(u) || dynamic_cast<discrete_input const*>(u);
 }
 
+// A form made after its page is set up as the page's own widgets were when the page was made: the wheel
+// and the Tab stops of its fields. It would take the window's last Tab stops: its stops are put right
+// after the tree instead, where they were when the forms came with the page. Qt moves no widget that
+// takes no focus, with its children, in the Tab order: the form takes Tab focus for the move only.
+void settle_form(QWidget* tree, QWidget* form)
+{
+    init_scrolling(form);
+    init_tab_stops(form);
+    Qt::FocusPolicy const policy = form->focusPolicy();
+    form->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(tree, form);
+    form->setFocusPolicy(policy);
+}
+
 } // namespace
 
 hards_editor::hards_editor(orven47& dev, QWidget* parent)
@@ -41,20 +56,72 @@ hards_editor::hards_editor(orven47& dev, QWidget* parent)
 {
     ui->setupUi(this);
     init(ui->view, ui->expl, ui->list);
-    // After the form's two empty pages: the forms stand at 2, 3 and 4. Made in the stack, not moved
-    // there: each move of a finished form restyles its whole tree.
-    inputs = new inputs_editor(device, ui->stackedWidget);
-    outputs = new outputs_editor(device, ui->stackedWidget);
-    calcs = new calcs_editor(device, ui->stackedWidget);
-    ui->stackedWidget->addWidget(inputs);
-    ui->stackedWidget->addWidget(outputs);
-    ui->stackedWidget->addWidget(calcs);
     // After the base's own handler, which loads the item entered; a section loads nothing.
     connect(list_, &QTreeWidget::currentItemChanged, this, &hards_editor::update_ctrls);
-    // What the forms store at once is a change of the device as much as what the page applies.
-    connect(inputs, &inputs_editor::stored, this, &hards_editor::config_changed);
-    connect(outputs, &outputs_editor::stored, this, &hards_editor::config_changed);
-    connect(calcs, &calcs_editor::stored, this, &hards_editor::config_changed);
+}
+
+namespace {
+
+// A form of the page, after the form's two empty pages. Made in the stack, not moved there: each move of
+// a finished form restyles its whole tree. It keeps the tree's captions current, and what it stores at
+// once is a change of the device as much as what the page applies.
+template <class Form>
+Form* make_form(hards_editor* page, orven47& device, QStackedWidget* stack, QTreeWidget* tree)
+{
+    auto* form = new Form(device, stack);
+    stack->addWidget(form);
+    form->set_tree(tree);
+    QObject::connect(form, &Form::stored, page, &hards_editor::config_changed);
+    return form;
+}
+
+} // namespace
+
+inputs_editor* hards_editor::inputs_form()
+{
+    if (!inputs) {
+        inputs = make_form<inputs_editor>(this, device, ui->stackedWidget, list_);
+        settle_form(list_, inputs);
+    }
+    return inputs;
+}
+
+outputs_editor* hards_editor::outputs_form()
+{
+    if (!outputs) {
+        outputs = make_form<outputs_editor>(this, device, ui->stackedWidget, list_);
+        settle_form(list_, outputs);
+    }
+    return outputs;
+}
+
+calcs_editor* hards_editor::calcs_form()
+{
+    if (!calcs) {
+        auto* made = make_form<calcs_editor>(this, device, ui->stackedWidget, list_);
+        // The calculated-channel form is larger still: its widgets come with its first use.
+        made->init_ui();
+        settle_form(list_, made);
+        calcs = made;
+    }
+    return calcs;
+}
+
+bool hards_editor::make_next_part()
+{
+    if (physical && !inputs) {
+        inputs_form();
+        return true;
+    }
+    if (!outputs) {
+        outputs_form();
+        return true;
+    }
+    if (!physical && !calcs) {
+        calcs_form();
+        return true;
+    }
+    return false;
 }
 
 // The forms go with the stack that owns them.
@@ -100,24 +167,20 @@ void hards_editor::fill_list()
     list_->setColumnWidth(0, COLUMN_WIDTH);
     list_->setColumnWidth(1, COLUMN_WIDTH);
 
-    calcs->set_tree(list_);
-    // The calculated-channel form is large: it is built on the first fill (once), not with the page.
-    calcs->init_ui();
-
     if (physical) {
         QTreeWidgetItem* section = make_tree_item(0, L"Разъемы ГР1—ГР5", SECTION_ID, false);
         list_->addTopLevelItem(section);
         for (unsigned slot = 0; slot < INTERNAL_SLOTS; ++slot)
             add_internal_slot(section, slot);
-        outputs->fill_tree(list_, true);
-        inputs->fill_tree(list_);
+        add_output_modules(list_, device, true);
+        add_external_input_modules(list_, device);
     } else {
         QTreeWidgetItem* section = make_tree_item(0, L"Группа аналоговых выходов", SECTION_ID, false);
         list_->addTopLevelItem(section);
         for (unsigned module = INTERNAL_SLOTS; module < calc_modules::MAX_MOD_CNT; ++module)
             if (device.calcs()[module].size() > 0)
                 add_calc_module(section, module);
-        outputs->fill_tree(list_, false);
+        add_output_modules(list_, device, false);
     }
 }
 
@@ -170,10 +233,10 @@ bool hards_editor::apply_item(int id)
         return true;
     // Each form shows its own failure and keeps the device's channel.
     if (input_at(device, id))
-        return inputs->store_input(id);
+        return inputs_form()->store_input(id);
     if (output_at(device, id))
-        return outputs->store_output(id);
-    return calcs->apply(id);
+        return outputs_form()->store_output(id);
+    return calcs_form()->apply(id);
 }
 
 unit const* hards_editor::stored_channel(int id) const
@@ -188,11 +251,11 @@ unit const* hards_editor::stored_channel(int id) const
 std::unique_ptr<unit> hards_editor::form_channel(int id)
 {
     if (input_at(device, id))
-        return inputs->save();
+        return inputs_form()->save();
     if (output_at(device, id))
-        return std::make_unique<output>(outputs->save());
+        return std::make_unique<output>(outputs_form()->save());
     if (calc_at(device, id))
-        return std::make_unique<calc_input>(calcs->save());
+        return std::make_unique<calc_input>(calcs_form()->save());
     return nullptr;
 }
 
@@ -212,13 +275,13 @@ bool hards_editor::load_item(int id)
     try {
         if (is_valid(id)) {
             if (input const* in = input_at(device, id)) {
-                ui->stackedWidget->setCurrentWidget(inputs);
+                ui->stackedWidget->setCurrentWidget(inputs_form());
                 inputs->load(in);
             } else if (output const* out = output_at(device, id)) {
-                ui->stackedWidget->setCurrentWidget(outputs);
+                ui->stackedWidget->setCurrentWidget(outputs_form());
                 outputs->load(*out);
             } else if (calc_input const* c = calc_at(device, id)) {
-                ui->stackedWidget->setCurrentWidget(calcs);
+                ui->stackedWidget->setCurrentWidget(calcs_form());
                 calcs->load(*c);
             }
         }
@@ -252,9 +315,9 @@ QWidget* hards_editor::widget_for(validator::record const& record)
 {
     unit const* source = record.source();
     if (is_input_unit(source))
-        return inputs->widget_for(record);
+        return inputs_form()->widget_for(record);
     if (dynamic_cast<calc_input const*>(source))
-        return calcs->widget_for(record);
+        return calcs_form()->widget_for(record);
     return nullptr;
 }
 
@@ -298,16 +361,16 @@ std::unique_ptr<unit> hards_editor::copy()
     int const id = current_id();
     try {
         if (input const* in = input_at(device, id)) {
-            std::unique_ptr<input> edited = inputs->save();
+            std::unique_ptr<input> edited = inputs_form()->save();
             // The copy stands for the model's channel, whatever the widgets hold of its place.
             if (edited)
                 edited->set_num(in->mod_num(), in->num());
             return edited;
         }
         if (output_at(device, id))
-            return std::make_unique<output>(outputs->save());
+            return std::make_unique<output>(outputs_form()->save());
         if (calc_at(device, id))
-            return calcs->save().clone();
+            return calcs_form()->save().clone();
     } catch (std::exception const& e) {
         show_error(this, e, TITLE_DEFAULT, QMessageBox::Critical);
     }
@@ -318,9 +381,9 @@ bool hards_editor::can_paste(unit const* u)
 {
     int const id = current_id();
     if (is_input_unit(u))
-        return input_at(device, id) && inputs->can_paste(u);
+        return input_at(device, id) && inputs_form()->can_paste(u);
     if (dynamic_cast<output const*>(u))
-        return output_at(device, id) && outputs->can_paste(u);
+        return output_at(device, id) && outputs_form()->can_paste(u);
     if (dynamic_cast<calc_input const*>(u))
         return calc_at(device, id) != nullptr;
     return false;
@@ -329,9 +392,9 @@ bool hards_editor::can_paste(unit const* u)
 void hards_editor::paste(unit const* u)
 {
     if (is_input_unit(u))
-        inputs->paste(u);
+        inputs_form()->paste(u);
     else if (dynamic_cast<output const*>(u))
-        outputs->paste(u);
+        outputs_form()->paste(u);
     else if (u && dynamic_cast<calc_input const*>(u))
-        calcs->paste(*u);
+        calcs_form()->paste(*u);
 }

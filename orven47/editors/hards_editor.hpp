@@ -5,6 +5,7 @@
 #include "orven47/editors/inputs_editor.hpp"
 #include "orven47/editors/outputs_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
+#include "orven47/editors/staged_page.hpp"
 
 #include <memory>
 
@@ -21,8 +22,10 @@ class hards_editor;
 // calculated channels of modules 5-19 and the outputs of modules 6-19.
 //
 // Leaves carry the global channel number; sections and modules 5000. The page builds the tree, loads
-// the selected channel into its form and hands the form the page operations of its class.
-class hards_editor : public channels_tree_editor
+// the selected channel into its form and hands the form the page operations of its class. The three
+// forms are large: each is made when a channel of its class is first shown, or as a part of the page
+// made ahead.
+class hards_editor : public channels_tree_editor, public staged_page
 {
     Q_OBJECT
 
@@ -52,6 +55,11 @@ public:
     bool can_paste(unit const* u) override;
     void paste(unit const* u) override;
 
+    // The forms not made yet, one a part: the input form (on the physical page), the output form, the
+    // calculated-channel form (on the logical page). A form a page never shows is made when first asked
+    // for.
+    bool make_next_part() override;
+
 public slots:
     void update_ctrls();
 
@@ -68,10 +76,14 @@ private:
     bool edited(int id);
     // What the form of id gives back becomes the channel shown.
     void take_shown(int id);
+    // The forms, made when first asked for, in the form's stack.
+    inputs_editor* inputs_form();
+    outputs_editor* outputs_form();
+    calcs_editor* calcs_form();
 
     orven47& device;
     std::unique_ptr<Ui::hards_editor> ui;
-    // The forms of the three kinds of item, made in the form's stack, which owns them.
+    // The forms of the three kinds of item, made in the form's stack, which owns them; null until made.
     inputs_editor* inputs = nullptr;
     outputs_editor* outputs = nullptr;
     calcs_editor* calcs = nullptr;

@@ -173,6 +173,11 @@ input const* inputs_editor::device_input(int id) const
 void inputs_editor::fill_tree(QTreeWidget* tree_)
 {
     tree = tree_;
+    add_external_input_modules(tree, device);
+}
+
+void add_external_input_modules(QTreeWidget* tree, orven47 const& device)
+{
     QTreeWidgetItem* section = nullptr;
     for (unsigned slot = input_module::FIRST_EXT_SLOT; slot < device.inps().size(); ++slot) {
         input_module const& module = device.inps()[slot];

@@ -40,6 +40,8 @@ public:
 
     // Remembers the tree and adds "Внешние входные модули" with the slots 5-9 that hold inputs.
     void fill_tree(QTreeWidget* tree);
+    // The tree whose items of inputs the form keeps current, filled by add_external_input_modules.
+    void set_tree(QTreeWidget* t) { tree = t; }
     // Shows in (null shows nothing) and makes its number the current one.
     void load(input const* in);
     // A new input from the widgets for the current one; none when no input is shown.
@@ -92,3 +94,5 @@ bool has_active_input(input_module const& m);
 // A new tree item of an input module (bold when an input is active) with one item per input; the
 // caller inserts it.
 QTreeWidgetItem* make_input_module_item(orven47 const& device, input_module const& module);
+// Adds "Внешние входные модули" with the slots 5-9 that hold inputs to a channels tree.
+void add_external_input_modules(QTreeWidget* tree, orven47 const& device);

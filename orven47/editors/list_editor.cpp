@@ -48,6 +48,7 @@ void list_editor::init(QLabel* view, QSplitter* splitter, QListWidget* list)
     list_ = list;
     init_items(view, splitter, list_, QStringLiteral("_list_editor_"));
     list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    list_->setUniformItemSizes(true);
 
     connect(list_, &QListWidget::currentItemChanged, this, &list_editor::on_current_item_changed);
 }

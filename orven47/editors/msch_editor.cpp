@@ -705,6 +705,12 @@ void msch_editor::come_back_to(canvas_place const& place)
         canvas_->set_current(&s->element(static_cast<std::size_t>(place.current)));
 }
 
+void msch_editor::revisit()
+{
+    select_id(-1, true);
+    reselect();
+}
+
 bool msch_editor::has_content() const
 {
     return true;

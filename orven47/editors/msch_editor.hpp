@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orven47/editors/revisited_page.hpp"
 #include "orven47/editors/tree_editor.hpp"
 
 #include <QObject>
@@ -32,7 +33,7 @@ class units_toolbar;
 // Tree ids: the schemes group 1000, scheme i 1001 + i, the windows group 2000, window i 2001 + i. The
 // page edits the device's lists in place: adding, removing and moving schemes, the caption typed, and
 // everything done on the canvas are in the model at once, so the page is never modified.
-class msch_editor : public tree_editor
+class msch_editor : public tree_editor, public revisited_page
 {
     Q_OBJECT
 
@@ -67,6 +68,10 @@ public:
     // Also shows the canvas's current element (or the scheme) in the property browser again: the page
     // may stay on the scheme after the window applied it (before saving, validating, exporting).
     void apply() override;
+
+    // Entered again while the device is unchanged: the page ends on the schemes group, as its refresh
+    // ends, its tree kept as it is.
+    void revisit() override;
 
 public slots:
     void update() override;

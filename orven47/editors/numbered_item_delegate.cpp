@@ -1,5 +1,7 @@
 #include "orven47/editors/numbered_item_delegate.hpp"
 
+#include "orven47/editors/text_width.hpp"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QStyle>
@@ -21,6 +23,12 @@ void numbered_item_delegate::initStyleOption(QStyleOptionViewItem* option, QMode
         return;
     QStyle const* style = option->widget ? option->widget->style() : QApplication::style();
     int const margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1);
+    // A name that fits with room to spare, by the quick measure that is never short, is left as it is
+    // without shaping it: most names of a list fit, and a list of a hundred rows paints them all.
+    bool const text_only = !(option->features
+                             & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator));
+    if (text_only && text_width(option->font, option->text) + margins <= option->rect.width())
+        return;
     int const room = style->subElementRect(QStyle::SE_ItemViewItemText, option, option->widget).width() - margins;
     QFontMetrics const metrics(option->font);
     if (room <= 0 || metrics.horizontalAdvance(option->text) <= room)

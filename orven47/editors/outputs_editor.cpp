@@ -171,6 +171,11 @@ output* outputs_editor::device_output(int id) const
 void outputs_editor::fill_tree(QTreeWidget* tree_, bool physical)
 {
     tree = tree_;
+    add_output_modules(tree, device, physical);
+}
+
+void add_output_modules(QTreeWidget* tree, orven47 const& device, bool physical)
+{
     QTreeWidgetItem* header =
         make_tree_item(0, physical ? L"Разъемы ВЫХ1—ВЫХ6" : L"Группа дискретных выходов", SECTION_ID, false);
     tree->addTopLevelItem(header);

@@ -43,6 +43,8 @@ public:
     // Remembers the tree and adds "Разъемы ВЫХ1—ВЫХ6" (modules 0-5) when physical, else "Группа
     // дискретных выходов" (modules 6-19), with every module that holds outputs.
     void fill_tree(QTreeWidget* tree, bool physical);
+    // The tree whose items of outputs the form keeps current, filled by add_output_modules.
+    void set_tree(QTreeWidget* t) { tree = t; }
     // Shows out and makes its id the current one.
     void load(output const& out);
     // An output from the widgets, placed as the current one; throws the program texts' parse errors.
@@ -118,3 +120,7 @@ private:
     // While an output is being shown, its texts going in check nothing.
     bool loading = false;
 };
+
+// Adds "Разъемы ВЫХ1—ВЫХ6" (modules 0-5) when physical, else "Группа дискретных выходов" (modules 6-19),
+// with every module that holds outputs, to a channels tree.
+void add_output_modules(QTreeWidget* tree, orven47 const& device, bool physical);

@@ -739,6 +739,14 @@ bool regulators_editor::is_modified()
     return as_shown.edited(form_regulators(id), dev.regs());
 }
 
+bool regulators_editor::make_next_part()
+{
+    if (ui)
+        return false;
+    std::call_once(built, [this] { init_ui(); });
+    return true;
+}
+
 void regulators_editor::update()
 {
     std::call_once(built, [this] { init_ui(); });

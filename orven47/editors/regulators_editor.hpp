@@ -2,6 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
+#include "orven47/editors/staged_page.hpp"
 
 #include <functional>
 #include <initializer_list>
@@ -58,7 +59,7 @@ struct loop_controls
 // of the current one. A cascade takes two regulators: regulator N (0, 2, 4, 6) holds the scheme and
 // the internal loop, regulator N + 1 is its external loop, shown on N's form and not selectable in the
 // list. The form is built on the page's first update, as it is large.
-class regulators_editor : public list_editor
+class regulators_editor : public list_editor, public staged_page
 {
     Q_OBJECT
 
@@ -71,6 +72,8 @@ public:
     bool is_modified() override;
     void update() override;
     bool has_content() const override;
+    // The form, made ahead as a part of its own; its first update makes it otherwise.
+    bool make_next_part() override;
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;

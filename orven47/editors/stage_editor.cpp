@@ -251,6 +251,14 @@ void stage_editor::set_tooltips()
 
 // The list page
 
+bool stage_editor::make_next_part()
+{
+    if (ui)
+        return false;
+    std::call_once(built, [this] { init_ui(); });
+    return true;
+}
+
 void stage_editor::update()
 {
     std::call_once(built, [this] { init_ui(); });

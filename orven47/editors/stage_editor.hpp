@@ -2,6 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
+#include "orven47/editors/staged_page.hpp"
 #include "orven47/model/stage.hpp"
 
 #include <memory>
@@ -19,7 +20,7 @@ class cyclogram_editor;
 // permissions, length, repetitions, next stage and control points, with the panel users' rights on
 // it. The points table holds MAX_POINTS rows; the first `count` are shown, the others hidden with
 // the default cells. The widgets are built on the page's first update.
-class stage_editor : public list_editor
+class stage_editor : public list_editor, public staged_page
 {
     Q_OBJECT
 
@@ -41,6 +42,8 @@ public:
     bool is_modified() override;
     void update() override;
     bool has_content() const override;
+    // The form, made ahead as a part of its own; its first update makes it otherwise.
+    bool make_next_part() override;
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;

@@ -47,6 +47,7 @@ void tree_editor::init(QLabel* view, QSplitter* splitter, QTreeWidget* tree)
     list_ = tree;
     init_items(view, splitter, list_, QStringLiteral("_tree_editor_"));
     list_->setColumnCount(1);
+    list_->setUniformRowHeights(true);
     list_->header()->setStretchLastSection(true);
     list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTextEdit>
@@ -158,6 +159,68 @@ TEST_F(commands_page, lists_the_commands_and_shows_the_first)
     EXPECT_EQ(combo("inp_lim")->currentText(), QStringLiteral("H"));
     EXPECT_EQ(w<QLineEdit>("lim_val")->text(), QStringLiteral("12,5"));
     EXPECT_FALSE(page->is_modified());
+}
+
+// Entered again while the device is unchanged, the page stays as the user left it: the same list items,
+// the same command, the list scrolled where it was. A change made elsewhere shows at the next visit, on
+// the same command.
+TEST_F(commands_page, entered_again_keeps_what_was_left_and_shows_a_change_made_elsewhere)
+{
+    enter();
+    select(0);
+    list->scrollToItem(list->item(150));
+    select(150);
+    QListWidgetItem* const item = list->item(150);
+    int const scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    pages->leave();
+    enter();
+    EXPECT_EQ(list->item(150), item);
+    EXPECT_EQ(list->currentRow(), 150);
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+
+    pages->leave();
+    model(150).set_pos(L"Насос");
+    pages->changed();
+    enter();
+    EXPECT_EQ(list->item(150)->text(), QStringLiteral("Команда с151 - Насос"));
+    EXPECT_EQ(list->currentRow(), 150);
+    EXPECT_EQ(w<QLineEdit>("pos")->text(), QStringLiteral("Насос"));
+    EXPECT_EQ(combo("next_cmd")->itemText(151), QStringLiteral("   Команда с151 - Насос"));
+}
+
+// Made ahead, the page fills its channel pickers a group a part. Its first refresh keeps what they
+// filled while the device is unchanged, and fills them anew after a change.
+TEST_F(commands_page, the_pickers_filled_ahead_are_kept_by_the_first_refresh_unless_the_device_changed)
+{
+    for (bool const change : {false, true}) {
+        pages.reset();
+        pages = std::make_unique<device_pages>("commands.kvr5");
+        auto* made = pages->page<commands_editor>(PAGE);
+        ASSERT_NE(made, nullptr);
+        QComboBox* const cause = named<QComboBox>(made, "cs_chan");
+        QComboBox* const value = named<QComboBox>(made, "inp_val_chan");
+        EXPECT_EQ(cause->count(), 0);
+        int parts = 0;
+        while (made->make_next_part())
+            ++parts;
+        EXPECT_EQ(parts, 3);
+        int const rows = cause->count();
+        EXPECT_GT(rows, 100);
+        EXPECT_GT(value->count(), 10);
+        if (change) {
+            pages->dev().calcs()[5][0].set_type(calc_type_definition::fml);
+            pages->changed();
+        }
+        int refilled = 0;
+        for (QComboBox* picker : {cause, value})
+            QObject::connect(picker->model(), &QAbstractItemModel::rowsInserted, [&refilled] { ++refilled; });
+        enter();
+        EXPECT_EQ(refilled > 0, change);
+        EXPECT_EQ(cause->count(), rows);
+        EXPECT_FALSE(page->is_modified());
+    }
 }
 
 TEST_F(commands_page, every_command_shows_and_stores_unchanged)

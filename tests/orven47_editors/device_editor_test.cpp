@@ -12,10 +12,12 @@
 #include "orven47/editors/device_editor.hpp"
 #include "orven47/editors/general_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
+#include "orven47/editors/staged_page.hpp"
 #include "orven47/model/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/device.hpp"
+#include "uishared/shared_flags.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,10 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -172,6 +177,8 @@ TEST_F(device_editor_fixture, forwards_every_operation_to_the_current_page_only)
 TEST_F(device_editor_fixture, leaving_a_tab_applies_its_page_and_the_entered_page_is_updated_before_item_changed)
 {
     build_all();
+    // The edits of the page left change the device, which the page entered then shows.
+    pages[0]->modified = true;
     click_tab(tabs, 2);
     EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "C:update", "item_changed"}));
     EXPECT_EQ(ed->current_page(), pages[2]);
@@ -258,11 +265,11 @@ TEST_F(device_editor_fixture, navigation_selects_the_lowest_tab_that_takes_the_r
     EXPECT_EQ(tabs.currentIndex(), 1);
     EXPECT_EQ(ed->current_page(), pages[1]);
     // Each page that takes the record is offered it twice, then the first taker once more, and once again
-    // after its tab is shown (which refreshed it).
+    // after its tab is shown (every page was refreshed by the navigation: the tab shown refreshes none).
     EXPECT_EQ(entries_starting(log, "B:navigate").size(), 4u);
     EXPECT_EQ(entries_starting(log, "C:navigate").size(), 2u);
     ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(strings(log.end() - 3, log.end()), (strings{"B:update", "item_changed", "B:navigate yes"}));
+    EXPECT_EQ(strings(log.end() - 3, log.end()), (strings{"A:apply", "item_changed", "B:navigate yes"}));
 
     // On the page shown already the record is taken without a refresh in between.
     log.clear();
@@ -293,10 +300,10 @@ TEST_F(device_editor_fixture, without_a_current_page_the_operations_do_nothing)
     EXPECT_EQ(log, (strings{"A:update", "B:update", "C:update", "A:navigate no", "B:navigate no", "C:navigate no",
                             "A:navigate no", "B:navigate no", "C:navigate no"}));
 
-    // Coming back to a page needs no page left behind to be applied.
+    // Coming back to a page needs no page left behind to be applied; the navigation refreshed it.
     log.clear();
     click_tab(tabs, 0);
-    EXPECT_EQ(log, (strings{"A:update", "item_changed"}));
+    EXPECT_EQ(log, (strings{"item_changed"}));
 }
 
 TEST_F(device_editor_fixture, destruction_removes_the_tabs_without_touching_the_pages)
@@ -404,6 +411,8 @@ TEST_F(device_editor_fixture, a_page_left_before_its_refresh_is_over_is_never_st
 {
     build_all();
     probe_page* const b = pages[1];
+    // A change elsewhere, so that entering the page refreshes it.
+    static_cast<signalling_probe_page*>(b)->store();
     b->modified = true;
     b->on_update = [this, b] {
         b->on_update = nullptr;
@@ -426,6 +435,49 @@ TEST_F(device_editor_fixture, a_page_left_before_its_refresh_is_over_is_never_st
     click_tab(tabs, 1);
     click_tab(tabs, 0);
     EXPECT_NE(std::find(log.begin(), log.end(), "B:apply"), log.end());
+}
+
+// A page entered again is refreshed only when something it shows may have changed since its last
+// refresh: a page stored edits or changed the device at once, something was pasted, the host asked for
+// a refresh, or the filter of inactive units or the view mode changed. Otherwise it stays as the user
+// left it.
+TEST_F(device_editor_fixture, a_page_entered_again_is_refreshed_only_after_a_change)
+{
+    build_all();
+    test_unit own(L"свой", 0, true);
+    struct change
+    {
+        char const* what;
+        std::function<void()> make;
+        bool refreshes;
+    };
+    std::vector<change> const changes = {
+        {"nothing", [] {}, false},
+        {"edits stored as the page is left", [this] { pages[0]->modified = true; }, true},
+        {"edits stored by the host", [this] {
+             pages[0]->modified = true;
+             ed->apply();
+             pages[0]->modified = false;
+         }, true},
+        {"a change the page made at once", [this] { static_cast<signalling_probe_page*>(pages[1])->store(); }, true},
+        {"a paste", [this, &own] {
+             pages[0]->own = &own;
+             ed->paste(&own);
+         }, true},
+        {"a refresh the host asked for", [this] { ed->update(); }, true},
+        {"the filter of inactive units", [] { set_filter_disabled(true); }, true},
+        {"the filter back", [] { set_filter_disabled(false); }, true},
+    };
+    for (change const& c : changes) {
+        click_tab(tabs, 0);
+        pages[0]->modified = false;
+        log.clear();
+        c.make();
+        click_tab(tabs, 2);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "C:update"), c.refreshes ? 1 : 0) << c.what;
+        EXPECT_EQ(log.back(), "item_changed") << c.what;
+    }
+    set_filter_disabled(false);
 }
 
 TEST(device_editor, navigation_builds_the_pages_up_to_the_first_that_takes_the_record)
@@ -455,7 +507,7 @@ TEST(device_editor, navigation_builds_the_pages_up_to_the_first_that_takes_the_r
     // Each page built is refreshed before it is asked; the page after the taker is left unbuilt.
     EXPECT_EQ(log, (strings{"A:apply", "A:update", "A:navigate no", "B:update", "B:navigate no", "C:update",
                             "C:navigate yes", "C:navigate yes", "A:navigate no", "B:navigate no", "C:navigate yes",
-                            "A:is_modified", "A:apply", "C:update", "C:navigate yes"}));
+                            "A:is_modified", "A:apply", "C:navigate yes"}));
     EXPECT_EQ(dynamic_cast<probe_page*>(tabs.widget(3)), nullptr);
 
     // A record no page takes has every page asked, and the current tab stays.
@@ -482,18 +534,47 @@ private:
     QVariant before;
 };
 
-// Four probe pages A to D over a tab widget not shown yet, with building ahead switched on.
+// A probe page that leaves three parts of its making for later, each noted as it is made. Its refresh
+// makes the parts still left first, noting how many.
+class staged_probe_page : public probe_page, public staged_page
+{
+public:
+    using probe_page::probe_page;
+
+    bool make_next_part() override
+    {
+        if (left == 0)
+            return false;
+        --left;
+        log->push_back(tag + ":part");
+        return true;
+    }
+
+    void update() override
+    {
+        if (left > 0)
+            log->push_back(tag + ":rest " + std::to_string(std::exchange(left, 0)));
+        probe_page::update();
+    }
+
+private:
+    int left = 3;
+};
+
+// Four probe pages A to D over a tab widget not shown yet, with building ahead switched on; B made in
+// parts when staged.
 class building_ahead : public ::testing::Test
 {
 protected:
-    void make(bool ahead = true)
+    void make(bool ahead = true, bool staged = false)
     {
         switch_ = std::make_unique<scoped_building_ahead>(ahead);
         tabs.resize(600, 400);
         ed = std::make_unique<device_editor>(dev, &tabs,
                                              device_editor::page_roster{
                                                  {L"Первая", probe<probe_page>("A", log, &pages)},
-                                                 {L"Вторая", probe<probe_page>("B", log, &pages)},
+                                                 {L"Вторая", staged ? probe<staged_probe_page>("B", log, &pages)
+                                                                    : probe<probe_page>("B", log, &pages)},
                                                  {L"Третья", probe<probe_page>("C", log, &pages)},
                                                  {L"Четвертая", probe<probe_page>("D", log, &pages)},
                                              });
@@ -587,10 +668,10 @@ TEST_F(building_ahead, starts_after_the_first_paint_and_builds_the_pages_left_in
     EXPECT_EQ(ed->current_page(), pages[0]);
     EXPECT_EQ(ed->build_ahead(), false);
 
-    // A page built ahead is refreshed when its tab is shown, as a page visited before.
+    // A page built ahead shows the device already: while nothing changes, its tab shows it as it was made.
     log.clear();
     click_tab(tabs, 2);
-    EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "C:update"}));
+    EXPECT_EQ(log, (strings{"A:is_modified", "A:apply"}));
 }
 
 TEST_F(building_ahead, builds_one_page_a_turn_and_a_click_waiting_goes_before_the_next)
@@ -652,6 +733,48 @@ TEST_F(building_ahead, is_held_by_the_application_switch)
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(ed->build_ahead());
     EXPECT_EQ(log, strings{"B:update"});
+}
+
+// A page made in parts is built ahead a part a step: no step makes more than one, and the page is shown
+// the device only once they are all made. A click on its tab while parts are left takes the page at
+// once, its refresh making the rest, and the steps go on with the next page; nothing was stored of the
+// page, which never showed the device before.
+TEST_F(building_ahead, makes_a_page_a_part_a_step_and_a_click_takes_the_page_with_its_parts_left)
+{
+    make(false, true);
+    tabs.show();
+    strings steps;
+    auto step = [&] {
+        log.clear();
+        EXPECT_TRUE(ed->build_ahead());
+        EXPECT_LE(log.size(), 1u) << (log.empty() ? "" : log.back());
+        steps.insert(steps.end(), log.begin(), log.end());
+    };
+    // Made, then its three parts, then shown the device.
+    for (int i = 0; i < 5; ++i)
+        step();
+    EXPECT_EQ(steps, (strings{"B:part", "B:part", "B:part", "B:update"}));
+    while (ed->page_count() < 3)
+        step();
+    ASSERT_EQ(pages.size(), 3u);
+
+    // Again, with a click after the first part.
+    ed.reset();
+    pages.clear();
+    make(false, true);
+    tabs.show();
+    steps.clear();
+    step();
+    step();
+    EXPECT_EQ(steps, strings{"B:part"});
+    log.clear();
+    click_tab(tabs, 1);
+    EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "B:rest 2", "B:update"}));
+    EXPECT_EQ(ed->current_page(), pages[1]);
+    log.clear();
+    EXPECT_TRUE(ed->build_ahead());
+    EXPECT_EQ(ed->page_count(), 3u);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST(device_editor, remembers_the_network_tabs_where_their_pages_land)

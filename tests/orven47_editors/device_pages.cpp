@@ -71,6 +71,11 @@ void device_pages::leave()
     FAIL() << "no other tab to go to";
 }
 
+void device_pages::changed()
+{
+    emit ed->config_changed();
+}
+
 void type_over(QWidget* field, QString const& keys)
 {
     field->setFocus();

@@ -46,6 +46,9 @@ public:
     void enter(QString const& caption);
     // Clicks another enabled tab: the device editor applies the page left.
     void leave();
+    // Tells the device editor of a change the test made to the device by hand, as the page that makes
+    // such a change tells it: the pages show the device anew at their next visit.
+    void changed();
 
     QTabWidget tabs;
 

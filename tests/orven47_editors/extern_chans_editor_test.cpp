@@ -252,6 +252,7 @@ TEST_F(extern_chans_page, the_protocol_of_the_channels_device_chooses_the_settin
 
     // The same channel with its device moved to the bus follows the bus protocol.
     pages->dev().ext_devs()[0].set_net_type(extern_device::NET_BUS);
+    pages->changed();
     pages->leave();
     pages->enter(PAGE);
     select(1);
@@ -261,6 +262,7 @@ TEST_F(extern_chans_page, the_protocol_of_the_channels_device_chooses_the_settin
     master.set_type(protocol_type_definition::modbus);
     net.set_master(master);
     pages->dev().set_net(net);
+    pages->changed();
     pages->leave();
     pages->enter(PAGE);
     EXPECT_EQ(stack("protocol_settings"), 1);

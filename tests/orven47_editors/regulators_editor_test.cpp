@@ -90,9 +90,10 @@ protected:
         click_row(list, row);
     }
 
-    // The page shows the model again, as on entering its tab.
+    // The page shows the model again, as on entering its tab after another page changed the device.
     void refresh()
     {
+        pages->changed();
         pages->leave();
         pages->enter(PAGE);
     }

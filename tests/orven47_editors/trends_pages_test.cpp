@@ -282,6 +282,7 @@ TEST_F(slot_pages, the_lists_are_rebuilt_for_new_internal_boards_and_on_the_uppe
     ASSERT_NE(m.ext_inps(0).value(), 0);
     m.set_ext_inps(0, modif::ext_code(static_cast<std::int32_t>(0)));
     pages->dev().set_mod(m);
+    pages->changed();
     pages->leave();
     pages->enter(UPS);
     EXPECT_EQ(pages->dev().mod().ext_inps(0).value(), 0);
@@ -308,6 +309,7 @@ TEST_F(slot_pages, the_lists_are_rebuilt_for_new_internal_boards_and_on_the_uppe
     // New internal boards rebuild both.
     m.set_int_inps(3, modif::int_code(static_cast<std::int32_t>(1)));
     pages->dev().set_mod(m);
+    pages->changed();
     pages->leave();
     pages->enter(NETS);
     ASSERT_EQ(pages->dev().mod().int_inps(3).value(), 1);
