@@ -152,6 +152,11 @@ void device::set_not_read_on_plugin(bool)
 {
 }
 
+unit const* device::counterpart(unit const&, device const&) const
+{
+    return nullptr;
+}
+
 void device::do_save(s11n::storage& node) const
 {
     node.put(L"device", class_name(), true);

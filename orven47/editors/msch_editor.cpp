@@ -368,8 +368,12 @@ QSplitter* msch_editor::build_canvas_splitter()
             canvas_->import_background(path);
     });
     connect(props, &msch_props_editor::canvas_image_changed, this, &msch_editor::update_ctrls);
-    // Every edit of a scheme is in the device at once.
-    connect(props, &msch_props_editor::object_changed, this, &msch_editor::config_changed);
+    // Every edit of a scheme is in the device at once; the element list names an element edited anew.
+    connect(props, &msch_props_editor::object_changed, this, &msch_editor::unit_changed);
+    connect(props, &msch_props_editor::object_changed, this, [this](unit const* changed) {
+        if (canvas_ && dynamic_cast<msch_element const*>(changed))
+            on_element_changed(canvas_->current_element());
+    });
 
     // The browser keeps its width as the window changes size; the canvas takes the difference. The
     // splitter would share out its first width by the panes' size hints, and the canvas's is the whole
@@ -840,7 +844,7 @@ void msch_editor::on_id_changed(QString const& text)
 {
     if (msch* s = current_msch()) {
         s->set_caption(unit::orvstr(editor_from_qstr(text)));
-        emit config_changed();
+        emit unit_changed(s);
     }
 }
 
@@ -863,7 +867,7 @@ void msch_editor::lock_toggled(bool)
     if (!s)
         return;
     s->set_locked(!s->locked());
-    emit config_changed();
+    emit unit_changed(s);
     if (canvas_) {
         if (canvas_->current_element()) {
             // Quietly: the element list keeps its item until the refresh below.

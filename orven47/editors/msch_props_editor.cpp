@@ -396,16 +396,20 @@ void msch_props_editor::apply_scheme(msch& s, QtProperty* property)
 
 void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
 {
-    if (!loading_ && (scheme_ || (element_ && property != geometry_)))
-        emit object_changed();
+    bool const by_user = !loading_;
     if (scheme_) {
-        apply_scheme(*scheme_, property);
+        msch& s = *scheme_;
+        apply_scheme(s, property);
+        if (by_user)
+            emit object_changed(&s);
         return;
     }
     if (!element_ || property == geometry_)
         return;
     msch_element& e = *element_;
     apply_element(e, property, value);
+    if (by_user)
+        emit object_changed(&e);
     if (value_changed_)
         value_changed_();
     if (element_ != &e)
