@@ -109,6 +109,10 @@ public:
     // earlier holds nothing in its place, or the model does not say (the default).
     virtual unit const* counterpart(unit const& u, device const& earlier) const;
 
+    // How many whole configurations, of any model, were saved into trees in this process so far: what
+    // shows that an edit costs in proportion to it rather than to the configuration.
+    static unsigned long whole_saves();
+
 protected:
     // Password block conversions and transfer, done by the model.
     virtual void pack_passwords(passwords const& list, bytes& buf) const = 0;

@@ -552,10 +552,10 @@ void main_window::on_unit_changed(unit const* changed)
         if (changed && device_ && saved_copy)
             saved = device_->counterpart(*changed, *saved_copy);
         if (saved) {
-            auto image = saved_unit_images.find(saved);
-            if (image == saved_unit_images.end())
-                image = saved_unit_images.emplace(saved, unit_image(*saved)).first;
-            if (unit_image(*changed) == image->second)
+            auto form = saved_unit_forms.find(saved);
+            if (form == saved_unit_forms.end())
+                form = saved_unit_forms.emplace(saved, unit_tree(*saved)).first;
+            if (s11n::same_tree(unit_tree(*changed), form->second))
                 changed_units.erase(saved);
             else
                 changed_units.insert(saved);
@@ -615,7 +615,7 @@ void main_window::forget_saved()
 {
     saved_copy.reset();
     saved_image.clear();
-    saved_unit_images.clear();
+    saved_unit_forms.clear();
     changed_units.clear();
     set_modified();
 }
@@ -625,7 +625,7 @@ void main_window::set_unchanged(QByteArray image)
     modified = false;
     wide_change = false;
     changed_units.clear();
-    saved_unit_images.clear();
+    saved_unit_forms.clear();
     setWindowModified(false);
     saved_copy.reset();
     saved_image = std::move(image);
@@ -655,11 +655,11 @@ QByteArray const& main_window::saved_image_now()
     return saved_image;
 }
 
-QByteArray main_window::unit_image(unit const& u)
+s11n::storage main_window::unit_tree(unit const& u)
 {
     s11n::storage tree(nullptr, L"unit", L"");
     u.save(tree);
-    return xml_text(tree);
+    return tree;
 }
 
 s11n::storage main_window::config_tree() const

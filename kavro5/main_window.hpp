@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/storage.hpp"
+
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QString>
@@ -18,9 +20,6 @@ class QToolButton;
 class device;
 class editor;
 class unit;
-namespace s11n {
-class storage;
-}
 
 // The program's only top-level window. It owns the configuration being edited (a device of one of the
 // device modules) and the device's editor, hosts the editor's pages as tabs, and offers every command
@@ -176,7 +175,7 @@ private:
     // saved_image, written now from saved_copy when it was not yet.
     QByteArray const& saved_image_now();
     // The unit's form in the configuration file, to be compared with another's.
-    static QByteArray unit_image(unit const& u);
+    static s11n::storage unit_tree(unit const& u);
     // The confirmation text of an exchange: the command's question, then the exchange parameters.
     std::wstring exchange_question(unsigned text_id) const;
 
@@ -228,8 +227,8 @@ private:
     // The units of saved_copy whose counterparts in the configuration were told changed and differ
     // from them.
     std::set<unit const*> changed_units;
-    // The unit_image of units of saved_copy, kept once written.
-    std::map<unit const*, QByteArray> saved_unit_images;
+    // The unit_tree of units of saved_copy, kept once made.
+    std::map<unit const*, s11n::storage> saved_unit_forms;
     // The unchanged_image of the configuration as it was last made, opened or saved; written from
     // saved_copy when it is first compared whole (at a question), not before: with the largest
     // configuration the text takes a tenth of a second. A change that no signal tells of still counts.

@@ -212,7 +212,7 @@ void msch_canvas::refresh()
 {
     setFixedSize(canvas_width(), canvas_height());
     place_all();
-    repaint();
+    // Painted once the event at hand is handled, and once for all the changes it brought.
     update();
 }
 

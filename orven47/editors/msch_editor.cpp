@@ -319,12 +319,13 @@ QWidget* msch_editor::build_name_row()
     connect(save_image, &QPushButton::clicked, this, &msch_editor::on_mnemo_image_save);
     connect(image_lib, &QPushButton::clicked, this, &msch_editor::on_image_lib);
     connect(name, &QLineEdit::textEdited, this, &msch_editor::on_id_changed);
-    // After the caption is stored: the title and the window frame show the new name.
+    // After the caption is stored: the title and a window's frame on the canvas show the new name.
     connect(name, &QLineEdit::textEdited, this, [this] {
-        if (msch* s = current_msch())
+        msch const* s = current_msch();
+        if (s)
             set_text(title, s->name());
-        if (canvas_)
-            canvas_->refresh();
+        if (canvas_ && s && s->is_face())
+            canvas_->update();
         update_ctrls();
     });
     return row;
@@ -371,8 +372,13 @@ QSplitter* msch_editor::build_canvas_splitter()
     // Every edit of a scheme is in the device at once; the element list names an element edited anew.
     connect(props, &msch_props_editor::object_changed, this, &msch_editor::unit_changed);
     connect(props, &msch_props_editor::object_changed, this, [this](unit const* changed) {
-        if (canvas_ && dynamic_cast<msch_element const*>(changed))
+        if (auto const* el = dynamic_cast<msch_element const*>(changed)) {
+            rename_in_element_list(*el);
+            update_ctrls();
+        } else if (canvas_ && canvas_->selected().size() > 1) {
+            // The elements selected together were edited at once: any of them may read anew.
             on_element_changed(canvas_->current_element());
+        }
     });
 
     // The browser keeps its width as the window changes size; the canvas takes the difference. The
@@ -735,6 +741,18 @@ void msch_editor::fill_element_list()
     // The row's layout gives the list its new width: resized by hand, it lay over the button beside it
     // until the layout's next pass.
     element_list->updateGeometry();
+}
+
+void msch_editor::rename_in_element_list(msch_element const& el)
+{
+    msch const* s = current_msch();
+    int const index = s ? s->element_index(&el) : -1;
+    int const row = index >= 0 ? element_list->findData(index + 1) : -1;
+    if (row < 0)
+        return;
+    QString const text = editor_to_qstr(element_list_text(dev, el));
+    if (element_list->itemText(row) != text)
+        element_list->setItemText(row, text);
 }
 
 void msch_editor::select_in_element_list(msch_element const* el)

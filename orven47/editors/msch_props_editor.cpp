@@ -408,30 +408,37 @@ void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
         return;
     msch_element& e = *element_;
     apply_element(e, property, value);
-    if (by_user)
-        emit object_changed(&e);
     if (value_changed_)
         value_changed_();
-    if (element_ != &e)
-        return;
-    if (property == channel_ || property == icon_ || property == iterf_type_ || property == ref_chan_) {
-        set_object(&e);
-    } else if (property == font_size_ || property == digits_) {
-        set_int(geo_h_, int(e.height));
-        set_int(geo_w_, int(e.width));
-    } else if (property == geo_x_ || property == geo_y_ || property == geo_w_ || property == geo_h_) {
-        int const shown = int_of(property);
-        int const field = property == geo_x_   ? e.left
-                          : property == geo_y_ ? e.top
-                          : property == geo_w_ ? int(e.width)
-                                               : int(e.height);
-        if (field != shown)
+    if (element_ == &e) {
+        if (property == channel_ || property == icon_ || property == iterf_type_ || property == ref_chan_) {
             set_object(&e);
-    } else if (property == move_button_ && canvas_) {
-        emit canvas_->element_changed(&e);
+        } else if (property == font_size_ || property == digits_) {
+            set_int(geo_h_, int(e.height));
+            set_int(geo_w_, int(e.width));
+        } else if (property == geo_x_ || property == geo_y_ || property == geo_w_ || property == geo_h_) {
+            int const shown = int_of(property);
+            int const field = property == geo_x_   ? e.left
+                              : property == geo_y_ ? e.top
+                              : property == geo_w_ ? int(e.width)
+                                                   : int(e.height);
+            if (field != shown)
+                set_object(&e);
+        } else if (property == move_button_ && canvas_) {
+            emit canvas_->element_changed(&e);
+        }
+        if (element_ == &e)
+            finish();
     }
-    if (element_ == &e)
-        finish();
+    // Once the element holds all the edit brings: the size it needs and its place on the canvas too. The
+    // other elements selected with it are put in their places as well: then the scheme is what changed.
+    if (!by_user)
+        return;
+    bool const alone = !canvas_ || canvas_->selected().size() <= 1;
+    if (alone || !page_scheme())
+        emit object_changed(&e);
+    else
+        emit object_changed(page_scheme());
 }
 
 void msch_props_editor::finish()
@@ -447,8 +454,8 @@ void msch_props_editor::finish()
     if (element_)
         canvas_->fit(*element_);
     canvas_->place_all();
-    canvas_->repaint();
     canvas_->normalize_selection();
+    // Painted once the key is handled, not while it is: keys typed fast are painted together.
     canvas_->update();
 }
 

@@ -4,6 +4,8 @@
 
 #include "russian_window.hpp"
 
+#include "common/device.hpp"
+#include "common/xml.hpp"
 #include "uishared/editor.hpp"
 
 #include <QAbstractItemView>
@@ -27,6 +29,23 @@
 
 namespace {
 
+// The work whose amount follows the size of the configuration rather than the edit: whole
+// configurations saved into trees and documents written, so far in this process.
+struct whole_work
+{
+    unsigned long saves = device::whole_saves();
+    unsigned long documents = s11n::xml::documents_written();
+};
+
+::testing::AssertionResult no_whole_work_since(whole_work const& before)
+{
+    whole_work const now;
+    if (now.saves == before.saves && now.documents == before.documents)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << now.saves - before.saves << " whole configuration(s) saved and "
+                                         << now.documents - before.documents << " document(s) written";
+}
+
 class pending_edit_mark_test : public russian_window_fixture
 {
 public:
@@ -39,6 +58,16 @@ public:
         window->resize(1024, 768);
         ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
         ASSERT_FALSE(marked());
+    }
+
+    // The configuration counts as changed, and closing asks whether to save it (answered Cancel).
+    void expect_close_question()
+    {
+        EXPECT_TRUE(window->is_config_modified());
+        box_answers = {QMessageBox::Cancel};
+        EXPECT_FALSE(close_window());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Сохранить конфигурацию?"));
     }
 
     // Whether the title shows the mark, once the input so far has been handled.
@@ -323,12 +352,7 @@ TEST_P(each_first_edit, on_the_largest_configuration_marks_the_title_at_once_and
     EXPECT_FALSE(marked()) << "looking marked the title";
     c.edit(field);
     EXPECT_TRUE(marked());
-    EXPECT_TRUE(window->is_config_modified());
-
-    box_answers = {QMessageBox::Cancel};
-    EXPECT_FALSE(close_window());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Сохранить конфигурацию?"));
+    expect_close_question();
 }
 
 // A form that stores a choice at once (a channel switched on) marks the title as the page's apply does.
@@ -459,13 +483,6 @@ protected:
         chosen_key = L"testnote";
     }
 
-    // Saves of whole configurations so far, of the original and its copies alike.
-    int whole_saves() const
-    {
-        auto* ed = dynamic_cast<QObject*>(window->current_editor());
-        return ed ? ed->property("whole_saves").toInt() : -1;
-    }
-
     bool marked()
     {
         QCoreApplication::processEvents();
@@ -502,17 +519,17 @@ TEST_F(unit_told_mark_test, a_unit_typed_and_typed_back_leaves_no_mark_and_no_ke
     write_file(path("plant.kvr5"), config(QStringLiteral("текст"), QStringLiteral("3"), QStringLiteral("testnote")));
     open_window({QStringLiteral("kavro5"), path("plant.kvr5")});
     ASSERT_NE(note(), nullptr);
-    int const opened = whole_saves();
+    whole_work const opened;
     window->repaint();
     EXPECT_FALSE(marked());
-    EXPECT_EQ(whole_saves(), opened) << "the first paint saved the whole configuration";
+    EXPECT_TRUE(no_whole_work_since(opened)) << "the first paint";
 
     for (bool const by_undo : {false, true}) {
         SCOPED_TRACE(by_undo ? "undone" : "erased");
         type_and_back(QStringLiteral("Nas"), by_undo);
         EXPECT_FALSE(marked());
     }
-    EXPECT_EQ(whole_saves(), opened) << "a key saved the whole configuration";
+    EXPECT_TRUE(no_whole_work_since(opened)) << "the keys";
     EXPECT_FALSE(window->is_config_modified());
     EXPECT_TRUE(close_window());
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
@@ -576,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           t::click(list, list->model()->index(1, 0));
                                           return page->findChild<QLineEdit*>(QStringLiteral("pos"));
                                       }},
-                      key_stored_case{"scheme_element_text",
+                      key_stored_case{"scheme_element_symbol",
                                       [](pending_edit_mark_test& f) {
                                           return qobject_cast<QLineEdit*>(f.scheme_property(QStringLiteral("Символ")));
                                       }}),
@@ -615,11 +632,49 @@ TEST_P(each_key_stored_field, typed_back_leaves_no_mark_and_a_change_elsewhere_k
     choose_next(enter_tab(QStringLiteral("Общие"))->findChild<QComboBox*>(QStringLiteral("light")));
     change_and_type_back(c.reach(*this));
     EXPECT_TRUE(marked()) << "the choice stored";
-    EXPECT_TRUE(window->is_config_modified());
-    box_answers = {QMessageBox::Cancel};
-    EXPECT_FALSE(close_window());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Сохранить конфигурацию?"));
+    expect_close_question();
+}
+
+// Keys into the field on the largest configuration, and the window's first paint before them, neither
+// save the whole configuration nor write it: the mark follows the unit the keys changed. Its last
+// characters changed keep the mark; typed back, it goes.
+TEST_P(each_key_stored_field, keys_neither_save_nor_write_the_whole_configuration)
+{
+    whole_work const before_open;
+    open_full();
+    window->repaint();
+    EXPECT_FALSE(marked());
+    whole_work const shown;
+    QLineEdit* field = GetParam().reach(*this);
+    ASSERT_NE(field, nullptr);
+    QString const was = field->text();
+    // An empty field (a symbol not set) is typed into and erased again.
+    int const n = std::min(10, int(was.size()));
+    QString const other(std::max(n, 1), QChar(was.endsWith(QChar(u'Ж')) ? u'Я' : u'Ж'));
+
+    // Erases the last `erased` characters and types the text in their place, one key per character.
+    auto const retype = [field](int erased, QString const& text) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        for (int i = 0; i < erased; ++i)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        for (QChar const c : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    retype(n, other);
+    ASSERT_EQ(field->text(), was.left(was.size() - n) + other);
+    EXPECT_TRUE(marked()) << "changed";
+    retype(int(other.size()), was.right(n));
+    ASSERT_EQ(field->text(), was);
+    EXPECT_FALSE(marked()) << "typed back";
+    EXPECT_TRUE(no_whole_work_since(shown)) << 2 * (n + other.size()) << " keys";
+    // Opening reads the file and copies the configuration as opened; neither writes it.
+    EXPECT_TRUE(no_whole_work_since(before_open)) << "opening and the first paint";
+
+    // The question compares the whole configuration: there the user waits for an answer anyway.
+    EXPECT_FALSE(window->is_config_modified());
+    EXPECT_TRUE(close_window());
+    EXPECT_TRUE(boxes.empty());
 }
 
 namespace {

@@ -2,8 +2,7 @@
 // of two pages. It registers the keys listed in KAVRO5_TEST_MODULE_KEYS (comma-separated; "testcfg" when
 // unset): "testcfg" makes a device with an editor, "testnull" one whose make_editor gives none,
 // "testexp" one with an HTML report writer, "testnote" one with a note as well, a unit of its own that
-// the page stores key by key and tells of, any other key a device with an editor under that key. The
-// editor's property "whole_saves" counts the saves of whole devices of the module so far.
+// the page stores key by key and tells of, any other key a device with an editor under that key.
 //
 // Its exchange needs no controller: a read puts "из прибора" into the text, unless the text holds
 // "#read-error", when the read changes the device halfway and fails. Its validation finds a warning
@@ -67,8 +66,6 @@ protected:
     void do_validate(validator&) const override {}
 };
 
-int whole_saves = 0;
-
 // A whole page holding the device's text.
 class test_exporter : public exporter
 {
@@ -125,7 +122,6 @@ protected:
     }
     void do_save(s11n::storage& node) const override
     {
-        ++whole_saves;
         if (text.rfind(L"#save-error", 0) == 0)
             throw save_error(*this, L"Сохранение не удалось");
         device::do_save(node);
@@ -161,7 +157,6 @@ private:
 class test_editor : public QObject, public editor
 {
     Q_OBJECT
-    Q_PROPERTY(int whole_saves READ saves)
 
 public:
     test_editor(test_device& dev, QTabWidget* tabs) : dev_(dev)
@@ -227,8 +222,6 @@ public:
         edit_->setFocus();
         return true;
     }
-
-    static int saves() { return whole_saves; }
 
 signals:
     void item_changed();
