@@ -152,8 +152,25 @@ void device::set_not_read_on_plugin(bool)
 {
 }
 
+unit const* device::counterpart(unit const&, device const&) const
+{
+    return nullptr;
+}
+
+namespace {
+
+std::atomic<unsigned long> whole_saves_so_far{0};
+
+} // namespace
+
+unsigned long device::whole_saves()
+{
+    return whole_saves_so_far.load(std::memory_order_relaxed);
+}
+
 void device::do_save(s11n::storage& node) const
 {
+    whole_saves_so_far.fetch_add(1, std::memory_order_relaxed);
     node.put(L"device", class_name(), true);
     m_params.save(node.put_child(L"exchange"));
 }

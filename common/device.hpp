@@ -103,6 +103,16 @@ public:
     virtual bool not_read_on_plugin() const;
     virtual void set_not_read_on_plugin(bool value);
 
+    // The unit of earlier (a clone of this device made before) that stands where u stands in this
+    // device: what u is compared with to tell whether it changed since then, without looking at the rest
+    // of the configuration. Null when that cannot be told: u is the device itself or none of its units,
+    // earlier holds nothing in its place, or the model does not say (the default).
+    virtual unit const* counterpart(unit const& u, device const& earlier) const;
+
+    // How many whole configurations, of any model, were saved into trees in this process so far: what
+    // shows that an edit costs in proportion to it rather than to the configuration.
+    static unsigned long whole_saves();
+
 protected:
     // Password block conversions and transfer, done by the model.
     virtual void pack_passwords(passwords const& list, bytes& buf) const = 0;

@@ -1056,6 +1056,17 @@ bool bool_cast(std::wstring_view text)
     fail_cast(text, BOOL_KIND);
 }
 
+bool same_tree(storage const& a, storage const& b)
+{
+    if (a.name() != b.name() || a.is_binary() != b.is_binary() || a.value_view() != b.value_view()
+        || a.size() != b.size())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (!same_tree(*i, *j))
+            return false;
+    return true;
+}
+
 float narrow_to_float(double value)
 {
     double const max = std::numeric_limits<float>::max();

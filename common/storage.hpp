@@ -363,6 +363,9 @@ public:
     }
 };
 
+// Whether the trees hold the same, node for node: names, values and binary marks, children in order.
+COMMON_EXPORT bool same_tree(storage const& a, storage const& b);
+
 // "Значение "<value>" узла <full name> не из допустимых: <allowed>", as a refusal names a node.
 COMMON_EXPORT std::wstring refusal_text(storage const& node, std::wstring const& allowed);
 

@@ -18,6 +18,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <istream>
@@ -414,8 +415,11 @@ private:
     std::wstring escaped_;
 };
 
+std::atomic<unsigned long> documents_so_far{0};
+
 void write_document(QIODevice& out, storage const& root)
 {
+    documents_so_far.fetch_add(1, std::memory_order_relaxed);
     if (depth_of(root) > static_cast<std::size_t>(MAX_DEPTH))
         throw exception(boost::wformat(L"Конфигурация вложена глубже %d уровней и не может быть записана") % MAX_DEPTH);
     tree_writer(out).document(root);
@@ -923,6 +927,11 @@ void write(std::ostream& out, storage const& root)
 void write(QIODevice& out, storage const& root)
 {
     write_document(out, root);
+}
+
+unsigned long documents_written()
+{
+    return documents_so_far.load(std::memory_order_relaxed);
 }
 
 void read(std::istream& in, storage& root)

@@ -31,6 +31,9 @@ constexpr std::size_t MAX_ELEMENTS = 600000;
 // stream / device refuses the bytes.
 COMMON_EXPORT void write(std::ostream& out, storage const& root);
 COMMON_EXPORT void write(QIODevice& out, storage const& root);
+// How many documents were written in this process so far, of any size: what shows that an edit costs
+// in proportion to it rather than to the configuration.
+COMMON_EXPORT unsigned long documents_written();
 
 // Reads a whole document into root (its name, value, binary flag and children; root keeps its own
 // parent). A document that is empty, broken, truncated, holds a DOCTYPE, nests deeper than

@@ -506,9 +506,6 @@ bool main_window::event(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         update_controls();
-    // Once the pass that paints the window is over.
-    if (e->type() == QEvent::Paint && saved_copy)
-        QTimer::singleShot(0, this, [this] { saved_image_now(); });
     return QMainWindow::event(e);
 }
 
@@ -551,12 +548,42 @@ bool main_window::is_config_modified()
 void main_window::on_config_changed()
 {
     set_modified();
-    changed_since_look = true;
+}
+
+void main_window::on_unit_changed(unit const* changed)
+{
+    unit const* saved = nullptr;
+    try {
+        if (changed && device_ && saved_copy)
+            saved = device_->counterpart(*changed, *saved_copy);
+        if (saved) {
+            auto form = saved_unit_forms.find(saved);
+            if (form == saved_unit_forms.end())
+                form = saved_unit_forms.emplace(saved, unit_tree(*saved)).first;
+            if (s11n::same_tree(unit_tree(*changed), form->second))
+                changed_units.erase(saved);
+            else
+                changed_units.insert(saved);
+        }
+    } catch (...) {
+        // A unit that cannot even be looked at is not given up without asking.
+        saved = nullptr;
+    }
+    if (!saved) {
+        set_modified();
+        return;
+    }
+    modified = wide_change || !changed_units.empty();
+    // The mark goes once the input that typed the unit back has been handled (mark_pending_edits): a
+    // page may still hold other edits.
+    if (modified)
+        setWindowModified(true);
 }
 
 void main_window::set_modified()
 {
     modified = true;
+    wide_change = true;
     setWindowModified(true);
 }
 
@@ -570,19 +597,9 @@ void main_window::mark_pending_edits()
     } catch (...) {
         // A page that cannot even be looked at is not given up without asking: it counts as edited.
     }
-    if (!modified) {
-        // Typing back what was there takes the mark away again.
-        setWindowModified(pending);
-        return;
-    }
-    // A change the page stored as it was made (a scheme's name, key by key) may have been typed back or
-    // undone since: once the configuration is the saved one again, nothing is left to save. Only an
-    // input that changed it is looked at so: with the largest configuration the look takes a good part
-    // of a tenth of a second.
-    if (!pending && std::exchange(changed_since_look, false) && matches_saved()) {
-        modified = false;
-        setWindowModified(false);
-    }
+    // Typing back what was there takes the mark away again, whether the page still holds the edit or
+    // stored it key by key (on_unit_changed compared the unit then).
+    setWindowModified(modified || pending);
 }
 
 bool main_window::matches_saved()
@@ -603,32 +620,34 @@ void main_window::forget_saved()
 {
     saved_copy.reset();
     saved_image.clear();
+    saved_unit_forms.clear();
+    changed_units.clear();
     set_modified();
 }
 
 void main_window::set_unchanged(QByteArray image)
 {
     modified = false;
-    changed_since_look = false;
+    wide_change = false;
+    changed_units.clear();
+    saved_unit_forms.clear();
     setWindowModified(false);
     saved_copy.reset();
-    if (image.isEmpty() && device_) {
-        try {
-            // The configuration as it is now; its text is written later (saved_image_now).
-            saved_copy = device_->clone();
-            // A window already shown paints no more of itself than the pages: the text waits for no paint.
-            if (isVisible())
-                QTimer::singleShot(0, this, [this] { saved_image_now(); });
-        } catch (...) {
-            // Left empty: the configuration then counts as changed until it is saved.
-        }
-    }
     saved_image = std::move(image);
+    if (!device_)
+        return;
+    try {
+        // The configuration as it is now: a unit told changed is compared with its own here, and the
+        // text not given is written from here when the configuration is first compared whole.
+        saved_copy = device_->clone();
+    } catch (...) {
+        // Without it every unit told changed counts as changed until the configuration is saved.
+    }
 }
 
 QByteArray const& main_window::saved_image_now()
 {
-    if (saved_copy) {
+    if (saved_image.isEmpty() && saved_copy) {
         try {
             s11n::storage tree(nullptr, L"kavro", L"");
             saved_copy->save(tree);
@@ -637,9 +656,15 @@ QByteArray const& main_window::saved_image_now()
             // Left empty: the configuration then counts as changed until it is saved.
             saved_image.clear();
         }
-        saved_copy.reset();
     }
     return saved_image;
+}
+
+s11n::storage main_window::unit_tree(unit const& u)
+{
+    s11n::storage tree(nullptr, L"unit", L"");
+    u.save(tree);
+    return tree;
 }
 
 s11n::storage main_window::config_tree() const
@@ -1090,9 +1115,12 @@ void main_window::replace_device(std::unique_ptr<device> dev)
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
     // By name, as the device connects item_changed(): an editor without the signal tells of no change.
-    if (auto* source = dynamic_cast<QObject*>(editor_.get()))
+    if (auto* source = dynamic_cast<QObject*>(editor_.get())) {
         if (source->metaObject()->indexOfSignal("config_changed()") >= 0)
             connect(source, SIGNAL(config_changed()), this, SLOT(on_config_changed()));
+        if (source->metaObject()->indexOfSignal("unit_changed(const unit*)") >= 0)
+            connect(source, SIGNAL(unit_changed(const unit*)), this, SLOT(on_unit_changed(const unit*)));
+    }
 }
 
 void main_window::destroy_retired()

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "common/storage.hpp"
+
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -15,9 +19,7 @@ class QTabWidget;
 class QToolButton;
 class device;
 class editor;
-namespace s11n {
-class storage;
-}
+class unit;
 
 // The program's only top-level window. It owns the configuration being edited (a device of one of the
 // device modules) and the device's editor, hosts the editor's pages as tabs, and offers every command
@@ -47,8 +49,8 @@ public:
     std::vector<QString> const& last_files() const { return recent_files; }
     QTabWidget* tab_widget() const { return tabs; }
     // True when the configuration holds changes not saved in its file: a change that reached the model
-    // since New, Open or Save, a configuration read from a controller or a data file, or edits the
-    // current page has not applied yet.
+    // since New, Open or Save and was not typed back, a configuration read from a controller or a data
+    // file, or edits the current page has not applied yet.
     bool is_config_modified();
 
     QString make_title() const;
@@ -89,6 +91,9 @@ private slots:
     void fill_last_files_menu();
     // A change reached the configuration (the editor's config_changed()).
     void on_config_changed();
+    // A change reached the configuration within this unit alone (the editor's unit_changed()): the unit
+    // is compared with itself as last saved, so that an edit typed back takes the mark away again.
+    void on_unit_changed(unit const* changed);
 
 private:
     // The title of the program's own boxes, questions and notices alike (an error box may say it is one).
@@ -157,12 +162,14 @@ private:
     // The configuration counts as unchanged from here on; image is its unchanged_image (empty: taken
     // from the device).
     void set_unchanged(QByteArray image = QByteArray());
-    // The configuration holds changes its file does not (the title shows the mark).
+    // A change of no told extent reached the configuration (a page stored many units, a paste, a read):
+    // it holds changes its file does not until it is saved, whatever is typed back.
     void set_modified();
     // After the user's input into the pages: the title shows the mark while a page holds edits not yet
-    // stored, as well as after a change that reached the configuration.
+    // stored, as well as while the configuration holds changes.
     void mark_pending_edits();
-    // The configuration is the one last made, opened or saved, as far as its file tells.
+    // The configuration is the one last made, opened or saved, as far as its file tells. Compares the
+    // whole configuration: only for a command that asks or waits anyway, never for a key.
     bool matches_saved();
     // The configuration was replaced by one that belongs to no file (read from a controller or a data
     // file): it stays changed until it is saved, whatever is typed back.
@@ -172,8 +179,10 @@ private:
     // What tells a changed configuration from the one saved: the tree without the exchange parameters,
     // which follow the connection in use rather than the configuration. Takes the tree apart.
     static QByteArray unchanged_image(s11n::storage& tree);
-    // saved_image, written now from saved_copy when that is still waiting.
+    // saved_image, written now from saved_copy when it was not yet.
     QByteArray const& saved_image_now();
+    // The unit's form in the configuration file, to be compared with another's.
+    static s11n::storage unit_tree(unit const& u);
     // The confirmation text of an exchange: the command's question, then the exchange parameters.
     std::wstring exchange_question(unsigned text_id) const;
 
@@ -217,18 +226,22 @@ private:
     QString file_folder;
     QString last_module;
     std::vector<QString> recent_files;
-    // Set by every change that reaches the configuration, cleared by New, Open and Save; shown in the
-    // title.
+    // The configuration holds changes since New, Open or Save: one of no told extent (wide_change), or
+    // units that differ from their saved forms (changed_units). Shown in the title.
     bool modified = false;
-    // A change reached the configuration since the user's input was last looked at.
-    bool changed_since_look = false;
-    // The unchanged_image of the configuration as it was last made, opened or saved: a change that no
-    // signal tells of still counts.
+    // A change of no told extent reached the configuration since New, Open or Save.
+    bool wide_change = false;
+    // The units of saved_copy whose counterparts in the configuration were told changed and differ
+    // from them.
+    std::set<unit const*> changed_units;
+    // The unit_tree of units of saved_copy, kept once made.
+    std::map<unit const*, s11n::storage> saved_unit_forms;
+    // The unchanged_image of the configuration as it was last made, opened or saved; written from
+    // saved_copy when it is first compared whole (at a question), not before: with the largest
+    // configuration the text takes a tenth of a second. A change that no signal tells of still counts.
     QByteArray saved_image;
-    // The copy of the configuration saved_image is still to be written from: made and opened
-    // configurations have their text written after the window's paint, or when it is first compared
-    // (with the largest configuration the text takes as long as the rest of the start-up; a copy is
-    // quicker than even the tree).
+    // A copy of the configuration as it was last made, opened or saved (a copy is quicker than even the
+    // tree): a unit told changed is compared with its counterpart here.
     std::unique_ptr<device> saved_copy;
 
     // A configuration replaced while its editor was still at work in a page: kept whole until that work

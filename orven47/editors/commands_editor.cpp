@@ -576,13 +576,14 @@ void commands_editor::store_current()
     int const id = current_id();
     if (!is_valid(id))
         return;
+    command& stored = device.cmds()[static_cast<unsigned>(id)];
     try {
         // Typed back to what was shown, the command is again as it was.
-        as_shown.store(save(), device.cmds()[static_cast<unsigned>(id)]);
+        as_shown.store(save(), stored);
     } catch (std::exception const&) {
         return;
     }
-    emit config_changed();
+    emit unit_changed(&stored);
     // Only the captions: reloading the form would move the cursor, lose the edit's undo and select
     // the first action again.
     show_captions(id);

@@ -162,6 +162,10 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
         ++changes;
         show_element_use(device);
     });
+    connect(this, &device_editor::unit_changed, this, [this] {
+        ++changes;
+        show_element_use(device);
+    });
     connect(this, &device_editor::item_changed, this, [this] { show_element_use(device); });
 
     // Network parameters exist only on the ORVBUS field bus: with MODBUS as the lower-level bus
@@ -310,6 +314,8 @@ int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::ws
         connect(widget, SIGNAL(item_changed()), this, SIGNAL(item_changed()));
     if (widget->metaObject()->indexOfSignal("config_changed()") >= 0)
         connect(widget, SIGNAL(config_changed()), this, SIGNAL(config_changed()));
+    if (widget->metaObject()->indexOfSignal("unit_changed(const unit*)") >= 0)
+        connect(widget, SIGNAL(unit_changed(const unit*)), this, SIGNAL(unit_changed(const unit*)));
     init_scrolling(widget);
     init_tab_stops(widget);
     return index;

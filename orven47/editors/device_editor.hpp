@@ -20,8 +20,8 @@ class orven47;
 
 // The editor the host window gets from an orven47 device. It is no widget itself: it fills the host's tab
 // widget with one tab per page, owns the pages, forwards the host's operations to the page of the current
-// tab and relays the pages' item_changed() and config_changed(). A page is built only when it is first
-// needed (its tab is shown, or a validation record is looked for): until then its tab holds an empty
+// tab and relays the pages' item_changed(), config_changed() and unit_changed(). A page is built only
+// when it is first needed (its tab is shown, or a validation record is looked for): until then its tab holds an empty
 // stand-in, and the page has no edits and nothing to refresh. Once the tab widget has been painted, the
 // pages not built yet are built ahead while the program is idle, one at a time (see build_ahead).
 class device_editor : public QObject, public editor
@@ -66,8 +66,8 @@ public:
     bool is_busy() const override;
 
     // Builds a Page (a QWidget and an editor, constructed with the device and the tab widget) in place of
-    // the stand-in of the tab being built, takes it over and relays its item_changed() and
-    // config_changed() when it has them. Returns the page and its tab index. A throwing page constructor
+    // the stand-in of the tab being built, takes it over and relays its item_changed(), config_changed()
+    // and unit_changed() when it has them. Returns the page and its tab index. A throwing page constructor
     // leaves the stand-in as it was. Only a roster entry's add calls it.
     template <class Page>
     std::pair<Page*, int> add_page(std::wstring const& caption);
@@ -102,6 +102,8 @@ signals:
     void item_changed();
     // A change reached the device: a page stored its edits or changed the model at once.
     void config_changed();
+    // A change reached the device within this unit alone: a page stored it as it was typed or chosen.
+    void unit_changed(unit const* changed);
 
 private slots:
     void on_tab_changed(int index);

@@ -523,7 +523,7 @@ void extern_chans_editor::name_edited()
     try {
         extern_chan& c = dev.exts()[static_cast<std::size_t>(id)];
         c = save();
-        emit config_changed();
+        emit unit_changed(&c);
         if (QListWidgetItem* item = item_by_id(id))
             set_text(item, c.full_name());
     } catch (std::exception const&) {

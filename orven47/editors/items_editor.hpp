@@ -73,6 +73,9 @@ signals:
     void item_changed();
     // A change reached the device: an item stored with edits, or a unit added, removed or moved.
     void config_changed();
+    // A change reached the device within this unit alone, stored as it was typed or chosen (in place of
+    // config_changed()).
+    void unit_changed(unit const* changed);
 
 protected:
     // The set-up every base does in init: keeps the view and the splitter, creates the placeholder,

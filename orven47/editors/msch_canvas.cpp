@@ -111,10 +111,11 @@ msch_canvas::msch_canvas(orven47& device, QWidget* parent, msch_props_link* prop
     setMouseTracking(true);
     setAcceptDrops(true);
     install_shortcut_filter();
+    // The property editor tells of its edits itself, each as a change of the one element it made.
     if (props)
         props->on_value_changed([this] {
             if (current && mode != MODE_DRAG)
-                take_snapshot();
+                take_snapshot(false);
         });
 }
 
@@ -229,7 +230,7 @@ void msch_canvas::refresh()
 {
     setFixedSize(canvas_width(), canvas_height());
     place_all();
-    repaint();
+    // Painted once the event at hand is handled, and once for all the changes it brought.
     update();
 }
 

@@ -374,12 +374,13 @@ QWidget* msch_editor::build_name_row()
     connect(save_image, &QPushButton::clicked, this, &msch_editor::on_mnemo_image_save);
     connect(image_lib, &QPushButton::clicked, this, &msch_editor::on_image_lib);
     connect(name, &QLineEdit::textEdited, this, &msch_editor::on_id_changed);
-    // After the caption is stored: the title and the window frame show the new name.
+    // After the caption is stored: the title and a window's frame on the canvas show the new name.
     connect(name, &QLineEdit::textEdited, this, [this] {
-        if (msch* s = current_msch())
+        msch const* s = current_msch();
+        if (s)
             set_text(title, s->name());
-        if (canvas_)
-            canvas_->refresh();
+        if (canvas_ && s && s->is_face())
+            canvas_->update();
         update_ctrls();
     });
     return row;
@@ -423,8 +424,17 @@ QSplitter* msch_editor::build_canvas_splitter()
             canvas_->import_background(path);
     });
     connect(props, &msch_props_editor::canvas_image_changed, this, &msch_editor::update_ctrls);
-    // Every edit of a scheme is in the device at once.
-    connect(props, &msch_props_editor::object_changed, this, &msch_editor::config_changed);
+    // Every edit of a scheme is in the device at once; the element list names an element edited anew.
+    connect(props, &msch_props_editor::object_changed, this, &msch_editor::unit_changed);
+    connect(props, &msch_props_editor::object_changed, this, [this](unit const* changed) {
+        if (auto const* el = dynamic_cast<msch_element const*>(changed)) {
+            rename_in_element_list(*el);
+            update_ctrls();
+        } else if (canvas_ && canvas_->selected().size() > 1) {
+            // The elements selected together were edited at once: any of them may read anew.
+            on_element_changed(canvas_->current_element());
+        }
+    });
 
     // The browser keeps its width as the window changes size; the canvas takes the difference. The
     // splitter would share out its first width by the panes' size hints, and the canvas's is the whole
@@ -859,6 +869,18 @@ void msch_editor::fill_element_list()
     element_list->updateGeometry();
 }
 
+void msch_editor::rename_in_element_list(msch_element const& el)
+{
+    msch const* s = current_msch();
+    int const index = s ? s->element_index(&el) : -1;
+    int const row = index >= 0 ? element_list->findData(index + 1) : -1;
+    if (row < 0)
+        return;
+    QString const text = editor_to_qstr(element_list_text(dev, el));
+    if (element_list->itemText(row) != text)
+        element_list->setItemText(row, text);
+}
+
 void msch_editor::select_in_element_list(msch_element const* el)
 {
     msch const* s = current_msch();
@@ -961,7 +983,7 @@ void msch_editor::on_id_changed(QString const& text)
 {
     if (msch* s = current_msch()) {
         s->set_caption(unit::orvstr(editor_from_qstr(text)));
-        emit config_changed();
+        emit unit_changed(s);
     }
 }
 
@@ -984,7 +1006,7 @@ void msch_editor::lock_toggled(bool)
     if (!s)
         return;
     s->set_locked(!s->locked());
-    emit config_changed();
+    emit unit_changed(s);
     if (canvas_) {
         if (canvas_->current_element()) {
             // Quietly: the element list keeps its item until the refresh below.

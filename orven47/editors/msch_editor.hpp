@@ -106,6 +106,8 @@ private:
     void fill_element_list();
     // The element list's current item: that of el, or "Нет" for none.
     void select_in_element_list(msch_element const* el);
+    // An element edited in place: its entry in the element list names it anew, the others stay.
+    void rename_in_element_list(msch_element const& el);
     // Exchanges the current scheme or window with its neighbour at id target in the same group.
     void move_to(int target);
     void show_status();

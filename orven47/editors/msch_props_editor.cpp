@@ -393,10 +393,12 @@ void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
     // The size rows following the element's fit tell nothing new.
     if (fitting_)
         return;
-    if (!loading_ && (scheme_ || (element_ && property != geometry_)))
-        emit object_changed();
+    bool const by_user = !loading_;
     if (scheme_) {
-        apply_scheme(*scheme_, property);
+        msch& s = *scheme_;
+        apply_scheme(s, property);
+        if (by_user)
+            emit object_changed(&s);
         return;
     }
     if (!element_ || property == geometry_)
@@ -408,6 +410,15 @@ void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
     // Once the element has the size it draws in: the undo step holds it as it is shown.
     if (value_changed_)
         value_changed_();
+    // Told once the element holds all the edit brings: the size it needs and its place on the canvas too.
+    // The other elements selected with it are put in their places as well: then the scheme is what changed.
+    if (!by_user)
+        return;
+    bool const alone = !canvas_ || canvas_->selected().size() <= 1;
+    if (alone || !page_scheme())
+        emit object_changed(&e);
+    else
+        emit object_changed(page_scheme());
 }
 
 void msch_props_editor::show_change(msch_element& e, QtProperty* property)
@@ -447,8 +458,8 @@ void msch_props_editor::finish()
         set_int(geo_h_, int(element_->height));
     }
     canvas_->place_all();
-    canvas_->repaint();
     canvas_->normalize_selection();
+    // Painted once the key is handled, not while it is: keys typed fast are painted together.
     canvas_->update();
 }
 

@@ -52,8 +52,9 @@ public:
 
 signals:
     void canvas_image_changed();
-    // The user changed a property of the scheme or element shown (not the filling of the rows).
-    void object_changed();
+    // The user changed a property of the scheme or element shown (not the filling of the rows); changed
+    // is that scheme or element, as it is now: nothing else changed.
+    void object_changed(unit const* changed);
 
 public slots:
     void on_change(QtProperty* property, QVariant const& value);

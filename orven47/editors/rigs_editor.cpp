@@ -407,7 +407,7 @@ void rigs_editor::on_enabled_clicked()
             set_bold(item, user_active);
     }
     users.enabled = is_checked(ui->active);
-    emit config_changed();
+    emit unit_changed(&users);
 
     int const chosen = get_combo(ui->auto_logon);
     fill_auto_logon();

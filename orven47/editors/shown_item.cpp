@@ -13,17 +13,6 @@ s11n::storage saved(unit const& u)
     return tree;
 }
 
-bool same_tree(s11n::storage const& a, s11n::storage const& b)
-{
-    if (a.name() != b.name() || a.is_binary() != b.is_binary() || a.value_view() != b.value_view()
-        || a.size() != b.size())
-        return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-        if (!same_tree(*i, *j))
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool saved_alike(unit const& a, unit const& b)

@@ -594,12 +594,13 @@ void stage_editor::store_current()
     int const id = current_id();
     if (!is_valid(id))
         return;
+    stage& stored = device.cycle()[static_cast<unsigned>(id)];
     try {
-        device.cycle()[static_cast<unsigned>(id)] = save();
+        stored = save();
     } catch (std::exception const&) {
         return;
     }
-    emit config_changed();
+    emit unit_changed(&stored);
     // Only the captions: reloading the form would move the cursor and lose the edit's undo.
     show_captions(id);
 }

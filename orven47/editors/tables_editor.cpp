@@ -340,7 +340,7 @@ void tables_editor::regrid()
         t.set_count(std::min(static_cast<unsigned>(ui->count->value()), table::MAX_POINTS));
         // Also run when a field merely loses the focus: only a real change counts.
         if (t != before)
-            emit config_changed();
+            emit unit_changed(&t);
         load_table(t);
     }
     ui->out_value->setEnabled(is_checked(ui->is_value));
@@ -359,7 +359,7 @@ void tables_editor::caption_edited()
     // Only the caption goes in key by key: the rest of the form waits for the page's apply, and a
     // caption typed back to the one shown is the stored caption again, whole.
     t.set_caption(get_table().caption());
-    emit config_changed();
+    emit unit_changed(&t);
     // An emptied field shows the default caption at once, selected, so that typing replaces it; any
     // other text stays as typed, the cursor where it is.
     if (ui->caption->text().isEmpty()) {

@@ -212,7 +212,7 @@ void trends_editor::change_period(int)
         refuse_pick(stored, old_period, old_length);
     update_ctrls();
     if (stored.period() != old_period || stored.length() != old_length)
-        emit config_changed();
+        emit unit_changed(&stored);
 }
 
 void trends_editor::change_length(int)
@@ -228,7 +228,7 @@ void trends_editor::change_length(int)
         refuse_pick(stored, stored.period(), old_length);
     update_ctrls();
     if (stored.length() != old_length)
-        emit config_changed();
+        emit unit_changed(&stored);
 }
 
 void trends_editor::trends_count_changed(int index)

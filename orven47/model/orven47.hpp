@@ -155,6 +155,9 @@ public:
     // The module's one HTML report writer, made on first use and kept until the module unloads; the
     // caller does not own it.
     exporter* exp() const override;
+    // By place (unit_path.hpp); an element of a scheme or window is the element in the same slot of the
+    // same scheme or window.
+    unit const* counterpart(unit const& u, device const& earlier) const override;
 
 protected:
     void do_read(protocol& p) override;

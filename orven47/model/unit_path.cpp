@@ -3,6 +3,7 @@
 #include "orven47/model/orven47.hpp"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -130,4 +131,43 @@ unit const* unit_at(orven47 const& dev, unit_path const& path)
         return true;
     }).device(dev);
     return found;
+}
+
+namespace {
+
+// The scheme or window of the device holding the element in use, and the element's slot there.
+template <class Schemes>
+std::optional<std::pair<std::size_t, std::size_t>> element_slot(Schemes const& schemes, std::size_t count,
+                                                                unit const& u)
+{
+    for (std::size_t s = 0; s < count; ++s)
+        for (std::size_t e = 0; e < schemes[s].element_count(); ++e)
+            if (&schemes[s].element(e) == &u)
+                return std::make_pair(s, e);
+    return std::nullopt;
+}
+
+template <class Schemes>
+unit const* element_at(Schemes const& schemes, std::pair<std::size_t, std::size_t> const& slot)
+{
+    msch const& s = schemes[slot.first];
+    return slot.second < s.element_count() ? &s.element(slot.second) : nullptr;
+}
+
+} // namespace
+
+unit const* orven47::counterpart(unit const& u, device const& earlier) const
+{
+    auto const* other = dynamic_cast<orven47 const*>(&earlier);
+    if (!other || &u == this)
+        return nullptr;
+    if (std::optional<unit_path> const place = path_of(*this, &u))
+        return unit_at(*other, *place);
+    // The places stop at the schemes, whose elements no validation record points at: an element is
+    // found in its scheme.
+    if (auto const slot = element_slot(mschs(), msch_list::MAX_COUNT, u))
+        return element_at(other->mschs(), *slot);
+    if (auto const slot = element_slot(msch_faces(), msch_face_list::MAX_SCREENS, u))
+        return element_at(other->msch_faces(), *slot);
+    return nullptr;
 }

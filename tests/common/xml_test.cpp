@@ -39,13 +39,13 @@ storage from_xml(std::string const& text)
 }
 
 // Name, value, binary mark and children, in order, all alike.
-::testing::AssertionResult same_tree(storage const& a, storage const& b)
+::testing::AssertionResult trees_alike(storage const& a, storage const& b)
 {
     if (a.name() != b.name() || a.value() != b.value() || a.is_binary() != b.is_binary() || a.size() != b.size())
         return ::testing::AssertionFailure() << "differ at " << ::testing::PrintToString(a.full_name());
     auto ib = b.begin();
     for (storage const& child : a) {
-        auto const r = same_tree(child, *ib++);
+        auto const r = trees_alike(child, *ib++);
         if (!r)
             return r;
     }
@@ -121,7 +121,7 @@ void expect_refused(std::string const& document, char const* label)
         EXPECT_TRUE(std::regex_search(what, std::regex("в строке [0-9]+, столбце [0-9]+: ")))
             << label << ": " << what;
     }
-    EXPECT_TRUE(same_tree(target, before)) << label;
+    EXPECT_TRUE(trees_alike(target, before)) << label;
 }
 
 // Takes the first `room` bytes written to it and refuses the rest.
@@ -213,7 +213,7 @@ TEST(Xml, AwkwardTreeRoundTripsAndRewritesIdentically)
     storage const tree = awkward_tree();
     std::string const first = to_xml(tree);
     storage const back = from_xml(first);
-    EXPECT_TRUE(same_tree(tree, back));
+    EXPECT_TRUE(trees_alike(tree, back));
     EXPECT_EQ(to_xml(back), first);
 
     storage::bytes bytes;
@@ -243,7 +243,7 @@ TEST(Xml, DeviceOverloadsAndSubtreeTarget)
     QBuffer in(&bytes);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     s11n::xml::read(in, slot);
-    EXPECT_TRUE(same_tree(slot, tree));
+    EXPECT_TRUE(trees_alike(slot, tree));
     EXPECT_EQ(slot.parent(), &holder);
     EXPECT_EQ(slot.get_child(L"device").full_name(), L"holder.kavro.device");
 }
@@ -600,7 +600,7 @@ TEST(Xml, BytesAreThoseOfQtsWriterForTheSameElements)
         QByteArray const bytes(text.data(), static_cast<int>(text.size()));
         QByteArray const qt = bare_xml_write(bare_xml_tree(bytes));
         EXPECT_TRUE(qt == bytes) << "Qt's writer gives " << qt.size() << " bytes, ours " << bytes.size();
-        EXPECT_TRUE(same_tree(from_xml(text), tree));
+        EXPECT_TRUE(trees_alike(from_xml(text), tree));
     }
 }
 

@@ -4,6 +4,10 @@
 
 #include "russian_window.hpp"
 
+#include "common/device.hpp"
+#include "common/xml.hpp"
+#include "uishared/editor.hpp"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -19,10 +23,28 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
 namespace {
+
+// The work whose amount follows the size of the configuration rather than the edit: whole
+// configurations saved into trees and documents written, so far in this process.
+struct whole_work
+{
+    unsigned long saves = device::whole_saves();
+    unsigned long documents = s11n::xml::documents_written();
+};
+
+::testing::AssertionResult no_whole_work_since(whole_work const& before)
+{
+    whole_work const now;
+    if (now.saves == before.saves && now.documents == before.documents)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << now.saves - before.saves << " whole configuration(s) saved and "
+                                         << now.documents - before.documents << " document(s) written";
+}
 
 class pending_edit_mark_test : public russian_window_fixture
 {
@@ -36,6 +58,16 @@ public:
         window->resize(1024, 768);
         ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
         ASSERT_FALSE(marked());
+    }
+
+    // The configuration counts as changed, and closing asks whether to save it (answered Cancel).
+    void expect_close_question()
+    {
+        EXPECT_TRUE(window->is_config_modified());
+        box_answers = {QMessageBox::Cancel};
+        EXPECT_FALSE(close_window());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Сохранить конфигурацию?"));
     }
 
     // Whether the title shows the mark, once the input so far has been handled.
@@ -118,21 +150,31 @@ public:
         EXPECT_NE(combo->currentIndex(), was);
     }
 
+    // The scheme page showing its first scheme; null when it cannot.
+    QWidget* first_scheme()
+    {
+        QWidget* page = enter_tab(QStringLiteral("Мнемосхемы"));
+        auto* schemes = page ? page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_")) : nullptr;
+        if (!schemes)
+            return nullptr;
+        QTreeWidgetItem* const first = schemes->topLevelItem(0)->child(0);
+        // From the schemes' group down to the first scheme.
+        if (schemes->currentItem() != first) {
+            schemes->setFocus();
+            QTest::keyClick(schemes, Qt::Key_Down);
+        }
+        return schemes->currentItem() == first ? page : nullptr;
+    }
+
     // The scheme page with an element of the first scheme chosen in its list whose properties have the
     // row; the editor of that row's value, opened by a click.
     QWidget* scheme_property(QString const& name)
     {
-        QWidget* page = enter_tab(QStringLiteral("Мнемосхемы"));
-        auto* schemes = page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
-        auto* elements = page->findChild<QComboBox*>(QStringLiteral("element_list"));
-        auto* props = page->findChild<QWidget*>(QStringLiteral("props"));
+        QWidget* page = first_scheme();
+        auto* elements = page ? page->findChild<QComboBox*>(QStringLiteral("element_list")) : nullptr;
+        auto* props = page ? page->findChild<QWidget*>(QStringLiteral("props")) : nullptr;
         QTreeWidget* rows = props ? props->findChild<QTreeWidget*>() : nullptr;
-        if (!schemes || !elements || !rows)
-            return nullptr;
-        // From the schemes' group down to the first scheme.
-        schemes->setFocus();
-        QTest::keyClick(schemes, Qt::Key_Down);
-        if (schemes->currentItem() != schemes->topLevelItem(0)->child(0))
+        if (!elements || !rows)
             return nullptr;
         auto const row = [rows, &name]() -> QTreeWidgetItem* {
             for (int i = 0; i < rows->topLevelItemCount(); ++i)
@@ -150,6 +192,36 @@ public:
         QPoint const at(rows->header()->sectionViewportPosition(1) + 10, rows->visualItemRect(r).center().y());
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
         return rows->itemWidget(r, 1);
+    }
+
+    // The name field of the first scheme.
+    QLineEdit* scheme_name()
+    {
+        QWidget* page = first_scheme();
+        return page ? page->findChild<QLineEdit*>(QStringLiteral("name")) : nullptr;
+    }
+
+    // Erases the last characters of the field's text (the largest configuration's texts fill their
+    // fields), types "Nas" there, which marks the title, and then the text as it was again, key by key.
+    void change_and_type_back(QLineEdit* field)
+    {
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isEnabled());
+        QString const was = field->text();
+        int const erased = std::min(3, int(was.size()));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        for (int i = 0; i < erased; ++i)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral("Nas"));
+        ASSERT_NE(field->text(), was);
+        EXPECT_TRUE(marked());
+        while (field->text().size() > was.size() - erased)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        // One key press per character with the character's text: keyClicks knows only Latin keys.
+        for (QChar const c : was.right(erased))
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        ASSERT_EQ(field->text(), was);
     }
 
     // The form of the first channel whose item starts with the text, picked on its page.
@@ -280,12 +352,7 @@ TEST_P(each_first_edit, on_the_largest_configuration_marks_the_title_at_once_and
     EXPECT_FALSE(marked()) << "looking marked the title";
     c.edit(field);
     EXPECT_TRUE(marked());
-    EXPECT_TRUE(window->is_config_modified());
-
-    box_answers = {QMessageBox::Cancel};
-    EXPECT_FALSE(close_window());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Сохранить конфигурацию?"));
+    expect_close_question();
 }
 
 // A form that stores a choice at once (a channel switched on) marks the title as the page's apply does.
@@ -398,6 +465,216 @@ TEST_F(pending_edit_mark_undo_test, typing_back_takes_the_mark_away_until_the_ch
     dialog_answers.push_back(path("saved.kvr5"));
     trigger("save");
     EXPECT_FALSE(marked());
+}
+
+namespace {
+
+// With the test module's note, which its page stores key by key and tells of as the one unit changed:
+// the mark follows the note against its saved form, and neither a key nor the window's first paint
+// saves the whole configuration.
+class unit_told_mark_test : public window_fixture
+{
+protected:
+    QByteArray module_keys() const override { return "testnote"; }
+
+    void SetUp() override
+    {
+        window_fixture::SetUp();
+        chosen_key = L"testnote";
+    }
+
+    bool marked()
+    {
+        QCoreApplication::processEvents();
+        return window->isWindowModified();
+    }
+
+    QLineEdit* note() const { return window->findChild<QLineEdit*>(QStringLiteral("note_edit")); }
+
+    // Types the text at the note's end, then takes it away again.
+    void type_and_back(QString const& text, bool by_undo)
+    {
+        QLineEdit* field = note();
+        ASSERT_NE(field, nullptr);
+        QString const was = field->text();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, text);
+        ASSERT_EQ(field->text(), was + text);
+        EXPECT_TRUE(marked());
+        for (int i = 0; i < text.size() && field->text() != was; ++i) {
+            if (by_undo)
+                QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+            else
+                QTest::keyClick(field, Qt::Key_Backspace);
+        }
+        ASSERT_EQ(field->text(), was);
+    }
+};
+
+} // namespace
+
+TEST_F(unit_told_mark_test, a_unit_typed_and_typed_back_leaves_no_mark_and_no_key_saves_the_whole_configuration)
+{
+    write_file(path("plant.kvr5"), config(QStringLiteral("текст"), QStringLiteral("3"), QStringLiteral("testnote")));
+    open_window({QStringLiteral("kavro5"), path("plant.kvr5")});
+    ASSERT_NE(note(), nullptr);
+    whole_work const opened;
+    window->repaint();
+    EXPECT_FALSE(marked());
+    EXPECT_TRUE(no_whole_work_since(opened)) << "the first paint";
+
+    for (bool const by_undo : {false, true}) {
+        SCOPED_TRACE(by_undo ? "undone" : "erased");
+        type_and_back(QStringLiteral("Nas"), by_undo);
+        EXPECT_FALSE(marked());
+    }
+    EXPECT_TRUE(no_whole_work_since(opened)) << "the keys";
+    EXPECT_FALSE(window->is_config_modified());
+    EXPECT_TRUE(close_window());
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+}
+
+// A change whose extent no page told (the text stored by the page's apply) keeps the mark whatever is
+// typed back, until Save; from there on the note is compared with its form as saved then.
+TEST_F(unit_told_mark_test, a_change_of_no_told_extent_keeps_the_mark_until_saved)
+{
+    open_window();
+    ASSERT_NE(note(), nullptr);
+    type_text("правка");
+    trigger("validate"); // stored
+    boxes.clear();
+    type_and_back(QStringLiteral("N"), false);
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(window->is_config_modified());
+
+    // The note changed, then saved so: its old text typed back is a change now.
+    QTest::keyClicks(note(), QStringLiteral("ab"));
+    dialog_answers.push_back(path("saved.kvr5"));
+    trigger("save");
+    EXPECT_FALSE(marked());
+    type_and_back(QStringLiteral("cd"), false);
+    EXPECT_FALSE(marked());
+    QTest::keyClick(note(), Qt::Key_Backspace);
+    QTest::keyClick(note(), Qt::Key_Backspace);
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(window->is_config_modified());
+    QTest::keyClicks(note(), QStringLiteral("ab"));
+    EXPECT_FALSE(marked());
+    EXPECT_FALSE(window->is_config_modified());
+}
+
+namespace {
+
+// A field whose page stores it as it is typed, and how the user reaches it.
+struct key_stored_case
+{
+    char const* name;
+    std::function<QLineEdit*(pending_edit_mark_test&)> reach;
+};
+
+void PrintTo(key_stored_case const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class each_key_stored_field : public pending_edit_mark_test, public ::testing::WithParamInterface<key_stored_case>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    full_config, each_key_stored_field,
+    ::testing::Values(key_stored_case{"command_name",
+                                      [](pending_edit_mark_test& f) -> QLineEdit* {
+                                          QWidget* page = f.enter_tab(QStringLiteral("Команды"));
+                                          auto* list = page->findChild<QListWidget*>();
+                                          if (!list || list->count() < 2)
+                                              return nullptr;
+                                          t::click(list, list->model()->index(1, 0));
+                                          return page->findChild<QLineEdit*>(QStringLiteral("pos"));
+                                      }},
+                      key_stored_case{"scheme_element_symbol",
+                                      [](pending_edit_mark_test& f) {
+                                          return qobject_cast<QLineEdit*>(f.scheme_property(QStringLiteral("Символ")));
+                                      }}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// Typed and erased again on the largest configuration, the field leaves no mark; a change elsewhere keeps
+// it, whether told as a unit of its own (a scheme's name, key by key) or of no told extent (a choice
+// stored as its page is left).
+TEST_P(each_key_stored_field, typed_back_leaves_no_mark_and_a_change_elsewhere_keeps_it)
+{
+    key_stored_case const& c = GetParam();
+    open_full();
+    change_and_type_back(c.reach(*this));
+    EXPECT_FALSE(marked());
+    EXPECT_FALSE(window->is_config_modified());
+
+    QLineEdit* name = scheme_name();
+    ASSERT_NE(name, nullptr);
+    QString const scheme_was = name->text();
+    ASSERT_FALSE(scheme_was.isEmpty());
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    change_and_type_back(c.reach(*this));
+    EXPECT_TRUE(marked()) << "the scheme's name";
+    name = scheme_name();
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, scheme_was.right(1), Qt::NoModifier);
+    ASSERT_EQ(name->text(), scheme_was);
+    EXPECT_FALSE(marked()) << "the scheme's name typed back";
+
+    choose_next(enter_tab(QStringLiteral("Общие"))->findChild<QComboBox*>(QStringLiteral("light")));
+    change_and_type_back(c.reach(*this));
+    EXPECT_TRUE(marked()) << "the choice stored";
+    expect_close_question();
+}
+
+// Keys into the field on the largest configuration, and the window's first paint before them, neither
+// save the whole configuration nor write it: the mark follows the unit the keys changed. Its last
+// characters changed keep the mark; typed back, it goes.
+TEST_P(each_key_stored_field, keys_neither_save_nor_write_the_whole_configuration)
+{
+    whole_work const before_open;
+    open_full();
+    window->repaint();
+    EXPECT_FALSE(marked());
+    whole_work const shown;
+    QLineEdit* field = GetParam().reach(*this);
+    ASSERT_NE(field, nullptr);
+    QString const was = field->text();
+    // An empty field (a symbol not set) is typed into and erased again.
+    int const n = std::min(10, int(was.size()));
+    QString const other(std::max(n, 1), QChar(was.endsWith(QChar(u'Ж')) ? u'Я' : u'Ж'));
+
+    // Erases the last `erased` characters and types the text in their place, one key per character.
+    auto const retype = [field](int erased, QString const& text) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        for (int i = 0; i < erased; ++i)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        for (QChar const c : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    retype(n, other);
+    ASSERT_EQ(field->text(), was.left(was.size() - n) + other);
+    EXPECT_TRUE(marked()) << "changed";
+    retype(int(other.size()), was.right(n));
+    ASSERT_EQ(field->text(), was);
+    EXPECT_FALSE(marked()) << "typed back";
+    EXPECT_TRUE(no_whole_work_since(shown)) << 2 * (n + other.size()) << " keys";
+    // Opening reads the file and copies the configuration as opened; neither writes it.
+    EXPECT_TRUE(no_whole_work_since(before_open)) << "opening and the first paint";
+
+    // The question compares the whole configuration: there the user waits for an answer anyway.
+    EXPECT_FALSE(window->is_config_modified());
+    EXPECT_TRUE(close_window());
+    EXPECT_TRUE(boxes.empty());
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/unit_path.hpp"
 #include "support/full_config.hpp"
+#include "support/test_device.hpp"
 
 #include "common/validator.hpp"
 
@@ -93,6 +94,47 @@ TEST(unit_path, a_place_leads_to_the_unit_that_replaced_the_one_found_there)
     EXPECT_EQ(unit_at(dev, *place), &dev.inps()[0][0]);
     EXPECT_NE(dynamic_cast<discrete_input const*>(unit_at(dev, *place)), nullptr);
     EXPECT_EQ(unit_at(dev, *discrete), nullptr);
+}
+
+// What a unit is compared with in a copy made earlier: the unit in its place there, an element in the
+// same slot of the same scheme or window; nothing for the device itself, a unit it does not hold, a place
+// the copy has nothing in, or a copy of another model.
+TEST(unit_path, a_unit_s_counterpart_in_an_earlier_copy_stands_in_its_place)
+{
+    using kind = msch_element_definition;
+    orven47 dev;
+    dev.mschs().resize(2);
+    dev.msch_faces().resize(3);
+    dev.mschs()[1].add_element(kind::value);
+    dev.mschs()[1].add_element(kind::icon);
+    dev.msch_faces()[2].add_element(kind::bar);
+    std::unique_ptr<device> const copy = dev.clone();
+    auto const& earlier = static_cast<orven47 const&>(*copy);
+    msch_element const& added = dev.mschs()[1].add_element(kind::bar);
+
+    struct
+    {
+        unit const* u;
+        unit const* counterpart;
+    } const cases[] = {
+        {&dev.cmds()[199], &earlier.cmds()[199]},
+        {&dev.mschs()[1], &earlier.mschs()[1]},
+        {&dev.mschs()[1].element(1), &earlier.mschs()[1].element(1)},
+        {&dev.msch_faces()[2].element(0), &earlier.msch_faces()[2].element(0)},
+        {&dev.rigs(), &earlier.rigs()},
+        {&dev, nullptr},
+        {&added, nullptr},
+        {&earlier.cmds()[0], nullptr},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.u->name());
+        EXPECT_EQ(dev.counterpart(*c.u, earlier), c.counterpart);
+    }
+    orven47 other;
+    msch_element loose;
+    EXPECT_EQ(dev.counterpart(loose, earlier), nullptr);
+    EXPECT_EQ(dev.counterpart(dev.cmds()[0], test_device()), nullptr) << "another model";
+    EXPECT_EQ(other.counterpart(dev.cmds()[0], earlier), nullptr) << "a unit of another device";
 }
 
 } // namespace

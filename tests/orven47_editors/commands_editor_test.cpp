@@ -311,9 +311,12 @@ TEST_F(commands_page, typing_a_name_stores_it_and_renames_the_captions_at_once)
     QLineEdit* pos = w<QLineEdit>("pos");
     pos->setFocus();
     QTest::keyClick(pos, Qt::Key_Home);
+    unit_changes changes(page);
     QTest::keyClicks(pos, QStringLiteral("N2"));
 
     EXPECT_EQ(model(0).pos(), L"N2Пуск");
+    // Each key tells of the command alone.
+    EXPECT_EQ(changes.told, (std::vector<unit const*>{&model(0), &model(0)}));
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Команда с001 - N2Пуск"));
     QComboBox* next = combo("next_cmd");
     EXPECT_EQ(next->itemText(next->findData(1)), QStringLiteral("   Команда с001 - N2Пуск"));

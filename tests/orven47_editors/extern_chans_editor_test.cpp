@@ -436,7 +436,9 @@ TEST_F(extern_chans_page, typing_the_name_updates_the_caption_at_once_and_keeps_
     QLineEdit* first = w<MultiLineEdit>("pos")->line(0);
     first->setFocus();
     first->setCursorPosition(0);
+    unit_changes changes(page);
     type_keys(first, QStringLiteral("Г"));
+    EXPECT_EQ(changes.told, std::vector<unit const*>{&model(0)});
     EXPECT_EQ(first->cursorPosition(), 1);
     EXPECT_EQ(first->text(), QStringLiteral("ГДавление"));
     EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Внешний канал В001 - ГДавление котел 1")));

@@ -786,8 +786,14 @@ TEST_F(msch_editor_test, a_picture_removed_from_the_library_is_shown_by_no_eleme
 
 TEST_F(msch_editor_test, every_edit_of_the_schemes_tells_of_a_change_and_looking_does_not)
 {
+    // Told either way: as a change of no told extent, or of the one unit changed.
     int told = 0;
     QObject::connect(page, &msch_editor::config_changed, [&told] { ++told; });
+    std::vector<unit const*> units;
+    QObject::connect(page, &msch_editor::unit_changed, [&told, &units](unit const* u) {
+        ++told;
+        units.push_back(u);
+    });
     select(1001);
     select(1003);
     pick(w<QComboBox>("element_list"), 2);
@@ -814,6 +820,7 @@ TEST_F(msch_editor_test, every_edit_of_the_schemes_tells_of_a_change_and_looking
 
     QTest::keyClicks(w<QLineEdit>("name"), QStringLiteral("Z"));
     EXPECT_EQ(told, 2);
+    EXPECT_EQ(units, std::vector<unit const*>{&dev().mschs()[0]}) << "the scheme renamed";
 
     // Clear: declined is no change, done is one.
     box_recorder answers;

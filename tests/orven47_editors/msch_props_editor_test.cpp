@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -190,21 +192,36 @@ TEST_F(msch_props_editor_test, a_scheme_and_a_window_show_their_own_properties)
     EXPECT_EQ(row({"Ширина"})->text(1), "512");
 }
 
-TEST_F(msch_props_editor_test, an_edit_tells_of_a_change_and_showing_an_object_does_not)
+// An edit tells of the scheme or element it changed, once that holds it.
+TEST_F(msch_props_editor_test, an_edit_tells_of_the_object_it_changed_and_showing_an_object_does_not)
 {
-    int told = 0;
-    QObject::connect(editor, &msch_props_editor::object_changed, [&told] { ++told; });
+    std::vector<unit const*> told;
+    std::vector<std::wstring> symbols;
+    QObject::connect(editor, &msch_props_editor::object_changed, [&](unit const* u) {
+        told.push_back(u);
+        if (auto const* e = dynamic_cast<msch_element const*>(u))
+            symbols.push_back(e->banner_text);
+    });
     show_scheme(&dev->msch_faces()[0]);
     show_scheme(scheme);
     msch_element& e = select(kind::value);
     show_scheme(scheme);
     canvas.set_current(&e);
-    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(told.empty());
 
     show_scheme(scheme);
     click_box({"Сетка"});
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(told, std::vector<unit const*>{scheme});
     EXPECT_TRUE(scheme->is_grid());
+
+    told.clear();
+    msch_element& icon = select(kind::icon, [](msch_element& el) { el.channel = 104; });
+    auto* symbol = open<QLineEdit>({"Символ"});
+    ASSERT_NE(symbol, nullptr);
+    QTest::keyClicks(symbol, "A");
+    QTest::keyClick(symbol, Qt::Key_Backspace);
+    EXPECT_EQ(told, (std::vector<unit const*>{&icon, &icon}));
+    EXPECT_EQ(symbols, (std::vector<std::wstring>{L"A", L""}));
 }
 
 TEST_F(msch_props_editor_test, a_window_is_never_made_smaller_than_its_elements)

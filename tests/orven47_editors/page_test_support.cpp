@@ -2,6 +2,8 @@
 
 #include "support/group_box_click.hpp"
 
+#include "orven47/editors/items_editor.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -129,6 +131,16 @@ void click_row(QListWidget* list, int row)
     list->scrollToItem(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     ASSERT_EQ(list->currentRow(), row);
+}
+
+unit_changes::unit_changes(items_editor* page)
+    : connection_(QObject::connect(page, &items_editor::unit_changed, [this](unit const* u) { told.push_back(u); }))
+{
+}
+
+unit_changes::~unit_changes()
+{
+    QObject::disconnect(connection_);
 }
 
 box_recorder::box_recorder()

@@ -18,6 +18,8 @@ class QComboBox;
 class QGroupBox;
 class QListWidget;
 class QWidget;
+class items_editor;
+class unit;
 
 // Helpers of the page tests that drive a page as the user does.
 
@@ -78,6 +80,21 @@ public:
 
 private:
     scoped_message_box_hook hook_;
+};
+
+// The units the page tells of as changed one by one (unit_changed()) while the object lives, in order.
+class unit_changes
+{
+public:
+    explicit unit_changes(items_editor* page);
+    unit_changes(unit_changes const&) = delete;
+    unit_changes& operator=(unit_changes const&) = delete;
+    ~unit_changes();
+
+    std::vector<unit const*> told;
+
+private:
+    QMetaObject::Connection connection_;
 };
 
 // The child widget of this name and class; a missing one fails the test that asked.

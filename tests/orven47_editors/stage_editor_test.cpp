@@ -504,8 +504,10 @@ TEST_F(stage_page, typing_a_name_stores_it_and_renames_the_captions_at_once)
     QLineEdit* pos = w<QLineEdit>("pos");
     pos->setFocus();
     QTest::keyClick(pos, Qt::Key_Home);
+    unit_changes changes(page);
     QTest::keyClicks(pos, QStringLiteral("N"));
     EXPECT_EQ(model(0).pos(), L"NНагрев    печи");
+    EXPECT_EQ(changes.told, std::vector<unit const*>{&model(0)});
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Стадия 1 - NНагрев    печи"));
     QComboBox* next = w<QComboBox>("next");
     EXPECT_EQ(next->itemText(1), QStringLiteral("   Стадия 1 - NНагрев    печи"));

@@ -222,8 +222,10 @@ TEST_F(tables_page, the_caption_reaches_the_device_as_it_is_typed)
 {
     caption->setFocus();
     caption->setCursorPosition(2);
+    unit_changes changes(page);
     QTest::keyClick(caption, Qt::Key_Delete);
     QTest::keyClicks(caption, QStringLiteral("x"));
+    EXPECT_EQ(changes.told, (std::vector<unit const*>{&model(0), &model(0)}));
     EXPECT_EQ(caption->text(), QStringLiteral("Коxёл"));
     EXPECT_EQ(caption->cursorPosition(), 3);
     EXPECT_EQ(model(0).caption(), L"Коxёл");

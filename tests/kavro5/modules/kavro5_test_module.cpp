@@ -1,7 +1,8 @@
 // A device module for the program's tests: a small device with one text and one number, and an editor
 // of two pages. It registers the keys listed in KAVRO5_TEST_MODULE_KEYS (comma-separated; "testcfg" when
 // unset): "testcfg" makes a device with an editor, "testnull" one whose make_editor gives none,
-// "testexp" one with an HTML report writer, any other key a device with an editor under that key.
+// "testexp" one with an HTML report writer, "testnote" one with a note as well, a unit of its own that
+// the page stores key by key and tells of, any other key a device with an editor under that key.
 //
 // Its exchange needs no controller: a read puts "из прибора" into the text, unless the text holds
 // "#read-error", when the read changes the device halfway and fails. Its validation finds a warning
@@ -48,6 +49,23 @@ private:
     std::wstring text_;
 };
 
+// The note of a "testnote" device.
+class test_note : public unit
+{
+public:
+    std::wstring name() const override { return L"Заметка"; }
+
+    std::wstring text;
+
+protected:
+    void do_read(protocol&) override {}
+    void do_write(protocol&) const override {}
+    void do_verify(protocol&) const override {}
+    void do_save(s11n::storage& node) const override { node.put(L"text", text, true); }
+    void do_load(s11n::storage const& node) override { node.get(L"text", text, true); }
+    void do_validate(validator&) const override {}
+};
+
 // A whole page holding the device's text.
 class test_exporter : public exporter
 {
@@ -74,10 +92,17 @@ public:
         static test_exporter writer;
         return key_ == L"testexp" ? &writer : nullptr;
     }
+    unit const* counterpart(unit const& u, device const& earlier) const override
+    {
+        auto const* other = dynamic_cast<test_device const*>(&earlier);
+        return other && &u == &note ? &other->note : nullptr;
+    }
+    bool has_note() const { return key_ == L"testnote"; }
 
     std::wstring text;
     int number = 0;
     bool editor_fails = false; // a configuration whose editor cannot be made
+    test_note note;
 
 protected:
     void do_read(protocol&) override
@@ -104,6 +129,8 @@ protected:
         node.put(L"number", number);
         if (editor_fails)
             node.put(L"editor_fails", true);
+        if (has_note())
+            note.save(node.put_child(L"note"));
     }
     void do_load(s11n::storage const& node) override
     {
@@ -111,6 +138,9 @@ protected:
         node.get(L"text", text, true);
         node.get(L"number", number, true);
         node.get(L"editor_fails", editor_fails, false);
+        auto const kept = node.find(L"note");
+        if (kept != node.end())
+            note.load(*kept);
         if (text.find(L"#out-of-memory") != std::wstring::npos)
             throw std::bad_alloc();
     }
@@ -137,6 +167,15 @@ public:
         edit_->setObjectName(QStringLiteral("text_edit"));
         auto* layout = new QVBoxLayout(page_);
         layout->addWidget(edit_);
+        if (dev_.has_note()) {
+            note_ = new QLineEdit(page_);
+            note_->setObjectName(QStringLiteral("note_edit"));
+            layout->addWidget(note_);
+            connect(note_, &QLineEdit::textEdited, this, [this](QString const& typed) {
+                dev_.note.text = typed.toStdWString();
+                emit unit_changed(&dev_.note);
+            });
+        }
         info_ = new QLabel(QStringLiteral("Сведения"));
         info_->setObjectName(QStringLiteral("info_page"));
         tabs->addTab(page_, QStringLiteral("Параметры"));
@@ -152,7 +191,12 @@ public:
 
     QObject* aux_object() override { return nullptr; }
     bool is_modified() override { return edit_->text().toStdWString() != dev_.text; }
-    void update() override { edit_->setText(QString::fromStdWString(dev_.text)); }
+    void update() override
+    {
+        edit_->setText(QString::fromStdWString(dev_.text));
+        if (note_)
+            note_->setText(QString::fromStdWString(dev_.note.text));
+    }
     void apply() override
     {
         std::wstring const text = edit_->text().toStdWString();
@@ -183,11 +227,14 @@ signals:
     void item_changed();
     // The text went into the device.
     void config_changed();
+    // The note went into the device, key by key.
+    void unit_changed(unit const* changed);
 
 private:
     test_device& dev_;
     QWidget* page_;
     QLineEdit* edit_;
+    QLineEdit* note_ = nullptr;
     QLabel* info_;
 };
 
