@@ -449,7 +449,14 @@ QSplitter* msch_editor::build_canvas_splitter()
 
     connect(canvas_, &msch_canvas::element_changed, this, &msch_editor::on_element_changed);
     connect(canvas_, &msch_canvas::reset_tool, this, &msch_editor::on_reset_tool);
-    connect(canvas_, &msch_canvas::scheme_changed, this, &msch_editor::config_changed);
+    // What the canvas changes is the scheme it shows, and the window compares that scheme alone with its
+    // saved form: an undo back to it takes the mark of changes away.
+    connect(canvas_, &msch_canvas::scheme_changed, this, [this] {
+        if (msch const* shown = canvas_ ? canvas_->shown_scheme() : nullptr)
+            emit unit_changed(shown);
+        else
+            emit config_changed();
+    });
     // Undo and redo put back other elements without a new current one: the list must not go on
     // naming the ones gone.
     connect(canvas_, &msch_canvas::scheme_changed, this, [this] {
@@ -717,8 +724,9 @@ void msch_editor::come_back_to(canvas_place const& place)
 
 void msch_editor::revisit()
 {
-    select_id(-1, true);
-    reselect();
+    // Entered again, the page takes up its scheme as a refresh does: the tree and the undo history the
+    // window's keys reach are the scheme's, and the canvas keeps its current element and selection.
+    update();
 }
 
 bool msch_editor::has_content() const
