@@ -1,7 +1,7 @@
 // Feeds arbitrary formula texts to the formula check, the byte code and the validation. Nothing may
 // crash, the state must be one of the four, and a formula the check accepts must come back from its
 // byte code as a text that packs to the very same bytes.
-#include "orven47/model/calc_formula.hpp"
+#include "orven47/model/logic/calc_formula.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/unicode.hpp"

@@ -5,11 +5,11 @@
 // A refusal must come as the language's own error. Whatever is accepted must print to a text that
 // reads back the same program, and must survive the controller's form: an algorithm comes back
 // whole, a formula as the part of it the device carries, which then packs and reads back unchanged.
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/out_algo.hpp"
-#include "orven47/model/out_formula.hpp"
+#include "orven47/model/channels/out_algo.hpp"
+#include "orven47/model/channels/out_formula.hpp"
 
 #include "common/unicode.hpp"
 

@@ -2,8 +2,8 @@
 
 #include "ui_general_editor.h"
 
-#include "orven47/editors/channel_pickers.hpp"
-#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/process_hook.hpp"

@@ -1,7 +1,7 @@
 #include "orven47/editors/items_editor.hpp"
 
-#include "orven47/editors/form_containers.hpp"
-#include "orven47/editors/numbered_item_delegate.hpp"
+#include "orven47/editors/widgets/form_containers.hpp"
+#include "orven47/editors/widgets/numbered_item_delegate.hpp"
 
 #include "uishared/Focuser.hpp"
 #include "uishared/auto_block_signals.hpp"

@@ -2,7 +2,7 @@
 
 #include "ui_params_editor.h"
 
-#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/protocol.hpp"

@@ -1,9 +1,9 @@
 #include "orven47/model/board_change.hpp"
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 #include "orven47/model/channel.hpp"
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_modules.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_modules.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
-#include "orven47/model/regulator_list.hpp"
+#include "orven47/model/channels/output.hpp"
+#include "orven47/model/logic/regulator_list.hpp"
 #include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"

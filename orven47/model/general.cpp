@@ -1,10 +1,10 @@
 #include "orven47/model/general.hpp"
 
 #include "orven47/model/channel.hpp"
-#include "orven47/model/input.hpp"
+#include "orven47/model/channels/input.hpp"
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 #include "orven47/model/scale.hpp"
 #include "orven47/model/get_within.hpp"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "orven47/model/modif.hpp"
-#include "orven47/model/network_settings.hpp"
+#include "orven47/model/comm/network_settings.hpp"
 #include "orven47/model/record.hpp"
-#include "orven47/model/trend_definitions.hpp"
+#include "orven47/model/panel/trend_definitions.hpp"
 
 #include "common/tagged_enum.hpp"
 #include "common/unit.hpp"

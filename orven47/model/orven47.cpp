@@ -1,6 +1,6 @@
 #include "orven47/model/orven47.hpp"
 
-#include "orven47/model/device_exporter.hpp"
+#include "orven47/model/report/device_exporter.hpp"
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/record.hpp"
 

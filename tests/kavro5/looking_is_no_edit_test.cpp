@@ -9,12 +9,12 @@
 
 #include "support/full_config.hpp"
 
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/extern_chan.hpp"
-#include "orven47/model/input.hpp"
-#include "orven47/model/out_formula.hpp"
-#include "orven47/model/output.hpp"
-#include "orven47/model/regulator_list.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
+#include "orven47/model/channels/input.hpp"
+#include "orven47/model/channels/out_formula.hpp"
+#include "orven47/model/channels/output.hpp"
+#include "orven47/model/logic/regulator_list.hpp"
 
 #include "common/storage.hpp"
 #include "common/xml.hpp"

@@ -7,7 +7,7 @@
 
 #include "sim/orven_sim.hpp"
 
-#include "orven47/model/calc_modules.hpp"
+#include "orven47/model/logic/calc_modules.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/progress_dlg.hpp"

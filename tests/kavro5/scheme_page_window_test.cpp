@@ -10,9 +10,9 @@
 
 #include "support/full_config.hpp"
 
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_face_list.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face_list.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 
 #include "support/picture_bomb.hpp"
 

@@ -2,11 +2,11 @@
 // that refer to channels it leaves without an input), what validation says afterwards of each such
 // reference, and the order message that names the slot and the rule it breaks.
 
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/board_change.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include "support/boiler_room.hpp"
 

@@ -1,4 +1,4 @@
-#include "orven47/model/add_prefixed_error.hpp"
+#include "orven47/model/schemes/add_prefixed_error.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/limit_definition.hpp"
 #include "orven47/model/name_lines.hpp"

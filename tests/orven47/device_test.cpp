@@ -1,5 +1,5 @@
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/trend_pen_colors.hpp"
+#include "orven47/model/panel/trend_pen_colors.hpp"
 
 #include "support/memory_protocol.hpp"
 #include "support/storage_text.hpp"

@@ -7,7 +7,7 @@
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/general.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 
 #include "common/exception.hpp"
 #include "common/exporter.hpp"

@@ -2,7 +2,7 @@
 // configuration keys, validation, and the exchange through an in-memory controller.
 
 #include "orven47/model/general.hpp"
-#include "orven47/model/network_settings.hpp"
+#include "orven47/model/comm/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/memory_protocol.hpp"

@@ -1,8 +1,8 @@
 // The board captions of the modification numbered by their slot: the number reads as the slot's
 // channels are named, AI01.01 in slot 1 and AI10.01 in slot 10.
 
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/input_modules.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/channels/input_modules.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/orven47.hpp"
 

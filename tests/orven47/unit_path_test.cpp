@@ -1,9 +1,9 @@
 // Places of units in the device: every unit a validation record may name has one, and a place leads to
 // whatever unit stands there now, after the unit found there first was replaced.
 
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/unit_path.hpp"
 #include "support/full_config.hpp"

@@ -13,7 +13,7 @@
 #include "orven47/editors/general_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
 #include "orven47/editors/staged_page.hpp"
-#include "orven47/model/network_settings.hpp"
+#include "orven47/model/comm/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/device.hpp"

@@ -11,11 +11,11 @@
 
 #include "orven47/editors/device_editor.hpp"
 #include "orven47/editors/items_editor.hpp"
-#include "orven47/editors/msch_canvas.hpp"
-#include "orven47/editors/msch_editor.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/editors/schemes/msch_editor.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/input.hpp"
-#include "orven47/model/msch.hpp"
+#include "orven47/model/channels/input.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/unit_path.hpp"
 

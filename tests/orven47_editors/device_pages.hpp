@@ -4,7 +4,7 @@
 #include "host_window.hpp"
 
 #include "orven47/editors/device_editor.hpp"
-#include "orven47/model/ip_address.hpp"
+#include "orven47/model/comm/ip_address.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "host_window.hpp"
 
 #include "orven47/editors/device_editor.hpp"
-#include "orven47/editors/hards_editor.hpp"
-#include "orven47/model/network_settings.hpp"
+#include "orven47/editors/channels/hards_editor.hpp"
+#include "orven47/model/comm/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 #include "support/full_config.hpp"
 

@@ -9,8 +9,8 @@
 #include "sim/sim_connection.hpp"
 
 #include "orven47/editors/params_editor.hpp"
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/channels/input.hpp"
 
 #include "common/orvbus.hpp"
 #include "common/protocol_params.hpp"

@@ -2,7 +2,7 @@
 
 #include "test_tree_page.hpp"
 
-#include "orven47/editors/numbered_item_delegate.hpp"
+#include "orven47/editors/widgets/numbered_item_delegate.hpp"
 
 #include "uishared/shared_flags.hpp"
 

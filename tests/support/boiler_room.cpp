@@ -1,6 +1,6 @@
 #include "support/boiler_room.hpp"
 
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 
 orven47 boiler_room()
 {

@@ -1,11 +1,11 @@
 #include "support/full_config.hpp"
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/ip_address.hpp"
-#include "orven47/model/msch_element.hpp"
-#include "orven47/model/out_formula.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/comm/ip_address.hpp"
+#include "orven47/model/schemes/msch_element.hpp"
+#include "orven47/model/channels/out_formula.hpp"
 
 #include "common/protocol_params.hpp"
 

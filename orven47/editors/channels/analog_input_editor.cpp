@@ -1,10 +1,10 @@
-#include "orven47/editors/analog_input_editor.hpp"
+#include "orven47/editors/channels/analog_input_editor.hpp"
 
-#include "orven47/editors/edit_widgets.hpp"
-#include "orven47/editors/readonly_switch.hpp"
-#include "orven47/model/analog_input.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
+#include "orven47/editors/channels/readonly_switch.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/input_module.hpp"
+#include "orven47/model/channels/input_module.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/message_box.hpp"

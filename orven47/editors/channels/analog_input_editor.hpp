@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orven47/editors/coeff_editor.hpp"
-#include "orven47/editors/discrete_input_editor.hpp"
-#include "orven47/editors/scaled_input_editor.hpp"
+#include "orven47/editors/channels/coeff_editor.hpp"
+#include "orven47/editors/channels/discrete_input_editor.hpp"
+#include "orven47/editors/channels/scaled_input_editor.hpp"
 
 #include <QObject>
 #include <QPointer>

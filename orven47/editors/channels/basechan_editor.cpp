@@ -1,10 +1,10 @@
-#include "orven47/editors/basechan_editor.hpp"
+#include "orven47/editors/channels/basechan_editor.hpp"
 
-#include "orven47/editors/MultiLineEdit.hpp"
-#include "orven47/editors/edit_widgets.hpp"
-#include "orven47/model/calc_input.hpp"
+#include "orven47/editors/widgets/MultiLineEdit.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/input.hpp"
+#include "orven47/model/channels/input.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/conversions.hpp"

@@ -1,4 +1,4 @@
-#include "orven47/editors/channel_weights.hpp"
+#include "orven47/editors/channels/channel_weights.hpp"
 
 #include <QFont>
 #include <QTreeWidgetItem>

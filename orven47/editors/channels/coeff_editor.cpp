@@ -1,8 +1,8 @@
-#include "orven47/editors/coeff_editor.hpp"
+#include "orven47/editors/channels/coeff_editor.hpp"
 
 #include "ui_calc_coefs.h"
 
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"

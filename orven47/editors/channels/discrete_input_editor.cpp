@@ -1,9 +1,9 @@
-#include "orven47/editors/discrete_input_editor.hpp"
+#include "orven47/editors/channels/discrete_input_editor.hpp"
 
-#include "orven47/editors/edit_widgets.hpp"
-#include "orven47/model/analog_input_definitions.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
+#include "orven47/model/channels/analog_input_definitions.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/conversions.hpp"

@@ -1,14 +1,14 @@
-#include "orven47/editors/hards_editor.hpp"
+#include "orven47/editors/channels/hards_editor.hpp"
 
 #include "ui_hards_editor.h"
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_modules.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_modules.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/input_module.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/channels/input_module.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output_modules.hpp"
+#include "orven47/model/channels/output_modules.hpp"
 
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"

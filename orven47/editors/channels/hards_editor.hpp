@@ -1,9 +1,9 @@
 #pragma once
 
-#include "orven47/editors/calcs_editor.hpp"
+#include "orven47/editors/logic/calcs_editor.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
-#include "orven47/editors/inputs_editor.hpp"
-#include "orven47/editors/outputs_editor.hpp"
+#include "orven47/editors/channels/inputs_editor.hpp"
+#include "orven47/editors/channels/outputs_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
 #include "orven47/editors/staged_page.hpp"
 

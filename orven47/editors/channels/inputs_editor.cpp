@@ -1,14 +1,14 @@
-#include "orven47/editors/inputs_editor.hpp"
+#include "orven47/editors/channels/inputs_editor.hpp"
 
 #include "ui_inputs_editor.h"
 
-#include "orven47/editors/channel_weights.hpp"
+#include "orven47/editors/channels/channel_weights.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/editors/tree_editor.hpp"
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/input_module.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/channels/input_module.hpp"
 #include "orven47/model/name_lines.hpp"
 #include "orven47/model/orven47.hpp"
 

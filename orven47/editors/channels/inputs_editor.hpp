@@ -1,9 +1,9 @@
 #pragma once
 
-#include "orven47/editors/analog_input_editor.hpp"
-#include "orven47/editors/basechan_editor.hpp"
-#include "orven47/editors/discrete_input_editor.hpp"
-#include "orven47/editors/readonly_switch.hpp"
+#include "orven47/editors/channels/analog_input_editor.hpp"
+#include "orven47/editors/channels/basechan_editor.hpp"
+#include "orven47/editors/channels/discrete_input_editor.hpp"
+#include "orven47/editors/channels/readonly_switch.hpp"
 
 #include "common/validator.hpp"
 

@@ -1,13 +1,13 @@
-#include "orven47/editors/out_algo_editor.hpp"
+#include "orven47/editors/channels/out_algo_editor.hpp"
 
 #include "ui_out_algo_editor.h"
 
-#include "orven47/editors/channel_pickers.hpp"
-#include "orven47/editors/edit_widgets.hpp"
-#include "orven47/model/calc_input.hpp"
+#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/extern_chan.hpp"
-#include "orven47/model/input.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
+#include "orven47/model/channels/input.hpp"
 #include "orven47/model/limit_definition.hpp"
 #include "orven47/model/orven47.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/out_algo.hpp"
+#include "orven47/model/channels/out_algo.hpp"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,14 +1,14 @@
-#include "orven47/editors/out_formula_editor.hpp"
+#include "orven47/editors/channels/out_formula_editor.hpp"
 
 #include "ui_out_formula_editor.h"
 
-#include "orven47/model/calc_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/extern_chan.hpp"
-#include "orven47/model/input.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
+#include "orven47/model/channels/input.hpp"
 #include "orven47/model/limit_definition.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/scaled_input.hpp"
+#include "orven47/model/channels/scaled_input.hpp"
 
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/out_formula.hpp"
+#include "orven47/model/channels/out_formula.hpp"
 
 #include <QDialog>
 

@@ -1,18 +1,18 @@
-#include "orven47/editors/outputs_editor.hpp"
+#include "orven47/editors/channels/outputs_editor.hpp"
 
 #include "ui_outputs_editor.h"
 
-#include "orven47/editors/channel_weights.hpp"
+#include "orven47/editors/channels/channel_weights.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
-#include "orven47/editors/edit_widgets.hpp"
-#include "orven47/editors/out_algo_editor.hpp"
-#include "orven47/editors/out_formula_editor.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
+#include "orven47/editors/channels/out_algo_editor.hpp"
+#include "orven47/editors/channels/out_formula_editor.hpp"
 #include "orven47/editors/tree_editor.hpp"
-#include "orven47/model/calc_definitions.hpp"
+#include "orven47/model/logic/calc_definitions.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/name_lines.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output_module.hpp"
+#include "orven47/model/channels/output_module.hpp"
 
 #include "common/exception.hpp"
 

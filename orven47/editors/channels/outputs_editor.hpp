@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orven47/editors/readonly_switch.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/editors/channels/readonly_switch.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "orven47/editors/readonly_switch.hpp"
+#include "orven47/editors/channels/readonly_switch.hpp"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "orven47/editors/scaled_input_editor.hpp"
+#include "orven47/editors/channels/scaled_input_editor.hpp"
 
 #include "orven47/model/limit_definition.hpp"
-#include "orven47/model/scaled_input.hpp"
+#include "orven47/model/channels/scaled_input.hpp"
 
 #include "uishared/widget_values.hpp"
 

@@ -1,13 +1,13 @@
-#include "orven47/editors/channel_slots_editor.hpp"
+#include "orven47/editors/comm/channel_slots_editor.hpp"
 
 #include "ui_channel_slots_editor.h"
 
-#include "orven47/editors/channel_pickers.hpp"
-#include "orven47/editors/combo_cell_delegate.hpp"
+#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/combo_cell_delegate.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include "uishared/auto_wait_cursor.hpp"
 #include "uishared/conversions.hpp"

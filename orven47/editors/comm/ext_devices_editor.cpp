@@ -1,12 +1,12 @@
-#include "orven47/editors/ext_devices_editor.hpp"
+#include "orven47/editors/comm/ext_devices_editor.hpp"
 
 #include "ui_ext_devices_editor.h"
 
-#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
-#include "orven47/model/extern_device.hpp"
-#include "orven47/model/extern_devices.hpp"
+#include "orven47/model/comm/extern_device.hpp"
+#include "orven47/model/comm/extern_devices.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/message_box.hpp"

@@ -1,14 +1,14 @@
-#include "orven47/editors/extern_chans_editor.hpp"
+#include "orven47/editors/comm/extern_chans_editor.hpp"
 
 #include "ui_externs_editor.h"
 
-#include "orven47/editors/MultiLineEdit.hpp"
-#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/widgets/MultiLineEdit.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
-#include "orven47/model/extern_chans.hpp"
-#include "orven47/model/extern_devices.hpp"
-#include "orven47/model/input.hpp"
+#include "orven47/model/comm/extern_chans.hpp"
+#include "orven47/model/comm/extern_devices.hpp"
+#include "orven47/model/channels/input.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/conversions.hpp"

@@ -2,7 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
 
 #include <array>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "orven47/editors/net_params_editor.hpp"
+#include "orven47/editors/comm/net_params_editor.hpp"
 
-#include "orven47/editors/edit_widgets.hpp"
-#include "orven47/model/net_params.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
+#include "orven47/model/comm/net_params.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/up_param.hpp"
+#include "orven47/model/comm/up_param.hpp"
 
 namespace {
 

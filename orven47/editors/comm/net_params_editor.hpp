@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/editors/channel_slots_editor.hpp"
+#include "orven47/editors/comm/channel_slots_editor.hpp"
 
 // The page "Сетевые параметры": the 128 network parameters, each the channel the controller publishes
 // under the parameter's number, in four tables of 32. The device editor enables the page only while

@@ -1,9 +1,9 @@
-#include "orven47/editors/network_editor.hpp"
+#include "orven47/editors/comm/network_editor.hpp"
 
 #include "ui_network_editor.h"
 
 #include "orven47/editors/device_editor.hpp"
-#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/orven47.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/network_settings.hpp"
+#include "orven47/model/comm/network_settings.hpp"
 
 #include "uishared/editor.hpp"
 

@@ -1,8 +1,8 @@
-#include "orven47/editors/up_params_editor.hpp"
+#include "orven47/editors/comm/up_params_editor.hpp"
 
-#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/up_params.hpp"
+#include "orven47/model/comm/up_params.hpp"
 
 #include "uishared/shared_flags.hpp"
 

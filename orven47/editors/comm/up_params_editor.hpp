@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/editors/channel_slots_editor.hpp"
+#include "orven47/editors/comm/channel_slots_editor.hpp"
 
 // The page "Отдача каналов": the 255 channels the controller gives to the upper level, in four tables
 // of 64 (the last row of the fourth table stays empty). Unlike the network parameters, its lists follow

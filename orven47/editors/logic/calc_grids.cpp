@@ -1,4 +1,4 @@
-#include "orven47/editors/calc_grids.hpp"
+#include "orven47/editors/logic/calc_grids.hpp"
 
 #include "uishared/typed_time.hpp"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "orven47/editors/basechan_editor.hpp"
-#include "orven47/editors/readonly_switch.hpp"
-#include "orven47/editors/scaled_input_editor.hpp"
-#include "orven47/model/calc_input.hpp"
+#include "orven47/editors/channels/basechan_editor.hpp"
+#include "orven47/editors/channels/readonly_switch.hpp"
+#include "orven47/editors/channels/scaled_input_editor.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 
 #include "common/validator.hpp"
 

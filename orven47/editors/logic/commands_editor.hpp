@@ -3,7 +3,7 @@
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
 #include "orven47/editors/staged_page.hpp"
-#include "orven47/model/command.hpp"
+#include "orven47/model/logic/command.hpp"
 
 #include <array>
 #include <memory>

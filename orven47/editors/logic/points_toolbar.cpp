@@ -1,4 +1,4 @@
-#include "orven47/editors/points_toolbar.hpp"
+#include "orven47/editors/logic/points_toolbar.hpp"
 
 #include <QAction>
 #include <QIcon>

@@ -3,7 +3,7 @@
 #include "orven47/editors/shown_item.hpp"
 #include "orven47/editors/tree_editor.hpp"
 
-#include "orven47/model/iface_groups.hpp"
+#include "orven47/model/panel/iface_groups.hpp"
 
 #include <array>
 #include <memory>

@@ -1,16 +1,16 @@
-#include "orven47/editors/rigs_editor.hpp"
+#include "orven47/editors/panel/rigs_editor.hpp"
 
 #include "ui_rigs_editor.h"
 
-#include "orven47/editors/channel_pickers.hpp"
-#include "orven47/editors/combo_cell_delegate.hpp"
-#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/combo_cell_delegate.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
-#include "orven47/model/iface_groups.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/panel/iface_groups.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/rig_list.hpp"
+#include "orven47/model/panel/rig_list.hpp"
 
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"

@@ -3,7 +3,7 @@
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/rig.hpp"
+#include "orven47/model/panel/rig.hpp"
 
 #include <QString>
 

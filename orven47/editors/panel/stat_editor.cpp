@@ -1,14 +1,14 @@
-#include "orven47/editors/stat_editor.hpp"
+#include "orven47/editors/panel/stat_editor.hpp"
 
 #include "ui_stat_editor.h"
 
-#include "orven47/editors/channel_pickers.hpp"
-#include "orven47/editors/combo_cell_delegate.hpp"
-#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/combo_cell_delegate.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/units_toolbar.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/rig_list.hpp"
+#include "orven47/model/panel/rig_list.hpp"
 
 #include "uishared/auto_wait_cursor.hpp"
 #include "uishared/conversions.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/statistica.hpp"
+#include "orven47/model/panel/statistica.hpp"
 
 #include "uishared/editor.hpp"
 

@@ -1,8 +1,8 @@
-#include "orven47/editors/state_screen_group_delegate.hpp"
+#include "orven47/editors/panel/state_screen_group_delegate.hpp"
 
-#include "orven47/editors/channel_pickers.hpp"
-#include "orven47/editors/state_screen_group_model.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/panel/state_screen_group_model.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "orven47/editors/state_screen_group_model.hpp"
+#include "orven47/editors/panel/state_screen_group_model.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"

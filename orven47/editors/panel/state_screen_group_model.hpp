@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/state_ifaces.hpp"
+#include "orven47/model/panel/state_ifaces.hpp"
 
 #include <QAbstractTableModel>
 

@@ -1,12 +1,12 @@
-#include "orven47/editors/tables_editor.hpp"
+#include "orven47/editors/panel/tables_editor.hpp"
 
 #include "ui_tables_editor.h"
 
-#include "orven47/editors/LimitTextDelegate.hpp"
-#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/widgets/LimitTextDelegate.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/page_operation.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/table_list.hpp"
+#include "orven47/model/panel/table_list.hpp"
 
 #include "uishared/conversions.hpp"
 #include "uishared/widget_values.hpp"

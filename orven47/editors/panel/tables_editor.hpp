@@ -2,7 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/model/table.hpp"
+#include "orven47/model/panel/table.hpp"
 
 #include <QString>
 

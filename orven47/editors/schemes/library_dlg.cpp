@@ -1,11 +1,11 @@
-#include "orven47/editors/library_dlg.hpp"
+#include "orven47/editors/schemes/library_dlg.hpp"
 
 #include "ui_library_dlg.h"
 
 #include "orven47/editors/module_resources.hpp"
-#include "orven47/model/msch_library.hpp"
-#include "orven47/model/msch_list.hpp"
-#include "orven47/model/msch_picture.hpp"
+#include "orven47/model/schemes/msch_library.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
+#include "orven47/model/schemes/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/converter.hpp"

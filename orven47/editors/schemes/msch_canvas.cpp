@@ -1,11 +1,11 @@
-#include "orven47/editors/msch_canvas.hpp"
-#include "orven47/editors/msch_paint.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/editors/schemes/msch_paint.hpp"
 #include "orven47/editors/module_resources.hpp"
 
-#include "orven47/editors/msch_props_link.hpp"
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_face_list.hpp"
-#include "orven47/model/msch_picture.hpp"
+#include "orven47/editors/schemes/msch_props_link.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face_list.hpp"
+#include "orven47/model/schemes/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orven47/model/msch_definitions.hpp"
-#include "orven47/model/msch_element.hpp"
+#include "orven47/model/schemes/msch_definitions.hpp"
+#include "orven47/model/schemes/msch_element.hpp"
 
 #include "common/tagged_enum.hpp"
 

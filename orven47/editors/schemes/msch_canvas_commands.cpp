@@ -1,16 +1,16 @@
 // The editing commands of the scheme canvas: placing dropped elements, copy and paste, duplicate,
 // delete, z-order, alignment, undo and redo, the preview-state menu and the background picture.
 
-#include "orven47/editors/msch_canvas.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
 
-#include "orven47/editors/msch_props_link.hpp"
-#include "orven47/model/commands.hpp"
-#include "orven47/model/cyclogram.hpp"
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_face_list.hpp"
-#include "orven47/model/msch_history.hpp"
-#include "orven47/model/msch_list.hpp"
-#include "orven47/model/msch_picture.hpp"
+#include "orven47/editors/schemes/msch_props_link.hpp"
+#include "orven47/model/logic/commands.hpp"
+#include "orven47/model/logic/cyclogram.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face_list.hpp"
+#include "orven47/model/schemes/msch_history.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
+#include "orven47/model/schemes/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/converter.hpp"

@@ -2,14 +2,14 @@
 // are loaded into them, which of them are enabled and how they are labelled and limited, and how an edit
 // is written back with the changes it brings.
 
-#include "orven47/editors/msch_props_editor.hpp"
+#include "orven47/editors/schemes/msch_props_editor.hpp"
 
-#include "orven47/editors/msch_canvas.hpp"
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/extern_chan.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
 #include "orven47/model/limit_definition.hpp"
-#include "orven47/model/msch.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include <QLocale>

@@ -1,13 +1,13 @@
 // The painters of the scheme elements that show a picture rather than a value: icons, banners, bars,
 // gauges, animated lines, trends, buttons, complex bars, images, cyclogram stages and commands.
 
-#include "orven47/editors/msch_canvas.hpp"
-#include "orven47/editors/msch_paint.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/editors/schemes/msch_paint.hpp"
 
-#include "orven47/model/command.hpp"
-#include "orven47/model/msch_picture.hpp"
+#include "orven47/model/logic/command.hpp"
+#include "orven47/model/schemes/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/scaled_input.hpp"
+#include "orven47/model/channels/scaled_input.hpp"
 
 #include <QPainter>
 #include <QPainterPath>

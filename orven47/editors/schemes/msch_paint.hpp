@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/editors/msch_canvas.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
 
 #include "common/msch_color.hpp"
 

@@ -1,15 +1,15 @@
 // The painters of the scheme elements that show a value or a text, and the rules all painters share.
 
-#include "orven47/editors/msch_canvas.hpp"
-#include "orven47/editors/msch_paint.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/editors/schemes/msch_paint.hpp"
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
-#include "orven47/model/regulator.hpp"
+#include "orven47/model/channels/output.hpp"
+#include "orven47/model/logic/regulator.hpp"
 
 #include <QLinearGradient>
 #include <QPainter>

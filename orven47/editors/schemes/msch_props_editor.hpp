@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orven47/editors/msch_props_link.hpp"
-#include "orven47/property_manager/property_manager.hpp"
+#include "orven47/editors/schemes/msch_props_link.hpp"
+#include "orven47/editors/schemes/property_manager.hpp"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "orven47/property_manager/property_manager.hpp"
+#include "orven47/editors/schemes/property_manager.hpp"
 
 #include "orven47/property_manager/qwwcolorcombobox.hpp"
 

@@ -1,4 +1,4 @@
-#include "orven47/editors/ComboBoxDelegate.hpp"
+#include "orven47/editors/widgets/ComboBoxDelegate.hpp"
 
 #include <QComboBox>
 

@@ -1,4 +1,4 @@
-#include "orven47/editors/LimitTextDelegate.hpp"
+#include "orven47/editors/widgets/LimitTextDelegate.hpp"
 
 #include "uishared/widget_values.hpp"
 

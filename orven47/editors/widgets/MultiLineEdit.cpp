@@ -1,4 +1,4 @@
-#include "orven47/editors/MultiLineEdit.hpp"
+#include "orven47/editors/widgets/MultiLineEdit.hpp"
 
 #include <QAction>
 #include <QApplication>

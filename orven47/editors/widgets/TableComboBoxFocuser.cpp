@@ -1,4 +1,4 @@
-#include "orven47/editors/TableComboBoxFocuser.hpp"
+#include "orven47/editors/widgets/TableComboBoxFocuser.hpp"
 
 #include <QTableWidget>
 

@@ -1,4 +1,4 @@
-#include "orven47/editors/TimeEditDelegate.hpp"
+#include "orven47/editors/widgets/TimeEditDelegate.hpp"
 
 #include "uishared/typed_time.hpp"
 

@@ -1,4 +1,4 @@
-#include "orven47/editors/combo_cell_delegate.hpp"
+#include "orven47/editors/widgets/combo_cell_delegate.hpp"
 
 #include "uishared/Wheel_ignore.hpp"
 

@@ -1,9 +1,9 @@
-#include "orven47/editors/edit_widgets.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
 
-#include "orven47/model/calc_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/extern_chan.hpp"
-#include "orven47/model/input.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
+#include "orven47/model/channels/input.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/conversions.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/ip_address.hpp"
+#include "orven47/model/comm/ip_address.hpp"
 
 #include "uishared/ip_edit.hpp"
 #include "uishared/widget_values.hpp"

@@ -1,4 +1,4 @@
-#include "orven47/editors/form_containers.hpp"
+#include "orven47/editors/widgets/form_containers.hpp"
 
 #include <QStyle>
 

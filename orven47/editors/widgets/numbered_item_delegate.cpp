@@ -1,6 +1,6 @@
-#include "orven47/editors/numbered_item_delegate.hpp"
+#include "orven47/editors/widgets/numbered_item_delegate.hpp"
 
-#include "orven47/editors/text_width.hpp"
+#include "orven47/editors/widgets/text_width.hpp"
 
 #include <QApplication>
 #include <QFontMetrics>

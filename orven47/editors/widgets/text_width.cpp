@@ -1,4 +1,4 @@
-#include "orven47/editors/text_width.hpp"
+#include "orven47/editors/widgets/text_width.hpp"
 
 #include <QFont>
 #include <QFontMetricsF>

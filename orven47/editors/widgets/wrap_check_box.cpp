@@ -1,4 +1,4 @@
-#include "orven47/editors/wrap_check_box.hpp"
+#include "orven47/editors/widgets/wrap_check_box.hpp"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,9 +1,9 @@
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
-#include "orven47/model/regulator_list.hpp"
+#include "orven47/model/logic/regulator_list.hpp"
 #include "orven47/model/tenths.hpp"
 #include "orven47/model/get_within.hpp"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "orven47/model/analog_input_definitions.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/scaled_input.hpp"
-#include "orven47/model/scaled_input_definitions.hpp"
+#include "orven47/model/channels/analog_input_definitions.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/channels/scaled_input.hpp"
+#include "orven47/model/channels/scaled_input_definitions.hpp"
 
 #include "common/exception.hpp"
 #include "common/tagged_enum.hpp"

@@ -1,4 +1,4 @@
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 
 #include "orven47/model/record.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orven47/model/discrete_input_definitions.hpp"
-#include "orven47/model/input.hpp"
+#include "orven47/model/channels/discrete_input_definitions.hpp"
+#include "orven47/model/channels/input.hpp"
 #include "orven47/model/limit_definition.hpp"
 
 #include "common/tagged_enum.hpp"

@@ -1,7 +1,7 @@
-#include "orven47/model/input.hpp"
+#include "orven47/model/channels/input.hpp"
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/name_lines.hpp"
 #include "orven47/model/record.hpp"
 #include "orven47/model/scale.hpp"

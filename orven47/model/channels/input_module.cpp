@@ -1,7 +1,7 @@
-#include "orven47/model/input_module.hpp"
+#include "orven47/model/channels/input_module.hpp"
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/memory_map.hpp"
 
 #include "common/mismatch_text.hpp"

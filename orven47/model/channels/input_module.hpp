@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/input.hpp"
+#include "orven47/model/channels/input.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/modif_definitions.hpp"
 

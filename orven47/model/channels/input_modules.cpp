@@ -1,4 +1,4 @@
-#include "orven47/model/input_modules.hpp"
+#include "orven47/model/channels/input_modules.hpp"
 
 #include "common/storage.hpp"
 

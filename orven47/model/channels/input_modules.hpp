@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/input_module.hpp"
+#include "orven47/model/channels/input_module.hpp"
 #include "orven47/model/modif.hpp"
 
 #include "common/unit.hpp"

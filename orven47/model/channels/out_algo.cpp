@@ -1,8 +1,8 @@
-#include "orven47/model/out_algo.hpp"
+#include "orven47/model/channels/out_algo.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/limit_definition.hpp"
-#include "orven47/model/out_program_text.hpp"
+#include "orven47/model/channels/out_program_text.hpp"
 #include "orven47/model/record.hpp"
 
 #include <algorithm>

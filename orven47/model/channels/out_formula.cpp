@@ -1,11 +1,11 @@
-#include "orven47/model/out_formula.hpp"
+#include "orven47/model/channels/out_formula.hpp"
 
-#include "orven47/model/calc_formula_grammar.hpp"
+#include "orven47/model/logic/calc_formula_grammar.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
 #include "orven47/model/limit_definition.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/out_program_text.hpp"
+#include "orven47/model/channels/out_program_text.hpp"
 #include "orven47/model/record.hpp"
 
 #include <algorithm>

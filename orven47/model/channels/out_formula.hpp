@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orven47/model/channel.hpp"
-#include "orven47/model/shared_table.hpp"
+#include "orven47/model/channels/shared_table.hpp"
 
 #include "common/exception.hpp"
 #include "common/tagged_enum.hpp"

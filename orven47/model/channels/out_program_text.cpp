@@ -1,4 +1,4 @@
-#include "orven47/model/out_program_text.hpp"
+#include "orven47/model/channels/out_program_text.hpp"
 
 #include "orven47/model/channel.hpp"
 

@@ -1,4 +1,4 @@
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/name_lines.hpp"

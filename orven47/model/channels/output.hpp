@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orven47/model/out_algo.hpp"
-#include "orven47/model/out_formula.hpp"
-#include "orven47/model/output_definitions.hpp"
+#include "orven47/model/channels/out_algo.hpp"
+#include "orven47/model/channels/out_formula.hpp"
+#include "orven47/model/channels/output_definitions.hpp"
 
 #include "common/tagged_enum.hpp"
 #include "common/unit.hpp"

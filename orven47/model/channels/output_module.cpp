@@ -1,4 +1,4 @@
-#include "orven47/model/output_module.hpp"
+#include "orven47/model/channels/output_module.hpp"
 
 #include "orven47/model/as_written.hpp"
 #include "orven47/model/memory_map.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include "common/unit.hpp"
 

@@ -1,4 +1,4 @@
-#include "orven47/model/output_modules.hpp"
+#include "orven47/model/channels/output_modules.hpp"
 
 #include "orven47/model/orven47.hpp"
 

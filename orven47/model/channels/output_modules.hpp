@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/output_module.hpp"
+#include "orven47/model/channels/output_module.hpp"
 
 #include "common/unit.hpp"
 

@@ -1,4 +1,4 @@
-#include "orven47/model/scaled_input.hpp"
+#include "orven47/model/channels/scaled_input.hpp"
 
 #include "orven47/model/record.hpp"
 #include "orven47/model/tenths.hpp"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "orven47/model/input.hpp"
+#include "orven47/model/channels/input.hpp"
 #include "orven47/model/limit.hpp"
 #include "orven47/model/limit_definition.hpp"
 #include "orven47/model/scale.hpp"
-#include "orven47/model/stat_definition.hpp"
+#include "orven47/model/panel/stat_definition.hpp"
 
 #include "common/basic_real.hpp"
 #include "common/tagged_enum.hpp"

@@ -1,6 +1,6 @@
-#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
 
-#include "orven47/model/input.hpp"
+#include "orven47/model/channels/input.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
 #include "orven47/model/tenths.hpp"

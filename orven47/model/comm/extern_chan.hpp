@@ -1,13 +1,13 @@
 #pragma once
 
-#include "orven47/model/discrete_input_definitions.hpp"
-#include "orven47/model/extern_chan_definitions.hpp"
+#include "orven47/model/channels/discrete_input_definitions.hpp"
+#include "orven47/model/comm/extern_chan_definitions.hpp"
 #include "orven47/model/limit.hpp"
 #include "orven47/model/limit_definition.hpp"
-#include "orven47/model/modbus_chan.hpp"
+#include "orven47/model/comm/modbus_chan.hpp"
 #include "orven47/model/scale.hpp"
-#include "orven47/model/scaled_input_definitions.hpp"
-#include "orven47/model/stat_definition.hpp"
+#include "orven47/model/channels/scaled_input_definitions.hpp"
+#include "orven47/model/panel/stat_definition.hpp"
 
 #include "common/basic_real.hpp"
 #include "common/protocol_params.hpp"

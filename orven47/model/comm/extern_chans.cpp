@@ -1,4 +1,4 @@
-#include "orven47/model/extern_chans.hpp"
+#include "orven47/model/comm/extern_chans.hpp"
 
 #include "orven47/model/as_written.hpp"
 #include "orven47/model/memory_map.hpp"

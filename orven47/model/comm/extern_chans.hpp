@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
 
 #include "common/unit.hpp"
 

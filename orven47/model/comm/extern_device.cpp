@@ -1,6 +1,6 @@
-#include "orven47/model/extern_device.hpp"
+#include "orven47/model/comm/extern_device.hpp"
 
-#include "orven47/model/network_settings.hpp"
+#include "orven47/model/comm/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/scale.hpp"
 #include "orven47/model/get_within.hpp"

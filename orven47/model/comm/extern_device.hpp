@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/ip_address.hpp"
+#include "orven47/model/comm/ip_address.hpp"
 
 #include "common/protocol_params.hpp"
 #include "common/tagged_enum.hpp"

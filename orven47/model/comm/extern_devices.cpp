@@ -1,4 +1,4 @@
-#include "orven47/model/extern_devices.hpp"
+#include "orven47/model/comm/extern_devices.hpp"
 
 #include "orven47/model/as_written.hpp"
 #include "orven47/model/memory_map.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/extern_device.hpp"
+#include "orven47/model/comm/extern_device.hpp"
 
 #include "common/unit.hpp"
 

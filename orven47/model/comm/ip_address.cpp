@@ -1,4 +1,4 @@
-#include "orven47/model/ip_address.hpp"
+#include "orven47/model/comm/ip_address.hpp"
 
 #include "common/storage.hpp"
 

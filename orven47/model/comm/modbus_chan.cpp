@@ -1,4 +1,4 @@
-#include "orven47/model/modbus_chan.hpp"
+#include "orven47/model/comm/modbus_chan.hpp"
 
 #include "common/storage.hpp"
 

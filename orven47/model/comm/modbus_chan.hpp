@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/extern_chan_definitions.hpp"
+#include "orven47/model/comm/extern_chan_definitions.hpp"
 
 #include "common/protocol_params.hpp"
 #include "common/tagged_enum.hpp"

@@ -1,4 +1,4 @@
-#include "orven47/model/net_param.hpp"
+#include "orven47/model/comm/net_param.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/get_within.hpp"

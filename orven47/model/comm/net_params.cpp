@@ -1,4 +1,4 @@
-#include "orven47/model/net_params.hpp"
+#include "orven47/model/comm/net_params.hpp"
 
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "orven47/model/channel.hpp"
-#include "orven47/model/net_param.hpp"
-#include "orven47/model/param_list.hpp"
+#include "orven47/model/comm/net_param.hpp"
+#include "orven47/model/comm/param_list.hpp"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "orven47/model/network_settings.hpp"
+#include "orven47/model/comm/network_settings.hpp"
 
-#include "orven47/model/ip_address.hpp"
+#include "orven47/model/comm/ip_address.hpp"
 #include "orven47/model/scale.hpp"
 
 #include "common/device.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/net_param.hpp"
+#include "orven47/model/comm/net_param.hpp"
 
 // One channel given to the upper level: the same as a network parameter (its number is its place in
 // the list, its value a global channel number plus one, 0 for none, "Сетевой параметр " and the

@@ -1,9 +1,9 @@
-#include "orven47/model/calc_formula.hpp"
+#include "orven47/model/logic/calc_formula.hpp"
 
-#include "orven47/model/calc_formula_grammar.hpp"
-#include "orven47/model/input_modules.hpp"
+#include "orven47/model/logic/calc_formula_grammar.hpp"
+#include "orven47/model/channels/input_modules.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/regulator_list.hpp"
+#include "orven47/model/logic/regulator_list.hpp"
 #include "orven47/model/validate_float_digits.hpp"
 
 #include "common/rpn_formula.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/calc_definitions.hpp"
+#include "orven47/model/logic/calc_definitions.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/modif.hpp"
 

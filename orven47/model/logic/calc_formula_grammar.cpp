@@ -1,4 +1,4 @@
-#include "orven47/model/calc_formula_grammar.hpp"
+#include "orven47/model/logic/calc_formula_grammar.hpp"
 
 #include "common/unicode.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/calc_formula.hpp"
+#include "orven47/model/logic/calc_formula.hpp"
 
 #include <cstddef>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/time_text.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/logic/time_text.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/record.hpp"

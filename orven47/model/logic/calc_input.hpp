@@ -1,13 +1,13 @@
 #pragma once
 
-#include "orven47/model/analog_input_definitions.hpp"
-#include "orven47/model/calc_const.hpp"
-#include "orven47/model/calc_definitions.hpp"
-#include "orven47/model/calc_formula.hpp"
-#include "orven47/model/calc_task.hpp"
+#include "orven47/model/channels/analog_input_definitions.hpp"
+#include "orven47/model/logic/calc_const.hpp"
+#include "orven47/model/logic/calc_definitions.hpp"
+#include "orven47/model/logic/calc_formula.hpp"
+#include "orven47/model/logic/calc_task.hpp"
 #include "orven47/model/modif.hpp"
-#include "orven47/model/scaled_input.hpp"
-#include "orven47/model/scaled_input_definitions.hpp"
+#include "orven47/model/channels/scaled_input.hpp"
+#include "orven47/model/channels/scaled_input_definitions.hpp"
 
 #include "common/tagged_enum.hpp"
 

@@ -1,4 +1,4 @@
-#include "orven47/model/calc_module.hpp"
+#include "orven47/model/logic/calc_module.hpp"
 
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"

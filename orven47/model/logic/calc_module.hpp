@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/calc_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/modif_definitions.hpp"
 
 #include "common/tagged_enum.hpp"

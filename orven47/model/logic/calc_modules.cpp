@@ -1,4 +1,4 @@
-#include "orven47/model/calc_modules.hpp"
+#include "orven47/model/logic/calc_modules.hpp"
 
 #include "common/storage.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/calc_module.hpp"
+#include "orven47/model/logic/calc_module.hpp"
 #include "orven47/model/modif.hpp"
 
 #include "common/unit.hpp"

@@ -1,6 +1,6 @@
-#include "orven47/model/calc_table.hpp"
+#include "orven47/model/logic/calc_table.hpp"
 
-#include "orven47/model/point_children.hpp"
+#include "orven47/model/logic/point_children.hpp"
 
 #include "common/storage.hpp"
 

@@ -1,7 +1,7 @@
-#include "orven47/model/calc_task.hpp"
+#include "orven47/model/logic/calc_task.hpp"
 
-#include "orven47/model/point_children.hpp"
-#include "orven47/model/time_text.hpp"
+#include "orven47/model/logic/point_children.hpp"
+#include "orven47/model/logic/time_text.hpp"
 #include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/command_definitions.hpp"
+#include "orven47/model/logic/command_definitions.hpp"
 #include "orven47/model/limit.hpp"
 #include "orven47/model/limit_definition.hpp"
 #include "orven47/model/record.hpp"

@@ -1,4 +1,4 @@
-#include "orven47/model/commands.hpp"
+#include "orven47/model/logic/commands.hpp"
 
 #include "orven47/model/orven47.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orven47/model/channel.hpp"
-#include "orven47/model/command.hpp"
+#include "orven47/model/logic/command.hpp"
 #include "orven47/model/fixed_list.hpp"
 #include "orven47/model/memory_map.hpp"
 

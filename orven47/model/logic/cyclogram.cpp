@@ -1,4 +1,4 @@
-#include "orven47/model/cyclogram.hpp"
+#include "orven47/model/logic/cyclogram.hpp"
 
 #include "orven47/model/orven47.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "orven47/model/fixed_list.hpp"
 #include "orven47/model/memory_map.hpp"
-#include "orven47/model/stage.hpp"
+#include "orven47/model/logic/stage.hpp"
 
 #include <string>
 

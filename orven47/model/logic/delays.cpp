@@ -1,4 +1,4 @@
-#include "orven47/model/delays.hpp"
+#include "orven47/model/logic/delays.hpp"
 
 #include "common/storage.hpp"
 

@@ -1,9 +1,9 @@
-#include "orven47/model/regulator.hpp"
+#include "orven47/model/logic/regulator.hpp"
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/extern_chan.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/scale.hpp"
 #include "orven47/model/tenths.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "orven47/model/record.hpp"
-#include "orven47/model/regulator_definitions.hpp"
-#include "orven47/model/trend_definitions.hpp"
+#include "orven47/model/logic/regulator_definitions.hpp"
+#include "orven47/model/panel/trend_definitions.hpp"
 
 #include "common/basic_real.hpp"
 #include "common/tagged_enum.hpp"

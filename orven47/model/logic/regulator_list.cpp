@@ -1,4 +1,4 @@
-#include "orven47/model/regulator_list.hpp"
+#include "orven47/model/logic/regulator_list.hpp"
 
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/regulator.hpp"
+#include "orven47/model/logic/regulator.hpp"
 
 #include "common/unit.hpp"
 

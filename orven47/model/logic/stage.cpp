@@ -1,9 +1,9 @@
-#include "orven47/model/stage.hpp"
+#include "orven47/model/logic/stage.hpp"
 
-#include "orven47/model/msch.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/point_children.hpp"
-#include "orven47/model/time_text.hpp"
+#include "orven47/model/logic/point_children.hpp"
+#include "orven47/model/logic/time_text.hpp"
 #include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"

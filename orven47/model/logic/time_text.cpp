@@ -1,4 +1,4 @@
-#include "orven47/model/time_text.hpp"
+#include "orven47/model/logic/time_text.hpp"
 
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
 

@@ -1,4 +1,4 @@
-#include "orven47/model/analog_ifaces.hpp"
+#include "orven47/model/panel/analog_ifaces.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/repeated_children.hpp"

@@ -1,8 +1,8 @@
-#include "orven47/model/bar_ifaces.hpp"
+#include "orven47/model/panel/bar_ifaces.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/regulator_list.hpp"
+#include "orven47/model/logic/regulator_list.hpp"
 #include "orven47/model/repeated_children.hpp"
 
 #include "common/storage.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orven47/model/iface_definitions.hpp"
-#include "orven47/model/iface_group.hpp"
-#include "orven47/model/iface_list.hpp"
+#include "orven47/model/panel/iface_definitions.hpp"
+#include "orven47/model/panel/iface_group.hpp"
+#include "orven47/model/panel/iface_list.hpp"
 #include "orven47/model/memory_map.hpp"
 
 #include "common/tagged_enum.hpp"

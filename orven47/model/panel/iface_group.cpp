@@ -1,4 +1,4 @@
-#include "orven47/model/iface_group.hpp"
+#include "orven47/model/panel/iface_group.hpp"
 
 #include "orven47/model/orven47.hpp"
 

@@ -1,4 +1,4 @@
-#include "orven47/model/iface_groups.hpp"
+#include "orven47/model/panel/iface_groups.hpp"
 
 #include "common/storage.hpp"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "orven47/model/analog_ifaces.hpp"
-#include "orven47/model/bar_ifaces.hpp"
-#include "orven47/model/state_ifaces.hpp"
-#include "orven47/model/trend_ifaces.hpp"
+#include "orven47/model/panel/analog_ifaces.hpp"
+#include "orven47/model/panel/bar_ifaces.hpp"
+#include "orven47/model/panel/state_ifaces.hpp"
+#include "orven47/model/panel/trend_ifaces.hpp"
 
 #include "common/unit.hpp"
 

@@ -1,7 +1,7 @@
-#include "orven47/model/iface_removal.hpp"
+#include "orven47/model/panel/iface_removal.hpp"
 
-#include "orven47/model/command_definitions.hpp"
-#include "orven47/model/msch_definitions.hpp"
+#include "orven47/model/logic/command_definitions.hpp"
+#include "orven47/model/schemes/msch_definitions.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include <array>

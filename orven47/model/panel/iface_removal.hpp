@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/output_definitions.hpp"
+#include "orven47/model/channels/output_definitions.hpp"
 
 class orven47;
 

@@ -1,4 +1,4 @@
-#include "orven47/model/rig.hpp"
+#include "orven47/model/panel/rig.hpp"
 
 #include "orven47/model/record.hpp"
 #include "orven47/model/repeated_children.hpp"

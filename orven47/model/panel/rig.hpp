@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orven47/model/channel.hpp"
-#include "orven47/model/rig_definitions.hpp"
+#include "orven47/model/panel/rig_definitions.hpp"
 
 #include "common/tagged_enum.hpp"
 #include "common/unit.hpp"

@@ -1,4 +1,4 @@
-#include "orven47/model/rig_list.hpp"
+#include "orven47/model/panel/rig_list.hpp"
 
 #include "orven47/model/as_written.hpp"
 #include "orven47/model/memory_map.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orven47/model/channel.hpp"
-#include "orven47/model/rig.hpp"
+#include "orven47/model/panel/rig.hpp"
 
 #include "common/unit.hpp"
 

@@ -1,6 +1,6 @@
 // The texts that name, beside an item of the panel, the users that may see or operate it.
 
-#include "orven47/model/rig_list.hpp"
+#include "orven47/model/panel/rig_list.hpp"
 
 #include "orven47/model/orven47.hpp"
 

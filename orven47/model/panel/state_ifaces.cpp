@@ -1,4 +1,4 @@
-#include "orven47/model/state_ifaces.hpp"
+#include "orven47/model/panel/state_ifaces.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orven47/model/iface_group.hpp"
-#include "orven47/model/iface_list.hpp"
+#include "orven47/model/panel/iface_group.hpp"
+#include "orven47/model/panel/iface_list.hpp"
 #include "orven47/model/memory_map.hpp"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "orven47/model/statistica.hpp"
+#include "orven47/model/panel/statistica.hpp"
 
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/record.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orven47/model/channel.hpp"
-#include "orven47/model/stat_definition.hpp"
+#include "orven47/model/panel/stat_definition.hpp"
 
 #include "common/tagged_enum.hpp"
 #include "common/unit.hpp"

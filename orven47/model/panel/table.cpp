@@ -1,4 +1,4 @@
-#include "orven47/model/table.hpp"
+#include "orven47/model/panel/table.hpp"
 
 #include "orven47/model/record.hpp"
 

@@ -1,4 +1,4 @@
-#include "orven47/model/table_list.hpp"
+#include "orven47/model/panel/table_list.hpp"
 
 #include "orven47/model/memory_map.hpp"
 

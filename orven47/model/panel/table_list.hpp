@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/table.hpp"
+#include "orven47/model/panel/table.hpp"
 
 #include "common/unit.hpp"
 

@@ -1,4 +1,4 @@
-#include "orven47/model/trend.hpp"
+#include "orven47/model/panel/trend.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"

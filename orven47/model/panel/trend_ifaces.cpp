@@ -1,4 +1,4 @@
-#include "orven47/model/trend_ifaces.hpp"
+#include "orven47/model/panel/trend_ifaces.hpp"
 
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/repeated_children.hpp"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "orven47/model/iface_group.hpp"
-#include "orven47/model/iface_list.hpp"
+#include "orven47/model/panel/iface_group.hpp"
+#include "orven47/model/panel/iface_list.hpp"
 #include "orven47/model/memory_map.hpp"
-#include "orven47/model/trend_definitions.hpp"
-#include "orven47/model/trend_pen_colors.hpp"
+#include "orven47/model/panel/trend_definitions.hpp"
+#include "orven47/model/panel/trend_pen_colors.hpp"
 
 #include "common/msch_color.hpp"
 #include "common/tagged_enum.hpp"

@@ -1,4 +1,4 @@
-#include "orven47/model/trend_list.hpp"
+#include "orven47/model/panel/trend_list.hpp"
 
 #include "orven47/model/memory_map.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orven47/model/trend.hpp"
-#include "orven47/model/trend_definitions.hpp"
+#include "orven47/model/panel/trend.hpp"
+#include "orven47/model/panel/trend_definitions.hpp"
 
 #include "common/tagged_enum.hpp"
 #include "common/unit.hpp"

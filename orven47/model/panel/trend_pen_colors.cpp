@@ -1,4 +1,4 @@
-#include "orven47/model/trend_pen_colors.hpp"
+#include "orven47/model/panel/trend_pen_colors.hpp"
 
 std::array<trend_pen_color, 12> const TREND_PEN_COLORS = {{
     {L"Чёрный", msch_color(0, 0, 0)},

@@ -1,6 +1,6 @@
-#include "orven47/model/device_exporter.hpp"
+#include "orven47/model/report/device_exporter.hpp"
 
-#include "orven47/model/html_sections.hpp"
+#include "orven47/model/report/html_sections.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include <ostream>

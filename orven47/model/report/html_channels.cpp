@@ -1,13 +1,13 @@
 // The report's sections of channels: input and output modules, calculated channels and external
 // channels.
 
-#include "orven47/model/html_sections.hpp"
+#include "orven47/model/report/html_sections.hpp"
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include "common/exporter.hpp"
 

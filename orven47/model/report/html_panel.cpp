@@ -1,6 +1,6 @@
 // The report's sections of the front panel: trends and interface groups.
 
-#include "orven47/model/html_sections.hpp"
+#include "orven47/model/report/html_sections.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"

@@ -1,14 +1,14 @@
 // The report's mnemonic schemes: each scheme with its elements.
 
-#include "orven47/model/html_sections.hpp"
+#include "orven47/model/report/html_sections.hpp"
 
-#include "orven47/model/calc_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/extern_chan.hpp"
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include "common/exporter.hpp"
 #include "common/msch_color.hpp"

@@ -1,4 +1,4 @@
-#include "orven47/model/html_sections.hpp"
+#include "orven47/model/report/html_sections.hpp"
 
 #include "orven47/model/channel.hpp"
 

@@ -1,7 +1,7 @@
 // The report's sections of the controller-wide settings: modification, network settings and general
 // settings.
 
-#include "orven47/model/html_sections.hpp"
+#include "orven47/model/report/html_sections.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/exporter.hpp"

@@ -1,4 +1,4 @@
-#include "orven47/model/add_prefixed_error.hpp"
+#include "orven47/model/schemes/add_prefixed_error.hpp"
 
 #include "common/validator.hpp"
 

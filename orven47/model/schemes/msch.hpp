@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orven47/model/msch_definitions.hpp"
-#include "orven47/model/msch_element.hpp"
-#include "orven47/model/msch_history.hpp"
+#include "orven47/model/schemes/msch_definitions.hpp"
+#include "orven47/model/schemes/msch_element.hpp"
+#include "orven47/model/schemes/msch_history.hpp"
 
 #include "common/msch_color.hpp"
 #include "common/tagged_enum.hpp"

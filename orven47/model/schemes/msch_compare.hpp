@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orven47/model/add_prefixed_error.hpp"
-#include "orven47/model/msch_element_data.hpp"
+#include "orven47/model/schemes/add_prefixed_error.hpp"
+#include "orven47/model/schemes/msch_element_data.hpp"
 
 #include <array>
 #include <cstddef>

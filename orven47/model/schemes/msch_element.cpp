@@ -1,9 +1,9 @@
-#include "orven47/model/msch_element.hpp"
+#include "orven47/model/schemes/msch_element.hpp"
 
-#include "orven47/model/add_prefixed_error.hpp"
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_compare.hpp"
-#include "orven47/model/msch_labels.hpp"
+#include "orven47/model/schemes/add_prefixed_error.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_compare.hpp"
+#include "orven47/model/schemes/msch_labels.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/get_within.hpp"
 

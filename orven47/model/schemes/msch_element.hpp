@@ -1,8 +1,8 @@
 #pragma once
 
 #include "orven47/model/channel.hpp"
-#include "orven47/model/msch_definitions.hpp"
-#include "orven47/model/msch_element_data.hpp"
+#include "orven47/model/schemes/msch_definitions.hpp"
+#include "orven47/model/schemes/msch_element_data.hpp"
 
 #include "common/msch_color.hpp"
 #include "common/tagged_enum.hpp"

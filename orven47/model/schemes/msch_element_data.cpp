@@ -1,8 +1,8 @@
-#include "orven47/model/msch_element_data.hpp"
+#include "orven47/model/schemes/msch_element_data.hpp"
 
-#include "orven47/model/add_prefixed_error.hpp"
-#include "orven47/model/msch_compare.hpp"
-#include "orven47/model/msch_labels.hpp"
+#include "orven47/model/schemes/add_prefixed_error.hpp"
+#include "orven47/model/schemes/msch_compare.hpp"
+#include "orven47/model/schemes/msch_labels.hpp"
 #include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"

@@ -2,10 +2,10 @@
 // what the kind keeps, the later writes replacing the earlier ones where they overlap (the trend
 // pens and the lists over the text area, state colours over the element's own and so on).
 
-#include "orven47/model/msch_element.hpp"
+#include "orven47/model/schemes/msch_element.hpp"
 
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
 

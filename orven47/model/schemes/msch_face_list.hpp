@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_slots.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_slots.hpp"
 
 #include "common/unit.hpp"
 

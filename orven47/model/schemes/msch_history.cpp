@@ -1,4 +1,4 @@
-#include "orven47/model/msch_history.hpp"
+#include "orven47/model/schemes/msch_history.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/msch_element.hpp"
+#include "orven47/model/schemes/msch_element.hpp"
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 
-#include "orven47/model/msch_face_list.hpp"
-#include "orven47/model/msch_picture.hpp"
+#include "orven47/model/schemes/msch_face_list.hpp"
+#include "orven47/model/schemes/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/storage.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_slots.hpp"
-#include "orven47/model/msch_element_data.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_slots.hpp"
+#include "orven47/model/schemes/msch_element_data.hpp"
 
 #include "common/unit.hpp"
 

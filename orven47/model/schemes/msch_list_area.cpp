@@ -2,12 +2,12 @@
 // records of all schemes and then all windows, the background sizes, the picture table and the
 // pictures themselves (backgrounds, then the library). Layout in docs/mnemo_schemes.md.
 
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 
-#include "orven47/model/add_prefixed_error.hpp"
+#include "orven47/model/schemes/add_prefixed_error.hpp"
 #include "orven47/model/memory_map.hpp"
-#include "orven47/model/msch_face_list.hpp"
-#include "orven47/model/msch_picture.hpp"
+#include "orven47/model/schemes/msch_face_list.hpp"
+#include "orven47/model/schemes/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
 

@@ -1,8 +1,8 @@
-#include "orven47/model/msch_picture.hpp"
+#include "orven47/model/schemes/msch_picture.hpp"
 
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_element.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_element.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 
 #include "common/picture_reader.hpp"
 

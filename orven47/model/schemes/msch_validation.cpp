@@ -2,15 +2,15 @@
 // elements, elements out of the canvas, the named values the panel has room for and the scheme's
 // emptiness. Element records point at the scheme; their cause is the element's index.
 
-#include "orven47/model/msch.hpp"
+#include "orven47/model/schemes/msch.hpp"
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/extern_chan.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 #include "orven47/model/validator_text.hpp"
 
 #include "common/basic_real.hpp"

@@ -1,7 +1,7 @@
 // The analog input: construction by type, the analog bytes of its record, the discrete side of a
 // current input, equality by type, validation texts and causes, and its configuration keys.
 
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
 

@@ -1,8 +1,8 @@
 // A device with every kind of input and statistics filled in: through a configuration file and
 // back, and written, read and verified against the controller simulator.
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "sim_fixture.hpp"

@@ -1,8 +1,8 @@
 // The part of the record every channel shares and the discrete input: records byte by byte, the
 // rounding of delays, equality, configuration keys and the checks of what the record can hold.
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/storage.hpp"

@@ -2,10 +2,10 @@
 // block per slot with inputs at its address, verification, configuration keys, and what the channel
 // reference, the network parameters and the general settings find among the inputs.
 
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/input_modules.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/channels/input_modules.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/memory_protocol.hpp"

@@ -1,7 +1,7 @@
 // The logic-block language of output programs: its text form both ways, the range and syntax
 // errors, the 7-byte controller form with its number shift, and the comparison.
 
-#include "orven47/model/out_algo.hpp"
+#include "orven47/model/channels/out_algo.hpp"
 
 #include "out_program_copies.hpp"
 #include "out_program_refusal.hpp"

@@ -1,10 +1,10 @@
 // The formula language of output programs: its text form both ways, the syntax errors, and the two
 // bit sets of the controller laid out over the signals a device has.
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/out_formula.hpp"
+#include "orven47/model/channels/out_formula.hpp"
 
 #include "out_program_copies.hpp"
 #include "out_program_refusal.hpp"

@@ -2,11 +2,11 @@
 // program says the signal is missing, validation names that very signal as one that does not exist
 // (an error, so no write takes the program), and a write would leave it out of the formula's sets.
 
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
-#include "orven47/model/output_modules.hpp"
+#include "orven47/model/channels/output.hpp"
+#include "orven47/model/channels/output_modules.hpp"
 
 #include "support/expected_records.hpp"
 

@@ -2,14 +2,14 @@
 // equality compares, validation with its texts and causes, configuration trees, the channel
 // reference to outputs and the general settings' check of the output that duplicates the buzzer.
 
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/as_written.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/msch_element.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/schemes/msch_element.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
-#include "orven47/model/output_modules.hpp"
+#include "orven47/model/channels/output.hpp"
+#include "orven47/model/channels/output_modules.hpp"
 
 #include "support/storage_text.hpp"
 #include "support/expected_records.hpp"

@@ -4,8 +4,8 @@
 #include "orven47/model/limit.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/scale.hpp"
-#include "orven47/model/scaled_input.hpp"
-#include "orven47/model/scaled_input_definitions.hpp"
+#include "orven47/model/channels/scaled_input.hpp"
+#include "orven47/model/channels/scaled_input_definitions.hpp"
 #include "orven47/model/validate_float_digits.hpp"
 
 #include "support/expected_records.hpp"

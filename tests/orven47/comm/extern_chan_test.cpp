@@ -3,7 +3,7 @@
 // channel reference resolves them.
 
 #include "orven47/model/channel.hpp"
-#include "orven47/model/extern_chans.hpp"
+#include "orven47/model/comm/extern_chans.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/memory_protocol.hpp"

@@ -1,7 +1,7 @@
 // The 64 external devices: their 12-byte records, the block at 0x80, verification, validation and
 // the configuration keys.
 
-#include "orven47/model/extern_devices.hpp"
+#include "orven47/model/comm/extern_devices.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/memory_protocol.hpp"

@@ -1,7 +1,7 @@
 // The 128 network parameters: their block, their configuration keys, verification and validation.
 
 #include "orven47/model/channel.hpp"
-#include "orven47/model/net_params.hpp"
+#include "orven47/model/comm/net_params.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/memory_protocol.hpp"

@@ -2,7 +2,7 @@
 // validation and the default choice of channels.
 
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/up_params.hpp"
+#include "orven47/model/comm/up_params.hpp"
 
 #include "support/memory_protocol.hpp"
 #include "support/verify_failure.hpp"

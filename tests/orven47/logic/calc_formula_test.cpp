@@ -1,4 +1,4 @@
-#include "orven47/model/calc_formula.hpp"
+#include "orven47/model/logic/calc_formula.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/rpn_formula.hpp"

@@ -1,8 +1,8 @@
 // The calculated channel: its record for each source, byte by byte, what reading a record makes of
 // odd contents, its configuration keys, its validation texts and causes, and its comparison.
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/expected_records.hpp"

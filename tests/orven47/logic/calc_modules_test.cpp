@@ -1,7 +1,7 @@
 // The twenty calculated-output modules: which of them carry channels, their numbering, their
 // configuration nodes, and the blocks they move with a controller.
 
-#include "orven47/model/calc_modules.hpp"
+#include "orven47/model/logic/calc_modules.hpp"
 
 #include "support/memory_protocol.hpp"
 #include "support/storage_text.hpp"

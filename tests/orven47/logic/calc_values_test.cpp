@@ -1,10 +1,10 @@
 // The value classes of calculated channels: hand-input constants, time programs with their time
 // texts, and tables with their arguments.
 
-#include "orven47/model/calc_const.hpp"
-#include "orven47/model/calc_table.hpp"
-#include "orven47/model/calc_task.hpp"
-#include "orven47/model/time_text.hpp"
+#include "orven47/model/logic/calc_const.hpp"
+#include "orven47/model/logic/calc_table.hpp"
+#include "orven47/model/logic/calc_task.hpp"
+#include "orven47/model/logic/time_text.hpp"
 
 #include "support/storage_text.hpp"
 

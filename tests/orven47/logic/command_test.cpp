@@ -1,7 +1,7 @@
 // The event commands: the list and its numbering, the 116-byte records with their five action slots,
 // the delay in tenths, the comparison, verification, and the configuration keys.
 
-#include "orven47/model/commands.hpp"
+#include "orven47/model/logic/commands.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/memory_protocol.hpp"

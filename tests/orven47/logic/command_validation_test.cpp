@@ -1,11 +1,11 @@
 // Validation of the event commands: each rule's text, cause and kind, for every kind of action, on a
 // device whose channels, regulators and stages give each rule something to find.
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include "support/expected_records.hpp"
 

@@ -1,7 +1,7 @@
 // The cyclogram: the list and its numbering, the 227-byte stage records with their point slots, the
 // point count the record carries, the comparison, verification and the configuration keys.
 
-#include "orven47/model/cyclogram.hpp"
+#include "orven47/model/logic/cyclogram.hpp"
 
 #include "support/memory_protocol.hpp"
 #include "support/storage_text.hpp"

@@ -1,7 +1,7 @@
 // Delays kept as a controller byte holds a time: counts of 0.1 s or 5 s units, compared by length,
 // through configuration files and back.
 
-#include "orven47/model/delays.hpp"
+#include "orven47/model/logic/delays.hpp"
 
 #include "common/storage.hpp"
 

@@ -2,8 +2,8 @@
 // back, its exchange order, written, read and verified against the controller simulator, and what
 // refers to commands and stages through a channel.
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "sim_fixture.hpp"

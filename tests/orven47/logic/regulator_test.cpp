@@ -2,9 +2,9 @@
 // comparison, verification with the cascade pairing, the configuration keys, and what refers to
 // regulators through a channel.
 
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/regulator_list.hpp"
+#include "orven47/model/logic/regulator_list.hpp"
 
 #include "sim/orven_sim.hpp"
 #include "support/memory_protocol.hpp"

@@ -2,11 +2,11 @@
 // variable taken from an external channel leaves out, and the external loop of a cascade, whose
 // findings belong to the cascade loop under causes past 65,536.
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/discrete_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/regulator_list.hpp"
+#include "orven47/model/logic/regulator_list.hpp"
 
 #include "common/unicode.hpp"
 #include "common/validator.hpp"

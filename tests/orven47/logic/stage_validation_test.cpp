@@ -1,7 +1,7 @@
 // Validation of the cyclogram's stages: length, repetitions and the next stage, the points, and the
 // search for what starts and stops a stage among the commands and the schemes' cyclogram elements.
 
-#include "orven47/model/msch.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/expected_records.hpp"

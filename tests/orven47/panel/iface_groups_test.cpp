@@ -1,8 +1,8 @@
 // The interface groups of the front panel: the four kinds' records and count bytes, their
 // configuration keys, their exchange and verification, and their validation.
 
-#include "orven47/model/iface_groups.hpp"
-#include "orven47/model/iface_removal.hpp"
+#include "orven47/model/panel/iface_groups.hpp"
+#include "orven47/model/panel/iface_removal.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/captured_log.hpp"

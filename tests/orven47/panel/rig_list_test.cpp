@@ -2,7 +2,7 @@
 // area, the configuration keys with every password byte, verification and validation.
 
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/rig_list.hpp"
+#include "orven47/model/panel/rig_list.hpp"
 
 #include "support/memory_protocol.hpp"
 #include "support/storage_text.hpp"

@@ -2,7 +2,7 @@
 // panel users that may see or operate it.
 
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/rig_list.hpp"
+#include "orven47/model/panel/rig_list.hpp"
 
 #include <gtest/gtest.h>
 

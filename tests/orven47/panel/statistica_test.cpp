@@ -1,9 +1,9 @@
 // The accounting statistics: the 288-byte block, what a read takes, verification, validation texts
 // and the configuration keys.
 
-#include "orven47/model/analog_input.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/statistica.hpp"
+#include "orven47/model/panel/statistica.hpp"
 
 #include "support/expected_records.hpp"
 #include "support/memory_protocol.hpp"

@@ -1,7 +1,7 @@
 // The 30 lookup tables: their records, their exchange with a controller and their configuration keys.
 
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/table_list.hpp"
+#include "orven47/model/panel/table_list.hpp"
 
 #include "support/memory_protocol.hpp"
 #include "support/storage_text.hpp"

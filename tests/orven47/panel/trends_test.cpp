@@ -2,7 +2,7 @@
 // keys, and their exchange with a controller.
 
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/trend_list.hpp"
+#include "orven47/model/panel/trend_list.hpp"
 
 #include "support/memory_protocol.hpp"
 #include "support/storage_text.hpp"

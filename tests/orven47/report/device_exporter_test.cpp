@@ -1,14 +1,14 @@
 // The HTML report of a configuration: the page frame, one section alone, every section's rows, and
 // user texts that must never become markup.
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/device_exporter.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/html_sections.hpp"
-#include "orven47/model/msch.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/report/device_exporter.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/report/html_sections.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include "common/exporter.hpp"
 #include "common/protocol_params.hpp"

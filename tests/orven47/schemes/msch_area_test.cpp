@@ -3,8 +3,8 @@
 // against the controller simulator and through a data file. Sizes from a controller are never trusted
 // further than the area goes, and what the area cannot hold is never written.
 
-#include "orven47/model/msch_face_list.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/schemes/msch_face_list.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
 

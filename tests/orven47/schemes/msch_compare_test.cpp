@@ -1,9 +1,9 @@
 // The comparison of scheme elements: each kind's properties under their labels, the conditions that
 // leave some out, the records of the per-kind records, and the plain equality without a validator.
 
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_compare.hpp"
-#include "orven47/model/msch_element.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_compare.hpp"
+#include "orven47/model/schemes/msch_element.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/validator.hpp"

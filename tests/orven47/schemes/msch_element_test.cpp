@@ -2,10 +2,10 @@
 // node of configuration files, copying, the preview accessors and the texts and numbers of the
 // element records.
 
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/calc_modules.hpp"
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_element.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/logic/calc_modules.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_element.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/storage_text.hpp"

@@ -2,10 +2,10 @@
 // figure, the configuration nodes, the pictures elements take from the library, and the editor's undo
 // history.
 
-#include "orven47/model/msch_face_list.hpp"
-#include "orven47/model/msch_history.hpp"
-#include "orven47/model/msch_library.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/schemes/msch_face_list.hpp"
+#include "orven47/model/schemes/msch_history.hpp"
+#include "orven47/model/schemes/msch_library.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/picture_bomb.hpp"

@@ -1,7 +1,7 @@
 // The 204-byte controller record of a scheme element: the fields of each kind at their offsets, the
 // texts cut to their slots, the channels stored with their offsets, and what a record reads back as.
 
-#include "orven47/model/msch.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "orven47/model/record.hpp"

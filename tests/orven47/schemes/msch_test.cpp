@@ -1,7 +1,7 @@
 // Schemes and pop-up windows: defaults, names, the element slots and their order, the configuration
 // node, and the comparison with a copy read back from a controller.
 
-#include "orven47/model/msch.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/picture_bomb.hpp"

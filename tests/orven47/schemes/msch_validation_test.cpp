@@ -1,10 +1,10 @@
 // Scheme validation: the rules of each element, overlaps, the canvas of schemes and windows, the named
 // values a scheme has room for, and the limits of the whole scheme set.
 
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/msch_face_list.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/schemes/msch_face_list.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/validator.hpp"

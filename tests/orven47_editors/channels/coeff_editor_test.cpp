@@ -4,8 +4,8 @@
 
 #include "config_file.hpp"
 
-#include "orven47/editors/coeff_editor.hpp"
-#include "orven47/model/analog_input.hpp"
+#include "orven47/editors/channels/coeff_editor.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 
 #include "uishared/scoped_message_box_hook.hpp"
 

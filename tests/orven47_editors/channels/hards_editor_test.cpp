@@ -5,17 +5,17 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/MultiLineEdit.hpp"
-#include "orven47/editors/calcs_editor.hpp"
-#include "orven47/editors/hards_editor.hpp"
-#include "orven47/editors/inputs_editor.hpp"
-#include "orven47/editors/outputs_editor.hpp"
-#include "orven47/model/calc_modules.hpp"
+#include "orven47/editors/widgets/MultiLineEdit.hpp"
+#include "orven47/editors/logic/calcs_editor.hpp"
+#include "orven47/editors/channels/hards_editor.hpp"
+#include "orven47/editors/channels/inputs_editor.hpp"
+#include "orven47/editors/channels/outputs_editor.hpp"
+#include "orven47/model/logic/calc_modules.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/input.hpp"
-#include "orven47/model/input_module.hpp"
-#include "orven47/model/output.hpp"
-#include "orven47/model/regulator.hpp"
+#include "orven47/model/channels/input.hpp"
+#include "orven47/model/channels/input_module.hpp"
+#include "orven47/model/channels/output.hpp"
+#include "orven47/model/logic/regulator.hpp"
 
 #include <gtest/gtest.h>
 

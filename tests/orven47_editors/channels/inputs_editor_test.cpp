@@ -6,13 +6,13 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/MultiLineEdit.hpp"
+#include "orven47/editors/widgets/MultiLineEdit.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
-#include "orven47/editors/inputs_editor.hpp"
-#include "orven47/model/analog_input.hpp"
+#include "orven47/editors/channels/inputs_editor.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/input_module.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/channels/input_module.hpp"
 
 #include "uishared/scoped_message_box_hook.hpp"
 

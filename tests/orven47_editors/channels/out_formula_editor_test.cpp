@@ -6,9 +6,9 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/out_formula_editor.hpp"
+#include "orven47/editors/channels/out_formula_editor.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include "uishared/shared_flags.hpp"
 

@@ -4,14 +4,14 @@
 
 #include "outputs_page_fixture.hpp"
 
-#include "orven47/editors/MultiLineEdit.hpp"
+#include "orven47/editors/widgets/MultiLineEdit.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
-#include "orven47/editors/out_algo_editor.hpp"
-#include "orven47/editors/out_formula_editor.hpp"
-#include "orven47/editors/outputs_editor.hpp"
-#include "orven47/model/analog_input.hpp"
+#include "orven47/editors/channels/out_algo_editor.hpp"
+#include "orven47/editors/channels/out_formula_editor.hpp"
+#include "orven47/editors/channels/outputs_editor.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/output_module.hpp"
+#include "orven47/model/channels/output_module.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/outputs_editor.hpp"
+#include "orven47/editors/channels/outputs_editor.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "outputs_page_fixture.hpp"
 
-#include "orven47/model/output_module.hpp"
+#include "orven47/model/channels/output_module.hpp"
 
 #include <gtest/gtest.h>
 

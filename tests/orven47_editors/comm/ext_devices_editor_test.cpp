@@ -5,9 +5,9 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/ext_devices_editor.hpp"
-#include "orven47/model/extern_device.hpp"
-#include "orven47/model/extern_devices.hpp"
+#include "orven47/editors/comm/ext_devices_editor.hpp"
+#include "orven47/model/comm/extern_device.hpp"
+#include "orven47/model/comm/extern_devices.hpp"
 
 #include <gtest/gtest.h>
 

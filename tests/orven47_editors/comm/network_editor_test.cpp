@@ -4,11 +4,11 @@
 
 #include "device_pages.hpp"
 
-#include "orven47/editors/edit_widgets.hpp"
-#include "orven47/editors/network_editor.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
+#include "orven47/editors/comm/network_editor.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/modif.hpp"
-#include "orven47/model/network_settings.hpp"
+#include "orven47/model/comm/network_settings.hpp"
 
 #include "uishared/scoped_message_box_hook.hpp"
 

@@ -9,14 +9,14 @@
 
 #include "support/typed_times.hpp"
 
-#include "orven47/editors/LimitTextDelegate.hpp"
-#include "orven47/editors/MultiLineEdit.hpp"
-#include "orven47/editors/calc_grids.hpp"
-#include "orven47/editors/calcs_editor.hpp"
+#include "orven47/editors/widgets/LimitTextDelegate.hpp"
+#include "orven47/editors/widgets/MultiLineEdit.hpp"
+#include "orven47/editors/logic/calc_grids.hpp"
+#include "orven47/editors/logic/calcs_editor.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
-#include "orven47/model/calc_modules.hpp"
+#include "orven47/model/logic/calc_modules.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 
 #include "common/exception.hpp"
 

@@ -5,10 +5,10 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/channel_pickers.hpp"
-#include "orven47/editors/commands_editor.hpp"
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/commands.hpp"
+#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/logic/commands_editor.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/logic/commands.hpp"
 
 #include "uishared/Focuser.hpp"
 #include "uishared/rx_validator.hpp"

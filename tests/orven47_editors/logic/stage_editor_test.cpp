@@ -6,11 +6,11 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/channel_pickers.hpp"
-#include "orven47/editors/stage_editor.hpp"
-#include "orven47/model/cyclogram.hpp"
-#include "orven47/model/rig_definitions.hpp"
-#include "orven47/model/rig_list.hpp"
+#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/logic/stage_editor.hpp"
+#include "orven47/model/logic/cyclogram.hpp"
+#include "orven47/model/panel/rig_definitions.hpp"
+#include "orven47/model/panel/rig_list.hpp"
 
 #include "uishared/Wheel_ignore.hpp"
 #include "uishared/conversions.hpp"

@@ -6,11 +6,11 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/channel_pickers.hpp"
-#include "orven47/editors/ifaces_editor.hpp"
-#include "orven47/editors/state_screen_group_model.hpp"
+#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/panel/ifaces_editor.hpp"
+#include "orven47/editors/panel/state_screen_group_model.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/iface_groups.hpp"
+#include "orven47/model/panel/iface_groups.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/conversions.hpp"

@@ -6,10 +6,10 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/rigs_editor.hpp"
-#include "orven47/model/iface_groups.hpp"
-#include "orven47/model/msch_list.hpp"
-#include "orven47/model/rig_list.hpp"
+#include "orven47/editors/panel/rigs_editor.hpp"
+#include "orven47/model/panel/iface_groups.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
+#include "orven47/model/panel/rig_list.hpp"
 
 #include "uishared/shared_flags.hpp"
 

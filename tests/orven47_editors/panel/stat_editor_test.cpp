@@ -5,9 +5,9 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/channel_pickers.hpp"
-#include "orven47/editors/stat_editor.hpp"
-#include "orven47/model/statistica.hpp"
+#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/panel/stat_editor.hpp"
+#include "orven47/model/panel/statistica.hpp"
 
 #include "uishared/shared_flags.hpp"
 

@@ -5,8 +5,8 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/tables_editor.hpp"
-#include "orven47/model/table_list.hpp"
+#include "orven47/editors/panel/tables_editor.hpp"
+#include "orven47/model/panel/table_list.hpp"
 
 #include <gtest/gtest.h>
 

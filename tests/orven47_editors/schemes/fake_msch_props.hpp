@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/editors/msch_props_link.hpp"
+#include "orven47/editors/schemes/msch_props_link.hpp"
 
 #include <functional>
 #include <utility>

@@ -1,10 +1,10 @@
 // The image library dialog on a device's scheme list: adding scaled pictures and the refusals, removing
 // pictures (asking where elements show them), saving all pictures to a folder, and picking one.
 
-#include "orven47/editors/library_dlg.hpp"
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_face_list.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/editors/schemes/library_dlg.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face_list.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/dialog_hook.hpp"

@@ -2,12 +2,12 @@
 // copy and paste (also of a whole scheme), duplicate, delete, z-order, alignment, the element limit of
 // a group, undo and redo, the preview-state menu and the background picture.
 
-#include "orven47/editors/msch_canvas.hpp"
-#include "orven47/model/commands.hpp"
-#include "orven47/model/cyclogram.hpp"
-#include "orven47/model/msch.hpp"
-#include "orven47/model/msch_face_list.hpp"
-#include "orven47/model/msch_list.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/model/logic/commands.hpp"
+#include "orven47/model/logic/cyclogram.hpp"
+#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face_list.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/dialog_hook.hpp"

@@ -1,9 +1,9 @@
 // The scheme canvas: sizes kept to each kind, keep-inside, normalize and snap, and selecting, moving
 // and resizing with the mouse and the keys, on a scheme and on a pop-up window.
 
-#include "orven47/editors/msch_canvas.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
 #include "fake_msch_props.hpp"
-#include "orven47/model/msch.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include <gtest/gtest.h>

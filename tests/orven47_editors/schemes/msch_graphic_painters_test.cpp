@@ -1,13 +1,13 @@
 // The pictures of the graphic scheme elements, drawn by the canvas offscreen on a white scheme with the
 // bundled scheme font, and looked at pixel by pixel where their drawings put things.
 
-#include "orven47/editors/msch_canvas.hpp"
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/command.hpp"
-#include "orven47/model/commands.hpp"
-#include "orven47/model/extern_chan.hpp"
-#include "orven47/model/extern_chans.hpp"
-#include "orven47/model/msch.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/command.hpp"
+#include "orven47/model/logic/commands.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
+#include "orven47/model/comm/extern_chans.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/fonts.hpp"

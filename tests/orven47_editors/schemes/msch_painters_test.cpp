@@ -1,15 +1,15 @@
 // The sizes the text-shaped scheme elements need, the caption lines, the texts of values and
 // parameters, and the painters of the text elements rendered offscreen and checked pixel by pixel.
 
-#include "orven47/editors/msch_canvas.hpp"
-#include "orven47/model/analog_input.hpp"
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/discrete_input.hpp"
-#include "orven47/model/extern_chan.hpp"
-#include "orven47/model/msch.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/model/output.hpp"
-#include "orven47/model/regulator.hpp"
+#include "orven47/model/channels/output.hpp"
+#include "orven47/model/logic/regulator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // and edits made through the browser's editors, which reach the model at once with the changes they
 // bring, and leave an undo snapshot.
 
-#include "orven47/editors/msch_canvas.hpp"
-#include "orven47/editors/msch_props_editor.hpp"
-#include "orven47/model/msch.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/editors/schemes/msch_props_editor.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/property_manager/property_manager.hpp"
+#include "orven47/editors/schemes/property_manager.hpp"
 
 #include "config_file.hpp"
 #include "page_test_support.hpp"

@@ -2,9 +2,9 @@
 // drawn and picked at that size, and keep their own until the user moves or resizes them; a time element
 // keeps its digits until then.
 
-#include "orven47/editors/msch_canvas.hpp"
+#include "orven47/editors/schemes/msch_canvas.hpp"
 #include "fake_msch_props.hpp"
-#include "orven47/model/msch.hpp"
+#include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include <gtest/gtest.h>

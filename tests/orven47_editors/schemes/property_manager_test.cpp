@@ -1,10 +1,10 @@
 // The scheme property types: their values, texts and icons, the editors the browser's factory makes for
 // them, the enumeration builders and the browser that shows one property editor.
 
-#include "orven47/property_manager/property_manager.hpp"
+#include "orven47/editors/schemes/property_manager.hpp"
 #include "orven47/property_manager/qwwcolorcombobox.hpp"
 
-#include "orven47/model/msch_definitions.hpp"
+#include "orven47/model/schemes/msch_definitions.hpp"
 #include "orven47/model/orven47.hpp"
 #include "property_kit_support.hpp"
 

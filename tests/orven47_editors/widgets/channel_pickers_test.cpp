@@ -5,11 +5,11 @@
 #include "config_file.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/channel_pickers.hpp"
-#include "orven47/model/calc_input.hpp"
-#include "orven47/model/extern_chan.hpp"
-#include "orven47/model/out_algo.hpp"
-#include "orven47/model/output.hpp"
+#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
+#include "orven47/model/channels/out_algo.hpp"
+#include "orven47/model/channels/output.hpp"
 
 #include "uishared/shared_flags.hpp"
 

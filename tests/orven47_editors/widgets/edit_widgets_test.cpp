@@ -2,9 +2,9 @@
 
 #include "config_file.hpp"
 
-#include "orven47/editors/edit_widgets.hpp"
-#include "orven47/model/analog_input_definitions.hpp"
-#include "orven47/model/scaled_input_definitions.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
+#include "orven47/model/channels/analog_input_definitions.hpp"
+#include "orven47/model/channels/scaled_input_definitions.hpp"
 
 #include <gtest/gtest.h>
 

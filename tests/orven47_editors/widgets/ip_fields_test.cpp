@@ -5,11 +5,11 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/edit_widgets.hpp"
-#include "orven47/editors/ext_devices_editor.hpp"
-#include "orven47/editors/network_editor.hpp"
-#include "orven47/model/extern_devices.hpp"
-#include "orven47/model/network_settings.hpp"
+#include "orven47/editors/widgets/edit_widgets.hpp"
+#include "orven47/editors/comm/ext_devices_editor.hpp"
+#include "orven47/editors/comm/network_editor.hpp"
+#include "orven47/model/comm/extern_devices.hpp"
+#include "orven47/model/comm/network_settings.hpp"
 
 #include <gtest/gtest.h>
 

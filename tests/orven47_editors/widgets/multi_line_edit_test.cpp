@@ -2,7 +2,7 @@
 // between lines, typing and pasting on from one line into the next, and carrying the first two lines to
 // another editor.
 
-#include "orven47/editors/MultiLineEdit.hpp"
+#include "orven47/editors/widgets/MultiLineEdit.hpp"
 
 #include <gtest/gtest.h>
 
