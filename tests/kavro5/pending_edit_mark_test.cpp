@@ -233,6 +233,17 @@ public:
         return shown_form(page, form_class);
     }
 
+    // The second command's name field, the command picked on its page.
+    QLineEdit* second_command_name()
+    {
+        QWidget* page = enter_tab(QStringLiteral("Команды"));
+        auto* list = page->findChild<QListWidget*>();
+        if (!list || list->count() < 2)
+            return nullptr;
+        click(list, list->model()->index(1, 0));
+        return page->findChild<QLineEdit*>(QStringLiteral("pos"));
+    }
+
     // The channel picked, then its form's "enabled" box ticked.
     void tick_channel(QString const& item, char const* form_class,
                       QString const& caption = QStringLiteral("Физические каналы"))
@@ -288,16 +299,7 @@ std::vector<mark_case> const& first_edits()
              return form ? form->findChild<QComboBox*>(QStringLiteral("type")) : nullptr;
          },
          t::choose_next},
-        {"command_name",
-         [](t& f) -> QWidget* {
-             QWidget* page = f.enter_tab(QStringLiteral("Команды"));
-             auto* list = page->findChild<QListWidget*>();
-             if (!list || list->count() < 2)
-                 return nullptr;
-             t::click(list, list->model()->index(1, 0));
-             return page->findChild<QLineEdit*>(QStringLiteral("pos"));
-         },
-         t::type_into},
+        {"command_name", [](t& f) -> QWidget* { return f.second_command_name(); }, t::type_into},
         {"general_settings",
          [](t& f) -> QWidget* {
              return f.enter_tab(QStringLiteral("Общие"))->findChild<QComboBox*>(QStringLiteral("light"));
@@ -585,14 +587,7 @@ class each_key_stored_field : public pending_edit_mark_test, public ::testing::W
 INSTANTIATE_TEST_SUITE_P(
     full_config, each_key_stored_field,
     ::testing::Values(key_stored_case{"command_name",
-                                      [](pending_edit_mark_test& f) -> QLineEdit* {
-                                          QWidget* page = f.enter_tab(QStringLiteral("Команды"));
-                                          auto* list = page->findChild<QListWidget*>();
-                                          if (!list || list->count() < 2)
-                                              return nullptr;
-                                          t::click(list, list->model()->index(1, 0));
-                                          return page->findChild<QLineEdit*>(QStringLiteral("pos"));
-                                      }},
+                                      [](pending_edit_mark_test& f) { return f.second_command_name(); }},
                       key_stored_case{"scheme_element_symbol",
                                       [](pending_edit_mark_test& f) {
                                           return qobject_cast<QLineEdit*>(f.scheme_property(QStringLiteral("Символ")));

@@ -91,6 +91,15 @@ void fill(orven47& dev)
     msch_list::refresh_images(banner, schemes.images());
 }
 
+// The device filled as above and changed by put, its schemes written into q.
+void write_filled(orven47& source, std::function<void(orven47&)> const& put, memory_protocol& q)
+{
+    fill(source);
+    put(source);
+    q.set_dev(&source);
+    source.mschs().write(q);
+}
+
 // Both lists read back from p into a fresh device.
 orven47 read_back(protocol& p)
 {
@@ -418,11 +427,8 @@ TEST_F(msch_area, a_picture_larger_than_the_panel_is_a_read_error)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.label);
         orven47 source;
-        fill(source);
-        c.put(source);
         memory_protocol q;
-        q.set_dev(&source);
-        source.mschs().write(q);
+        write_filled(source, c.put, q);
         orven47 back;
         fill(back);
         q.set_dev(&back);
@@ -465,11 +471,8 @@ TEST_F(msch_area, a_picture_of_no_format_read_is_refused_by_a_read_and_told_as_a
     for (auto const& c : cases) {
         SCOPED_TRACE(c.label);
         orven47 source;
-        fill(source);
-        c.put(source);
         memory_protocol q;
-        q.set_dev(&source);
-        source.mschs().write(q);
+        write_filled(source, c.put, q);
         {
             comm::datfile out(folder, 42, source.raw_mod());
             out.set_dev(&source);
