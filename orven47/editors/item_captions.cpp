@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QListWidget>
 #include <QListWidgetItem>
+#include <QSignalBlocker>
 
 void set_bold(QListWidgetItem* item, bool bold)
 {
@@ -16,8 +18,22 @@ void set_bold(QListWidgetItem* item, bool bold)
 void show_unit_caption(QListWidgetItem* item, QComboBox* next, int id, std::wstring const& caption, bool active)
 {
     if (item) {
-        item->setText(editor_to_qstr(caption));
-        set_bold(item, active);
+        QListWidget* const list = item->listWidget();
+        QString const text = editor_to_qstr(caption);
+        if (list && list->uniformItemSizes() && list->row(item) > 0 && !list->isWrapping()) {
+            // Typed as a name, a caption changes on every key; told as a change of the model, the list
+            // lays out all its rows anew and repaints every one it shows. Its rows take their size from
+            // the first alone, so a caption of another row moves nothing: that row is repainted alone.
+            {
+                QSignalBlocker const quiet(list->model());
+                item->setText(text);
+                set_bold(item, active);
+            }
+            list->viewport()->update(list->visualItemRect(item));
+        } else {
+            item->setText(text);
+            set_bold(item, active);
+        }
     }
     int const index = next->findData(id + 1);
     if (index >= 0) {

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -741,10 +742,19 @@ bool regulators_editor::is_modified()
 
 bool regulators_editor::make_next_part()
 {
-    if (ui)
+    if (!ui) {
+        std::call_once(built, [this] { init_ui(); });
+        return true;
+    }
+    if (offered_ahead >= OFFER_GROUPS)
         return false;
-    std::call_once(built, [this] { init_ui(); });
+    offer_group(offered_ahead++);
     return true;
+}
+
+void regulators_editor::parts_outdated()
+{
+    offered_ahead = 0;
 }
 
 void regulators_editor::update()
@@ -816,26 +826,46 @@ void regulators_editor::fill_list()
         }
     }
 
+    for (int group = std::exchange(offered_ahead, 0); group < OFFER_GROUPS; ++group)
+        offer_group(group);
+}
+
+void regulators_editor::offer_group(int group)
+{
     // Each list is made once and set into the combos that offer it, where it changed: the page
     // offers the same channels in some fifteen places, and a visit usually changes none.
-    offer({int_loop.chan, ext_loop.chan, ui->ray_plus, ui->ray_minus}, [this](QComboBox* list) {
-        add_none(list);
-        fill_analog_sources(list, dev, 1);
-    });
-    offer({int_loop.hand_chan, ext_loop.hand_chan, ui->ratio_hand_chan},
-          [this](QComboBox* list) { fill_hand_combo(list, dev); });
-    fill_out_combos({ui->out1, ui->out2, ui->stop_chan}, true);
-    offer({ui->lim1, ui->lim2}, [this](QComboBox* list) {
-        add_none(list);
-        fill_inputs_combo(list, dev, 1, false, is_discrete_valued);
-    });
-    offer({ui->pos_chan}, [this](QComboBox* list) {
-        add_none(list);
-        fill_inputs_combo(list, dev, 1, false, is_analog_valued);
-        fill_aout_combo(dev, list, 1, false, filter_active_input);
-    });
-    offer({ui->ratio_chan, ui->ratio_dir_chan, ui->ratio_ref_chan, ui->task_chan},
-          [this](QComboBox* list) { fill_analog_sources(list, dev, 0); });
+    switch (group) {
+    case 0:
+        offer({int_loop.chan, ext_loop.chan, ui->ray_plus, ui->ray_minus}, [this](QComboBox* list) {
+            add_none(list);
+            fill_analog_sources(list, dev, 1);
+        });
+        break;
+    case 1:
+        offer({int_loop.hand_chan, ext_loop.hand_chan, ui->ratio_hand_chan},
+              [this](QComboBox* list) { fill_hand_combo(list, dev); });
+        break;
+    case 2:
+        fill_out_combos({ui->out1, ui->out2, ui->stop_chan}, true);
+        break;
+    case 3:
+        offer({ui->lim1, ui->lim2}, [this](QComboBox* list) {
+            add_none(list);
+            fill_inputs_combo(list, dev, 1, false, is_discrete_valued);
+        });
+        break;
+    case 4:
+        offer({ui->pos_chan}, [this](QComboBox* list) {
+            add_none(list);
+            fill_inputs_combo(list, dev, 1, false, is_analog_valued);
+            fill_aout_combo(dev, list, 1, false, filter_active_input);
+        });
+        break;
+    default:
+        offer({ui->ratio_chan, ui->ratio_dir_chan, ui->ratio_ref_chan, ui->task_chan},
+              [this](QComboBox* list) { fill_analog_sources(list, dev, 0); });
+        break;
+    }
 }
 
 bool regulators_editor::is_active(int id) const

@@ -72,8 +72,10 @@ public:
     bool is_modified() override;
     void update() override;
     bool has_content() const override;
-    // The form, made ahead as a part of its own; its first update makes it otherwise.
+    // The form, made ahead as a part of its own, then its channel lists a group a part: filling them is
+    // the most of the first refresh. Its first update makes what is left.
     bool make_next_part() override;
+    void parts_outdated() override;
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
@@ -104,6 +106,9 @@ private:
     void update_controls();
     // Makes a channel list with fill and sets it into each of combos whose rows differ.
     void offer(std::initializer_list<QComboBox*> combos, std::function<void(QComboBox*)> const& fill);
+    // The channel lists, in groups of the combos that offer the same list.
+    static constexpr int OFFER_GROUPS = 6;
+    void offer_group(int group);
     void fill_out_combo(QComboBox* combo, bool pwm);
     void fill_out_combos(std::initializer_list<QComboBox*> combos, bool pwm);
     // A current loop drives its output itself: an analog-output slot it names repeats nothing more.
@@ -123,6 +128,8 @@ private:
     std::once_flag built;
     // Never shown: where offer makes a list before it goes into the combos.
     std::unique_ptr<QComboBox> scratch;
+    // The groups of channel lists offered ahead, which the first refresh keeps.
+    int offered_ahead = 0;
     loop_controls int_loop;
     loop_controls ext_loop;
     // The external-loop group shows a loop: the form shows a cascade that can have one.

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimeEdit>
@@ -696,4 +697,57 @@ TEST_F(commands_page, a_start_typed_in_full_is_stored_wherever_a_click_left_the_
         timestamp::time const& stored = model(0).start();
         EXPECT_EQ(QTime(stored.hour, stored.minute, stored.second), c.time);
     }
+}
+
+namespace {
+
+// Counts the rows a list paints.
+struct counting_delegate : QStyledItemDelegate
+{
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable std::vector<int> painted;
+    void paint(QPainter* p, QStyleOptionViewItem const& o, QModelIndex const& i) const override
+    {
+        painted.push_back(i.row());
+        QStyledItemDelegate::paint(p, o, i);
+    }
+};
+
+} // namespace
+
+TEST_F(commands_page, a_key_into_a_name_repaints_the_commands_row_alone)
+{
+    enter();
+    QWidget* window = page->window();
+    window->resize(1024, 768);
+    window->show();
+    auto* rows = new counting_delegate(list);
+    list->setItemDelegate(rows);
+    select(3);
+    QLineEdit* pos = w<QLineEdit>("pos");
+    pos->setFocus();
+    QTest::qWait(50);
+
+    // Every key stores the name and renames the row, and the list repaints that row and no other.
+    QString const name = QStringLiteral("Nasos podachi vody 1");
+    pos->selectAll();
+    std::vector<int> painted;
+    for (QChar const c : name) {
+        rows->painted.clear();
+        QTest::keyClicks(pos, QString(c));
+        QTest::qWait(20);
+        painted.insert(painted.end(), rows->painted.begin(), rows->painted.end());
+    }
+    EXPECT_EQ(model(3).pos(), name.toStdWString());
+    EXPECT_EQ(list->item(3)->text(), QStringLiteral("Команда с004 - ") + name);
+    EXPECT_TRUE(bold(list, 3));
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(std::count(painted.begin(), painted.end(), 3), static_cast<long>(painted.size()));
+
+    // The row stands where a new layout of the whole list puts it: the long name is shown as far as
+    // the list's width lets any name be shown.
+    QRect const kept = list->visualItemRect(list->item(3));
+    list->doItemsLayout();
+    EXPECT_EQ(list->visualItemRect(list->item(3)), kept);
+    EXPECT_EQ(kept.height(), list->visualItemRect(list->item(2)).height());
 }

@@ -524,6 +524,44 @@ TEST_F(regulators_page, hand_input_lists_need_a_hand_input_channel)
         EXPECT_FALSE(combo(name)->isEnabled()) << name;
 }
 
+// Made ahead, the page makes its form, then its channel lists a group a part; the first visit keeps the
+// lists while the device is unchanged since, and fills them anew after a change.
+TEST(regulators_page_made_ahead, the_lists_filled_ahead_are_kept_by_the_first_visit_unless_the_device_changed)
+{
+    for (bool const change : {false, true}) {
+        device_pages pages("regulators.kvr5");
+        auto* made = pages.page<regulators_editor>(PAGE);
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(made->make_next_part());
+        auto* const chan = named<QComboBox>(made, "chan");
+        auto* const task = named<QComboBox>(made, "task_chan");
+        EXPECT_EQ(chan->count(), 0);
+        int parts = 0;
+        while (made->make_next_part())
+            ++parts;
+        EXPECT_EQ(parts, 6);
+        int const rows = chan->count();
+        EXPECT_GT(rows, 1);
+        EXPECT_GT(task->count(), 1);
+        // AI01.02 made inactive: its entry loses its bold. Untold, the change shows whether the visit
+        // kept the lists filled ahead or made them again; told, the visit must show it.
+        int const entry = chan->findData(2);
+        ASSERT_GE(entry, 0);
+        ASSERT_TRUE(chan->itemData(entry, Qt::FontRole).value<QFont>().bold());
+        pages.dev().inps()[0][1].set_enabled(false);
+        if (change)
+            pages.changed();
+        int refilled = 0;
+        for (QComboBox* list : {chan, task})
+            QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&refilled] { ++refilled; });
+        pages.enter(PAGE);
+        EXPECT_EQ(refilled > 0, change);
+        EXPECT_EQ(chan->count(), rows);
+        EXPECT_EQ(chan->itemData(chan->findData(2), Qt::FontRole).value<QFont>().bold(), !change);
+        EXPECT_FALSE(made->is_modified());
+    }
+}
+
 TEST_F(regulators_page, every_list_of_a_channel_follows_its_change_on_the_next_visit)
 {
     // AI01.02: channel 2 in the lists that start with "Нет", 1 in those that start with a header.
