@@ -211,7 +211,8 @@ void calcs_editor::connect_signals()
 {
     auto const refresh = [this] { calibr_changed(); };
     connect(ui->formula_nav, &QListWidget::currentItemChanged, this, refresh);
-    connect(ui->formula, &QTextEdit::textChanged, this, refresh);
+    // A key in the formula changes only what the formula shows (prepare_fml below): the rest of the form
+    // does not depend on its text.
     connect(ui->type, QOverload<int>::of(&QComboBox::activated), this, refresh);
     connect(ui->is_const_points, &QCheckBox::toggled, this, refresh);
     connect(ui->hyster, &QCheckBox::toggled, this, refresh);
