@@ -66,6 +66,24 @@ void set_text(QLabel* label, std::wstring const& text)
     label->setText(editor_to_qstr(text));
 }
 
+void set_steady_text(QLabel* label, std::wstring const& text)
+{
+    set_text(label, text);
+    // Before it is laid out the label's width is not the one it will have.
+    if (!label->isVisible() || !label->hasHeightForWidth())
+        return;
+    int const needed = label->heightForWidth(label->width());
+    if (needed > label->minimumHeight())
+        label->setMinimumHeight(needed);
+}
+
+void hold_lines(QLabel* label, int lines)
+{
+    QMargins const m = label->contentsMargins();
+    int const text = label->fontMetrics().lineSpacing() * std::max(lines, 1) - label->fontMetrics().leading();
+    label->setMinimumHeight(text + m.top() + m.bottom() + 2 * label->margin());
+}
+
 void set_text(QLineEdit* edit, std::wstring const& text)
 {
     edit->setText(editor_to_qstr(text));

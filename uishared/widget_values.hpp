@@ -40,6 +40,13 @@ UISHARED_EXPORT void set_text(QLineEdit* edit, std::wstring const& text);
 UISHARED_EXPORT void set_text(QListWidgetItem* item, std::wstring const& text);
 UISHARED_EXPORT void set_text(QTextEdit* edit, std::wstring const& text);
 UISHARED_EXPORT void set_text(QLineEdit* edit, double value);
+// A word-wrapped status under a field being typed into takes a new text on every key, often of another
+// number of lines; a label that grows and shrinks moves everything below it (the form's scroll bar may
+// come and go with it) and has the whole form repainted per key. Such a label keeps the height of the
+// tallest text set_steady_text gave it since hold_lines, which sets its least height in lines of its
+// font for the next item shown.
+UISHARED_EXPORT void set_steady_text(QLabel* label, std::wstring const& text);
+UISHARED_EXPORT void hold_lines(QLabel* label, int lines);
 UISHARED_EXPORT void set_value(QLineEdit* edit, basic_real<float, 7> value);
 // The text set_value shows on an edit without validator.
 UISHARED_EXPORT QString to_qstr(basic_real<float, 7> const& value);

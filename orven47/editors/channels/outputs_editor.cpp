@@ -220,7 +220,12 @@ void outputs_editor::show_program_text(int i, std::wstring const& text)
 
 void outputs_editor::load(output const& out)
 {
-    cur = channel::as_out(static_cast<int>(out.mod_num()), static_cast<int>(out.num())).number();
+    int const id = channel::as_out(static_cast<int>(out.mod_num()), static_cast<int>(out.num())).number();
+    // The programs' statuses hold their heights while one output's programs are typed.
+    if (id != cur)
+        for (program_widgets const& p : programs)
+            hold_lines(p.state, 2);
+    cur = id;
     // The program texts of the output before are checked no more, and this one's once, at the end.
     loading = true;
     set_text(ui->name, out.name());
@@ -485,7 +490,7 @@ std::wstring outputs_editor::program_state(int i) const
 void outputs_editor::check_formula_state(int num)
 {
     // A box here would take the keys still being typed and come back after every one of them.
-    set_text(programs[static_cast<std::size_t>(num)].state, program_state(num));
+    set_steady_text(programs[static_cast<std::size_t>(num)].state, program_state(num));
 }
 
 void outputs_editor::toggle_algo(int num)

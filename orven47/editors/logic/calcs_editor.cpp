@@ -297,7 +297,11 @@ void calcs_editor::load(calc_input const& c)
 {
     if (!ui)
         return;
-    cur = channel(c).number();
+    int const id = channel(c).number();
+    // The formula's status holds its height while one channel's formula is typed.
+    if (id != cur)
+        hold_lines(ui->formula_state, 2);
+    cur = id;
     work = c;
     number_as(work, c);
     chan_ctrl.load(&c);
@@ -686,7 +690,7 @@ void calcs_editor::update_fml_memory()
     std::wstring message;
     calc_formula::status_type const state = formula.status(version, size, message);
     // The message may quote the formula, which comes from the file as the user wrote it.
-    set_text(ui->formula_state, state.caption() + message);
+    set_steady_text(ui->formula_state, state.caption() + message);
 
     auto const used = static_cast<float>(std::max<std::size_t>(size, formula.pack(version).size()));
     // Up to the next tenth of a percent.
