@@ -82,6 +82,8 @@ void hold_lines(QLabel* label, int lines)
     QMargins const m = label->contentsMargins();
     int const text = label->fontMetrics().lineSpacing() * std::max(lines, 1) - label->fontMetrics().leading();
     label->setMinimumHeight(text + m.top() + m.bottom() + 2 * label->margin());
+    // A short text stays at the top of the room kept, next to the field it speaks of.
+    label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
 }
 
 void set_text(QLineEdit* edit, std::wstring const& text)
