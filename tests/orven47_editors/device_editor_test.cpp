@@ -777,6 +777,48 @@ TEST_F(building_ahead, makes_a_page_a_part_a_step_and_a_click_takes_the_page_wit
     EXPECT_TRUE(log.empty());
 }
 
+// The page of the tab under the pointer is built ahead first, whole, before the page that was on its way;
+// that page then goes on from the part it had reached, and the pages left follow in tab order. A pointer
+// over the current tab, or off the tabs, changes nothing of the order.
+TEST_F(building_ahead, the_page_under_the_pointer_goes_first_and_the_page_it_interrupted_goes_on_after)
+{
+    make(false, true);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    QTabBar* bar = tabs.findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    // One step of building ahead, and what the pages noted in it.
+    auto const step = [&] {
+        log.clear();
+        EXPECT_TRUE(ed->build_ahead());
+        return log;
+    };
+    // The second page made and its first part, the pointer on the current tab.
+    QTest::mouseMove(bar, bar->tabRect(0).center());
+    ASSERT_TRUE(bar->underMouse());
+    EXPECT_TRUE(step().empty());
+    EXPECT_EQ(step(), strings{"B:part"});
+
+    // The fourth tab pointed at: its page is made, shown the device, styled and drawn in two halves.
+    QTest::mouseMove(bar, bar->tabRect(3).center());
+    EXPECT_TRUE(step().empty());
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(tabs.widget(3), pages[2]);
+    EXPECT_EQ(step(), strings{"D:update"});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(step().empty());
+
+    // The pointer off the tabs: the second page goes on from its second part, then the third is built.
+    QTest::mouseMove(&tabs, QPoint(300, 300));
+    ASSERT_FALSE(bar->underMouse());
+    log.clear();
+    for (int i = 0; i < 20 && ed->build_ahead(); ++i) {
+    }
+    EXPECT_EQ(log, (strings{"B:part", "B:part", "B:update", "C:update"}));
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(tabs.widget(2), pages[3]);
+}
+
 TEST(device_editor, remembers_the_network_tabs_where_their_pages_land)
 {
     orven47 dev;
