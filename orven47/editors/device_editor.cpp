@@ -68,6 +68,33 @@ int add_channels(device_editor& ed, std::wstring const& caption)
     return index;
 }
 
+// Draws the region of a page that is not the current one into drawn, laying its widgets out for it.
+// Drawn as it is, a hidden page would count as shown for the drawing and then be hidden again, which
+// has the tab widget's stack laid out again, and with it the tab widget, and the whole of it repainted
+// on the screen with the page shown: the page counts as not hidden for the drawing alone. Its size was
+// set already, and the stack lays out its current page alone.
+void render_unseen(QWidget& page, QImage& drawn, QRegion const& region)
+{
+    class unhidden
+    {
+    public:
+        explicit unhidden(QWidget& page)
+            : page(page)
+            , hidden(page.testAttribute(Qt::WA_WState_Hidden))
+        {
+            page.setAttribute(Qt::WA_WState_Hidden, false);
+        }
+        unhidden(unhidden const&) = delete;
+        unhidden& operator=(unhidden const&) = delete;
+        ~unhidden() { page.setAttribute(Qt::WA_WState_Hidden, hidden); }
+
+    private:
+        QWidget& page;
+        bool const hidden;
+    } const drawing(page);
+    page.render(&drawn, QPoint(), region);
+}
+
 } // namespace
 
 class device_editor::work_guard
@@ -576,9 +603,9 @@ std::optional<device_editor::ahead_step> device_editor::prepare_step(std::size_t
         bool const top = step == ahead_step::render_top;
         int const half = widget->height() / 2;
         QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
-        widget->render(&drawn, QPoint(),
-                       top ? QRegion(0, 0, widget->width(), half)
-                           : QRegion(0, half, widget->width(), widget->height() - half));
+        render_unseen(*widget, drawn,
+                      top ? QRegion(0, 0, widget->width(), half)
+                          : QRegion(0, half, widget->width(), widget->height() - half));
         if (top)
             return ahead_step::render_bottom;
         return std::nullopt;

@@ -819,6 +819,52 @@ TEST_F(building_ahead, the_page_under_the_pointer_goes_first_and_the_page_it_int
     EXPECT_EQ(tabs.widget(2), pages[3]);
 }
 
+// Counts the paints a widget gets while it lives.
+class paint_counter : public QObject
+{
+public:
+    explicit paint_counter(QWidget* watched)
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+    int count = 0;
+};
+
+// A page made ahead is shown the device, styled and drawn unseen without laying out or painting again
+// what is on the screen: neither the page shown nor the tab widget.
+TEST_F(building_ahead, preparing_a_page_ahead_repaints_nothing_on_the_screen)
+{
+    make(false);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    // The second page made: its tab changes, and the tab widget is laid out and painted again for it.
+    ASSERT_TRUE(ed->build_ahead());
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+
+    paint_counter shown(pages[0]);
+    paint_counter tab_widget(&tabs);
+    // Shown the device, styled, and drawn in two halves, the events of each step handled after it.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(ed->build_ahead());
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(log, strings{"B:update"});
+    EXPECT_EQ(shown.count, 0);
+    EXPECT_EQ(tab_widget.count, 0);
+    // The next step builds the third page.
+    ASSERT_TRUE(ed->build_ahead());
+    EXPECT_EQ(ed->page_count(), 3u);
+}
+
 TEST(device_editor, remembers_the_network_tabs_where_their_pages_land)
 {
     orven47 dev;
