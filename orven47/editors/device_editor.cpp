@@ -33,11 +33,13 @@
 #include "uishared/shared_flags.hpp"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QImage>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVariant>
@@ -64,6 +66,33 @@ int add_channels(device_editor& ed, std::wstring const& caption)
     auto const [page, index] = ed.add_page<hards_editor>(caption);
     page->physical = Physical;
     return index;
+}
+
+// Draws the region of a page that is not the current one into drawn, laying its widgets out for it.
+// Drawn as it is, a hidden page would count as shown for the drawing and then be hidden again, which
+// has the tab widget's stack laid out again, and with it the tab widget, and the whole of it repainted
+// on the screen with the page shown: the page counts as not hidden for the drawing alone. Its size was
+// set already, and the stack lays out its current page alone.
+void render_unseen(QWidget& page, QImage& drawn, QRegion const& region)
+{
+    class unhidden
+    {
+    public:
+        explicit unhidden(QWidget& page)
+            : page(page)
+            , hidden(page.testAttribute(Qt::WA_WState_Hidden))
+        {
+            page.setAttribute(Qt::WA_WState_Hidden, false);
+        }
+        unhidden(unhidden const&) = delete;
+        unhidden& operator=(unhidden const&) = delete;
+        ~unhidden() { page.setAttribute(Qt::WA_WState_Hidden, hidden); }
+
+    private:
+        QWidget& page;
+        bool const hidden;
+    } const drawing(page);
+    page.render(&drawn, QPoint(), region);
 }
 
 } // namespace
@@ -195,7 +224,6 @@ void device_editor::clear()
     tabs->removeEventFilter(this);
     if (ahead)
         ahead->stop();
-    preparing = -1;
     current = nullptr;
     for (tab_page& t : pages) {
         delete t.stand_in;
@@ -467,7 +495,7 @@ bool device_editor::eventFilter(QObject* watched, QEvent* event)
 
 void device_editor::next_ahead_turn(int delay_ms)
 {
-    if (preparing < 0 && std::none_of(pages.begin(), pages.end(), [](tab_page const& t) { return !t.page; }))
+    if (!next_ahead())
         return;
     if (!ahead) {
         ahead = new QTimer(this);
@@ -497,70 +525,93 @@ void device_editor::on_ahead_turn()
 bool device_editor::build_ahead()
 {
     work_guard const busy(*this);
-    if (preparing >= 0) {
-        std::size_t const i = static_cast<std::size_t>(preparing);
-        bool more = false;
-        try {
-            more = prepare_step(i);
-        } catch (std::exception const&) {
-            // The page stands; its visit refreshes it again and shows what fails there.
-        }
-        if (!more)
-            preparing = -1;
+    std::optional<std::size_t> const left = next_ahead();
+    if (!left)
+        return false;
+    std::size_t const i = *left;
+    if (!pages[i].page) {
+        build(i);
+        pages[i].ahead = ahead_step::parts;
         return true;
     }
-    auto const left = std::find_if(pages.begin(), pages.end(), [](tab_page const& t) { return !t.page; });
-    if (left == pages.end())
-        return false;
-    std::size_t const i = static_cast<std::size_t>(left - pages.begin());
-    build(i);
-    preparing = static_cast<int>(i);
-    next = ahead_step::parts;
+    editor const* const page = pages[i].page.get();
+    std::optional<ahead_step> after;
+    try {
+        after = prepare_step(i, *pages[i].ahead);
+    } catch (std::exception const&) {
+        // The page stands; its visit refreshes it again and shows what fails there.
+    }
+    if (i < pages.size() && pages[i].page.get() == page)
+        pages[i].ahead = after;
     return true;
 }
 
-bool device_editor::prepare_step(std::size_t i)
+std::optional<std::size_t> device_editor::next_ahead() const
+{
+    auto const waits = [this](std::size_t i) {
+        tab_page const& t = pages[i];
+        return !t.page || (t.ahead && t.page.get() != current);
+    };
+    int const pointed = pointed_tab();
+    if (pointed >= 0 && static_cast<std::size_t>(pointed) < pages.size() && waits(static_cast<std::size_t>(pointed)))
+        return static_cast<std::size_t>(pointed);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (waits(i))
+            return i;
+    return std::nullopt;
+}
+
+int device_editor::pointed_tab() const
+{
+    QTabBar const* const bar = tabs->tabBar();
+    // Asked of the window system only while the pointer is over the tab bar.
+    if (!bar || !bar->underMouse())
+        return -1;
+    return bar->tabAt(bar->mapFromGlobal(QCursor::pos()));
+}
+
+std::optional<device_editor::ahead_step> device_editor::prepare_step(std::size_t i, ahead_step step)
 {
     // A page visited meanwhile was refreshed, styled and drawn by its visit.
-    editor* const page = i < pages.size() ? pages[i].page.get() : nullptr;
+    editor* const page = pages[i].page.get();
     if (!page || page == current)
-        return false;
+        return std::nullopt;
     auto* const widget = dynamic_cast<QWidget*>(page);
-    switch (next) {
+    switch (step) {
     case ahead_step::parts:
         if (auto* staged = dynamic_cast<staged_page*>(page); staged && staged->make_next_part())
-            return true;
-        next = ahead_step::refresh;
+            return ahead_step::parts;
         [[fallthrough]];
     case ahead_step::refresh:
         // Shown the device as a visit shows it; the visit keeps what this showed while nothing changes.
         if (!up_to_date(i))
             refresh(i);
-        next = ahead_step::polish;
-        return widget != nullptr;
+        if (!widget)
+            return std::nullopt;
+        return ahead_step::polish;
     case ahead_step::polish:
         // The styles of all its widgets, and the size its tab gives it.
         if (QWidget* stack = widget->parentWidget())
             widget->resize(stack->size());
         widget->ensurePolished();
-        next = ahead_step::render_top;
-        return true;
+        return ahead_step::render_top;
     case ahead_step::render_top:
     case ahead_step::render_bottom: {
         // Laid out and drawn once out of sight, its upper half in one step and the lower in the next
         // (drawing a large page whole takes as long as the rest of its steps): the sizes of its widgets
         // and its fonts are made now rather than at the click.
-        bool const top = next == ahead_step::render_top;
+        bool const top = step == ahead_step::render_top;
         int const half = widget->height() / 2;
         QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
-        widget->render(&drawn, QPoint(),
-                       top ? QRegion(0, 0, widget->width(), half)
-                           : QRegion(0, half, widget->width(), widget->height() - half));
-        next = ahead_step::render_bottom;
-        return top;
+        render_unseen(*widget, drawn,
+                      top ? QRegion(0, 0, widget->width(), half)
+                          : QRegion(0, half, widget->width(), widget->height() - half));
+        if (top)
+            return ahead_step::render_bottom;
+        return std::nullopt;
     }
     }
-    return false;
+    return std::nullopt;
 }
 
 void device_editor::on_tab_changed(int index)
@@ -581,8 +632,7 @@ void device_editor::on_tab_changed(int index)
         }
     }
     // A page on its way ahead is finished here: the visit shows it the device and draws it.
-    if (preparing == index)
-        preparing = -1;
+    pages[static_cast<std::size_t>(index)].ahead.reset();
     try {
         current = build(static_cast<std::size_t>(index));
     } catch (std::exception const& e) {

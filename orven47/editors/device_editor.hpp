@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,11 +86,12 @@ public:
     // made in one turn, makes the parts it leaves for later (a staged_page) one a turn, is shown the
     // device in the next, then styled, then laid out and drawn unseen in two halves, so that a tab clicked
     // later shows a page already made instead of making it then, and input waits for no more than one
-    // step. A page built ahead is as a page never visited: nothing edited, nothing stored, and it counts
-    // as shown only once its refresh is over. A page clicked while it is on its way is finished by the
-    // click. It waits while a modal window or a popup is open. Switched off for the whole process by the
-    // application's property build_ahead_property set to false (tests that count the pages built hold it
-    // so).
+    // step. The page of the tab under the pointer goes before the others while it has steps left (a
+    // click is most likely there); the page it interrupted takes up its steps where it left them. A page
+    // built ahead is as a page never visited: nothing edited, nothing stored, and it counts as shown only
+    // once its refresh is over. A page clicked while it is on its way is finished by the click. It waits
+    // while a modal window or a popup is open. Switched off for the whole process by the application's
+    // property build_ahead_property set to false (tests that count the pages built hold it so).
     static constexpr char const* build_ahead_property = "kavro5_build_pages_ahead";
     // Takes the next step of building ahead now, as the idle turn does; false when every page was built
     // and prepared already.
@@ -111,6 +113,9 @@ private slots:
     void on_ahead_turn();
 
 private:
+    // Where building ahead is with a page it made: the parts the page left for later, its refresh, its
+    // styles, and its layout and drawing, the upper half and then the lower.
+    enum class ahead_step { parts, refresh, polish, render_top, render_bottom };
     // A tab of the roster: its entry, the empty widget that stands in its tab until the page is built,
     // and then the page.
     struct tab_page
@@ -130,10 +135,10 @@ private:
         std::uint64_t made = 0;
         bool seen_readonly = false;
         bool seen_filter = false;
+        // The page's next step of building ahead, while the page was made ahead and has steps left (a
+        // visit finishes it).
+        std::optional<ahead_step> ahead = std::nullopt;
     };
-    // Where building ahead is with the page it prepares: the parts the page left for later, its refresh,
-    // its styles, and its layout and drawing, the upper half and then the lower.
-    enum class ahead_step { parts, refresh, polish, render_top, render_bottom };
     // Counts the editor's work in a page while it lives (is_busy).
     class work_guard;
 
@@ -148,8 +153,13 @@ private:
     void refresh(std::size_t i);
     // Page i shows the device as it is: its last refresh went through and nothing changed since.
     bool up_to_date(std::size_t i) const;
-    // Takes the next step of preparing page preparing; false when the page is ready.
-    bool prepare_step(std::size_t i);
+    // Takes the step of preparing page i; returns the step after it, none when the page is ready.
+    std::optional<ahead_step> prepare_step(std::size_t i, ahead_step step);
+    // The page that the next step of building ahead is for: that of the tab under the pointer while it
+    // has steps left, else the first in tab order that has (not built yet, or made ahead and not ready).
+    std::optional<std::size_t> next_ahead() const;
+    // The tab under the pointer, -1 when the pointer is not over a tab.
+    int pointed_tab() const;
     // The index of the page, or -1.
     int index_of(editor const* page) const;
     // The current page shows the device, so that its widgets may be stored.
@@ -167,9 +177,6 @@ private:
     int building = -1;
     // The idle turns of building ahead; null until the tab widget's first paint.
     QTimer* ahead = nullptr;
-    // The tab whose page was made ahead and is being prepared, at step next; -1 for none.
-    int preparing = -1;
-    ahead_step next = ahead_step::parts;
     // The changes the device has been told of while the editor lives: a store of a page, a paste, a
     // refresh the host asks for (the view mode or the filter of inactive units changed). A page refreshed
     // since the last of them shows the device as it is.

@@ -777,6 +777,94 @@ TEST_F(building_ahead, makes_a_page_a_part_a_step_and_a_click_takes_the_page_wit
     EXPECT_TRUE(log.empty());
 }
 
+// The page of the tab under the pointer is built ahead first, whole, before the page that was on its way;
+// that page then goes on from the part it had reached, and the pages left follow in tab order. A pointer
+// over the current tab, or off the tabs, changes nothing of the order.
+TEST_F(building_ahead, the_page_under_the_pointer_goes_first_and_the_page_it_interrupted_goes_on_after)
+{
+    make(false, true);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    QTabBar* bar = tabs.findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    // One step of building ahead, and what the pages noted in it.
+    auto const step = [&] {
+        log.clear();
+        EXPECT_TRUE(ed->build_ahead());
+        return log;
+    };
+    // The second page made and its first part, the pointer on the current tab.
+    QTest::mouseMove(bar, bar->tabRect(0).center());
+    ASSERT_TRUE(bar->underMouse());
+    EXPECT_TRUE(step().empty());
+    EXPECT_EQ(step(), strings{"B:part"});
+
+    // The fourth tab pointed at: its page is made, shown the device, styled and drawn in two halves.
+    QTest::mouseMove(bar, bar->tabRect(3).center());
+    EXPECT_TRUE(step().empty());
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(tabs.widget(3), pages[2]);
+    EXPECT_EQ(step(), strings{"D:update"});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(step().empty());
+
+    // The pointer off the tabs: the second page goes on from its second part, then the third is built.
+    QTest::mouseMove(&tabs, QPoint(300, 300));
+    ASSERT_FALSE(bar->underMouse());
+    log.clear();
+    for (int i = 0; i < 20 && ed->build_ahead(); ++i) {
+    }
+    EXPECT_EQ(log, (strings{"B:part", "B:part", "B:update", "C:update"}));
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(tabs.widget(2), pages[3]);
+}
+
+// Counts the paints a widget gets while it lives.
+class paint_counter : public QObject
+{
+public:
+    explicit paint_counter(QWidget* watched)
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+    int count = 0;
+};
+
+// A page made ahead is shown the device, styled and drawn unseen without laying out or painting again
+// what is on the screen: neither the page shown nor the tab widget.
+TEST_F(building_ahead, preparing_a_page_ahead_repaints_nothing_on_the_screen)
+{
+    make(false);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    // The second page made: its tab changes, and the tab widget is laid out and painted again for it.
+    ASSERT_TRUE(ed->build_ahead());
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+
+    paint_counter shown(pages[0]);
+    paint_counter tab_widget(&tabs);
+    // Shown the device, styled, and drawn in two halves, the events of each step handled after it.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(ed->build_ahead());
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(log, strings{"B:update"});
+    EXPECT_EQ(shown.count, 0);
+    EXPECT_EQ(tab_widget.count, 0);
+    // The next step builds the third page.
+    ASSERT_TRUE(ed->build_ahead());
+    EXPECT_EQ(ed->page_count(), 3u);
+}
+
 TEST(device_editor, remembers_the_network_tabs_where_their_pages_land)
 {
     orven47 dev;

@@ -1,11 +1,17 @@
 #include "orven47/editors/logic/regulators_editor.hpp"
 
+#include "ui_regulator_ext_loop.h"
+#include "ui_regulator_int_loop.h"
+#include "ui_regulator_output.h"
+#include "ui_regulator_ratio.h"
+#include "ui_regulator_special.h"
 #include "ui_regulators_editor.h"
 
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
+#include "orven47/editors/staged_page.hpp"
 #include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/logic/calc_modules.hpp"
 #include "orven47/model/channel.hpp"
@@ -150,9 +156,22 @@ void offer_rows(QComboBox* combo, QStandardItemModel const& wanted)
 
 } // namespace
 
+// The form of the page, made in three parts while the page is built ahead, each short enough: the page
+// with the fields of its output and of its special algorithm, those of the two loops, then those of the
+// ratio's setpoint (make_form_part). The fields of each group are made into their box apart from the page;
+// their names stay those of one form.
+struct regulators_form : Ui::regulators_editor,
+                         Ui::regulator_output,
+                         Ui::regulator_special,
+                         Ui::regulator_int_loop,
+                         Ui::regulator_ext_loop,
+                         Ui::regulator_ratio
+{
+};
+
 // loop_controls
 
-void loop_controls::bind(Ui::regulators_editor const& form, QGroupBox* loop_box)
+void loop_controls::bind(regulators_form const& form, QGroupBox* loop_box)
 {
     box = loop_box;
     if (loop_box == form.int_loop) {
@@ -286,11 +305,37 @@ regulators_editor::regulators_editor(orven47& device, QWidget* parent)
 
 regulators_editor::~regulators_editor() = default;
 
-void regulators_editor::init_ui()
+void regulators_editor::make_form_part(int part)
 {
-    ui = std::make_unique<Ui::regulators_editor>();
-    ui->setupUi(this);
-    init(ui->view, ui->expl, ui->list);
+    switch (part) {
+    case 0:
+        ui = std::make_unique<regulators_form>();
+        ui->Ui::regulators_editor::setupUi(this);
+        ui->Ui::regulator_output::setupUi(ui->out_params);
+        ui->Ui::regulator_special::setupUi(ui->SA);
+        // Named and coloured before the styles reach them, which they do once this part is over.
+        init(ui->view, ui->expl, ui->list);
+        init_scroll_area(ui->scrollArea);
+        break;
+    case 1:
+        ui->Ui::regulator_int_loop::setupUi(ui->int_loop);
+        ui->Ui::regulator_ext_loop::setupUi(ui->ext_loop);
+        break;
+    default:
+        ui->Ui::regulator_ratio::setupUi(ui->ratio_task_gr);
+        tie_form();
+        break;
+    }
+}
+
+void regulators_editor::make_form()
+{
+    while (!form_whole())
+        make_form_part(form_parts++);
+}
+
+void regulators_editor::tie_form()
+{
     int_loop.bind(*ui, ui->int_loop);
     ext_loop.bind(*ui, ui->ext_loop);
 
@@ -322,8 +367,16 @@ void regulators_editor::init_ui()
 
     init_scrolling(this);
     init_tab_stops(this);
-    init_scroll_area(ui->scrollArea);
     set_tooltips();
+    // The fields made after the page went to the end of the window's Tab order.
+    order_tabs_as_made(this);
+    // A list of choices measures all its entries for its sizes, when they are first asked for: here, while
+    // the lists of channels are still empty, as in the form made in one piece (the form fixes their widths;
+    // measuring hundreds of channels each would take as long as the page's first refresh).
+    for (QComboBox* list : findChildren<QComboBox*>()) {
+        list->sizeHint();
+        list->minimumSizeHint();
+    }
 }
 
 void regulators_editor::connect_reactions()
@@ -734,7 +787,7 @@ QObject* regulators_editor::aux_object()
 
 bool regulators_editor::is_modified()
 {
-    int const id = ui ? current_id() : -1;
+    int const id = form_whole() ? current_id() : -1;
     if (!is_valid(id))
         return false;
     return as_shown.edited(form_regulators(id), dev.regs());
@@ -742,8 +795,8 @@ bool regulators_editor::is_modified()
 
 bool regulators_editor::make_next_part()
 {
-    if (!ui) {
-        std::call_once(built, [this] { init_ui(); });
+    if (!form_whole()) {
+        make_form_part(form_parts++);
         return true;
     }
     if (offered_ahead >= OFFER_GROUPS)
@@ -759,7 +812,7 @@ void regulators_editor::parts_outdated()
 
 void regulators_editor::update()
 {
-    std::call_once(built, [this] { init_ui(); });
+    make_form();
     list_editor::update();
 }
 
@@ -770,7 +823,7 @@ bool regulators_editor::has_content() const
 
 bool regulators_editor::can_copy()
 {
-    return ui && list_editor::can_copy();
+    return form_whole() && list_editor::can_copy();
 }
 
 std::unique_ptr<unit> regulators_editor::copy()
@@ -787,14 +840,14 @@ bool regulators_editor::can_paste(unit const* u)
     if (!reg)
         return false;
     // An odd regulator has no regulator of its pair after it to serve as the external loop.
-    int const id = ui ? current_id() : -1;
+    int const id = form_whole() ? current_id() : -1;
     return !(is_valid(id) && dev.regs()[static_cast<unsigned>(id)].num() % 2 == 1 && reg->schema() == sch::cascad);
 }
 
 void regulators_editor::paste(unit const* u)
 {
     auto const* source = dynamic_cast<regulator const*>(u);
-    int const id = ui ? current_id() : -1;
+    int const id = form_whole() ? current_id() : -1;
     if (!source || !is_valid(id))
         return;
     // A copy is a fresh unit; the pasted regulator keeps its number, which names its external loop.
@@ -811,7 +864,7 @@ void regulators_editor::show_readonly()
 
 void regulators_editor::fill_list()
 {
-    std::call_once(built, [this] { init_ui(); });
+    make_form();
     {
         QSignalBlocker block(list_);
         list_->clear();

@@ -7,7 +7,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class QCheckBox;
@@ -19,9 +18,8 @@ class orven47;
 class regulator;
 class regulator_list;
 
-namespace Ui {
-class regulators_editor;
-}
+// The page's form: the page with its groups of fields empty, and the fields of each group.
+struct regulators_form;
 
 // The widgets of one control loop, so that both loops of a cascade load, store and follow the form
 // rules through the same code. The internal loop has derivative times, the external one none.
@@ -49,7 +47,7 @@ struct loop_controls
 
     // The internal loop's widgets when box is the form's "int_loop", the external loop's otherwise;
     // fills the step and coefficient-group combos and sets the tool tips.
-    void bind(Ui::regulators_editor const& form, QGroupBox* loop_box);
+    void bind(regulators_form const& form, QGroupBox* loop_box);
     void load(regulator const& reg);
     // The loop's fields of reg; the derivative times are 0 where the loop has none.
     void save(regulator& reg) const;
@@ -72,8 +70,9 @@ public:
     bool is_modified() override;
     void update() override;
     bool has_content() const override;
-    // The form, made ahead as a part of its own, then its channel lists a group a part: filling them is
-    // the most of the first refresh. Its first update makes what is left.
+    // The form, made ahead in parts (the page with the fields of its output, those of the two loops, then
+    // the rest and what ties them together), then its channel lists a group a part: filling them is the
+    // most of the first refresh. Its first update makes what is left.
     bool make_next_part() override;
     void parts_outdated() override;
     bool can_copy() override;
@@ -99,7 +98,15 @@ public:
     void save(regulator& reg) const;
 
 private:
-    void init_ui();
+    // The parts of the form; the form is whole once every one is made.
+    static constexpr int FORM_PARTS = 3;
+    void make_form_part(int part);
+    // Makes the parts of the form left.
+    void make_form();
+    bool form_whole() const { return form_parts == FORM_PARTS; }
+    // Ties the fields together: the list, the loops' widgets, the fixed lists of choices, the reactions,
+    // validators, filters and tool tips, and the Tab order of the form.
+    void tie_form();
     void set_tooltips();
     void connect_reactions();
     // Shows, enables and captions what the scheme, the output kind and the algorithm need.
@@ -123,9 +130,10 @@ private:
     regulator_list form_regulators(int id);
     void on_schema_activated();
 
-    std::unique_ptr<Ui::regulators_editor> ui;
+    std::unique_ptr<regulators_form> ui;
     orven47& dev;
-    std::once_flag built;
+    // The parts of the form made so far.
+    int form_parts = 0;
     // Never shown: where offer makes a list before it goes into the combos.
     std::unique_ptr<QComboBox> scratch;
     // The groups of channel lists offered ahead, which the first refresh keeps.

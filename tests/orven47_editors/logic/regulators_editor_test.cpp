@@ -524,15 +524,16 @@ TEST_F(regulators_page, hand_input_lists_need_a_hand_input_channel)
         EXPECT_FALSE(combo(name)->isEnabled()) << name;
 }
 
-// Made ahead, the page makes its form, then its channel lists a group a part; the first visit keeps the
-// lists while the device is unchanged since, and fills them anew after a change.
+// Made ahead, the page makes its form in three parts, then its channel lists a group a part; the first
+// visit keeps the lists while the device is unchanged since, and fills them anew after a change.
 TEST(regulators_page_made_ahead, the_lists_filled_ahead_are_kept_by_the_first_visit_unless_the_device_changed)
 {
     for (bool const change : {false, true}) {
         device_pages pages("regulators.kvr5");
         auto* made = pages.page<regulators_editor>(PAGE);
         ASSERT_NE(made, nullptr);
-        ASSERT_TRUE(made->make_next_part());
+        for (int part = 0; part < 3; ++part)
+            ASSERT_TRUE(made->make_next_part());
         auto* const chan = named<QComboBox>(made, "chan");
         auto* const task = named<QComboBox>(made, "task_chan");
         EXPECT_EQ(chan->count(), 0);
@@ -560,6 +561,50 @@ TEST(regulators_page_made_ahead, the_lists_filled_ahead_are_kept_by_the_first_vi
         EXPECT_EQ(chan->itemData(chan->findData(2), Qt::FontRole).value<QFont>().bold(), !change);
         EXPECT_FALSE(made->is_modified());
     }
+}
+
+// The form is made in three parts, none of which makes as much as half of its widgets, and none shows
+// the device; Tab goes through the fields of the form in their order, from the fields of the page to
+// those of the groups made apart and back, and from the last to the list, as in a form made in one piece.
+TEST(regulators_page_made_ahead, makes_its_form_in_three_parts_and_tab_goes_through_it_in_order)
+{
+    device_pages pages("regulators.kvr5");
+    auto* made = pages.page<regulators_editor>(PAGE);
+    ASSERT_NE(made, nullptr);
+    auto const widgets = [made] { return made->findChildren<QWidget*>().size(); };
+    std::vector<int> counts = {widgets()};
+    for (int part = 0; part < 3; ++part) {
+        ASSERT_TRUE(made->make_next_part());
+        counts.push_back(widgets());
+    }
+    // The fields of the first regulator are not shown yet: the form holds its own values.
+    EXPECT_EQ(named<QTextEdit>(made, "comment")->toPlainText(), QString());
+    int const whole = counts.back() - counts.front();
+    EXPECT_GT(whole, 200);
+    for (std::size_t part = 1; part < counts.size(); ++part)
+        EXPECT_LT(2 * (counts[part] - counts[part - 1]), whole) << part << " of " << whole;
+
+    pages.enter(PAGE);
+    EXPECT_EQ(widgets(), counts.back());
+    // The next field Tab reaches from a field.
+    auto const after = [made](char const* name) -> QString {
+        QWidget* field = named<QWidget>(made, name);
+        for (QWidget* next = field->nextInFocusChain(); next != field; next = next->nextInFocusChain())
+            if (next->focusPolicy() & Qt::TabFocus && !next->focusProxy() && made->isAncestorOf(next))
+                return next->objectName() == QLatin1String("qt_spinbox_lineedit") ? next->parent()->objectName()
+                                                                                  : next->objectName();
+        return {};
+    };
+    for (auto const& [field, next] : std::vector<std::pair<char const*, char const*>>{{"_list_editor_", "enabled"},
+                                                                                       {"trend_period", "out_type"},
+                                                                                       {"stopt", "valve"},
+                                                                                       {"valve_control", "chan"},
+                                                                                       {"iTd_2", "chan_2"},
+                                                                                       {"eTi_2", "alg"},
+                                                                                       {"alg", "alg_D1"},
+                                                                                       {"Ti", "ratio_dir_chan"},
+                                                                                       {"ratio_hand_prec", "_list_editor_"}})
+        EXPECT_EQ(after(field), QString::fromLatin1(next)) << field;
 }
 
 TEST_F(regulators_page, every_list_of_a_channel_follows_its_change_on_the_next_visit)
