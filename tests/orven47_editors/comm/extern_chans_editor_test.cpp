@@ -640,3 +640,16 @@ TEST(extern_chans_page_made_ahead, a_click_with_parts_left_shows_what_a_page_mad
         ++count;
     EXPECT_EQ(count, 3);
 }
+
+// Going from a MODBUS channel to an ORVBUS one and back hides and shows rows of the analog group
+// (rescaling, square scale): the group's stack takes the height its rows need each time, with no gap.
+TEST_F(extern_chans_page, the_settings_stack_fits_the_rows_shown_for_each_protocol)
+{
+    auto* stack = w<QStackedWidget>("chan_sett_page");
+    for (int row : {1, 0, 1, 0}) {
+        SCOPED_TRACE(row);
+        select(row);
+        EXPECT_EQ(shown("mod_rescan"), row == 1);
+        EXPECT_EQ(stack->height(), stack->currentWidget()->sizeHint().height());
+    }
+}
