@@ -113,15 +113,6 @@ QGroupBox* make_group(std::unique_ptr<Form>& form, QWidget* parent, QBoxLayout* 
     return box;
 }
 
-// A group made while its parent shows shows with it at once, as one made with the form would; only once
-// it is set up whole, its lists filled, so that it is laid out as it is to be seen.
-void show_made(std::initializer_list<QWidget*> groups)
-{
-    for (QWidget* box : groups)
-        if (box->parentWidget()->isVisible())
-            box->show();
-}
-
 } // namespace
 
 bool extern_chans_editor::make_next_part()
@@ -144,8 +135,16 @@ bool extern_chans_editor::make_next_part()
 
 void extern_chans_editor::make_whole()
 {
+    if (delays_field)
+        return;
     while (make_next_part()) {
     }
+    // Groups made while the page shows show with it at once, as groups made with the form would; only
+    // now, set up whole, so that they are laid out as they are to be seen, all in one go.
+    for (QWidget* group : groups)
+        if (group->isHidden() && !group->testAttribute(Qt::WA_WState_ExplicitShowHide)
+            && group->parentWidget()->isVisible())
+            group->show();
 }
 
 void extern_chans_editor::follow_user()
@@ -157,8 +156,8 @@ void extern_chans_editor::follow_user()
 
 void extern_chans_editor::make_protocol_groups()
 {
-    QGroupBox* const orvbus = make_group(orv_ui, ui->page_orvbus, ui->page_orvbus_layout);
-    QGroupBox* const modbus = make_group(mod_ui, ui->page_modbus, ui->page_modbus_layout);
+    groups.push_back(make_group(orv_ui, ui->page_orvbus, ui->page_orvbus_layout));
+    groups.push_back(make_group(mod_ui, ui->page_modbus, ui->page_modbus_layout));
     for (QComboBox* combo : {orv_ui->orv_chan_type, mod_ui->mod_chan_type, mod_ui->mod_addr_space, mod_ui->mod_data_type})
         connect(combo, qOverload<int>(&QComboBox::activated), this, [this] { follow_user(); });
     connect(mod_ui->mod_chan_type, qOverload<int>(&QComboBox::activated), this,
@@ -181,12 +180,11 @@ void extern_chans_editor::make_protocol_groups()
     set_tooltip(mod_ui->mod_data_type, L"Определяет тип данных выбранного регистра устройства");
     set_tooltip(mod_ui->mod_byteorder, L"Задает порядок байт для чтения данных выбранного регистра устройства");
     set_tooltip(mod_ui->mod_group_scan, L"Отключает групповой опрос регистров (ячеек) выбранного устройства");
-    show_made({orvbus, modbus});
 }
 
 void extern_chans_editor::make_analog_group()
 {
-    QGroupBox* const analog = make_group(analog_ui, ui->analog_page, ui->analog_page_layout);
+    groups.push_back(make_group(analog_ui, ui->analog_page, ui->analog_page_layout));
     Ui::extern_analog_part const& a = *analog_ui;
     values = {a.ll, a.l, a.lt, a.ht, a.h, a.hh, a.v_min, a.v_max};
     uses = {a.use_ll, a.use_l, a.use_lt, a.use_ht, a.use_h, a.use_hh, a.use_v_min, a.use_v_max};
@@ -247,13 +245,13 @@ void extern_chans_editor::make_analog_group()
     };
     for (auto const& tip : tips)
         set_tooltip(tip.first, tip.second);
-    show_made({analog});
 }
 
 void extern_chans_editor::make_discrete_groups()
 {
-    QGroupBox* const discrete = make_group(dsc_ui, ui->dsc_page, ui->dsc_page_layout);
+    groups.push_back(make_group(dsc_ui, ui->dsc_page, ui->dsc_page_layout));
     delays_field = make_group(delays_ui, ui->enabled, ui->enabled_layout);
+    groups.push_back(delays_field);
     for (QCheckBox* box : {delays_ui->self, dsc_ui->self_def})
         connect(box, &QCheckBox::clicked, this, [this] { follow_user(); });
     connect(dsc_ui->dsc_butt, qOverload<int>(&QComboBox::activated), this, [this] { follow_user(); });
@@ -267,7 +265,6 @@ void extern_chans_editor::make_discrete_groups()
     set_tooltip(dsc_ui->self_def, L"Определяет, будут ли задаваться дополнительные \n\r настройки канала, а также будет ли переопределяться \n\r вид сигнализации");
     set_tooltip(dsc_ui->dsc_butt, L"Определяет, является ли данный канал кнопкой квитирования внешнего табло");
     set_tooltip(dsc_ui->lim_type, L"Определяет вид сигнализации при срабатывании канала");
-    show_made({discrete, delays_field});
 }
 
 extern_chans_editor::~extern_chans_editor() = default;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
@@ -98,6 +99,8 @@ private:
     std::unique_ptr<Ui::extern_analog_part> analog_ui;
     std::unique_ptr<Ui::extern_discrete_part> dsc_ui;
     std::unique_ptr<Ui::extern_delays_part> delays_ui;
+    // The groups' boxes as made; the delay group's, made last, is also the form's.
+    std::vector<QWidget*> groups;
     QGroupBox* delays_field = nullptr;
     orven47& dev;
     // Indexed by set point (limit_definition: LL ... V+).
