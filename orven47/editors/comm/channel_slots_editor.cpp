@@ -5,17 +5,21 @@
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/combo_cell_delegate.hpp"
 #include "orven47/model/channel.hpp"
-#include "orven47/model/comm/extern_chan.hpp"
-#include "orven47/model/orven47.hpp"
+#include "orven47/model/channels/input.hpp"
 #include "orven47/model/channels/output.hpp"
+#include "orven47/model/comm/extern_chan.hpp"
+#include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/orven47.hpp"
 
 #include "uishared/auto_wait_cursor.hpp"
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
+#include "uishared/shared_flags.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -26,6 +30,8 @@ namespace {
 constexpr int TABLES = 4;
 char const* const CORNER_NAME = "_corner_label_";
 constexpr int CELL_MIN_CHARS = 50;
+// What an entry of the channel list holds: its text, value, active and logical flags and font.
+constexpr int ENTRY_ROLES[] = {Qt::DisplayRole, Qt::UserRole, Qt::UserRole + 1, Qt::UserRole + 2, Qt::FontRole};
 
 bool same_boards(modif const& a, modif const& b)
 {
@@ -72,9 +78,6 @@ channel_slots_editor::channel_slots_editor(orven47& device, int rows, int slot_c
     , rows_(rows)
     , slots_(slot_count)
 {
-    // Boards no controller has: the first update builds the lists whatever the device holds.
-    for (unsigned i = 0; i < modif::INT_INP_MODULE_CNT; ++i)
-        built_for.set_int_inps(i, modif::int_code(static_cast<std::int32_t>(0)));
 }
 
 channel_slots_editor::~channel_slots_editor() = default;
@@ -108,19 +111,22 @@ void channel_slots_editor::paste(unit const*)
 {
 }
 
-bool channel_slots_editor::rebuilds()
+bool channel_slots_editor::follows_filter() const
 {
     return false;
 }
 
 void channel_slots_editor::update()
 {
-    // Asked every time: a page may record what it asks about.
-    bool const asked = rebuilds();
-    if (!ui)
-        build_form();
-    if (!listed || asked || !same_boards(dev.mod(), built_for))
+    // Whatever was not made ahead, for the device as it is now.
+    while (make_next_part()) {
+    }
+    std::vector<QTableWidget*> closed;
+    if (!same_boards(dev.mod(), built_for) || (follows_filter() && built_hiding != is_filter_disabled()))
         build_lists();
+    else if (!list_fresh)
+        closed = refresh_list();
+    list_fresh = false;
 
     if (is_readonly()) {
         ui->editor->hide();
@@ -131,6 +137,9 @@ void channel_slots_editor::update()
         ui->view->hide();
         load(stored());
     }
+    // Cells whose editors closed for the list's change get them again, over what they show now.
+    for (QTableWidget* table : closed)
+        table->edit(table->currentIndex());
 }
 
 void channel_slots_editor::apply()
@@ -178,22 +187,27 @@ void channel_slots_editor::load(std::vector<unsigned> const& refs)
             if (items)
                 items->item(row)->setFlags(items->item(row)->flags() & ~Qt::ItemIsEnabled);
         }
-        // Only what changed: an item set to what it holds would still repaint and tell the table.
-        if (item->data(Qt::UserRole) != model_combo->itemData(row))
+        // Only what changed (another channel, or its entry renamed): an item set to what it holds would
+        // still repaint and tell the table.
+        if (item->data(Qt::UserRole) != model_combo->itemData(row) || item->text() != model_combo->itemText(row))
             delegates.front()->show_entry(item, row);
     }
 }
 
-void channel_slots_editor::fill_channel_model()
+std::unique_ptr<QComboBox> channel_slots_editor::channel_list(bool hiding) const
 {
-    QComboBox* combo = model_combo.get();
+    // A window of its own, never shown: the pickers do not measure its entries for a width.
+    auto list = std::make_unique<QComboBox>();
+    QComboBox* combo = list.get();
     combo->addItem(QStringLiteral("Нет"), 0);
+    auto const active = [hiding](auto const& unit) { return !hiding || unit.is_enabled(); };
     // Base 1: a slot stores the channel number plus one, 0 being none.
-    fill_inputs_combo(combo, dev, 1, false, filter_active_input);
-    fill_aout_combo(dev, combo, 1, false, filter_active_input);
+    fill_inputs_combo(combo, dev, 1, false, active);
+    fill_aout_combo(dev, combo, 1, false, active);
     // Every output, whatever the filter: the discrete outputs are offered whole.
     fill_dout_combo(dev, combo, 1, false, [](output const&) { return true; });
-    fill_extern_chans_combo(dev, combo, 1, false, true, filter_active_extern_chan);
+    fill_extern_chans_combo(dev, combo, 1, false, true, active);
+    return list;
 }
 
 bool channel_slots_editor::make_next_part()
@@ -202,11 +216,22 @@ bool channel_slots_editor::make_next_part()
         build_form();
         return true;
     }
-    if (!listed) {
-        build_lists();
+    if (!model_combo) {
+        bool const hiding = is_filter_disabled();
+        use_list(channel_list(hiding), hiding);
+        return true;
+    }
+    if (rows_made < tables.size()) {
+        make_rows(tables[rows_made], static_cast<int>(rows_made) * rows_);
+        ++rows_made;
         return true;
     }
     return false;
+}
+
+void channel_slots_editor::parts_outdated()
+{
+    list_fresh = false;
 }
 
 void channel_slots_editor::build_form()
@@ -240,45 +265,125 @@ void channel_slots_editor::build_form()
 void channel_slots_editor::build_lists()
 {
     auto_wait_cursor busy;
-    // The cells' editors go with the tables' rows before the model they show.
+    bool const hiding = is_filter_disabled();
+    use_list(channel_list(hiding), hiding);
+    while (make_next_part()) {
+    }
+}
+
+void channel_slots_editor::use_list(std::unique_ptr<QComboBox> list, bool hiding)
+{
+    // The cells' editors go with the tables' rows before the list they show.
     for (QTableWidget* table : tables) {
         table->clear();
         table->setRowCount(0);
     }
-    model_combo = std::make_unique<QComboBox>();
-    fill_channel_model();
+    rows_made = 0;
+    model_combo = std::move(list);
+    offered = model_combo->count();
     for (combo_cell_delegate* cells : delegates)
         cells->set_entries(model_combo->model());
+    built_for = dev.mod();
+    built_hiding = hiding;
+    list_fresh = true;
+}
 
-    int slot = 0;
-    for (QTableWidget* table : tables) {
-        table->setRowCount(rows_);
-        table->setColumnCount(1);
-        table->setHorizontalHeaderLabels({QStringLiteral("Канал")});
-        QStringList numbers;
-        for (int row = 0; row < rows_; ++row, ++slot) {
-            if (slot >= slots_) {
-                numbers << QString();
-                // A row without a slot has nothing to edit.
-                auto* item = new QTableWidgetItem;
-                item->setFlags(Qt::ItemIsEnabled);
-                table->setItem(row, 0, item);
+void channel_slots_editor::make_rows(QTableWidget* table, int first_slot)
+{
+    table->setColumnCount(1);
+    table->setHorizontalHeaderLabels({QStringLiteral("Канал")});
+    QHeaderView* numbers = table->verticalHeader();
+    numbers->setSectionResizeMode(QHeaderView::Fixed);
+    auto const add_row = [&](int row) {
+        int const slot = first_slot + row;
+        auto* item = new QTableWidgetItem;
+        if (slot < slots_) {
+            // "Нет" until load() shows the slot's channel.
+            delegates.front()->show_entry(item, 0);
+        } else {
+            // A row without a slot has nothing to edit.
+            item->setFlags(Qt::ItemIsEnabled);
+        }
+        table->setItem(row, 0, item);
+    };
+    QStringList numbered;
+    for (int row = 0; row < rows_; ++row) {
+        int const slot = first_slot + row;
+        numbered << (slot < slots_ ? QString::number(slot + 1) : QString());
+    }
+
+    // Every row with a slot is as high as its contents make the first: measured once and given to the
+    // rows as they come, where sizing each row to its contents would measure each.
+    table->setRowCount(1);
+    add_row(0);
+    table->setVerticalHeaderItem(0, new QTableWidgetItem(numbered.front()));
+    table->resizeRowToContents(0);
+    numbers->setDefaultSectionSize(table->rowHeight(0));
+    table->setRowCount(rows_);
+    for (int row = 1; row < rows_; ++row)
+        add_row(row);
+    table->setVerticalHeaderLabels(numbered);
+    for (int row = 0; row < rows_; ++row)
+        if (first_slot + row >= slots_)
+            table->resizeRowToContents(row);
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    init_scrolling(table);
+}
+
+std::vector<QTableWidget*> channel_slots_editor::refresh_list()
+{
+    std::unique_ptr<QComboBox> const now = channel_list(built_hiding);
+    auto* const held = qobject_cast<QStandardItemModel*>(model_combo->model());
+    auto const* const fresh = qobject_cast<QStandardItemModel*>(now->model());
+    if (!held || !fresh)
+        return {};
+    auto const value = [](QStandardItemModel const* list, int row) { return list->item(row)->data(Qt::UserRole).toInt(); };
+    bool same = fresh->rowCount() == offered;
+    for (int row = 0; same && row < offered; ++row)
+        same = value(held, row) == value(fresh, row);
+
+    std::vector<QTableWidget*> closed;
+    if (!same) {
+        // Channels come or go. An open cell editor would move to another entry as its own goes, and
+        // hand that to its cell when it closes: the editors close first, their cells keep their values.
+        for (std::size_t t = 0; t < tables.size(); ++t)
+            if (QWidget* open = tables[t]->indexWidget(tables[t]->currentIndex())) {
+                emit delegates[t]->closeEditor(open, QAbstractItemDelegate::NoHint);
+                closed.push_back(tables[t]);
+            }
+        // The entries load added for references the list did not offer go; load adds those still needed.
+        held->removeRows(offered, held->rowCount() - offered);
+        // Both lists come from the same pickers in the same order: the entries of channels gone go, the
+        // new ones come in their places.
+        QHash<int, int> to_come;
+        for (int row = 0; row < fresh->rowCount(); ++row)
+            ++to_come[value(fresh, row)];
+        int row = 0;
+        for (int next = 0; next < fresh->rowCount();) {
+            int const wanted = value(fresh, next);
+            if (row < held->rowCount() && value(held, row) != wanted && to_come.value(value(held, row)) == 0) {
+                held->removeRow(row);
                 continue;
             }
-            numbers << QString::number(slot + 1);
-            // "Нет" until load() shows the slot's channel.
-            auto* item = new QTableWidgetItem;
-            delegates.front()->show_entry(item, 0);
-            table->setItem(row, 0, item);
+            if (row >= held->rowCount() || value(held, row) != wanted)
+                held->insertRow(row, fresh->item(next)->clone());
+            --to_come[wanted];
+            ++row;
+            ++next;
         }
-        table->setVerticalHeaderLabels(numbers);
-        table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        table->resizeRowsToContents();
-        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-        init_scrolling(table);
+        held->removeRows(row, held->rowCount() - row);
+        offered = held->rowCount();
     }
-    built_for = dev.mod();
-    listed = true;
+    for (int row = 0; row < offered; ++row) {
+        QStandardItem* const entry = held->item(row);
+        QStandardItem const* const as_now = fresh->item(row);
+        for (int role : ENTRY_ROLES)
+            if (entry->data(role) != as_now->data(role))
+                entry->setData(as_now->data(role), role);
+        if (entry->flags() != as_now->flags())
+            entry->setFlags(as_now->flags());
+    }
+    return closed;
 }
 
 void channel_slots_editor::on_default()

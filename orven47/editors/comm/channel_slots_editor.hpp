@@ -48,8 +48,10 @@ class channel_slots_editor;
 //
 // The 128 or 255 cells show their channel as combo boxes would; only the cell being edited holds a
 // real combo, over the item model of a hidden combo the page owns, which every cell's entry comes from.
-// The form is built on the first update, and the tables are rebuilt only when the internal boards
-// change (or what rebuilds() adds), so other updates only set the cells whose channel changed.
+// The form is built on the first update (or ahead, in parts), and the lists are built anew when the
+// internal boards change (and, on a page that follows it, the filter of inactive channels). Any other
+// update compares the entries the list would hold now with those it holds and changes only those that
+// differ, in place: a channel renamed, switched on or off or gone elsewhere shows as it is now.
 class channel_slots_editor : public QWidget, public editor, public staged_page
 {
     Q_OBJECT
@@ -66,8 +68,9 @@ public:
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
     void paste(unit const* u) override;
-    // The form, then the channel lists and the tables' rows, as parts of their own.
+    // The form, then the channel list, then each table's rows, as parts of their own.
     bool make_next_part() override;
+    void parts_outdated() override;
 
     // The tables' channel references, slot by slot (0 for a row without a combo).
     std::vector<unsigned> save() const;
@@ -87,31 +90,48 @@ protected:
     virtual std::vector<unsigned> defaults() const = 0;
     // The read-only view of the list into the label.
     virtual void show_view(QLabel* view) const = 0;
-    // Further reasons to rebuild the channel lists on an update; called once per update.
-    virtual bool rebuilds();
+    // Whether the lists are built anew when the main window's filter of inactive channels changes;
+    // otherwise they keep the filter they were built with until the boards change.
+    virtual bool follows_filter() const;
 
     orven47& dev;
 
 private:
     // The form and the tables' cell editors.
     void build_form();
-    // The channel list of the cells and the tables' rows, for the boards the device has now.
+    // The channel list and the tables' rows, for the device as it is now.
     void build_lists();
-    void fill_channel_model();
+    // The channel list as the cells' entries, and the tables emptied for their rows.
+    void use_list(std::unique_ptr<QComboBox> list, bool hiding);
+    // The rows of one table, each cell showing "Нет".
+    void make_rows(QTableWidget* table, int first_slot);
+    // A hidden combo holding the channel list of the device as it is now, inactive channels left out
+    // when hiding.
+    std::unique_ptr<QComboBox> channel_list(bool hiding) const;
+    // The list compared with the device and brought to it in place: entries renamed or restyled, those
+    // of channels gone taken out, new ones put in. Returns the tables whose open cell editor it closed
+    // for that.
+    std::vector<QTableWidget*> refresh_list();
     // The cell of the slot; null past the slots.
     QTableWidgetItem* cell(int slot) const;
-    void place_corner_label(QTableWidget* table);
     void on_default();
     void on_reset();
 
     int const rows_;
     int const slots_;
     std::unique_ptr<Ui::channel_slots_editor> ui;
-    // The boards the lists were built for, once they were.
+    // What the lists were built for, once they were: the boards and whether inactive channels were
+    // left out.
     modif built_for;
-    bool listed = false;
-    // The combo whose item model every cell shows.
+    bool built_hiding = false;
+    // The combo whose item model every cell shows. Its first offered rows come from the device; the
+    // rows after them are the entries load adds for references the list does not offer.
     std::unique_ptr<QComboBox> model_combo;
+    int offered = 0;
+    // The tables whose rows are made, in order.
+    std::size_t rows_made = 0;
+    // The list was filled since the device last changed: the next update keeps it as it is.
+    bool list_fresh = false;
     std::vector<QTableWidget*> tables;
     // One per table, all over model_combo's entries.
     std::vector<combo_cell_delegate*> delegates;

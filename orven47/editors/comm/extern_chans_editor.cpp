@@ -1,5 +1,10 @@
 #include "orven47/editors/comm/extern_chans_editor.hpp"
 
+#include "ui_extern_analog_part.h"
+#include "ui_extern_delays_part.h"
+#include "ui_extern_discrete_part.h"
+#include "ui_extern_modbus_part.h"
+#include "ui_extern_orvbus_part.h"
 #include "ui_externs_editor.h"
 
 #include "orven47/editors/widgets/MultiLineEdit.hpp"
@@ -64,123 +69,202 @@ extern_chans_editor::extern_chans_editor(orven47& device, QWidget* parent)
 
     ui->pos->set_lines(NAME_LINES);
     ui->pos->set_line_size(NAME_LINE_SIZE);
-
-    values = {ui->ll, ui->l, ui->lt, ui->ht, ui->h, ui->hh, ui->v_min, ui->v_max};
-    uses = {ui->use_ll, ui->use_l, ui->use_lt, ui->use_ht, ui->use_h, ui->use_hh, ui->use_v_min, ui->use_v_max};
-    locks = {ui->edit_ll, ui->edit_l, ui->edit_lt, ui->edit_ht, ui->edit_h, ui->edit_hh, ui->edit_ls, ui->edit_hs};
-    // The rate set points cannot be unlocked on the panel.
-    ui->edit_ls->hide();
-    ui->edit_hs->hide();
-
-    for (QLineEdit* edit : values)
-        set_double7_validator(edit, this, -REAL_LIMIT, REAL_LIMIT);
-    for (QLineEdit* edit : {ui->Umin, ui->Umax, ui->zero_value})
-        set_double7_validator(edit, this, -REAL_LIMIT, REAL_LIMIT);
-    ui->m->setRange(-99, 99);
-    ui->n->setRange(-99, 99);
     ui->chan_sett_page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     ui->protocol_settings->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
-    // The form follows what the user does, not what a load puts into it.
-    auto refresh = [this] {
-        if (!loading)
-            update_ctrls();
-    };
-    for (QCheckBox* box : uses)
-        connect(box, &QCheckBox::clicked, this, refresh);
-    for (QCheckBox* box : {ui->self_lim, ui->self, ui->hyster, ui->alarm, ui->self_def, ui->mod_rescan, ui->square})
-        connect(box, &QCheckBox::clicked, this, refresh);
-    connect(ui->enabled, &QGroupBox::clicked, this, refresh);
-    for (QComboBox* combo : {ui->orv_chan_type, ui->mod_chan_type, ui->mod_addr_space, ui->mod_data_type, ui->dsc_butt,
-                             ui->devnum})
-        connect(combo, qOverload<int>(&QComboBox::activated), this, refresh);
-    for (QAbstractButton* button : locks)
-        connect(button, &QAbstractButton::toggled, this, refresh);
-
-    connect(ui->mod_chan_type, qOverload<int>(&QComboBox::activated), this,
-            [this] { fill_addr_spaces(get_combo(ui->mod_chan_type) == extern_chan_type_definition::discrete); });
+    connect(ui->alarm, &QCheckBox::clicked, this, [this] { follow_user(); });
+    connect(ui->enabled, &QGroupBox::clicked, this, [this] { follow_user(); });
+    connect(ui->devnum, qOverload<int>(&QComboBox::activated), this, [this] { follow_user(); });
     connect(ui->comment, &QTextEdit::textChanged, this, [this] { limit_qtext_edit_len(ui->comment, DESCRIPTION_LENGTH); });
     connect(ui->pos, &MultiLineEdit::textEdited, this, [this] { name_edited(); });
-
-    fill_combo(ui->orv_chan_type, extern_chan_type_definition::all());
-    fill_combo(ui->mod_chan_type, extern_chan_type_definition::mod());
-    fill_addr_spaces(false);
-    fill_combo(ui->mod_data_type, modbus_data_type_definition::all());
-    fill_combo(ui->mod_byteorder, protocol_byteorder_definition::all());
-    fill_combo(ui->precision, precision_definition::all());
-    fill_combo(ui->sc_lim_out, scale_out_definition::all());
-    fill_combo(ui->dsc_butt, ack_type_definition::all());
-    fill_combo(ui->lim_type, limit_definition::all());
-    connect(ui->mod_data_type, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this] { fill_byteorders(get_combo(ui->mod_data_type)); });
 
     init_scroll_area(ui->editor);
     init_scrolling(this);
     init_tab_stops(this);
-    connect(ui->orv_chan_type, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &extern_chans_editor::set_chan_sett_page);
     connect(ui->enabled, &QGroupBox::clicked, this, [this] {
         if (QListWidgetItem* item = item_by_id(current_id()))
             set_bold(item, is_checked(ui->enabled));
     });
     connect(ui->chan_sett_page, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
 
-    std::pair<QWidget*, wchar_t const*> const tips[] = {
-        {ui->pos, L"Задает наименование канала. До 16 символов"},
-        {ui->meas, L"Задает единицу измерения канала. До 6 символов"},
-        {ui->orv_chan_type, L"Задает вид канала: аналоговый, дискретный\n\rвходной, дискретный выходной "},
-        {ui->devnum, L"Задает номер внешнего устройства"},
-        {ui->orv_chan_number, L"Задает порядковый номер канала"},
-        {ui->arch, L"Включает или отключает занесение в\n\rархив событий, произошедших по каналу"},
-        {ui->alarm, L"Задает, отключена ли сигнализация\n\rпри срабатывании канала"},
-        {ui->Umin, L"Задает нижнюю границу\n\rизменения значения датчика"},
-        {ui->Umax, L"Задает верхнюю границу изменения\n\rзначения датчика"},
-        {ui->mod_chan_type, L"Задает вид канала: аналоговый, дискретный\n\rвходной, дискретный выходной"},
-        {ui->mod_addr_space, L"Определяет код функции протокола MODBUS"},
-        {ui->mod_addr, L"Задает адрес регистра (ячейки) для чтения данных"},
-        {ui->mod_data_type, L"Определяет тип данных выбранного регистра устройства"},
-        {ui->mod_byteorder, L"Задает порядок байт для чтения данных выбранного регистра устройства"},
-        {ui->mod_group_scan, L"Отключает групповой опрос регистров (ячеек) выбранного устройства"},
-        {ui->square, L"Определяет, используется ли квадратичная шкала,\n\rесли используется, то коэффициент масштабирования\n\rm будет равен нулю, а задается только поправка n,\n\rопределяемая по формуле (2). Доступен только для\n\rтоковых каналов"},
-        {ui->zero_value, L"Определяет зону нечувствительности: граница, ниже которой\n\rзначение канала равно нижнему пределу шкалы"},
-        {ui->sc_lim_out, L"Определяет значение канала при выходе значения канала за пределы шкалы"},
-        {ui->precision, L"Определяет точность отображения значения переменной"},
-        {ui->m, L"Задает поправочный коэффициент m"},
-        {ui->n, L"Задает поправочный коэффициент n"},
-        {ui->self_lim, L"Определяет, будут ли задаваться уставки и задержки по ним,\n\rили информация о срабатывании уставок будет браться с подчиненного контроллера"},
-        {ui->use_ll, L"Включает или отключает нижнюю аварийную  уставку"},
-        {ui->use_l, L"Включает или отключает нижнюю предупредительную уставку"},
-        {ui->use_lt, L"Включает или отключает нижнюю технологическую  уставку"},
-        {ui->use_ht, L"Включает или отключает верхнюю технологическую уставку"},
-        {ui->use_h, L"Включает или отключает верхнюю предупредительную уставку"},
-        {ui->use_hh, L"Включает или отключает верхнюю аварийную уставку"},
-        {ui->use_v_min, L"Включает или отключает уставку по убыванию значения"},
-        {ui->use_v_max, L"Включает или отключает уставку по возрастанию значения"},
-        {ui->ll, L"Определяет значение нижней\n\rаварийной уставки"},
-        {ui->l, L"Определяет значение нижней\n\rпредупредительной уставки"},
-        {ui->lt, L"Определяет значение нижней\n\rтехнологической уставки"},
-        {ui->ht, L"Определяет значение верхней\n\rтехнологической уставки"},
-        {ui->h, L"Определяет значение верхней\n\rпредупредительной уставки"},
-        {ui->hh, L"Определяет значение верхней\n\rаварийной уставки"},
-        {ui->v_min, L"Определяет максимально допустимое уменьшение\n\r значения на заданном интервале."},
-        {ui->v_max, L"Определяет максимально допустимое увеличение\n\r значения  на заданном интервале."},
-        {ui->speed_down, L"Определяет интервал для максимально допустимого\n\r уменьшения значения канала."},
-        {ui->speed_up, L"Определяет интервал для максимально допустимого\n\r увеличения значения канала."},
-        {ui->hyster, L"Определяет тип используемого гистерезиса: ручной или стандартный.\n\r(Стандартный гистерезис - 1% от размера шкалы.)"},
-        {ui->hyster_value, L"Задает процент от размера шкалы для ручного гистерезиса"},
-        {ui->inv, L"Для внешнего канала типа «Выход» задает\n\rинверсию, а для типа «Дискретный»\u00A0- нормальное\n\rсостояние контактов Данное поле недоступно,\n\rесли в поле «Тип канала» задано значение «Аналоговый»"},
-        {ui->lim_str, L"Содержит значение (информационное) уставки"},
-        {ui->on_text, L"Задает текст, который отображается, если канал находится во включенном состоянии"},
-        {ui->off_text, L"Задает текст, который отображается, если канал находится в отключенном состоянии"},
-        {ui->self_def, L"Определяет, будут ли задаваться дополнительные \n\r настройки канала, а также будет ли переопределяться \n\r вид сигнализации"},
-        {ui->dsc_butt, L"Определяет, является ли данный канал кнопкой квитирования внешнего табло"},
-        {ui->lim_type, L"Определяет вид сигнализации при срабатывании канала"},
-    };
-    for (auto const& tip : tips)
-        set_tooltip(tip.first, tip.second);
+    set_tooltip(ui->pos, L"Задает наименование канала. До 16 символов");
+    set_tooltip(ui->meas, L"Задает единицу измерения канала. До 6 символов");
+    set_tooltip(ui->devnum, L"Задает номер внешнего устройства");
+    set_tooltip(ui->arch, L"Включает или отключает занесение в\n\rархив событий, произошедших по каналу");
+    set_tooltip(ui->alarm, L"Задает, отключена ли сигнализация\n\rпри срабатывании канала");
 
     set_proto_sett_page(1);
     set_chan_sett_page(0);
+}
+
+namespace {
+
+// A group box of the form made from a form of its own, in its place at the end of the layout of its
+// parent: what the page's constructor does for the widgets it makes is done for the group's.
+template <class Form>
+QGroupBox* make_group(std::unique_ptr<Form>& form, QWidget* parent, QBoxLayout* layout)
+{
+    form = std::make_unique<Form>();
+    auto* box = new QGroupBox(parent);
+    form->setupUi(box);
+    layout->addWidget(box);
+    init_scrolling(box);
+    init_tab_stops(box);
+    return box;
+}
+
+} // namespace
+
+bool extern_chans_editor::make_next_part()
+{
+    // In the order of the form, which is the order of its Tab stops.
+    if (!orv_ui) {
+        make_protocol_groups();
+        return true;
+    }
+    if (!analog_ui) {
+        make_analog_group();
+        return true;
+    }
+    if (!dsc_ui) {
+        make_discrete_groups();
+        return true;
+    }
+    return false;
+}
+
+void extern_chans_editor::make_whole()
+{
+    if (delays_field)
+        return;
+    while (make_next_part()) {
+    }
+    // Groups made while the page shows show with it at once, as groups made with the form would; only
+    // now, set up whole, so that they are laid out as they are to be seen, all in one go.
+    for (QWidget* group : groups)
+        if (group->isHidden() && !group->testAttribute(Qt::WA_WState_ExplicitShowHide)
+            && group->parentWidget()->isVisible())
+            group->show();
+}
+
+void extern_chans_editor::follow_user()
+{
+    // The form follows what the user does, not what a load puts into it.
+    if (!loading)
+        update_ctrls();
+}
+
+void extern_chans_editor::make_protocol_groups()
+{
+    groups.push_back(make_group(orv_ui, ui->page_orvbus, ui->page_orvbus_layout));
+    groups.push_back(make_group(mod_ui, ui->page_modbus, ui->page_modbus_layout));
+    for (QComboBox* combo : {orv_ui->orv_chan_type, mod_ui->mod_chan_type, mod_ui->mod_addr_space, mod_ui->mod_data_type})
+        connect(combo, qOverload<int>(&QComboBox::activated), this, [this] { follow_user(); });
+    connect(mod_ui->mod_chan_type, qOverload<int>(&QComboBox::activated), this,
+            [this] { fill_addr_spaces(get_combo(mod_ui->mod_chan_type) == extern_chan_type_definition::discrete); });
+    fill_combo(orv_ui->orv_chan_type, extern_chan_type_definition::all());
+    fill_combo(mod_ui->mod_chan_type, extern_chan_type_definition::mod());
+    fill_addr_spaces(false);
+    fill_combo(mod_ui->mod_data_type, modbus_data_type_definition::all());
+    fill_combo(mod_ui->mod_byteorder, protocol_byteorder_definition::all());
+    connect(mod_ui->mod_data_type, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { fill_byteorders(get_combo(mod_ui->mod_data_type)); });
+    connect(orv_ui->orv_chan_type, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &extern_chans_editor::set_chan_sett_page);
+
+    set_tooltip(orv_ui->orv_chan_type, L"Задает вид канала: аналоговый, дискретный\n\rвходной, дискретный выходной ");
+    set_tooltip(orv_ui->orv_chan_number, L"Задает порядковый номер канала");
+    set_tooltip(mod_ui->mod_chan_type, L"Задает вид канала: аналоговый, дискретный\n\rвходной, дискретный выходной");
+    set_tooltip(mod_ui->mod_addr_space, L"Определяет код функции протокола MODBUS");
+    set_tooltip(mod_ui->mod_addr, L"Задает адрес регистра (ячейки) для чтения данных");
+    set_tooltip(mod_ui->mod_data_type, L"Определяет тип данных выбранного регистра устройства");
+    set_tooltip(mod_ui->mod_byteorder, L"Задает порядок байт для чтения данных выбранного регистра устройства");
+    set_tooltip(mod_ui->mod_group_scan, L"Отключает групповой опрос регистров (ячеек) выбранного устройства");
+}
+
+void extern_chans_editor::make_analog_group()
+{
+    groups.push_back(make_group(analog_ui, ui->analog_page, ui->analog_page_layout));
+    Ui::extern_analog_part const& a = *analog_ui;
+    values = {a.ll, a.l, a.lt, a.ht, a.h, a.hh, a.v_min, a.v_max};
+    uses = {a.use_ll, a.use_l, a.use_lt, a.use_ht, a.use_h, a.use_hh, a.use_v_min, a.use_v_max};
+    locks = {a.edit_ll, a.edit_l, a.edit_lt, a.edit_ht, a.edit_h, a.edit_hh, a.edit_ls, a.edit_hs};
+    // The rate set points cannot be unlocked on the panel.
+    a.edit_ls->hide();
+    a.edit_hs->hide();
+
+    for (QLineEdit* edit : values)
+        set_double7_validator(edit, this, -REAL_LIMIT, REAL_LIMIT);
+    for (QLineEdit* edit : {a.Umin, a.Umax, a.zero_value})
+        set_double7_validator(edit, this, -REAL_LIMIT, REAL_LIMIT);
+    a.m->setRange(-99, 99);
+    a.n->setRange(-99, 99);
+    // Read once: each refresh of the form gives them to the locks again.
+    unlocked = QIcon(QStringLiteral(":images/lock_open.png"));
+    locked = QIcon(QStringLiteral(":images/lock.png"));
+
+    for (QCheckBox* box : uses)
+        connect(box, &QCheckBox::clicked, this, [this] { follow_user(); });
+    for (QCheckBox* box : {a.self_lim, a.hyster, a.mod_rescan, a.square})
+        connect(box, &QCheckBox::clicked, this, [this] { follow_user(); });
+    for (QAbstractButton* button : locks)
+        connect(button, &QAbstractButton::toggled, this, [this] { follow_user(); });
+    fill_combo(a.precision, precision_definition::all());
+    fill_combo(a.sc_lim_out, scale_out_definition::all());
+
+    std::pair<QWidget*, wchar_t const*> const tips[] = {
+        {a.Umin, L"Задает нижнюю границу\n\rизменения значения датчика"},
+        {a.Umax, L"Задает верхнюю границу изменения\n\rзначения датчика"},
+        {a.square, L"Определяет, используется ли квадратичная шкала,\n\rесли используется, то коэффициент масштабирования\n\rm будет равен нулю, а задается только поправка n,\n\rопределяемая по формуле (2). Доступен только для\n\rтоковых каналов"},
+        {a.zero_value, L"Определяет зону нечувствительности: граница, ниже которой\n\rзначение канала равно нижнему пределу шкалы"},
+        {a.sc_lim_out, L"Определяет значение канала при выходе значения канала за пределы шкалы"},
+        {a.precision, L"Определяет точность отображения значения переменной"},
+        {a.m, L"Задает поправочный коэффициент m"},
+        {a.n, L"Задает поправочный коэффициент n"},
+        {a.self_lim, L"Определяет, будут ли задаваться уставки и задержки по ним,\n\rили информация о срабатывании уставок будет браться с подчиненного контроллера"},
+        {a.use_ll, L"Включает или отключает нижнюю аварийную  уставку"},
+        {a.use_l, L"Включает или отключает нижнюю предупредительную уставку"},
+        {a.use_lt, L"Включает или отключает нижнюю технологическую  уставку"},
+        {a.use_ht, L"Включает или отключает верхнюю технологическую уставку"},
+        {a.use_h, L"Включает или отключает верхнюю предупредительную уставку"},
+        {a.use_hh, L"Включает или отключает верхнюю аварийную уставку"},
+        {a.use_v_min, L"Включает или отключает уставку по убыванию значения"},
+        {a.use_v_max, L"Включает или отключает уставку по возрастанию значения"},
+        {a.ll, L"Определяет значение нижней\n\rаварийной уставки"},
+        {a.l, L"Определяет значение нижней\n\rпредупредительной уставки"},
+        {a.lt, L"Определяет значение нижней\n\rтехнологической уставки"},
+        {a.ht, L"Определяет значение верхней\n\rтехнологической уставки"},
+        {a.h, L"Определяет значение верхней\n\rпредупредительной уставки"},
+        {a.hh, L"Определяет значение верхней\n\rаварийной уставки"},
+        {a.v_min, L"Определяет максимально допустимое уменьшение\n\r значения на заданном интервале."},
+        {a.v_max, L"Определяет максимально допустимое увеличение\n\r значения  на заданном интервале."},
+        {a.speed_down, L"Определяет интервал для максимально допустимого\n\r уменьшения значения канала."},
+        {a.speed_up, L"Определяет интервал для максимально допустимого\n\r увеличения значения канала."},
+        {a.hyster, L"Определяет тип используемого гистерезиса: ручной или стандартный.\n\r(Стандартный гистерезис - 1% от размера шкалы.)"},
+        {a.hyster_value, L"Задает процент от размера шкалы для ручного гистерезиса"},
+    };
+    for (auto const& tip : tips)
+        set_tooltip(tip.first, tip.second);
+}
+
+void extern_chans_editor::make_discrete_groups()
+{
+    groups.push_back(make_group(dsc_ui, ui->dsc_page, ui->dsc_page_layout));
+    delays_field = make_group(delays_ui, ui->enabled, ui->enabled_layout);
+    groups.push_back(delays_field);
+    for (QCheckBox* box : {delays_ui->self, dsc_ui->self_def})
+        connect(box, &QCheckBox::clicked, this, [this] { follow_user(); });
+    connect(dsc_ui->dsc_butt, qOverload<int>(&QComboBox::activated), this, [this] { follow_user(); });
+    fill_combo(dsc_ui->dsc_butt, ack_type_definition::all());
+    fill_combo(dsc_ui->lim_type, limit_definition::all());
+
+    set_tooltip(dsc_ui->inv, L"Для внешнего канала типа «Выход» задает\n\rинверсию, а для типа «Дискретный»\u00A0- нормальное\n\rсостояние контактов Данное поле недоступно,\n\rесли в поле «Тип канала» задано значение «Аналоговый»");
+    set_tooltip(dsc_ui->lim_str, L"Содержит значение (информационное) уставки");
+    set_tooltip(dsc_ui->on_text, L"Задает текст, который отображается, если канал находится во включенном состоянии");
+    set_tooltip(dsc_ui->off_text, L"Задает текст, который отображается, если канал находится в отключенном состоянии");
+    set_tooltip(dsc_ui->self_def, L"Определяет, будут ли задаваться дополнительные \n\r настройки канала, а также будет ли переопределяться \n\r вид сигнализации");
+    set_tooltip(dsc_ui->dsc_butt, L"Определяет, является ли данный канал кнопкой квитирования внешнего табло");
+    set_tooltip(dsc_ui->lim_type, L"Определяет вид сигнализации при срабатывании канала");
 }
 
 extern_chans_editor::~extern_chans_editor() = default;
@@ -209,24 +293,28 @@ extern_chan::protocol_type extern_chans_editor::selected_protocol() const
 
 void extern_chans_editor::fill_addr_spaces(bool discrete)
 {
-    fill_combo(ui->mod_addr_space, discrete ? modbus_addr_space_definition::dsc() : modbus_addr_space_definition::an());
+    fill_combo(mod_ui->mod_addr_space, discrete ? modbus_addr_space_definition::dsc() : modbus_addr_space_definition::an());
 }
 
 void extern_chans_editor::fill_byteorders(int data_type)
 {
-    bool const had = ui->mod_byteorder->currentIndex() >= 0;
-    int const order = get_combo(ui->mod_byteorder);
-    fill_combo(ui->mod_byteorder, data_type == modbus_data_type_definition::float32
+    bool const had = mod_ui->mod_byteorder->currentIndex() >= 0;
+    int const order = get_combo(mod_ui->mod_byteorder);
+    fill_combo(mod_ui->mod_byteorder, data_type == modbus_data_type_definition::float32
                                       ? protocol_byteorder_definition::_float()
                                       : protocol_byteorder_definition::_double());
     if (had)
-        set_combo(ui->mod_byteorder, order, false);
+        set_combo(mod_ui->mod_byteorder, order, false);
 }
 
 void extern_chans_editor::fit_stack(QWidget* stack)
 {
     auto* pages = static_cast<QStackedWidget*>(stack);
     if (QWidget* page = pages->currentWidget()) {
+        // Rows just shown or hidden in a group change the group's size before the layout around it
+        // hears of it (it does once the event loop turns): each group is measured again now.
+        for (QGroupBox* group : page->findChildren<QGroupBox*>())
+            group->updateGeometry();
         int const height = page->sizeHint().height();
         pages->setMinimumHeight(height);
         pages->setMaximumHeight(height);
@@ -245,12 +333,10 @@ void extern_chans_editor::update_ctrls()
 {
     for (std::size_t i = 0; i < extern_chan::LIMIT_COUNT; ++i)
         values[i]->setEnabled(uses[i]->isChecked());
-    ui->speed_down->setEnabled(ui->use_v_min->isChecked());
-    ui->speed_up->setEnabled(ui->use_v_max->isChecked());
+    analog_ui->speed_down->setEnabled(analog_ui->use_v_min->isChecked());
+    analog_ui->speed_up->setEnabled(analog_ui->use_v_max->isChecked());
 
     // A checked lock lets the operator change the set point on the panel.
-    QIcon const unlocked(QStringLiteral(":images/lock_open.png"));
-    QIcon const locked(QStringLiteral(":images/lock.png"));
     for (std::size_t i = 0; i < extern_chan::LIMIT_COUNT; ++i) {
         locks[i]->setIcon(locks[i]->isChecked() ? unlocked : locked);
         locks[i]->setEnabled(uses[i]->isChecked());
@@ -266,54 +352,54 @@ void extern_chans_editor::update_ctrls()
 
     bool const modbus = selected_protocol() == protocol_type_definition::modbus;
     bool const orvbus = !modbus;
-    int const kind = modbus ? get_combo(ui->mod_chan_type) : (get_combo(ui->orv_chan_type) != 0 ? 1 : 0);
+    int const kind = modbus ? get_combo(mod_ui->mod_chan_type) : (get_combo(orv_ui->orv_chan_type) != 0 ? 1 : 0);
     bool const discrete = extern_chan::type_type(static_cast<std::int32_t>(kind)) != extern_chan_type_definition::analog;
 
     ui->meas->setEnabled(active);
     set_proto_sett_page(modbus ? 1 : 0);
-    ui->mod_addr_lb->setText(modbus && discrete ? QStringLiteral("Адрес ячейки") : QStringLiteral("Адрес регистра"));
+    mod_ui->mod_addr_lb->setText(modbus && discrete ? QStringLiteral("Адрес ячейки") : QStringLiteral("Адрес регистра"));
 
     if (modbus) {
-        auto const t = enum_of<modbus_data_type_definition>(ui->mod_data_type);
+        auto const t = enum_of<modbus_data_type_definition>(mod_ui->mod_data_type);
         bool const word = t == modbus_data_type_definition::uint16 || t == modbus_data_type_definition::int16;
-        for (QWidget* w : std::initializer_list<QWidget*>{ui->mod_byteorder_label, ui->mod_data_type_label,
-                                                          ui->mod_data_type})
+        for (QWidget* w : std::initializer_list<QWidget*>{mod_ui->mod_byteorder_label, mod_ui->mod_data_type_label,
+                                                          mod_ui->mod_data_type})
             w->setEnabled(!discrete);
-        ui->mod_byteorder->setEnabled(!discrete && !word);
-        ui->mod_rescan->setEnabled(t == modbus_data_type_definition::uint16);
+        mod_ui->mod_byteorder->setEnabled(!discrete && !word);
+        analog_ui->mod_rescan->setEnabled(t == modbus_data_type_definition::uint16);
         // A word read without rescaling holds whole units only.
-        if (!discrete && word && is_checked(ui->mod_rescan) && get_combo(ui->precision) < INTEGER_PRECISION)
-            set_combo(ui->precision, INTEGER_PRECISION, false);
+        if (!discrete && word && is_checked(analog_ui->mod_rescan) && get_combo(analog_ui->precision) < INTEGER_PRECISION)
+            set_combo(analog_ui->precision, INTEGER_PRECISION, false);
     }
-    ui->mod_rescan->setVisible(modbus);
-    ui->square->setVisible(modbus);
-    ui->m->setEnabled(!(modbus && is_checked(ui->square)));
+    analog_ui->mod_rescan->setVisible(modbus);
+    analog_ui->square->setVisible(modbus);
+    analog_ui->m->setEnabled(!(modbus && is_checked(analog_ui->square)));
 
     set_chan_sett_page(discrete ? 1 : 0);
     if (discrete) {
-        ui->self_def->setEnabled(!is_checked(ui->alarm));
-        bool const own = !is_checked(ui->alarm) && is_checked(ui->self_def);
-        for (QWidget* w : std::initializer_list<QWidget*>{ui->self_def, ui->dsc_butt, ui->dsc_butt_cap})
+        dsc_ui->self_def->setEnabled(!is_checked(ui->alarm));
+        bool const own = !is_checked(ui->alarm) && is_checked(dsc_ui->self_def);
+        for (QWidget* w : std::initializer_list<QWidget*>{dsc_ui->self_def, dsc_ui->dsc_butt, dsc_ui->dsc_butt_cap})
             w->setVisible(orvbus);
-        ui->dsc_butt->setEnabled(own);
-        ui->lim_type->setEnabled(orvbus ? own && get_combo(ui->dsc_butt) == ack_type_definition::none : true);
-        for (QWidget* w : std::initializer_list<QWidget*>{ui->del_on, ui->del_off, ui->delays_field})
+        dsc_ui->dsc_butt->setEnabled(own);
+        dsc_ui->lim_type->setEnabled(orvbus ? own && get_combo(dsc_ui->dsc_butt) == ack_type_definition::none : true);
+        for (QWidget* w : std::initializer_list<QWidget*>{delays_ui->del_on, delays_ui->del_off, delays_field})
             w->setEnabled(own);
     } else {
-        ui->self_lim->setVisible(orvbus);
-        bool const remote = orvbus && is_checked(ui->self_lim);
-        ui->lim_field->setEnabled(!remote);
-        ui->delays_field->setEnabled(!remote);
-        ui->self->setEnabled(!remote && !is_checked(ui->alarm)
-                             && (is_checked(ui->use_l) || is_checked(ui->use_h)));
+        analog_ui->self_lim->setVisible(orvbus);
+        bool const remote = orvbus && is_checked(analog_ui->self_lim);
+        analog_ui->lim_field->setEnabled(!remote);
+        delays_field->setEnabled(!remote);
+        delays_ui->self->setEnabled(!remote && !is_checked(ui->alarm)
+                             && (is_checked(analog_ui->use_l) || is_checked(analog_ui->use_h)));
         bool any = false;
         for (QCheckBox const* box : uses)
             any = any || box->isChecked();
-        ui->del_on->setEnabled(!remote && any);
-        ui->del_off->setEnabled(!remote && any);
+        delays_ui->del_on->setEnabled(!remote && any);
+        delays_ui->del_off->setEnabled(!remote && any);
     }
-    ui->hyster_value->setEnabled(is_checked(ui->hyster));
-    ui->delays_field->setVisible(orvbus);
+    analog_ui->hyster_value->setEnabled(is_checked(analog_ui->hyster));
+    delays_field->setVisible(orvbus);
 
     fit_stack(ui->chan_sett_page);
     fit_stack(ui->protocol_settings);
@@ -337,52 +423,53 @@ extern_chan extern_chans_editor::save() const
     c.set_alarm(is_checked(ui->alarm));
     c.set_devnum(selected_devnum());
     bool const modbus = c.reached_by(dev) == protocol_type_definition::modbus;
-    c.set_type(enum_of<extern_chan_type_definition>(modbus ? ui->mod_chan_type : ui->orv_chan_type));
+    c.set_type(enum_of<extern_chan_type_definition>(modbus ? mod_ui->mod_chan_type : orv_ui->orv_chan_type));
     if (modbus_chan* mb = c.modbus()) {
-        mb->set_addr(static_cast<std::uint16_t>(ui->mod_addr->value()));
-        if (ui->mod_addr_space->currentIndex() >= 0)
-            mb->set_addr_space(enum_of<modbus_addr_space_definition>(ui->mod_addr_space));
+        mb->set_addr(static_cast<std::uint16_t>(mod_ui->mod_addr->value()));
+        if (mod_ui->mod_addr_space->currentIndex() >= 0)
+            mb->set_addr_space(enum_of<modbus_addr_space_definition>(mod_ui->mod_addr_space));
         else if (modbus_chan const* stored = shown.modbus())
             mb->set_addr_space(stored->addr_space());
-        mb->set_data_type(enum_of<modbus_data_type_definition>(ui->mod_data_type));
-        mb->set_byteorder(enum_of<protocol_byteorder_definition>(ui->mod_byteorder));
-        mb->set_recalc_scale(is_checked(ui->mod_rescan));
-        mb->set_group_scan_disabled(is_checked(ui->mod_group_scan));
-        mb->set_dsc(get_combo(ui->mod_chan_type) == extern_chan_type_definition::discrete);
+        mb->set_data_type(enum_of<modbus_data_type_definition>(mod_ui->mod_data_type));
+        mb->set_byteorder(enum_of<protocol_byteorder_definition>(mod_ui->mod_byteorder));
+        mb->set_recalc_scale(is_checked(analog_ui->mod_rescan));
+        mb->set_group_scan_disabled(is_checked(mod_ui->mod_group_scan));
+        mb->set_dsc(get_combo(mod_ui->mod_chan_type) == extern_chan_type_definition::discrete);
     }
-    c.set_orv_chan_num(static_cast<std::uint8_t>(ui->orv_chan_number->value() - 1));
-    c.set_self_lim(is_checked(ui->self_def));
-    c.set_butt(enum_of<ack_type_definition>(ui->dsc_butt));
-    c.set_lim_type(enum_of<limit_definition>(ui->lim_type));
-    c.set_inv(is_checked(ui->inv));
+    c.set_orv_chan_num(static_cast<std::uint8_t>(orv_ui->orv_chan_number->value() - 1));
+    c.set_self_lim(is_checked(dsc_ui->self_def));
+    c.set_butt(enum_of<ack_type_definition>(dsc_ui->dsc_butt));
+    c.set_lim_type(enum_of<limit_definition>(dsc_ui->lim_type));
+    c.set_inv(is_checked(dsc_ui->inv));
     c.set_out(false);
-    c.set_lim_str(get_wstring(ui->lim_str));
-    c.set_on_text(get_wstring(ui->on_text));
-    c.set_off_text(get_wstring(ui->off_text));
-    if (get_combo(ui->orv_chan_type) == extern_chan_type_definition::analog)
-        c.set_self_lim(is_checked(ui->self_lim));
-    c.set_precision(enum_of<precision_definition>(ui->precision));
-    c.set_sc(scale(get_value(ui->Umin), get_value(ui->Umax)));
-    c.set_m(kept(ui->m->value(), spins.m, shown.m()));
-    c.set_n(kept(ui->n->value(), spins.n, shown.n()));
-    c.set_scale_out(enum_of<scale_out_definition>(ui->sc_lim_out));
+    c.set_lim_str(get_wstring(dsc_ui->lim_str));
+    c.set_on_text(get_wstring(dsc_ui->on_text));
+    c.set_off_text(get_wstring(dsc_ui->off_text));
+    if (get_combo(orv_ui->orv_chan_type) == extern_chan_type_definition::analog)
+        c.set_self_lim(is_checked(analog_ui->self_lim));
+    c.set_precision(enum_of<precision_definition>(analog_ui->precision));
+    c.set_sc(scale(get_value(analog_ui->Umin), get_value(analog_ui->Umax)));
+    c.set_m(kept(analog_ui->m->value(), spins.m, shown.m()));
+    c.set_n(kept(analog_ui->n->value(), spins.n, shown.n()));
+    c.set_scale_out(enum_of<scale_out_definition>(analog_ui->sc_lim_out));
     for (std::size_t i = 0; i < extern_chan::LIMIT_COUNT; ++i)
         c.set_lim(extern_chan::limit_kind(static_cast<std::int32_t>(i)),
                   limit(uses[i]->isChecked(), get_value(values[i]), locks[i]->isChecked()));
-    c.set_hyster(is_checked(ui->hyster));
-    c.set_hyster_value(kept(ui->hyster_value->value(), spins.hyster_value, shown.hyster_value()));
-    c.set_square(is_checked(ui->square));
-    c.set_zero_value(get_value(ui->zero_value));
-    c.set_speed_down(kept(ui->speed_down->value(), spins.speed_down, shown.speed_down()));
-    c.set_speed_up(kept(ui->speed_up->value(), spins.speed_up, shown.speed_up()));
-    c.set_del_on(kept(ui->del_on->value(), spins.del_on, shown.del_on()));
-    c.set_del_off(kept(ui->del_off->value(), spins.del_off, shown.del_off()));
-    c.set_self(is_checked(ui->self));
+    c.set_hyster(is_checked(analog_ui->hyster));
+    c.set_hyster_value(kept(analog_ui->hyster_value->value(), spins.hyster_value, shown.hyster_value()));
+    c.set_square(is_checked(analog_ui->square));
+    c.set_zero_value(get_value(analog_ui->zero_value));
+    c.set_speed_down(kept(analog_ui->speed_down->value(), spins.speed_down, shown.speed_down()));
+    c.set_speed_up(kept(analog_ui->speed_up->value(), spins.speed_up, shown.speed_up()));
+    c.set_del_on(kept(delays_ui->del_on->value(), spins.del_on, shown.del_on()));
+    c.set_del_off(kept(delays_ui->del_off->value(), spins.del_off, shown.del_off()));
+    c.set_self(is_checked(delays_ui->self));
     return c;
 }
 
 void extern_chans_editor::load(extern_chan const& source)
 {
+    make_whole();
     QScopedValueRollback<bool> filling(loading, true);
     shown = source;
     set_checked(ui->enabled, source.is_enabled());
@@ -395,56 +482,62 @@ void extern_chans_editor::load(extern_chan const& source)
     set_checked(ui->alarm, source.is_alarm());
     // A number beyond the external devices has no row: none is current, and saving keeps the number.
     ui->devnum->setCurrentIndex(ui->devnum->findData(static_cast<int>(source.devnum())));
-    set_combo(ui->orv_chan_type, source.type().value(), false);
+    set_combo(orv_ui->orv_chan_type, source.type().value(), false);
     if (modbus_chan const* mb = source.modbus()) {
-        ui->mod_addr->setValue(mb->addr());
+        mod_ui->mod_addr->setValue(mb->addr());
         // A function of the other kind (a new channel reads coils as an analog one) has no row: none is
         // current, and saving keeps it until the user picks one.
         fill_addr_spaces(mb->is_dsc());
-        ui->mod_addr_space->setCurrentIndex(ui->mod_addr_space->findData(mb->addr_space().value()));
-        set_combo(ui->mod_data_type, mb->data_type().value(), false);
+        mod_ui->mod_addr_space->setCurrentIndex(mod_ui->mod_addr_space->findData(mb->addr_space().value()));
+        set_combo(mod_ui->mod_data_type, mb->data_type().value(), false);
         fill_byteorders(mb->data_type().value());
-        set_combo(ui->mod_byteorder, mb->byteorder().value(), false);
-        set_checked(ui->mod_rescan, mb->recalc_scale());
-        set_checked(ui->mod_group_scan, mb->group_scan_disabled());
-        set_combo(ui->mod_chan_type, mb->is_dsc() ? extern_chan_type_definition::discrete
+        set_combo(mod_ui->mod_byteorder, mb->byteorder().value(), false);
+        set_checked(analog_ui->mod_rescan, mb->recalc_scale());
+        set_checked(mod_ui->mod_group_scan, mb->group_scan_disabled());
+        set_combo(mod_ui->mod_chan_type, mb->is_dsc() ? extern_chan_type_definition::discrete
                                                   : extern_chan_type_definition::analog,
                   false);
     }
-    ui->orv_chan_number->setValue(source.orv_chan_num() + 1);
-    set_checked(ui->self_lim, source.is_self_lim());
-    set_combo(ui->precision, source.precision().value(), false);
-    set_value(ui->Umin, source.sc().low);
-    set_value(ui->Umax, source.sc().high);
-    ui->m->setValue(source.m());
-    ui->n->setValue(source.n());
-    set_combo(ui->sc_lim_out, source.scale_out().value(), false);
+    orv_ui->orv_chan_number->setValue(source.orv_chan_num() + 1);
+    set_checked(analog_ui->self_lim, source.is_self_lim());
+    set_combo(analog_ui->precision, source.precision().value(), false);
+    set_value(analog_ui->Umin, source.sc().low);
+    set_value(analog_ui->Umax, source.sc().high);
+    analog_ui->m->setValue(source.m());
+    analog_ui->n->setValue(source.n());
+    set_combo(analog_ui->sc_lim_out, source.scale_out().value(), false);
     for (std::size_t i = 0; i < extern_chan::LIMIT_COUNT; ++i) {
         limit const& lim = source.lim(extern_chan::limit_kind(static_cast<std::int32_t>(i)));
         set_checked(uses[i], lim.enabled);
         set_value(values[i], lim.value);
         locks[i]->setChecked(lim.edit);
     }
-    ui->speed_down->setValue(static_cast<int>(source.speed_down()));
-    ui->speed_up->setValue(static_cast<int>(source.speed_up()));
-    set_checked(ui->hyster, source.hyster());
-    ui->hyster_value->setValue(source.hyster_value());
-    set_checked(ui->self, source.is_self());
-    set_checked(ui->square, source.is_square());
-    set_value(ui->zero_value, source.zero_value());
-    set_checked(ui->self_def, source.is_self_lim());
-    set_combo(ui->dsc_butt, source.butt().value(), false);
-    set_combo(ui->lim_type, source.lim_type().value(), false);
-    set_checked(ui->inv, source.is_inv());
-    set_text(ui->lim_str, source.lim_str());
-    set_text(ui->on_text, source.on_text());
-    set_text(ui->off_text, source.off_text());
-    ui->del_on->setValue(source.del_on());
-    ui->del_off->setValue(source.del_off());
-    spins = {ui->del_on->value(),     ui->del_off->value(), ui->hyster_value->value(), ui->m->value(),
-             ui->n->value(),          ui->speed_down->value(), ui->speed_up->value()};
-    set_chan_sett_page(get_combo(ui->orv_chan_type));
+    analog_ui->speed_down->setValue(static_cast<int>(source.speed_down()));
+    analog_ui->speed_up->setValue(static_cast<int>(source.speed_up()));
+    set_checked(analog_ui->hyster, source.hyster());
+    analog_ui->hyster_value->setValue(source.hyster_value());
+    set_checked(delays_ui->self, source.is_self());
+    set_checked(analog_ui->square, source.is_square());
+    set_value(analog_ui->zero_value, source.zero_value());
+    set_checked(dsc_ui->self_def, source.is_self_lim());
+    set_combo(dsc_ui->dsc_butt, source.butt().value(), false);
+    set_combo(dsc_ui->lim_type, source.lim_type().value(), false);
+    set_checked(dsc_ui->inv, source.is_inv());
+    set_text(dsc_ui->lim_str, source.lim_str());
+    set_text(dsc_ui->on_text, source.on_text());
+    set_text(dsc_ui->off_text, source.off_text());
+    delays_ui->del_on->setValue(source.del_on());
+    delays_ui->del_off->setValue(source.del_off());
+    spins = {delays_ui->del_on->value(),     delays_ui->del_off->value(), analog_ui->hyster_value->value(), analog_ui->m->value(),
+             analog_ui->n->value(),          analog_ui->speed_down->value(), analog_ui->speed_up->value()};
+    set_chan_sett_page(get_combo(orv_ui->orv_chan_type));
     update_ctrls();
+}
+
+void extern_chans_editor::update()
+{
+    make_whole();
+    list_editor::update();
 }
 
 void extern_chans_editor::show_readonly()
@@ -454,6 +547,7 @@ void extern_chans_editor::show_readonly()
 
 void extern_chans_editor::fill_list()
 {
+    make_whole();
     {
         QSignalBlocker block(list_);
         list_->clear();
@@ -470,7 +564,7 @@ void extern_chans_editor::fill_list()
         font.setWeight(devices[i].is_enabled() ? QFont::Bold : QFont::Normal);
         ui->devnum->setItemData(static_cast<int>(i), font, Qt::FontRole);
     }
-    fill_combo(ui->sc_lim_out, scale_out_definition::all());
+    fill_combo(analog_ui->sc_lim_out, scale_out_definition::all());
 }
 
 bool extern_chans_editor::is_active(int id) const
@@ -485,6 +579,7 @@ bool extern_chans_editor::is_valid(int id) const
 
 bool extern_chans_editor::apply_item(int id)
 {
+    make_whole();
     if (!is_valid(id))
         return true;
     return run_showing_error(this, [&] {
@@ -539,33 +634,34 @@ int extern_chans_editor::find(validator::record const& record)
 
 QWidget* extern_chans_editor::widget_for(validator::record const& record)
 {
+    make_whole();
     int const cause = record.cause();
     int const last_limit = extern_chan::CAUSE_LIMITS + static_cast<int>(extern_chan::LIMIT_COUNT) - 1;
     if (cause >= extern_chan::CAUSE_LIMITS && cause <= last_limit)
         return values[static_cast<std::size_t>(cause - extern_chan::CAUSE_LIMITS)];
     switch (cause) {
     case extern_chan::CAUSE_LOW:
-        return ui->Umin;
+        return analog_ui->Umin;
     case extern_chan::CAUSE_HIGH:
-        return ui->Umax;
+        return analog_ui->Umax;
     case extern_chan::CAUSE_DEVICE:
         return ui->devnum;
     case extern_chan::CAUSE_ZERO:
-        return ui->zero_value;
+        return analog_ui->zero_value;
     case extern_chan::CAUSE_SPEED_DOWN:
-        return ui->speed_down;
+        return analog_ui->speed_down;
     case extern_chan::CAUSE_SPEED_UP:
-        return ui->speed_up;
+        return analog_ui->speed_up;
     case extern_chan::CAUSE_M:
-        return ui->m;
+        return analog_ui->m;
     case extern_chan::CAUSE_N:
-        return ui->n;
+        return analog_ui->n;
     case extern_chan::CAUSE_HYSTER:
-        return ui->hyster_value;
+        return analog_ui->hyster_value;
     case input::CAUSE_DEL_ON:
-        return ui->del_on;
+        return delays_ui->del_on;
     case input::CAUSE_DEL_OFF:
-        return ui->del_off;
+        return delays_ui->del_off;
     case CAUSE_NAME:
         return ui->pos;
     default:
@@ -580,6 +676,7 @@ QObject* extern_chans_editor::aux_object()
 
 bool extern_chans_editor::is_modified()
 {
+    make_whole();
     int const id = current_id();
     return is_valid(id) && as_shown.edited(save(), dev.exts()[static_cast<std::size_t>(id)]);
 }
@@ -591,6 +688,7 @@ bool extern_chans_editor::has_content() const
 
 std::unique_ptr<unit> extern_chans_editor::copy()
 {
+    make_whole();
     return std::make_unique<extern_chan>(save());
 }
 

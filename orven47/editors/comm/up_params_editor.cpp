@@ -4,8 +4,6 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/comm/up_params.hpp"
 
-#include "uishared/shared_flags.hpp"
-
 namespace {
 
 constexpr int ROWS = 64;
@@ -15,18 +13,14 @@ constexpr int CAUSE_CHANNEL = 1;
 
 up_params_editor::up_params_editor(orven47& device, QWidget* parent)
     : channel_slots_editor(device, ROWS, static_cast<int>(up_params::MAX_PARAMS), parent)
-    , built_filtered(is_filter_disabled())
 {
 }
 
 up_params_editor::~up_params_editor() = default;
 
-bool up_params_editor::rebuilds()
+bool up_params_editor::follows_filter() const
 {
-    bool const filtered = is_filter_disabled();
-    bool const changed = filtered != built_filtered;
-    built_filtered = filtered;
-    return changed;
+    return true;
 }
 
 std::vector<unsigned> up_params_editor::stored() const

@@ -21,9 +21,5 @@ protected:
     void store(std::vector<unsigned> const& refs) override;
     std::vector<unsigned> defaults() const override;
     void show_view(QLabel* view) const override;
-    bool rebuilds() override;
-
-private:
-    // The filter the lists were last built with.
-    bool built_filtered;
+    bool follows_filter() const override;
 };

@@ -52,6 +52,10 @@ constexpr auto SIZED_BY_LENGTH = QComboBox::AdjustToMinimumContentsLengthWithIco
 
 bool sized_by_entries(QComboBox const* combo)
 {
+    // A box that is a window of its own is no field of a form: it holds a list other boxes show (a
+    // page's hidden model of its cells' entries), and its own width is never seen.
+    if (combo->isWindow())
+        return false;
     QComboBox::SizeAdjustPolicy const sizing = combo->sizeAdjustPolicy();
     return sizing == QComboBox::AdjustToContentsOnFirstShow
         || (sizing == SIZED_BY_LENGTH && combo->property(FITTED).toBool());

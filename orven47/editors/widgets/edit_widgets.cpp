@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <set>
 #include <vector>
 
 namespace {
@@ -98,8 +99,9 @@ void set_ip(QWidget* widget, ip_address const& address)
 void fill_units_combo(QWidget* widget, orven47 const& dev)
 {
     std::vector<std::wstring> units(std::begin(UNIT_PRESETS), std::end(UNIT_PRESETS));
-    auto add = [&units](std::wstring const& text) {
-        if (!text.empty() && std::find(units.begin(), units.end(), text) == units.end())
+    std::set<std::wstring> listed(units.begin(), units.end());
+    auto add = [&units, &listed](std::wstring const& text) {
+        if (!text.empty() && listed.insert(text).second)
             units.push_back(text);
     };
     for (int n = channel::FIRST_AI; n < channel::FIRST_AO; ++n)
@@ -113,9 +115,27 @@ void fill_units_combo(QWidget* widget, orven47 const& dev)
             add(ext->meas());
 
     QComboBox* combo = as_combo(widget);
-    combo->clear();
-    for (std::size_t i = 0; i < units.size(); ++i)
-        combo->addItem(editor_to_qstr(units[i]), static_cast<int>(i));
+    // Filled again for every unit a page shows: a list that holds these units already stays.
+    bool same = combo->count() == static_cast<int>(units.size());
+    for (int i = 0; same && i < combo->count(); ++i)
+        same = combo->itemData(i).toInt() == i && combo->itemText(i) == editor_to_qstr(units[static_cast<std::size_t>(i)]);
+    if (!same) {
+        combo->clear();
+        auto* const model = qobject_cast<QStandardItemModel*>(combo->model());
+        if (!model) {
+            for (std::size_t i = 0; i < units.size(); ++i)
+                combo->addItem(editor_to_qstr(units[i]), static_cast<int>(i));
+        } else {
+            // The rows as addItem makes them, joining the list at once: the box hears of them once.
+            QList<QStandardItem*> rows;
+            for (std::size_t i = 0; i < units.size(); ++i) {
+                auto* const row = new QStandardItem(editor_to_qstr(units[i]));
+                row->setData(static_cast<int>(i), Qt::UserRole);
+                rows << row;
+            }
+            model->invisibleRootItem()->insertRows(0, rows);
+        }
+    }
     if (QLineEdit* edit = combo->lineEdit())
         edit->setMaxLength(static_cast<int>(input::MEAS_SIZE));
 }

@@ -572,3 +572,84 @@ TEST_F(extern_chans_page, tooltips)
                                          "будет ли переопределяться \n\r вид сигнализации")}})
         EXPECT_EQ(w<QWidget>(t.widget)->toolTip(), t.text) << t.widget;
 }
+
+namespace {
+
+// The page's widgets that Tab may reach, in the order of the window's focus chain: by name, an unnamed
+// one (a spin box's own line edit) by its parent's name and its class.
+QStringList tab_chain(QWidget* page)
+{
+    QStringList chain;
+    QWidget* const start = page->window();
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        chain << (w->objectName().isEmpty()
+                      ? w->parentWidget()->objectName() + QLatin1Char('.') + QLatin1String(w->metaObject()->className())
+                      : w->objectName());
+    }
+    return chain;
+}
+
+} // namespace
+
+// Made ahead, the page makes its list and common fields, then its protocol groups, its analog group and
+// its discrete and delay groups as parts; a click that finds parts left makes them and shows the page as
+// one made whole: the same fields in the same Tab order, the same channels shown.
+TEST(extern_chans_page_made_ahead, a_click_with_parts_left_shows_what_a_page_made_whole_shows)
+{
+    device_pages whole_pages("externs.kvr5");
+    whole_pages.enter(PAGE);
+    auto* whole = whole_pages.page<extern_chans_editor>(PAGE);
+    ASSERT_NE(whole, nullptr);
+
+    device_pages ahead("externs.kvr5");
+    auto* staged = ahead.page<extern_chans_editor>(PAGE);
+    ASSERT_NE(staged, nullptr);
+    auto const has = [staged](char const* name) { return staged->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr; };
+    EXPECT_TRUE(has("pos"));
+    EXPECT_FALSE(has("orv_chan_type"));
+    ASSERT_TRUE(staged->make_next_part());
+    EXPECT_TRUE(has("orv_chan_type"));
+    EXPECT_TRUE(has("mod_addr"));
+    EXPECT_FALSE(has("ll"));
+    ahead.enter(PAGE);
+    EXPECT_FALSE(staged->make_next_part()) << "the click made the parts left";
+    EXPECT_TRUE(has("ll"));
+    EXPECT_TRUE(has("del_on"));
+
+    EXPECT_EQ(tab_chain(staged), tab_chain(whole));
+    EXPECT_GT(tab_chain(whole).size(), 40);
+    auto* const staged_list = named<QListWidget>(staged, "_list_editor_");
+    auto* const whole_list = named<QListWidget>(whole, "_list_editor_");
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        click_row(staged_list, row);
+        click_row(whole_list, row);
+        EXPECT_EQ(staged->save(), whole->save());
+        for (char const* stack : {"protocol_settings", "chan_sett_page"})
+            EXPECT_EQ(named<QStackedWidget>(staged, stack)->currentIndex(), named<QStackedWidget>(whole, stack)->currentIndex());
+        EXPECT_FALSE(staged->is_modified());
+    }
+
+    // Made whole ahead, three parts.
+    device_pages parts("externs.kvr5");
+    auto* made = parts.page<extern_chans_editor>(PAGE);
+    int count = 0;
+    while (made->make_next_part())
+        ++count;
+    EXPECT_EQ(count, 3);
+}
+
+// Going from a MODBUS channel to an ORVBUS one and back hides and shows rows of the analog group
+// (rescaling, square scale): the group's stack takes the height its rows need each time, with no gap.
+TEST_F(extern_chans_page, the_settings_stack_fits_the_rows_shown_for_each_protocol)
+{
+    auto* stack = w<QStackedWidget>("chan_sett_page");
+    for (int row : {1, 0, 1, 0}) {
+        SCOPED_TRACE(row);
+        select(row);
+        EXPECT_EQ(shown("mod_rescan"), row == 1);
+        EXPECT_EQ(stack->height(), stack->currentWidget()->sizeHint().height());
+    }
+}
