@@ -35,16 +35,12 @@ bool is_input_unit(unit const* u)
 
 // A form made after its page is set up as the page's own widgets were when the page was made: the wheel
 // and the Tab stops of its fields. It would take the window's last Tab stops: its stops are put right
-// after the tree instead, where they were when the forms came with the page. Qt moves no widget that
-// takes no focus, with its children, in the Tab order: the form takes Tab focus for the move only.
+// after the tree instead, where they were when the forms came with the page.
 void settle_form(QWidget* tree, QWidget* form)
 {
     init_scrolling(form);
     init_tab_stops(form);
-    Qt::FocusPolicy const policy = form->focusPolicy();
-    form->setFocusPolicy(Qt::TabFocus);
-    QWidget::setTabOrder(tree, form);
-    form->setFocusPolicy(policy);
+    place_tab_stops(tree, form);
 }
 
 } // namespace

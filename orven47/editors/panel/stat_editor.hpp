@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orven47/editors/staged_page.hpp"
 #include "orven47/model/panel/statistica.hpp"
 
 #include "uishared/editor.hpp"
@@ -21,7 +22,10 @@ class stat_editor;
 // per row (shown as combo boxes; only the cell being edited holds one), the toolbar that adds and removes items, and a line telling which panel users may view the
 // accounting data. The table is the page's state; the device's statistics change on apply and when an
 // item is added or removed (both apply the page first).
-class stat_editor : public QWidget, public editor
+//
+// Made ahead, the page fills the channel list of its cells as a part of its own; the first refresh
+// keeps it while the device is as it was.
+class stat_editor : public QWidget, public editor, public staged_page
 {
     Q_OBJECT
 
@@ -39,6 +43,9 @@ public:
     bool can_paste(unit const* u) override;
     void paste(unit const* u) override;
     bool navigate(validator::record const& record) override;
+
+    bool make_next_part() override;
+    void parts_outdated() override;
 
     // The device's statistics with the items of the table's rows. A stored channel that the channel
     // list does not offer is kept until the user picks another entry.
@@ -59,6 +66,7 @@ private:
     // The channel list the channel cells share, with an entry for each stored channel of s it does not
     // offer.
     void fill_channels(statistica const& s);
+    void fill_offered_channels();
     void add_row_cells(int row);
     // The cell shows the entry of its column's list with the value, if there is one.
     void show_value(int row, int column, int value);
@@ -73,4 +81,6 @@ private:
     std::unique_ptr<QComboBox> kinds;
     combo_cell_delegate* channel_cells = nullptr;
     combo_cell_delegate* kind_cells = nullptr;
+    // Whether a part filled the channels the list offers, for the next refresh to keep.
+    bool channels_ahead = false;
 };

@@ -35,6 +35,7 @@
 #include <QSplitter>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -307,21 +308,38 @@ void trends_editor::fill_list()
 {
     QSignalBlocker block(list_);
     list_->clear();
-    // The channel pickers: every section under its header, only active channels while those are the
-    // only ones shown.
-    {
-        QSignalBlocker quiet(ui->chan);
-        ui->chan->clear();
-        fill_inputs_combo(ui->chan, dev, 0, false, filter_active_input);
-        fill_aout_combo(dev, ui->chan, 0, false, filter_active_input);
-        fill_dout_combo(dev, ui->chan, 0, false, filter_active_output);
-        fill_extern_chans_combo(dev, ui->chan, 0, false, true, filter_active_extern_chan);
-    }
+    // Filled ahead for this refresh, the picker is taken as it is, once.
+    if (!std::exchange(channels_ahead, false))
+        fill_channels();
     trend_list const& trends = dev.trends();
     for (unsigned i = 0; i < trends.size(); ++i)
         add_list_item(list_, trends[i].name(), static_cast<int>(i), trends[i].is_enabled());
     show_memory(trends.total_memory_used());
     update_list_names();
+}
+
+void trends_editor::fill_channels()
+{
+    QSignalBlocker quiet(ui->chan);
+    ui->chan->clear();
+    fill_inputs_combo(ui->chan, dev, 0, false, filter_active_input);
+    fill_aout_combo(dev, ui->chan, 0, false, filter_active_input);
+    fill_dout_combo(dev, ui->chan, 0, false, filter_active_output);
+    fill_extern_chans_combo(dev, ui->chan, 0, false, true, filter_active_extern_chan);
+}
+
+bool trends_editor::make_next_part()
+{
+    if (channels_ahead)
+        return false;
+    fill_channels();
+    channels_ahead = true;
+    return true;
+}
+
+void trends_editor::parts_outdated()
+{
+    channels_ahead = false;
 }
 
 bool trends_editor::is_active(int id) const
