@@ -49,6 +49,13 @@ std::vector<staged_case> const staged_pages = {
     {"stat_tables_rights.kvr5", "Права доступа", 1},
 };
 
+// The channel pages make their forms ahead, one a part and the calculated channel's in two, and else
+// when a channel of the form's kind is first shown.
+std::vector<staged_case> const channel_pages = {
+    {"calcs.kvr5", "Физические каналы", 2},
+    {"calcs.kvr5", "Логические каналы", 3},
+};
+
 std::string described(QWidget const* w)
 {
     return std::string(w->metaObject()->className()) + '#' + w->objectName().toStdString();
@@ -94,13 +101,14 @@ strings shown(QWidget const* page)
     return all;
 }
 
-// The page's Tab stops in the order Tab reaches them, shown or not.
-std::vector<QWidget*> tab_stops(QWidget* page)
+// The Tab stops of the page's window in the order Tab reaches them, shown or not; with page_only those of
+// the page alone.
+std::vector<QWidget*> tab_stops(QWidget* page, bool page_only = true)
 {
     std::vector<QWidget*> stops;
     QWidget* const start = page->window();
     for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
-        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !in_view(w, page))
+        if ((!page_only || page->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus) && !in_view(w, page))
             stops.push_back(w);
     return stops;
 }
@@ -147,7 +155,9 @@ int make_ahead(device_pages& pages, char const* caption)
 
 TEST(pages_made_ahead, each_page_makes_its_parts_once)
 {
-    for (staged_case const& c : staged_pages) {
+    std::vector<staged_case> all = staged_pages;
+    all.insert(all.end(), channel_pages.begin(), channel_pages.end());
+    for (staged_case const& c : all) {
         device_pages pages(c.file);
         EXPECT_EQ(make_ahead(pages, c.caption), c.parts) << c.caption;
         EXPECT_EQ(make_ahead(pages, c.caption), 0) << c.caption;
@@ -205,6 +215,40 @@ TEST(pages_made_ahead, the_parts_keep_the_forms_tab_order)
         // The canvas's scroll area is no stop of its own, as the device editor sets up the page's forms.
         EXPECT_EQ(named<QWidget>(page, "canvas_area")->focusPolicy(), Qt::NoFocus) << ahead;
     }
+}
+
+// The calculated channel's form made in parts, another page made between them (a click meanwhile): Tab
+// goes through its formula page, its hand input's and its time program's in their order, with nothing
+// of the window between.
+TEST(pages_made_ahead, the_calculated_channels_form_made_in_parts_keeps_its_tab_order)
+{
+    device_pages pages("calcs.kvr5");
+    auto* staged = dynamic_cast<staged_page*>(pages.editor().page_at(pages.tab_of(QStringLiteral("Логические каналы"))));
+    ASSERT_NE(staged, nullptr);
+    EXPECT_TRUE(staged->make_next_part());
+    EXPECT_TRUE(staged->make_next_part());
+    ASSERT_NE(pages.editor().page_at(pages.tab_of(QStringLiteral("Тренды"))), nullptr);
+    EXPECT_TRUE(staged->make_next_part());
+    EXPECT_FALSE(staged->make_next_part());
+    pages.enter(QStringLiteral("Логические каналы"));
+    QWidget* const page = page_of(pages, "Логические каналы");
+    QWidget const* const form = page->findChild<QWidget*>(QStringLiteral("calcs_editor"));
+    ASSERT_NE(form, nullptr);
+    std::vector<QWidget*> const stops = tab_stops(page, false);
+    auto const first = std::find_if(stops.begin(), stops.end(), [form](QWidget const* w) { return form->isAncestorOf(w); });
+    auto const last = std::find_if(stops.rbegin(), stops.rend(), [form](QWidget const* w) { return form->isAncestorOf(w); });
+    ASSERT_NE(first, stops.end());
+    for (auto w = first; w != last.base(); ++w)
+        EXPECT_TRUE(form->isAncestorOf(*w)) << described(*w);
+    auto const at = [&stops](char const* name) {
+        return std::find_if(stops.begin(), stops.end(),
+                            [name](QWidget const* w) { return w->objectName() == QLatin1String(name); })
+            - stops.begin();
+    };
+    EXPECT_LT(at("formula"), at("const_xmin"));
+    EXPECT_LT(at("const_xmin"), at("const_grid"));
+    EXPECT_LT(at("const_grid"), at("task_xmin"));
+    EXPECT_LT(at("task_xmin"), static_cast<std::ptrdiff_t>(stops.size()));
 }
 
 namespace {

@@ -91,14 +91,22 @@ outputs_editor* hards_editor::outputs_form()
     return outputs;
 }
 
+bool hards_editor::make_calcs_part()
+{
+    if (calcs && calcs->is_whole())
+        return false;
+    // The calculated-channel form is larger still: its widgets come in parts of their own.
+    if (!calcs)
+        calcs = make_form<calcs_editor>(this, device, ui->stackedWidget, list_);
+    calcs->make_next_part();
+    if (calcs->is_whole())
+        settle_form(list_, calcs);
+    return true;
+}
+
 calcs_editor* hards_editor::calcs_form()
 {
-    if (!calcs) {
-        auto* made = make_form<calcs_editor>(this, device, ui->stackedWidget, list_);
-        // The calculated-channel form is larger still: its widgets come with its first use.
-        made->init_ui();
-        settle_form(list_, made);
-        calcs = made;
+    while (make_calcs_part()) {
     }
     return calcs;
 }
@@ -113,11 +121,7 @@ bool hards_editor::make_next_part()
         outputs_form();
         return true;
     }
-    if (!physical && !calcs) {
-        calcs_form();
-        return true;
-    }
-    return false;
+    return !physical && make_calcs_part();
 }
 
 // The forms go with the stack that owns them.
