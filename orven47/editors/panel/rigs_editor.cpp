@@ -26,7 +26,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -294,24 +293,10 @@ void rigs_editor::fill_output_combo(QComboBox* combo)
     fill_dout_combo(device, combo, 1, false, filter_active_output);
 }
 
-void rigs_editor::fill_outputs()
+void rigs_editor::fill_lists()
 {
     fill_output_combo(ui->logoff);
     fill_output_combo(ui->logon);
-}
-
-bool rigs_editor::make_next_part()
-{
-    if (outputs_ahead)
-        return false;
-    fill_outputs();
-    outputs_ahead = true;
-    return true;
-}
-
-void rigs_editor::parts_outdated()
-{
-    outputs_ahead = false;
 }
 
 // Showing and building a user.
@@ -329,7 +314,7 @@ void rigs_editor::load(rig const& user)
 
     // Filled by the refresh; a user shown before any refresh fills them first.
     if (ui->logon->count() == 0)
-        fill_outputs();
+        fill_lists();
     loaded_logoff = users.logoff;
     set_chan_combo(ui->logoff, output_value(users.logoff), 1);
 
@@ -501,9 +486,7 @@ void rigs_editor::fill_list()
         ::rig const& u = users.rig[static_cast<std::size_t>(i)];
         add_list_item(list_, u.full_name(), i, u.enabled);
     }
-    // Filled ahead for this refresh, the lists of outputs are taken as they are, once.
-    if (!std::exchange(outputs_ahead, false))
-        fill_outputs();
+    refill_lists();
 }
 
 bool rigs_editor::is_valid(int id) const

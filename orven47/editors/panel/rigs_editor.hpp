@@ -2,7 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/staged_page.hpp"
+#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/panel/rig.hpp"
 
@@ -32,7 +32,7 @@ class rigs_editor;
 // The logon and logoff lists of outputs are filled as the page is refreshed, for every user it shows
 // until the next refresh; made ahead, the page fills them as a part of its own, which the first refresh
 // keeps while the device is as it was.
-class rigs_editor : public list_editor, public staged_page
+class rigs_editor : public list_editor, public lists_part
 {
     Q_OBJECT
 
@@ -57,9 +57,6 @@ public:
     bool can_paste(unit const* u) override;
     void paste(unit const* u) override;
 
-    bool make_next_part() override;
-    void parts_outdated() override;
-
     // The user the widgets show. A password, logon channel or time-out the user has not edited stays
     // what the shown user holds, byte for byte.
     rig save() const;
@@ -83,7 +80,8 @@ private:
     void show_right(QTreeWidgetItem* node, int area, int value);
     void fill_auto_logon();
     void fill_output_combo(QComboBox* combo);
-    void fill_outputs();
+    // The logon and logoff lists.
+    void fill_lists() override;
     void update_controls();
     void on_enabled_clicked();
     void set_all_rights();
@@ -109,8 +107,6 @@ private:
     channel loaded_logoff;
     bool loading = false;
     std::map<int, std::unique_ptr<QComboBox>> rights_lists;
-    // Whether a part filled the lists of outputs, for the next refresh to keep.
-    bool outputs_ahead = false;
     // The user as the form showed it; only one edited since is stored.
     shown_item as_shown;
 };

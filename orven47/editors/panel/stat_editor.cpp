@@ -21,7 +21,6 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -71,21 +70,7 @@ stat_editor::~stat_editor()
     ui->data->setRowCount(0);
 }
 
-bool stat_editor::make_next_part()
-{
-    if (channels_ahead)
-        return false;
-    fill_offered_channels();
-    channels_ahead = true;
-    return true;
-}
-
-void stat_editor::parts_outdated()
-{
-    channels_ahead = false;
-}
-
-void stat_editor::fill_offered_channels()
+void stat_editor::fill_lists()
 {
     QComboBox* list = channels.get();
     list->clear();
@@ -98,9 +83,7 @@ void stat_editor::fill_offered_channels()
 void stat_editor::fill_channels(statistica const& s)
 {
     QComboBox* list = channels.get();
-    // Filled ahead for this refresh, the list is taken as it is, once.
-    if (!std::exchange(channels_ahead, false))
-        fill_offered_channels();
+    refill_lists();
     // A channel the list leaves out (an inactive one while those are hidden, one gone since) stays
     // what its item holds until the user picks another.
     for (unsigned i = 0; i < s.count(); ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/editors/staged_page.hpp"
+#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/panel/statistica.hpp"
 
 #include "uishared/editor.hpp"
@@ -25,7 +25,7 @@ class stat_editor;
 //
 // Made ahead, the page fills the channel list of its cells as a part of its own; the first refresh
 // keeps it while the device is as it was.
-class stat_editor : public QWidget, public editor, public staged_page
+class stat_editor : public QWidget, public editor, public lists_part
 {
     Q_OBJECT
 
@@ -43,9 +43,6 @@ public:
     bool can_paste(unit const* u) override;
     void paste(unit const* u) override;
     bool navigate(validator::record const& record) override;
-
-    bool make_next_part() override;
-    void parts_outdated() override;
 
     // The device's statistics with the items of the table's rows. A stored channel that the channel
     // list does not offer is kept until the user picks another entry.
@@ -66,7 +63,8 @@ private:
     // The channel list the channel cells share, with an entry for each stored channel of s it does not
     // offer.
     void fill_channels(statistica const& s);
-    void fill_offered_channels();
+    // The channels the list offers.
+    void fill_lists() override;
     void add_row_cells(int row);
     // The cell shows the entry of its column's list with the value, if there is one.
     void show_value(int row, int column, int value);
@@ -81,6 +79,4 @@ private:
     std::unique_ptr<QComboBox> kinds;
     combo_cell_delegate* channel_cells = nullptr;
     combo_cell_delegate* kind_cells = nullptr;
-    // Whether a part filled the channels the list offers, for the next refresh to keep.
-    bool channels_ahead = false;
 };

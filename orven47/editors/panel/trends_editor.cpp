@@ -35,7 +35,6 @@
 #include <QSplitter>
 
 #include <exception>
-#include <utility>
 
 namespace {
 
@@ -308,9 +307,7 @@ void trends_editor::fill_list()
 {
     QSignalBlocker block(list_);
     list_->clear();
-    // Filled ahead for this refresh, the picker is taken as it is, once.
-    if (!std::exchange(channels_ahead, false))
-        fill_channels();
+    refill_lists();
     trend_list const& trends = dev.trends();
     for (unsigned i = 0; i < trends.size(); ++i)
         add_list_item(list_, trends[i].name(), static_cast<int>(i), trends[i].is_enabled());
@@ -318,7 +315,7 @@ void trends_editor::fill_list()
     update_list_names();
 }
 
-void trends_editor::fill_channels()
+void trends_editor::fill_lists()
 {
     QSignalBlocker quiet(ui->chan);
     ui->chan->clear();
@@ -326,20 +323,6 @@ void trends_editor::fill_channels()
     fill_aout_combo(dev, ui->chan, 0, false, filter_active_input);
     fill_dout_combo(dev, ui->chan, 0, false, filter_active_output);
     fill_extern_chans_combo(dev, ui->chan, 0, false, true, filter_active_extern_chan);
-}
-
-bool trends_editor::make_next_part()
-{
-    if (channels_ahead)
-        return false;
-    fill_channels();
-    channels_ahead = true;
-    return true;
-}
-
-void trends_editor::parts_outdated()
-{
-    channels_ahead = false;
 }
 
 bool trends_editor::is_active(int id) const

@@ -2,7 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/staged_page.hpp"
+#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/panel/trend.hpp"
 
 #include <memory>
@@ -23,7 +23,7 @@ class trends_editor;
 //
 // Made ahead, the page fills its channel picker as a part of its own; the first refresh keeps it while
 // the device is as it was.
-class trends_editor : public list_editor, public staged_page
+class trends_editor : public list_editor, public lists_part
 {
     Q_OBJECT
 
@@ -50,9 +50,6 @@ public:
     bool can_paste(unit const* u) override;
     void paste(unit const* u) override;
 
-    bool make_next_part() override;
-    void parts_outdated() override;
-
     // The form as a trend, and a trend into the form.
     trend save() const;
     void load(trend const& source);
@@ -69,7 +66,7 @@ private:
     void copy_from_channel();
     // The channel picker: every section under its header, only active channels while those are the only
     // ones shown.
-    void fill_channels();
+    void fill_lists() override;
     // Refills the lengths and selects value, or the first length when the table lacks it.
     void fill_lengths(int value);
     // The share of the trend memory used, on the page and (free) in the main window's status bar.
@@ -86,6 +83,4 @@ private:
     std::wstring shown_pos;
     // The trend as the form showed it; only one edited since is stored.
     shown_item as_shown;
-    // Whether a part filled the channel picker, for the next refresh to keep.
-    bool channels_ahead = false;
 };
