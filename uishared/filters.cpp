@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QTimeEdit>
 
+#include <vector>
+
 namespace {
 
 bool tooltips_on = true;
@@ -80,6 +82,39 @@ void install_filter(QWidget* root)
 void init_scrolling(QWidget* root)
 {
     install_wheel_filters<Wheel_ignore, QComboBox, QDoubleSpinBox, QListView, QListWidget, QSpinBox, QTimeEdit>(root);
+}
+
+void place_tab_stops(QWidget* before, QWidget* part)
+{
+    if (!before || !part || before->window() != part->window())
+        return;
+    // The stops of both in the window's Tab order; the last of before's is the one the part follows.
+    QWidget* after = nullptr;
+    std::vector<QWidget*> stops;
+    QWidget* const window = part->window();
+    QWidget* w = window;
+    do {
+        if (w->focusPolicy() != Qt::NoFocus) {
+            if (w == before || before->isAncestorOf(w))
+                after = w;
+            else if (w == part || part->isAncestorOf(w))
+                stops.push_back(w);
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != window);
+    if (!after)
+        return;
+    // One after the other. A widget whose focus goes to a child of its own (a spin box's line edit) takes
+    // that child along.
+    QWidget* compound = nullptr;
+    for (QWidget* stop : stops) {
+        if (compound && compound->isAncestorOf(stop))
+            continue;
+        QWidget::setTabOrder(after, stop);
+        after = stop;
+        QWidget* const proxy = stop->focusProxy();
+        compound = proxy && stop->isAncestorOf(proxy) ? stop : nullptr;
+    }
 }
 
 void init_cursors(QWidget* root)

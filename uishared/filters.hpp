@@ -18,6 +18,10 @@ UISHARED_EXPORT void init_scrolling(QWidget* root);
 // own (a Tab into it would show nothing; the field Tab reaches in it is scrolled into view all the same),
 // and a text edit passes Tab on to the next field rather than typing a tab into its text.
 UISHARED_EXPORT void init_tab_stops(QWidget* root);
+// The Tab stops of part (a widget made after the rest of its form, with what it holds) follow those of
+// before and its children: Tab reaches them where the part stands in the form, not at the window's end,
+// where a widget made later joins the Tab order.
+UISHARED_EXPORT void place_tab_stops(QWidget* before, QWidget* part);
 // Check and radio boxes below root show a pointing hand.
 UISHARED_EXPORT void init_cursors(QWidget* root);
 // A white, automatically filled background for the area and its viewport.

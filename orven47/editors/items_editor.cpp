@@ -92,8 +92,11 @@ void items_editor::change_item(std::optional<int> left, std::optional<int> enter
             update_item(*left);
         }
         if (entered) {
-            if (is_valid(*entered))
+            if (is_valid(*entered)) {
                 load_item(*entered);
+                ++change_loads;
+                change_loaded = *entered;
+            }
             remembered = *entered;
         }
         show_panel();
@@ -141,8 +144,10 @@ void items_editor::update()
         expl->show();
         view_->hide();
         fill_list();
+        unsigned const loads = change_loads;
         reselect();
-        if (is_valid(remembered))
+        // An item made current anew was loaded as it became current; one current already is loaded here.
+        if (is_valid(remembered) && (change_loads == loads || change_loaded != remembered))
             load_item(remembered);
         // A list refilled quietly may leave no item current without telling.
         show_panel();

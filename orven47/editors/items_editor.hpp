@@ -110,6 +110,10 @@ private:
     void hold_on(int left);
 
     int remembered = -1;
+    // The loads change_item made and the item it loaded last: a refresh loads its item again only when
+    // making it current loaded nothing (it was current already).
+    unsigned change_loads = 0;
+    int change_loaded = -1;
     // Set by an apply whose item was refused, for apply_edits.
     bool refused = false;
     // The page's list or tree of items.

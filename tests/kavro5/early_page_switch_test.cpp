@@ -94,10 +94,11 @@ protected:
         ASSERT_TRUE(QMetaObject::invokeMethod(ed, "on_ahead_turn", Qt::DirectConnection));
     }
 
-    // Turns until the page of tab index is made (and not yet shown the device).
+    // Turns until the page of tab index is made (and not yet shown the device). A page ahead of it takes
+    // a turn for each of its steps: its making, each of its parts, its refresh and its drawing.
     void build_until_made(int index)
     {
-        for (int turn = 0; turn < 100 && is_stand_in(index); ++turn)
+        for (int turn = 0; turn < 1000 && is_stand_in(index); ++turn)
             ASSERT_NO_FATAL_FAILURE(ahead_turn());
         ASSERT_FALSE(is_stand_in(index)) << index;
     }

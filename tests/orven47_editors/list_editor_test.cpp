@@ -154,6 +154,38 @@ TEST_F(list_editor_fixture, update_reselects_the_remembered_item_or_falls_back_t
     EXPECT_EQ(out_of_range_ids(log, 2), strings{});
 }
 
+// A refresh shows its item once: the item made current anew was loaded as it became current, and one
+// that stayed current (a list kept as it was) is loaded by the refresh itself.
+TEST_F(list_editor_fixture, a_refresh_loads_its_item_once)
+{
+    page->update();
+    EXPECT_EQ(entries_starting(log, "load_item"), strings{"load_item 0"});
+    click(2);
+    log.clear();
+    page->update();
+    EXPECT_EQ(entries_starting(log, "load_item"), strings{"load_item 2"});
+
+    class kept_list_page : public test_list_page
+    {
+    public:
+        using test_list_page::test_list_page;
+        void fill_list() override
+        {
+            if (list_->count() == 0)
+                test_list_page::fill_list();
+        }
+    };
+    page_log kept_log;
+    kept_list_page kept(units, kept_log);
+    kept.update();
+    kept.select_id(1, true);
+    units[1].value = 21;
+    kept_log.clear();
+    kept.update();
+    EXPECT_EQ(entries_starting(kept_log, "load_item"), strings{"load_item 1"});
+    EXPECT_EQ(kept.edit->text(), "21");
+}
+
 TEST_F(list_editor_fixture, an_empty_list_loads_and_stores_nothing)
 {
     units.clear();

@@ -34,7 +34,6 @@ analog_input_editor::analog_input_editor(orven47& device, QWidget* parent, reado
     , device(device)
     , dsc_ctrl(device, nullptr)
     , scaled_ctrl(device)
-    , coeff_dlg(parent, device)
     , parent(parent)
     , ro(ro)
 {
@@ -168,7 +167,9 @@ void analog_input_editor::load(analog_input const* in)
     widgets.brk->setChecked(in->is_break());
     widgets.m->setValue(in->m());
     widgets.n->setValue(in->n());
-    coeff_dlg.set_input(*in);
+    shown_points = {in->coeff_point(0), in->coeff_point(1)};
+    if (coeff_dlg)
+        coeff_dlg->set_input(*in);
 
     // The time field keeps a usable time while the filter is off.
     widgets.has_flt->setChecked(in->filter() != 0);
@@ -239,9 +240,13 @@ std::unique_ptr<analog_input> analog_input_editor::save()
     out->set_precision(analog_input::precision_type(get_combo(widgets.prec)));
 
     out->set_dsc(t == adef::cur && widgets.emul_dsc->isChecked() ? dsc_ctrl.save() : nullptr);
-    for (unsigned i = 0; i < 2; ++i)
-        out->set_coeff_point(i, {real(coeff_dlg.real_value(static_cast<int>(i))),
-                                 real(coeff_dlg.shown_value(static_cast<int>(i)))});
+    for (unsigned i = 0; i < 2; ++i) {
+        if (coeff_dlg)
+            out->set_coeff_point(i, {real(coeff_dlg->real_value(static_cast<int>(i))),
+                                     real(coeff_dlg->shown_value(static_cast<int>(i)))});
+        else
+            out->set_coeff_point(i, shown_points[i]);
+    }
     return out;
 }
 
@@ -320,11 +325,13 @@ void analog_input_editor::calc_coeffs_clicked(bool)
 {
     try {
         if (std::unique_ptr<analog_input> const edited = save()) {
-            coeff_dlg.set_input(*edited);
-            coeff_dlg.show_values();
-            if (coeff_dlg.exec() == QDialog::Accepted) {
-                widgets.m->setValue(coeff_dlg.new_m());
-                widgets.n->setValue(coeff_dlg.new_n());
+            if (!coeff_dlg)
+                coeff_dlg = std::make_unique<coeff_editor>(parent.data(), device);
+            coeff_dlg->set_input(*edited);
+            coeff_dlg->show_values();
+            if (coeff_dlg->exec() == QDialog::Accepted) {
+                widgets.m->setValue(coeff_dlg->new_m());
+                widgets.n->setValue(coeff_dlg->new_n());
             }
         }
     } catch (std::exception const& e) {

@@ -3,10 +3,12 @@
 #include "orven47/editors/channels/coeff_editor.hpp"
 #include "orven47/editors/channels/discrete_input_editor.hpp"
 #include "orven47/editors/channels/scaled_input_editor.hpp"
+#include "orven47/model/channels/analog_input.hpp"
 
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <memory>
 
 class QAbstractButton;
@@ -107,7 +109,10 @@ private:
     int chan = -1;
     discrete_input_editor dsc_ctrl;
     scaled_input_editor scaled_ctrl;
-    coeff_editor coeff_dlg;
+    // The calibration dialog, made when first opened: until then the points of the input shown stand
+    // for what it holds.
+    std::unique_ptr<coeff_editor> coeff_dlg;
+    std::array<analog_input::coeff_pair, 2> shown_points{};
     QPointer<QWidget> parent;
     readonly_switch const* ro = nullptr;
     analog_input_widgets widgets;

@@ -35,16 +35,12 @@ bool is_input_unit(unit const* u)
 
 // A form made after its page is set up as the page's own widgets were when the page was made: the wheel
 // and the Tab stops of its fields. It would take the window's last Tab stops: its stops are put right
-// after the tree instead, where they were when the forms came with the page. Qt moves no widget that
-// takes no focus, with its children, in the Tab order: the form takes Tab focus for the move only.
+// after the tree instead, where they were when the forms came with the page.
 void settle_form(QWidget* tree, QWidget* form)
 {
     init_scrolling(form);
     init_tab_stops(form);
-    Qt::FocusPolicy const policy = form->focusPolicy();
-    form->setFocusPolicy(Qt::TabFocus);
-    QWidget::setTabOrder(tree, form);
-    form->setFocusPolicy(policy);
+    place_tab_stops(tree, form);
 }
 
 } // namespace
@@ -95,14 +91,22 @@ outputs_editor* hards_editor::outputs_form()
     return outputs;
 }
 
+bool hards_editor::make_calcs_part()
+{
+    if (calcs && calcs->is_whole())
+        return false;
+    // The calculated-channel form is larger still: its widgets come in parts of their own.
+    if (!calcs)
+        calcs = make_form<calcs_editor>(this, device, ui->stackedWidget, list_);
+    calcs->make_next_part();
+    if (calcs->is_whole())
+        settle_form(list_, calcs);
+    return true;
+}
+
 calcs_editor* hards_editor::calcs_form()
 {
-    if (!calcs) {
-        auto* made = make_form<calcs_editor>(this, device, ui->stackedWidget, list_);
-        // The calculated-channel form is larger still: its widgets come with its first use.
-        made->init_ui();
-        settle_form(list_, made);
-        calcs = made;
+    while (make_calcs_part()) {
     }
     return calcs;
 }
@@ -117,11 +121,7 @@ bool hards_editor::make_next_part()
         outputs_form();
         return true;
     }
-    if (!physical && !calcs) {
-        calcs_form();
-        return true;
-    }
-    return false;
+    return !physical && make_calcs_part();
 }
 
 // The forms go with the stack that owns them.

@@ -56,8 +56,8 @@ public:
     void paste(unit const* u) override;
 
     // The forms not made yet, one a part: the input form (on the physical page), the output form, the
-    // calculated-channel form (on the logical page). A form a page never shows is made when first asked
-    // for.
+    // calculated-channel form in its two parts (on the logical page). A form a page never shows is made
+    // when first asked for.
     bool make_next_part() override;
 
 public slots:
@@ -80,6 +80,8 @@ private:
     inputs_editor* inputs_form();
     outputs_editor* outputs_form();
     calcs_editor* calcs_form();
+    // The next part of the calculated-channel form, settled in the page once whole; false when it is.
+    bool make_calcs_part();
 
     orven47& device;
     std::unique_ptr<Ui::hards_editor> ui;

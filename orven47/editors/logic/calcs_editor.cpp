@@ -2,12 +2,15 @@
 #include "orven47/editors/module_resources.hpp"
 
 #include "ui_calcs_editor.h"
+#include "ui_calcs_input.h"
+#include "ui_calcs_task.h"
 
 #include "orven47/editors/widgets/LimitTextDelegate.hpp"
 #include "orven47/editors/logic/calc_grids.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
+#include "orven47/editors/widgets/form_containers.hpp"
 #include "orven47/editors/shown_item.hpp"
 #include "orven47/model/logic/calc_modules.hpp"
 #include "orven47/model/channel.hpp"
@@ -123,6 +126,14 @@ private:
 
 } // namespace
 
+// The form's widgets: the form with its formula page, and the pages of a hand input and of a time
+// program made into its stack of pages after it.
+struct calcs_editor::form : Ui::calcs_editor, Ui::calcs_input, Ui::calcs_task
+{
+    form_page* page_input = nullptr;
+    form_page* page_task = nullptr;
+};
+
 calcs_editor::calcs_editor(orven47& device, QWidget* parent)
     : QWidget(parent)
     , device(device)
@@ -133,15 +144,28 @@ calcs_editor::calcs_editor(orven47& device, QWidget* parent)
 
 calcs_editor::~calcs_editor() = default;
 
+bool calcs_editor::make_next_part()
+{
+    if (made)
+        return false;
+    if (!ui)
+        build_form();
+    else
+        build_pages();
+    return true;
+}
+
 void calcs_editor::init_ui()
 {
-    std::call_once(built, [this] { build_form(); });
+    while (make_next_part()) {
+    }
 }
 
 void calcs_editor::build_form()
 {
-    ui = std::make_unique<Ui::calcs_editor>();
-    ui->setupUi(this);
+    auto built = std::make_unique<form>();
+    built->Ui::calcs_editor::setupUi(this);
+    ui = std::move(built);
 
     chan_ctrl.init(ui->caption, ui->enabled, ui->pos, ui->meas, ui->del_on, ui->del_off, ui->arch, ui->alarm,
                    ui->self);
@@ -170,7 +194,6 @@ void calcs_editor::build_form()
 
     fill_combo(ui->type, calc_type_definition::all());
     fill_combo(ui->precision, precision_definition::all());
-    fill_combo(ui->const_precision, precision_definition::all());
     ui->sc_out->clear();
     ui->sc_out->addItem(QStringLiteral("Предельное значение"), 0);
     ui->sc_out->addItem(QStringLiteral("Недостоверное значение"), 1);
@@ -183,6 +206,27 @@ void calcs_editor::build_form()
     ui->m->setRange(-99, 99);
     ui->n->setRange(-99, 99);
 
+    connect_signals();
+
+    // Scale and set-point fields have theirs from the scaled-input controller.
+    for (QLineEdit* edit : {ui->init, ui->hyster_value})
+        set_double7_validator(edit, this, VALUE_MIN, VALUE_MAX);
+
+    init_scroll_area(ui->editor);
+    readonly.attach(ui->editor->widget());
+}
+
+void calcs_editor::build_pages()
+{
+    // Made in the stack after the formula's page, as the form had them. Their Tab stops follow the
+    // formula page's, being made after them; the channels page puts the whole form's in its place.
+    ui->page_input = new form_page(ui->pages);
+    ui->Ui::calcs_input::setupUi(ui->page_input);
+    ui->page_task = new form_page(ui->pages);
+    ui->Ui::calcs_task::setupUi(ui->page_task);
+
+    fill_combo(ui->const_precision, precision_definition::all());
+
     auto* delegate = new LimitTextDelegate(this);
     ui->const_grid->setItemDelegateForColumn(0, delegate);
     ui->const_grid->setItemDelegateForColumn(1, delegate);
@@ -192,15 +236,13 @@ void calcs_editor::build_form()
         grid->setColumnWidth(1, 200);
     }
 
-    connect_signals();
+    connect_page_signals();
 
-    // Scale and set-point fields have theirs from the scaled-input controller.
-    for (QLineEdit* edit : {ui->init, ui->const_xmin, ui->const_xmax, ui->const_init, ui->const_step, ui->task_xmin,
-                            ui->task_xmax, ui->task_init, ui->hyster_value})
+    for (QLineEdit* edit : {ui->const_xmin, ui->const_xmax, ui->const_init, ui->const_step, ui->task_xmin,
+                            ui->task_xmax, ui->task_init})
         set_double7_validator(edit, this, VALUE_MIN, VALUE_MAX);
 
-    init_scroll_area(ui->editor);
-    readonly.attach(ui->editor->widget());
+    made = true;
     calibr_changed();
     init_scrolling(this);
     init_tab_stops(this);
@@ -214,17 +256,10 @@ void calcs_editor::connect_signals()
     // A key in the formula changes only what the formula shows (prepare_fml below): the rest of the form
     // does not depend on its text.
     connect(ui->type, QOverload<int>::of(&QComboBox::activated), this, refresh);
-    connect(ui->is_const_points, &QCheckBox::toggled, this, refresh);
     connect(ui->hyster, &QCheckBox::toggled, this, refresh);
 
     connect(ui->formula_nav, &QListWidget::itemDoubleClicked, this, &calcs_editor::sel_fml);
     new item_keys(ui->formula_nav, &calcs_editor::sel_fml, this);
-    connect(ui->const_xmin, &QLineEdit::textChanged, this, &calcs_editor::update_const_grid);
-    connect(ui->const_xmax, &QLineEdit::textChanged, this, &calcs_editor::update_const_grid);
-    connect(ui->const_points_cnt, &QSpinBox::textChanged, this, &calcs_editor::update_const_grid);
-    connect(ui->task_xmin, &QLineEdit::textChanged, this, &calcs_editor::update_task_grid);
-    connect(ui->task_xmax, &QLineEdit::textChanged, this, &calcs_editor::update_task_grid);
-    connect(ui->task_points_cnt, &QSpinBox::textChanged, this, &calcs_editor::update_task_grid);
     // After the refresh above: the source switch reads the page that was shown.
     connect(ui->type, QOverload<int>::of(&QComboBox::activated), this, &calcs_editor::switch_source);
     connect(ui->enabled, &QGroupBox::clicked, this, &calcs_editor::on_enable_clicked);
@@ -233,8 +268,19 @@ void calcs_editor::connect_signals()
     connect(ui->calibr, QOverload<int>::of(&QComboBox::activated), this, &calcs_editor::calibr_changed);
     connect(ui->enabled, &QGroupBox::toggled, this, &calcs_editor::update_sel_name);
     connect(ui->pos, &MultiLineEdit::textEdited, this, &calcs_editor::update_sel_name);
-    connect(ui->values_to_names, &QPushButton::pressed, this, &calcs_editor::const_copy_values_to_names);
     connect(ui->comment, &QTextEdit::textChanged, this, [this] { limit_qtext_edit_len(ui->comment, COMMENT_SIZE); });
+}
+
+void calcs_editor::connect_page_signals()
+{
+    connect(ui->is_const_points, &QCheckBox::toggled, this, [this] { calibr_changed(); });
+    connect(ui->const_xmin, &QLineEdit::textChanged, this, &calcs_editor::update_const_grid);
+    connect(ui->const_xmax, &QLineEdit::textChanged, this, &calcs_editor::update_const_grid);
+    connect(ui->const_points_cnt, &QSpinBox::textChanged, this, &calcs_editor::update_const_grid);
+    connect(ui->task_xmin, &QLineEdit::textChanged, this, &calcs_editor::update_task_grid);
+    connect(ui->task_xmax, &QLineEdit::textChanged, this, &calcs_editor::update_task_grid);
+    connect(ui->task_points_cnt, &QSpinBox::textChanged, this, &calcs_editor::update_task_grid);
+    connect(ui->values_to_names, &QPushButton::pressed, this, &calcs_editor::const_copy_values_to_names);
 }
 
 void calcs_editor::init_tooltips()
@@ -295,7 +341,7 @@ calc_input* calcs_editor::model_channel(int id)
 
 void calcs_editor::load(calc_input const& c)
 {
-    if (!ui)
+    if (!made)
         return;
     int const id = channel(c).number();
     // The formula's status holds its height while one channel's formula is typed.
@@ -420,7 +466,7 @@ calc_input calcs_editor::save_as(int source)
 
 calc_input calcs_editor::save()
 {
-    if (!ui)
+    if (!made)
         return work;
     return save_as(get_combo(ui->type));
 }
@@ -428,7 +474,7 @@ calc_input calcs_editor::save()
 bool calcs_editor::is_modified()
 {
     calc_input const* model = model_channel(cur);
-    if (!model || !ui)
+    if (!model || !made)
         return false;
     try {
         return !saved_alike(save(), *model);
@@ -439,7 +485,7 @@ bool calcs_editor::is_modified()
 
 bool calcs_editor::apply(int id)
 {
-    if (!ui || !model_channel(id) || !readonly.allows_writes())
+    if (!made || !model_channel(id) || !readonly.allows_writes())
         return true;
     try {
         channel(id).set_calc(device, save_as(cur_source));
@@ -470,7 +516,7 @@ void calcs_editor::switch_source(int)
 
 void calcs_editor::calibr_changed(int)
 {
-    if (!ui)
+    if (!made)
         return;
     ui->values_to_names->setEnabled(is_checked(ui->is_const_points));
     enable_combo_item(ui->type, tdef::task, !on_output_board(cur));
@@ -602,7 +648,7 @@ void calcs_editor::paste(unit const& u)
 {
     auto const* source = dynamic_cast<calc_input const*>(&u);
     calc_input* target = model_channel(cur);
-    if (!ui || !source || !target || !readonly.allows_writes())
+    if (!made || !source || !target || !readonly.allows_writes())
         return;
     calc_input pasted(*source);
     target->swap(pasted);
@@ -613,7 +659,7 @@ void calcs_editor::paste(unit const& u)
 
 QWidget* calcs_editor::widget_for(validator::record const& r)
 {
-    if (!ui)
+    if (!made)
         return nullptr;
     if (r.cause() == CAUSE_NAME)
         return chan_ctrl.name_field();

@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <mutex>
 
 class QComboBox;
 class QListWidgetItem;
@@ -19,10 +18,6 @@ class QTextBrowser;
 class QTreeWidget;
 class orven47;
 class unit;
-
-namespace Ui {
-class calcs_editor;
-}
 
 // The form of one calculated channel: its value comes from a formula, from a value set by hand (free
 // or from a list of named values) or from a time program, and on an analog-output board it also sets
@@ -43,10 +38,15 @@ public:
     calcs_editor(orven47& device, QWidget* parent);
     ~calcs_editor() override;
 
-    // The channels page's tree, whose captions the form keeps current; set before init_ui.
+    // The channels page's tree, whose captions the form keeps current; set before the form is made.
     void set_tree(QTreeWidget* t) { tree = t; }
-    // Builds the form, once; a failure reaches the caller and the next call tries again.
+    // Makes the next part of the form left, the form with its formula page, then the pages of a hand
+    // input and of a time program; false (having made nothing) once the form is whole. A failure reaches
+    // the caller and the next call tries the part again.
+    bool make_next_part();
+    // Makes the parts left: the form is whole. The form shows and stores nothing until it is.
     void init_ui();
+    bool is_whole() const { return made; }
 
     // Shows c (a channel of the device, numbered) and makes it the current one.
     void load(calc_input const& c);
@@ -89,7 +89,9 @@ private:
     // Not a slot: the form's automatic connections would look for a widget named "enable".
     void on_enable_clicked();
     void build_form();
+    void build_pages();
     void connect_signals();
+    void connect_page_signals();
     void init_tooltips();
 
     // The device's channel of an id, null when it has none.
@@ -118,8 +120,10 @@ private:
 
     int cur = -1;
     QTreeWidget* tree = nullptr;
-    std::once_flag built;
-    std::unique_ptr<Ui::calcs_editor> ui;
+    struct form;
+    std::unique_ptr<form> ui;
+    // Whether the form is whole.
+    bool made = false;
     orven47& device;
     int cur_source = calc_type_definition::fml;
     calc_input work;

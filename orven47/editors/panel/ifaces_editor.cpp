@@ -1,6 +1,7 @@
 #include "orven47/editors/panel/ifaces_editor.hpp"
 
 #include "ui_ifaces_editor.h"
+#include "ui_ifaces_states.h"
 
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFont>
+#include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
 #include <QPixmap>
@@ -36,6 +38,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
@@ -216,10 +219,6 @@ ifaces_editor::ifaces_editor(orven47& device, QWidget* parent)
     toolbar = new units_toolbar(this, true);
     init(ui->view, ui->expl, ui->list);
 
-    page_views = {ui->table1, ui->table2, ui->table3, ui->table4};
-    page_names = {ui->cp1, ui->cp2, ui->cp3, ui->cp4};
-    page_boxes = {ui->group1, ui->group2, ui->group3, ui->group4};
-
     ui->pos->setMaxLength(static_cast<int>(iface_group::POS_WIDTH));
     ui->off->setRange(0, static_cast<int>((FULL - OFFSET_STEP) / OFFSET_STEP));
     ui->off->setSingleStep(1);
@@ -261,17 +260,50 @@ ifaces_editor::ifaces_editor(orven47& device, QWidget* parent)
     connect(ui->period, &QSlider::valueChanged, this, &ifaces_editor::on_period_changed);
     connect(ui->pos, &QLineEdit::textEdited, this, &ifaces_editor::update_sel_name);
 
-    state_screen_group_delegate::views const views = {ui->table1, ui->table2, ui->table3, ui->table4};
+    init_scrolling(this);
+    init_tab_stops(this);
+    // As without a group: what only a group shows stays hidden until one is shown, and the page's first
+    // showing (a kind node current) lays out and draws none of it.
+    update_ctrls();
+}
+
+ifaces_editor::~ifaces_editor() = default;
+
+bool ifaces_editor::make_next_part()
+{
+    if (states)
+        return false;
+    make_state_pages();
+    return true;
+}
+
+void ifaces_editor::make_state_pages()
+{
+    // Made in the panel, below the table and its placement and above the users' line, where the form
+    // had it; hidden as the panel hides it until a state group is shown.
+    auto* frame = new QFrame(ui->editor);
+    states = std::make_unique<Ui::ifaces_states>();
+    states->setupUi(frame);
+    page_views = {states->table1, states->table2, states->table3, states->table4};
+    page_names = {states->cp1, states->cp2, states->cp3, states->cp4};
+    page_boxes = {states->group1, states->group2, states->group3, states->group4};
+    for (QWidget* box : page_boxes)
+        box->hide();
+    ui->editor_layout->insertWidget(ui->editor_layout->indexOf(ui->rigs), frame);
+    if (ui->editor->isVisible())
+        frame->show();
+
+    state_screen_group_delegate::views const views = {page_views[0], page_views[1], page_views[2], page_views[3]};
     for (std::size_t p = 0; p < views.size(); ++p) {
         delegates[p] = new state_screen_group_delegate(this, views, views[p]);
         views[p]->setItemDelegate(delegates[p]);
     }
 
-    init_scrolling(this);
-    init_tab_stops(this);
+    init_scrolling(frame);
+    init_tab_stops(frame);
+    // Tab reaches them after the placement's sliders, where the frame stands in the panel.
+    place_tab_stops(ui->placement, frame);
 }
-
-ifaces_editor::~ifaces_editor() = default;
 
 // The tree.
 
@@ -395,6 +427,9 @@ bool ifaces_editor::is_modified()
 
 void ifaces_editor::update()
 {
+    // The state pages, when the page was not made ahead.
+    while (make_next_part()) {
+    }
     tree_editor::update();
     toolbar->setVisible(true);
 }
@@ -735,6 +770,8 @@ void ifaces_editor::save_group(analog_group& g) const
 
 void ifaces_editor::load_group(state_group const& g)
 {
+    while (make_next_part()) {
+    }
     set_text(ui->pos, g.pos());
     for (unsigned p = 0; p < state_group::MAX_GROUPS; ++p) {
         // set_model disposes of the model shown before.
@@ -755,6 +792,9 @@ void ifaces_editor::load_group(state_group const& g)
 void ifaces_editor::save_group(state_group& g) const
 {
     g.set_pos(get_wstring(ui->pos));
+    // Pages never made never showed the group.
+    if (!states)
+        return;
     for (unsigned p = 0; p < state_group::MAX_GROUPS; ++p) {
         g.set_tpos(p, get_wstring(page_names[p]));
         auto const* model = qobject_cast<state_screen_group_model const*>(page_views[p]->model());
@@ -949,7 +989,8 @@ void ifaces_editor::update_ctrls()
     }
     visible_if(ui->placement, group && kind == display_type_definition::trends);
     for (QWidget* box : page_boxes)
-        visible_if(box, group && kind == display_type_definition::states);
+        if (box)
+            visible_if(box, group && kind == display_type_definition::states);
     visible_if(ui->table, group && kind != display_type_definition::states);
     if (!group)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orven47/editors/shown_item.hpp"
+#include "orven47/editors/staged_page.hpp"
 #include "orven47/editors/tree_editor.hpp"
 
 #include "orven47/model/panel/iface_groups.hpp"
@@ -17,6 +18,7 @@ class units_toolbar;
 
 namespace Ui {
 class ifaces_editor;
+class ifaces_states;
 }
 
 // The page "Интерфейсные группы": the trend, bar-graph, alarm and state groups of the front panel in a
@@ -27,7 +29,10 @@ class ifaces_editor;
 // once; the panel's values reach the device when the group is applied (on leaving it, on the host's
 // apply, before copy). The panel is a working copy: collecting it (save) starts from the stored group,
 // so what the panel does not show, and what it only shows, stays as it was until the user changes it.
-class ifaces_editor : public tree_editor
+//
+// The four pages of a state group are made as a part of their own: ahead of the page's first refresh
+// when the page is made ahead, else by that refresh.
+class ifaces_editor : public tree_editor, public staged_page
 {
     Q_OBJECT
 
@@ -57,6 +62,8 @@ public:
     void paste(unit const* u) override;
     bool navigate(validator::record const& record) override;
 
+    bool make_next_part() override;
+
     // Shows the group of id from groups (the device's or a collected copy); a kind node shows nothing.
     void load(iface_groups const& groups, int id);
     // A copy of the device's groups with the group of id built from the panel; a kind node or another
@@ -80,6 +87,8 @@ public slots:
     void update_sel_name();
 
 private:
+    // The frame of the four state pages in the panel, with their delegates.
+    void make_state_pages();
     // Which controls show and which cells take input, for the current item.
     void update_ctrls();
     // The discreteness slider and its caption at the period value p.
@@ -121,6 +130,8 @@ private:
     void rebuild(int id);
 
     std::unique_ptr<Ui::ifaces_editor> ui;
+    // The state pages' form; null until made.
+    std::unique_ptr<Ui::ifaces_states> states;
     orven47& dev;
     units_toolbar* toolbar = nullptr;
     std::array<QTableView*, 4> page_views{};

@@ -293,6 +293,12 @@ void rigs_editor::fill_output_combo(QComboBox* combo)
     fill_dout_combo(device, combo, 1, false, filter_active_output);
 }
 
+void rigs_editor::fill_lists()
+{
+    fill_output_combo(ui->logoff);
+    fill_output_combo(ui->logon);
+}
+
 // Showing and building a user.
 
 void rigs_editor::load(rig const& user)
@@ -306,7 +312,9 @@ void rigs_editor::load(rig const& user)
     set_checked(ui->groupBox, user.enabled);
     set_combo(ui->auto_logon, static_cast<int>(users.auto_logon_user), false);
 
-    fill_output_combo(ui->logoff);
+    // Filled by the refresh; a user shown before any refresh fills them first.
+    if (ui->logon->count() == 0)
+        fill_lists();
     loaded_logoff = users.logoff;
     set_chan_combo(ui->logoff, output_value(users.logoff), 1);
 
@@ -315,7 +323,6 @@ void rigs_editor::load(rig const& user)
     loaded_pass_text = ui->pass->text();
     set_text(ui->caption, user.caption);
 
-    fill_output_combo(ui->logon);
     loaded_logon = user.logon;
     set_chan_combo(ui->logon, output_value(user.logon), 1);
 
@@ -479,6 +486,7 @@ void rigs_editor::fill_list()
         ::rig const& u = users.rig[static_cast<std::size_t>(i)];
         add_list_item(list_, u.full_name(), i, u.enabled);
     }
+    refill_lists();
 }
 
 bool rigs_editor::is_valid(int id) const

@@ -2,6 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
+#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/panel/rig.hpp"
 
@@ -27,7 +28,11 @@ class rigs_editor;
 // What reaches the model at once: the name as it is typed, the activity of the user and of the list as
 // they are clicked, and the whole user with the two rights buttons. The rest, the list's auto-logon
 // user and logoff channel included, when the user is applied.
-class rigs_editor : public list_editor
+//
+// The logon and logoff lists of outputs are filled as the page is refreshed, for every user it shows
+// until the next refresh; made ahead, the page fills them as a part of its own, which the first refresh
+// keeps while the device is as it was.
+class rigs_editor : public list_editor, public lists_part
 {
     Q_OBJECT
 
@@ -75,6 +80,8 @@ private:
     void show_right(QTreeWidgetItem* node, int area, int value);
     void fill_auto_logon();
     void fill_output_combo(QComboBox* combo);
+    // The logon and logoff lists.
+    void fill_lists() override;
     void update_controls();
     void on_enabled_clicked();
     void set_all_rights();

@@ -10,7 +10,6 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/panel/rig_list.hpp"
 
-#include "uishared/auto_wait_cursor.hpp"
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
@@ -40,8 +39,8 @@ stat_editor::stat_editor(orven47& dev, QWidget* parent)
 {
     ui->setupUi(this);
 
+    // The channel list is filled by the first refresh, or ahead of it as a part.
     channels->hide();
-    fill_channels(device.stat());
     kinds->hide();
     fill_combo(kinds.get(), stat_definition::all());
 
@@ -71,7 +70,7 @@ stat_editor::~stat_editor()
     ui->data->setRowCount(0);
 }
 
-void stat_editor::fill_channels(statistica const& s)
+void stat_editor::fill_lists()
 {
     QComboBox* list = channels.get();
     list->clear();
@@ -79,6 +78,12 @@ void stat_editor::fill_channels(statistica const& s)
     fill_inputs_combo(list, device, 0, false, is_analog_valued);
     fill_aout_combo(device, list, 0, false, filter_active_input);
     fill_extern_chans_combo(device, list, 0, false, true, is_active_analog_extern_chan);
+}
+
+void stat_editor::fill_channels(statistica const& s)
+{
+    QComboBox* list = channels.get();
+    refill_lists();
     // A channel the list leaves out (an inactive one while those are hidden, one gone since) stays
     // what its item holds until the user picks another.
     for (unsigned i = 0; i < s.count(); ++i) {
@@ -109,7 +114,6 @@ void stat_editor::show_value(int row, int column, int value)
 
 void stat_editor::rebuild_table(int rows)
 {
-    auto_wait_cursor wait;
     QTableWidget* table = ui->data;
     table->clearContents();
     table->setRowCount(0);

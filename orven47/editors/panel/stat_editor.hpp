@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/panel/statistica.hpp"
 
 #include "uishared/editor.hpp"
@@ -21,7 +22,10 @@ class stat_editor;
 // per row (shown as combo boxes; only the cell being edited holds one), the toolbar that adds and removes items, and a line telling which panel users may view the
 // accounting data. The table is the page's state; the device's statistics change on apply and when an
 // item is added or removed (both apply the page first).
-class stat_editor : public QWidget, public editor
+//
+// Made ahead, the page fills the channel list of its cells as a part of its own; the first refresh
+// keeps it while the device is as it was.
+class stat_editor : public QWidget, public editor, public lists_part
 {
     Q_OBJECT
 
@@ -59,6 +63,8 @@ private:
     // The channel list the channel cells share, with an entry for each stored channel of s it does not
     // offer.
     void fill_channels(statistica const& s);
+    // The channels the list offers.
+    void fill_lists() override;
     void add_row_cells(int row);
     // The cell shows the entry of its column's list with the value, if there is one.
     void show_value(int row, int column, int value);

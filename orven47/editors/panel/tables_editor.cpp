@@ -35,13 +35,17 @@ float r(float v)
     return real::round(v);
 }
 
-// A Y value as its field shows it: seven significant digits, no group separators.
-QString y_text(double value)
+// A Y value as its field shows it: seven significant digits in the program's locale, no group
+// separators.
+class y_texts
 {
+public:
+    y_texts() { locale.setNumberOptions(QLocale::OmitGroupSeparator); }
+    QString operator()(double value) const { return locale.toString(value, 'g', 7); }
+
+private:
     QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 7);
-}
+};
 
 // The Y cells: plain text until edited, then a frameless number field in the cell, as if every cell
 // were one. The X column is not editable.
@@ -92,9 +96,12 @@ private:
 
 QString double_to_qstr(double value)
 {
-    QString text = QLocale(QLocale::Russian, QLocale::RussianFederation).toString(value, 'g', 7);
+    // Made once: a table shows up to a hundred X values at a time.
+    static QLocale const russian(QLocale::Russian, QLocale::RussianFederation);
+    static QLocale const c_locale(QLocale::C, QLocale::AnyCountry);
+    QString text = russian.toString(value, 'g', 7);
     if (text.contains(QLatin1Char('e')))
-        text = QLocale(QLocale::C, QLocale::AnyCountry).toString(value, 'f', 0);
+        text = c_locale.toString(value, 'f', 0);
     return text;
 }
 
@@ -315,6 +322,7 @@ void tables_editor::load_table(table const& t)
     data->clearContents();
     data->setRowCount(rows);
     float const step = rows > 1 ? r((xmax - xmin) / static_cast<float>(rows - 1)) : 0.0f;
+    y_texts const y_text;
     for (int i = 0; i < rows; ++i) {
         float const x = xmin + static_cast<float>(i) * step;
         auto* item = new QTableWidgetItem(double_to_qstr(static_cast<double>(x)));

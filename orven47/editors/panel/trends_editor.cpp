@@ -307,21 +307,22 @@ void trends_editor::fill_list()
 {
     QSignalBlocker block(list_);
     list_->clear();
-    // The channel pickers: every section under its header, only active channels while those are the
-    // only ones shown.
-    {
-        QSignalBlocker quiet(ui->chan);
-        ui->chan->clear();
-        fill_inputs_combo(ui->chan, dev, 0, false, filter_active_input);
-        fill_aout_combo(dev, ui->chan, 0, false, filter_active_input);
-        fill_dout_combo(dev, ui->chan, 0, false, filter_active_output);
-        fill_extern_chans_combo(dev, ui->chan, 0, false, true, filter_active_extern_chan);
-    }
+    refill_lists();
     trend_list const& trends = dev.trends();
     for (unsigned i = 0; i < trends.size(); ++i)
         add_list_item(list_, trends[i].name(), static_cast<int>(i), trends[i].is_enabled());
     show_memory(trends.total_memory_used());
     update_list_names();
+}
+
+void trends_editor::fill_lists()
+{
+    QSignalBlocker quiet(ui->chan);
+    ui->chan->clear();
+    fill_inputs_combo(ui->chan, dev, 0, false, filter_active_input);
+    fill_aout_combo(dev, ui->chan, 0, false, filter_active_input);
+    fill_dout_combo(dev, ui->chan, 0, false, filter_active_output);
+    fill_extern_chans_combo(dev, ui->chan, 0, false, true, filter_active_extern_chan);
 }
 
 bool trends_editor::is_active(int id) const

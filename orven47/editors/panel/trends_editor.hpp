@@ -2,6 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
+#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/panel/trend.hpp"
 
 #include <memory>
@@ -19,7 +20,10 @@ class trends_editor;
 // The form is the working copy of the current trend, with three exceptions that change the model at
 // once: the trend count, and the period and length, which must be checked against the memory the other
 // trends take. A period or length that would take the trends over 100 % is refused and put back.
-class trends_editor : public list_editor
+//
+// Made ahead, the page fills its channel picker as a part of its own; the first refresh keeps it while
+// the device is as it was.
+class trends_editor : public list_editor, public lists_part
 {
     Q_OBJECT
 
@@ -60,6 +64,9 @@ private:
     void update_ctrls();
     void set_tooltips();
     void copy_from_channel();
+    // The channel picker: every section under its header, only active channels while those are the only
+    // ones shown.
+    void fill_lists() override;
     // Refills the lengths and selects value, or the first length when the table lacks it.
     void fill_lengths(int value);
     // The share of the trend memory used, on the page and (free) in the main window's status bar.

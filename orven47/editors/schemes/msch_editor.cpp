@@ -23,6 +23,7 @@
 
 #include "uishared/conversions.hpp"
 #include "uishared/dialog_hook.hpp"
+#include "uishared/filters.hpp"
 #include "uishared/geometry.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/status_bar.hpp"
@@ -212,6 +213,9 @@ msch_editor::msch_editor(orven47& device, QWidget* parent)
     // The tree's change handling ends every change of the current item here: the add, remove and move
     // actions follow the item, also a group item, which loads nothing.
     connect(this, &tree_editor::item_changed, this, &msch_editor::update_ctrls);
+    // As without a scheme: the edit area stays hidden until one is shown, and the page's first showing
+    // (a group current) lays out and draws none of it.
+    update_ctrls();
 }
 
 msch_editor::~msch_editor()
@@ -294,7 +298,7 @@ void msch_editor::build_form()
     palette->setObjectName(QStringLiteral("palette"));
     inner->addWidget(palette);
 
-    inner->addWidget(build_canvas_splitter());
+    // The canvas and its property browser go between the palette and the spacer, made as a part.
     inner->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Minimum));
 
     // Select all, window-wide: also while the keyboard focus is in the tree or the name.
@@ -309,6 +313,27 @@ void msch_editor::build_form()
         canvas_->select(std::move(all));
         canvas_->refresh();
     });
+}
+
+bool msch_editor::make_next_part()
+{
+    if (canvas_splitter)
+        return false;
+    auto* inner = static_cast<QVBoxLayout*>(editor_frame->layout());
+    // Above the spacer, the last item of the edit area.
+    inner->insertWidget(inner->count() - 1, build_canvas_splitter());
+    // As the device editor set up the page's own widgets: the wheel and the Tab stops.
+    init_scrolling(canvas_splitter);
+    init_tab_stops(canvas_splitter);
+    // Tab reaches its stops after the palette's, where it stands in the edit area.
+    place_tab_stops(palette, canvas_splitter);
+    return true;
+}
+
+void msch_editor::make_parts_left()
+{
+    while (make_next_part()) {
+    }
 }
 
 QWidget* msch_editor::build_name_row()
@@ -613,13 +638,15 @@ bool msch_editor::apply_item(int id)
         // A caption the user has not typed in stays whole, however much more it holds than the field.
         if (name->isModified() && (!canvas_ || !canvas_->current_element()))
             s->set_caption(unit::orvstr(get_wstring(name)));
-        browser->set_editor(nullptr);
+        if (browser)
+            browser->set_editor(nullptr);
     });
 }
 
 bool msch_editor::load_item(int id)
 {
     if (is_valid(id)) {
+        make_parts_left();
         bool const loaded = run_showing_error(this, [&] {
             msch& s = group_of(id) == WINDOWS ? dev.msch_faces()[static_cast<std::size_t>(index_of(id))]
                                               : dev.mschs()[static_cast<std::size_t>(index_of(id))];
@@ -676,6 +703,7 @@ void msch_editor::update()
     // Shown the configuration anew (its tab entered again, a file or a controller read), the page comes
     // back to the scheme it showed, and to the element current on its canvas with its rows in the property
     // browser, unless the element is gone.
+    make_parts_left();
     canvas_place const place = place_on_canvas();
     tree_editor::update();
     toolbar->setVisible(expl->isVisibleTo(this));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orven47/editors/revisited_page.hpp"
+#include "orven47/editors/staged_page.hpp"
 #include "orven47/editors/tree_editor.hpp"
 
 #include <QObject>
@@ -33,7 +34,10 @@ class units_toolbar;
 // Tree ids: the schemes group 1000, scheme i 1001 + i, the windows group 2000, window i 2001 + i. The
 // page edits the device's lists in place: adding, removing and moving schemes, the caption typed, and
 // everything done on the canvas are in the model at once, so the page is never modified.
-class msch_editor : public tree_editor, public revisited_page
+//
+// The canvas with its property browser is made as a part of its own: ahead of the page's first refresh
+// when the page is made ahead, else by that refresh.
+class msch_editor : public tree_editor, public revisited_page, public staged_page
 {
     Q_OBJECT
 
@@ -73,6 +77,8 @@ public:
     // ends, its tree kept as it is.
     void revisit() override;
 
+    bool make_next_part() override;
+
 public slots:
     void update() override;
 
@@ -99,6 +105,7 @@ private slots:
 
 private:
     void build_form();
+    void make_parts_left();
     QWidget* build_name_row();
     QSplitter* build_canvas_splitter();
     // The element kinds, z-order, alignment and lock, built again for every scheme shown.
