@@ -212,18 +212,18 @@ std::unique_ptr<QComboBox> channel_slots_editor::channel_list(bool hiding) const
 
 bool channel_slots_editor::make_next_part()
 {
-    if (!ui) {
-        build_form();
-        return true;
-    }
+    // Two parts of about the same work: the form with the channel list, then the tables' rows.
     if (!model_combo) {
+        if (!ui)
+            build_form();
         bool const hiding = is_filter_disabled();
         use_list(channel_list(hiding), hiding);
         return true;
     }
-    if (rows_made < tables.size()) {
-        make_rows(tables[rows_made], static_cast<int>(rows_made) * rows_);
-        ++rows_made;
+    if (!rows_made) {
+        for (std::size_t t = 0; t < tables.size(); ++t)
+            make_rows(tables[t], static_cast<int>(t) * rows_);
+        rows_made = true;
         return true;
     }
     return false;
@@ -278,7 +278,7 @@ void channel_slots_editor::use_list(std::unique_ptr<QComboBox> list, bool hiding
         table->clear();
         table->setRowCount(0);
     }
-    rows_made = 0;
+    rows_made = false;
     model_combo = std::move(list);
     offered = model_combo->count();
     for (combo_cell_delegate* cells : delegates)
@@ -337,7 +337,9 @@ std::vector<QTableWidget*> channel_slots_editor::refresh_list()
     auto const* const fresh = qobject_cast<QStandardItemModel*>(now->model());
     if (!held || !fresh)
         return {};
-    auto const value = [](QStandardItemModel const* list, int row) { return list->item(row)->data(Qt::UserRole).toInt(); };
+    auto const value = [](QStandardItemModel const* list, int row) {
+        return list->item(row)->data(Qt::UserRole).toInt();
+    };
     bool same = fresh->rowCount() == offered;
     for (int row = 0; same && row < offered; ++row)
         same = value(held, row) == value(fresh, row);

@@ -68,7 +68,7 @@ public:
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
     void paste(unit const* u) override;
-    // The form, then the channel list, then each table's rows, as parts of their own.
+    // The form with the channel list, then the tables' rows, as parts of their own.
     bool make_next_part() override;
     void parts_outdated() override;
 
@@ -128,8 +128,8 @@ private:
     // rows after them are the entries load adds for references the list does not offer.
     std::unique_ptr<QComboBox> model_combo;
     int offered = 0;
-    // The tables whose rows are made, in order.
-    std::size_t rows_made = 0;
+    // The tables' rows are made (for the list there is now).
+    bool rows_made = false;
     // The list was filled since the device last changed: the next update keeps it as it is.
     bool list_fresh = false;
     std::vector<QTableWidget*> tables;

@@ -117,12 +117,10 @@ QGroupBox* make_group(std::unique_ptr<Form>& form, QWidget* parent, QBoxLayout* 
 
 bool extern_chans_editor::make_next_part()
 {
-    // In the order of the form, which is the order of its Tab stops.
-    if (!orv_ui) {
-        make_protocol_groups();
-        return true;
-    }
+    // In the order of the form, which is the order of its Tab stops: the protocol and analog groups,
+    // then the smaller discrete and delay groups.
     if (!analog_ui) {
+        make_protocol_groups();
         make_analog_group();
         return true;
     }
@@ -158,7 +156,8 @@ void extern_chans_editor::make_protocol_groups()
 {
     groups.push_back(make_group(orv_ui, ui->page_orvbus, ui->page_orvbus_layout));
     groups.push_back(make_group(mod_ui, ui->page_modbus, ui->page_modbus_layout));
-    for (QComboBox* combo : {orv_ui->orv_chan_type, mod_ui->mod_chan_type, mod_ui->mod_addr_space, mod_ui->mod_data_type})
+    for (QComboBox* combo :
+         {orv_ui->orv_chan_type, mod_ui->mod_chan_type, mod_ui->mod_addr_space, mod_ui->mod_data_type})
         connect(combo, qOverload<int>(&QComboBox::activated), this, [this] { follow_user(); });
     connect(mod_ui->mod_chan_type, qOverload<int>(&QComboBox::activated), this,
             [this] { fill_addr_spaces(get_combo(mod_ui->mod_chan_type) == extern_chan_type_definition::discrete); });
@@ -293,7 +292,8 @@ extern_chan::protocol_type extern_chans_editor::selected_protocol() const
 
 void extern_chans_editor::fill_addr_spaces(bool discrete)
 {
-    fill_combo(mod_ui->mod_addr_space, discrete ? modbus_addr_space_definition::dsc() : modbus_addr_space_definition::an());
+    fill_combo(mod_ui->mod_addr_space,
+               discrete ? modbus_addr_space_definition::dsc() : modbus_addr_space_definition::an());
 }
 
 void extern_chans_editor::fill_byteorders(int data_type)
@@ -357,7 +357,8 @@ void extern_chans_editor::update_ctrls()
 
     ui->meas->setEnabled(active);
     set_proto_sett_page(modbus ? 1 : 0);
-    mod_ui->mod_addr_lb->setText(modbus && discrete ? QStringLiteral("Адрес ячейки") : QStringLiteral("Адрес регистра"));
+    mod_ui->mod_addr_lb->setText(modbus && discrete ? QStringLiteral("Адрес ячейки")
+                                                    : QStringLiteral("Адрес регистра"));
 
     if (modbus) {
         auto const t = enum_of<modbus_data_type_definition>(mod_ui->mod_data_type);
@@ -368,7 +369,8 @@ void extern_chans_editor::update_ctrls()
         mod_ui->mod_byteorder->setEnabled(!discrete && !word);
         analog_ui->mod_rescan->setEnabled(t == modbus_data_type_definition::uint16);
         // A word read without rescaling holds whole units only.
-        if (!discrete && word && is_checked(analog_ui->mod_rescan) && get_combo(analog_ui->precision) < INTEGER_PRECISION)
+        if (!discrete && word && is_checked(analog_ui->mod_rescan)
+            && get_combo(analog_ui->precision) < INTEGER_PRECISION)
             set_combo(analog_ui->precision, INTEGER_PRECISION, false);
     }
     analog_ui->mod_rescan->setVisible(modbus);
@@ -528,8 +530,9 @@ void extern_chans_editor::load(extern_chan const& source)
     set_text(dsc_ui->off_text, source.off_text());
     delays_ui->del_on->setValue(source.del_on());
     delays_ui->del_off->setValue(source.del_off());
-    spins = {delays_ui->del_on->value(),     delays_ui->del_off->value(), analog_ui->hyster_value->value(), analog_ui->m->value(),
-             analog_ui->n->value(),          analog_ui->speed_down->value(), analog_ui->speed_up->value()};
+    spins = {delays_ui->del_on->value(), delays_ui->del_off->value(),    analog_ui->hyster_value->value(),
+             analog_ui->m->value(),      analog_ui->n->value(),          analog_ui->speed_down->value(),
+             analog_ui->speed_up->value()};
     set_chan_sett_page(get_combo(orv_ui->orv_chan_type));
     update_ctrls();
 }

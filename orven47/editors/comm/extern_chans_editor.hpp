@@ -32,9 +32,9 @@ class externs_editor;
 // copy of the current channel; the model changes when the page applies it, when the name is typed (so
 // the list caption follows at once) and when "Активен" is ticked.
 //
-// The constructor makes the list and the common part of the form; the protocol groups, the analog group
-// and the discrete and delay groups are made as parts of their own (ahead, or by whatever needs them
-// first), each in its place and in the form's Tab order.
+// The constructor makes the list and the common part of the form; the protocol and analog groups, then
+// the discrete and delay groups are made as parts of their own (ahead, or by whatever needs them first),
+// each in its place and in the form's Tab order.
 class extern_chans_editor : public list_editor, public staged_page
 {
     Q_OBJECT

@@ -118,7 +118,8 @@ void fill_units_combo(QWidget* widget, orven47 const& dev)
     // Filled again for every unit a page shows: a list that holds these units already stays.
     bool same = combo->count() == static_cast<int>(units.size());
     for (int i = 0; same && i < combo->count(); ++i)
-        same = combo->itemData(i).toInt() == i && combo->itemText(i) == editor_to_qstr(units[static_cast<std::size_t>(i)]);
+        same = combo->itemData(i).toInt() == i
+               && combo->itemText(i) == editor_to_qstr(units[static_cast<std::size_t>(i)]);
     if (!same) {
         combo->clear();
         auto* const model = qobject_cast<QStandardItemModel*>(combo->model());

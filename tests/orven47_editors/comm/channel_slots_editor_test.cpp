@@ -43,7 +43,7 @@ QAbstractItemModel const* first_cell(channel_slots_editor& page)
 
 } // namespace
 
-// Made ahead, a slot page makes its form, its channel list and each table's rows as parts of their own;
+// Made ahead, a slot page makes its form with its channel list, then the tables' rows, as parts of their own;
 // a click that finds parts left makes them and shows the page as one made whole: the same rows, entries,
 // cells and row heights (each row as high as its contents make it).
 TEST(slot_pages_made_ahead, a_click_with_parts_left_shows_what_a_page_made_whole_shows)
@@ -63,11 +63,7 @@ TEST(slot_pages_made_ahead, a_click_with_parts_left_shows_what_a_page_made_whole
         ASSERT_TRUE(staged->make_next_part());
         auto* first = staged->findChild<QTableWidget*>(QStringLiteral("table1"));
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->rowCount(), 0);
-        ASSERT_TRUE(staged->make_next_part());
-        EXPECT_EQ(first->rowCount(), 0) << "the list is a part, the rows others";
-        ASSERT_TRUE(staged->make_next_part());
-        EXPECT_GT(first->rowCount(), 0);
+        EXPECT_EQ(first->rowCount(), 0) << "the form and the list are a part, the rows another";
         ahead.enter(caption);
         EXPECT_FALSE(staged->make_next_part()) << "the click made the parts left";
 

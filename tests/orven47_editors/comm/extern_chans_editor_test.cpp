@@ -593,9 +593,9 @@ QStringList tab_chain(QWidget* page)
 
 } // namespace
 
-// Made ahead, the page makes its list and common fields, then its protocol groups, its analog group and
-// its discrete and delay groups as parts; a click that finds parts left makes them and shows the page as
-// one made whole: the same fields in the same Tab order, the same channels shown.
+// Made ahead, the page makes its list and common fields, then its protocol and analog groups and its
+// discrete and delay groups as parts; a click that finds a part left makes it and shows the page as one
+// made whole: the same fields in the same Tab order, the same channels shown.
 TEST(extern_chans_page_made_ahead, a_click_with_parts_left_shows_what_a_page_made_whole_shows)
 {
     device_pages whole_pages("externs.kvr5");
@@ -606,16 +606,20 @@ TEST(extern_chans_page_made_ahead, a_click_with_parts_left_shows_what_a_page_mad
     device_pages ahead("externs.kvr5");
     auto* staged = ahead.page<extern_chans_editor>(PAGE);
     ASSERT_NE(staged, nullptr);
-    auto const has = [staged](char const* name) { return staged->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr; };
+    auto const has = [staged](char const* name) {
+        return staged->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr;
+    };
     EXPECT_TRUE(has("pos"));
     EXPECT_FALSE(has("orv_chan_type"));
     ASSERT_TRUE(staged->make_next_part());
     EXPECT_TRUE(has("orv_chan_type"));
     EXPECT_TRUE(has("mod_addr"));
-    EXPECT_FALSE(has("ll"));
-    ahead.enter(PAGE);
-    EXPECT_FALSE(staged->make_next_part()) << "the click made the parts left";
     EXPECT_TRUE(has("ll"));
+    EXPECT_FALSE(has("lim_type"));
+    EXPECT_FALSE(has("del_on"));
+    ahead.enter(PAGE);
+    EXPECT_FALSE(staged->make_next_part()) << "the click made the part left";
+    EXPECT_TRUE(has("lim_type"));
     EXPECT_TRUE(has("del_on"));
 
     EXPECT_EQ(tab_chain(staged), tab_chain(whole));
@@ -628,17 +632,18 @@ TEST(extern_chans_page_made_ahead, a_click_with_parts_left_shows_what_a_page_mad
         click_row(whole_list, row);
         EXPECT_EQ(staged->save(), whole->save());
         for (char const* stack : {"protocol_settings", "chan_sett_page"})
-            EXPECT_EQ(named<QStackedWidget>(staged, stack)->currentIndex(), named<QStackedWidget>(whole, stack)->currentIndex());
+            EXPECT_EQ(named<QStackedWidget>(staged, stack)->currentIndex(),
+                      named<QStackedWidget>(whole, stack)->currentIndex());
         EXPECT_FALSE(staged->is_modified());
     }
 
-    // Made whole ahead, three parts.
+    // Made whole ahead, two parts.
     device_pages parts("externs.kvr5");
     auto* made = parts.page<extern_chans_editor>(PAGE);
     int count = 0;
     while (made->make_next_part())
         ++count;
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(count, 2);
 }
 
 // Going from a MODBUS channel to an ORVBUS one and back hides and shows rows of the analog group
