@@ -26,6 +26,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
 // A wheel turn as the window system delivers it: spontaneous, so it travels up to the parents when the
@@ -139,6 +141,47 @@ TEST(filters, cursors_and_scroll_area_background)
     EXPECT_EQ(area.palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_TRUE(area.autoFillBackground());
     EXPECT_TRUE(area.viewport()->autoFillBackground());
+}
+
+// A part of a form made after the rest (and after widgets of other forms of the window): Tab reaches its
+// fields where the part stands, after those of the widget named, then goes on as before; a spin box's own
+// line edit stays with it, and placing the part again moves nothing.
+TEST(filters, a_part_made_later_takes_its_place_in_the_tab_order)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit;
+    auto* group = new QWidget;
+    auto* in_group = new QLineEdit(group);
+    auto* last = new QLineEdit;
+    for (QWidget* w : {static_cast<QWidget*>(first), group, static_cast<QWidget*>(last)})
+        layout->addWidget(w);
+    // Another form's field, made in between.
+    auto* elsewhere = new QLineEdit(&window);
+    auto* part = new QWidget(&window);
+    auto* part_layout = new QVBoxLayout(part);
+    auto* spin = new QSpinBox;
+    auto* edit = new QLineEdit;
+    part_layout->addWidget(spin);
+    part_layout->addWidget(edit);
+    layout->insertWidget(2, part);
+
+    place_tab_stops(group, part);
+    std::vector<QWidget*> order;
+    for (QWidget* w = first; order.size() < 7; w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus)
+            order.push_back(w);
+    QWidget* const spin_edit = spin->findChild<QLineEdit*>();
+    ASSERT_NE(spin_edit, nullptr);
+    EXPECT_EQ(order, (std::vector<QWidget*>{first, in_group, spin, spin_edit, edit, last, elsewhere}));
+
+    // Placed again, nothing moves.
+    place_tab_stops(group, part);
+    std::vector<QWidget*> again;
+    for (QWidget* w = first; again.size() < 7; w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus)
+            again.push_back(w);
+    EXPECT_EQ(again, order);
 }
 
 TEST(filters, focuser_restores_an_edit_left_empty_by_a_click)

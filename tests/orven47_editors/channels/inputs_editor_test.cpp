@@ -8,6 +8,7 @@
 
 #include "orven47/editors/widgets/MultiLineEdit.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
+#include "orven47/editors/channels/coeff_editor.hpp"
 #include "orven47/editors/channels/inputs_editor.hpp"
 #include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/channel.hpp"
@@ -168,6 +169,35 @@ TEST_F(inputs_editor_test, an_untouched_input_of_every_kind_is_stored_as_the_dev
     EXPECT_EQ(di(DI02_04).sensor_type(), sensor_type_definition::namur);
     EXPECT_TRUE(di(DI02_02).is_tumbler());
     EXPECT_TRUE(messages.empty());
+}
+
+// The calibration dialog comes with its first opening, once; until then each input shown keeps the
+// points the device holds for it.
+TEST_F(inputs_editor_test, the_calibration_dialog_is_made_when_first_opened_and_points_are_kept_until_then)
+{
+    auto& first = const_cast<analog_input&>(ai(AI01_01));
+    first.set_coeff_point(0, {analog_input::real(2.5f), analog_input::real(3.0f)});
+    first.set_coeff_point(1, {analog_input::real(90.0f), analog_input::real(91.5f)});
+    std::unique_ptr<input> const before = first.clone();
+    for (int id : {AI01_04, AI01_01}) {
+        show(id);
+        ASSERT_TRUE(page.store_input(id));
+    }
+    EXPECT_TRUE(in(AI01_01) == *before);
+    EXPECT_EQ(ai(AI01_01).coeff_point(1).second.value(), 91.5f);
+    EXPECT_TRUE(page.findChildren<coeff_editor*>().empty());
+
+    for (int opening = 0; opening < 2; ++opening) {
+        QTimer::singleShot(0, [] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            ASSERT_NE(dlg, nullptr);
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("btn_cancel")), Qt::LeftButton);
+        });
+        click(w<QPushButton>("calc_coeffs"));
+        EXPECT_EQ(page.findChildren<coeff_editor*>().size(), 1u);
+    }
+    ASSERT_TRUE(page.store_input(AI01_01));
+    EXPECT_TRUE(in(AI01_01) == *before);
 }
 
 TEST_F(inputs_editor_test, analog_edits_reach_the_device_when_stored_and_survive_the_file)
