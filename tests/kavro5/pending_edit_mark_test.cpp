@@ -86,24 +86,6 @@ public:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     }
 
-    // The first item of the page's tree whose caption starts with the text, clicked.
-    static void click_tree_item(QWidget* page, QString const& start)
-    {
-        auto* tree = page->findChild<QTreeWidget*>();
-        ASSERT_NE(tree, nullptr);
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            if ((*it)->text(0).startsWith(start)) {
-                for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
-                    up->setExpanded(true);
-                tree->scrollToItem(*it);
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
-                ASSERT_EQ(tree->currentItem(), *it);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << start.toStdString();
-    }
-
     // The shown form of this class among the page's widgets.
     static QWidget* shown_form(QWidget* page, char const* class_name)
     {
@@ -229,7 +211,7 @@ public:
                           QString const& caption = QStringLiteral("Физические каналы"))
     {
         QWidget* page = enter_tab(caption);
-        click_tree_item(page, item);
+        click_tree_item(page->findChild<QTreeWidget*>(), item);
         return shown_form(page, form_class);
     }
 

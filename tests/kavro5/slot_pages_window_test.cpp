@@ -118,19 +118,7 @@ protected:
     {
         QWidget* page = enter(QStringLiteral("Физические каналы"));
         ASSERT_NE(page, nullptr);
-        auto* tree = page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
-        ASSERT_NE(tree, nullptr);
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            if (!(*it)->text(0).startsWith(name))
-                continue;
-            for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
-                up->setExpanded(true);
-            tree->scrollToItem(*it);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
-            ASSERT_EQ(tree->currentItem(), *it);
-            return;
-        }
-        FAIL() << "no item " << name.toStdString();
+        click_tree_item(page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_")), name);
     }
     QWidget* shown_form(char const* class_name)
     {

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <dlfcn.h>
 
@@ -353,4 +354,20 @@ QByteArray window_fixture::config(QString const& text, QString const& number, QS
                           "  <text>%2</text>\n  <number>%3</number>\n</kavro>\n")
         .arg(key, text, number)
         .toUtf8();
+}
+
+void window_fixture::click_tree_item(QTreeWidget* tree, QString const& start)
+{
+    ASSERT_NE(tree, nullptr);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (!(*it)->text(0).startsWith(start))
+            continue;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree->scrollToItem(*it);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
+        ASSERT_EQ(tree->currentItem(), *it);
+        return;
+    }
+    FAIL() << "no item " << start.toStdString();
 }

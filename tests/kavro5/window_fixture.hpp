@@ -31,6 +31,7 @@ class QAction;
 class QComboBox;
 class QDialog;
 class QLineEdit;
+class QTreeWidget;
 
 // Sets an environment variable for its lifetime (unset with a null value).
 class scoped_env
@@ -113,6 +114,9 @@ protected:
     // The tab of the window with this caption made current by a click on it; null, with a failure,
     // when there is none.
     QWidget* enter_tab(QString const& caption);
+    // The first item of the tree whose caption starts with the text, its branch opened and clicked;
+    // a failure when there is none.
+    static void click_tree_item(QTreeWidget* tree, QString const& start);
     QLineEdit* text_edit() const;
     // Types into the page: the configuration is then modified.
     void type_text(QString const& text);
