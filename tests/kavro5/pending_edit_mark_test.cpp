@@ -86,24 +86,6 @@ public:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     }
 
-    // The first item of the page's tree whose caption starts with the text, clicked.
-    static void click_tree_item(QWidget* page, QString const& start)
-    {
-        auto* tree = page->findChild<QTreeWidget*>();
-        ASSERT_NE(tree, nullptr);
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            if ((*it)->text(0).startsWith(start)) {
-                for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
-                    up->setExpanded(true);
-                tree->scrollToItem(*it);
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
-                ASSERT_EQ(tree->currentItem(), *it);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << start.toStdString();
-    }
-
     // The shown form of this class among the page's widgets.
     static QWidget* shown_form(QWidget* page, char const* class_name)
     {
@@ -112,15 +94,6 @@ public:
                 return w;
         ADD_FAILURE() << "no form " << class_name;
         return nullptr;
-    }
-
-    // The first line of the form's multi-line field "pos" (a channel's name lines).
-    static QLineEdit* name_line(QWidget* form)
-    {
-        QWidget* pos = form ? form->findChild<QWidget*>(QStringLiteral("pos")) : nullptr;
-        QLineEdit* line = pos ? pos->findChild<QLineEdit*>() : nullptr;
-        EXPECT_NE(line, nullptr);
-        return line;
     }
 
     // Types one character over the field's text, as the user does (the largest configuration's texts
@@ -285,11 +258,11 @@ std::vector<mark_case> const& first_edits()
 {
     static std::vector<mark_case> const cases = {
         {"physical_channel_name",
-         [](t& f) { return t::name_line(f.channel_form(QStringLiteral("AI"), "inputs_editor")); },
+         [](t& f) { return name_line(f.channel_form(QStringLiteral("AI"), "inputs_editor")); },
          t::type_into},
         {"calculated_channel_name",
          [](t& f) {
-             return t::name_line(
+             return name_line(
                  f.channel_form(QStringLiteral("AO06.01"), "calcs_editor", QStringLiteral("Логические каналы")));
          },
          t::type_into},

@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <dlfcn.h>
 
@@ -209,6 +211,31 @@ void retype(QLineEdit* edit, QString const& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+void click_tree_item(QWidget* page, QString const& start)
+{
+    auto* tree = page->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0).startsWith(start)) {
+            for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+                up->setExpanded(true);
+            tree->scrollToItem(*it);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
+            ASSERT_EQ(tree->currentItem(), *it);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no item " << start.toStdString();
+}
+
+QLineEdit* name_line(QWidget* form)
+{
+    QWidget* pos = form ? form->findChild<QWidget*>(QStringLiteral("pos")) : nullptr;
+    QLineEdit* line = pos ? pos->findChild<QLineEdit*>() : nullptr;
+    EXPECT_NE(line, nullptr);
+    return line;
 }
 
 main_window* window_fixture::open_window(QStringList const& arguments)

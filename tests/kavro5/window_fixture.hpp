@@ -74,6 +74,12 @@ void click(QWidget& dlg, char const* button);
 // Replaces the field's text by typing.
 void retype(QLineEdit* edit, QString const& text);
 
+// Clicks the first item of the page's tree whose text starts so, its branches opened and scrolled to
+// it; a test failure when there is none or it does not become current.
+void click_tree_item(QWidget* page, QString const& start);
+// The first line of the form's multi-line field "pos" (a channel's name lines).
+QLineEdit* name_line(QWidget* form);
+
 // A box the window showed, as the message box hook saw it.
 struct shown_box
 {
