@@ -96,15 +96,6 @@ public:
         return nullptr;
     }
 
-    // The first line of the form's multi-line field "pos" (a channel's name lines).
-    static QLineEdit* name_line(QWidget* form)
-    {
-        QWidget* pos = form ? form->findChild<QWidget*>(QStringLiteral("pos")) : nullptr;
-        QLineEdit* line = pos ? pos->findChild<QLineEdit*>() : nullptr;
-        EXPECT_NE(line, nullptr);
-        return line;
-    }
-
     // Types one character over the field's text, as the user does (the largest configuration's texts
     // fill their fields).
     static void type_into(QWidget* field)
@@ -211,7 +202,7 @@ public:
                           QString const& caption = QStringLiteral("Физические каналы"))
     {
         QWidget* page = enter_tab(caption);
-        click_tree_item(page->findChild<QTreeWidget*>(), item);
+        click_tree_item(page, item);
         return shown_form(page, form_class);
     }
 
@@ -267,11 +258,11 @@ std::vector<mark_case> const& first_edits()
 {
     static std::vector<mark_case> const cases = {
         {"physical_channel_name",
-         [](t& f) { return t::name_line(f.channel_form(QStringLiteral("AI"), "inputs_editor")); },
+         [](t& f) { return name_line(f.channel_form(QStringLiteral("AI"), "inputs_editor")); },
          t::type_into},
         {"calculated_channel_name",
          [](t& f) {
-             return t::name_line(
+             return name_line(
                  f.channel_form(QStringLiteral("AO06.01"), "calcs_editor", QStringLiteral("Логические каналы")));
          },
          t::type_into},

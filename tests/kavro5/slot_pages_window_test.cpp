@@ -26,8 +26,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -114,38 +112,28 @@ protected:
     }
 
     // On "Физические каналы", the input's name typed over, or its "Активен" clicked.
-    void channel_item(QString const& name)
+    QWidget* input_form(QString const& channel)
     {
         QWidget* page = enter(QStringLiteral("Физические каналы"));
-        ASSERT_NE(page, nullptr);
-        click_tree_item(page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_")), name);
-    }
-    QWidget* shown_form(char const* class_name)
-    {
-        for (QWidget* w : window->tab_widget()->currentWidget()->findChildren<QWidget*>())
-            if (w->isVisible() && qstrcmp(w->metaObject()->className(), class_name) == 0)
-                return w;
-        ADD_FAILURE() << "no form " << class_name;
-        return nullptr;
+        if (!page)
+            return nullptr;
+        click_tree_item(page, channel);
+        auto* form = page->findChild<QWidget*>(QStringLiteral("inputs_editor"));
+        EXPECT_TRUE(form && form->isVisible());
+        return form;
     }
     static void type_name(QWidget* form, QString const& name)
     {
-        QWidget* pos = form ? form->findChild<QWidget*>(QStringLiteral("pos")) : nullptr;
-        QLineEdit* line = pos ? pos->findChild<QLineEdit*>() : nullptr;
+        QLineEdit* line = name_line(form);
         ASSERT_NE(line, nullptr);
         line->setFocus();
         line->selectAll();
         QTest::keyClicks(line, name);
     }
-    void rename_input(QString const& channel, QString const& name)
-    {
-        ASSERT_NO_FATAL_FAILURE(channel_item(channel));
-        type_name(shown_form("inputs_editor"), name);
-    }
+    void rename_input(QString const& channel, QString const& name) { type_name(input_form(channel), name); }
     void switch_input(QString const& channel)
     {
-        ASSERT_NO_FATAL_FAILURE(channel_item(channel));
-        QWidget* form = shown_form("inputs_editor");
+        QWidget* form = input_form(channel);
         auto* enabled = form ? form->findChild<QGroupBox*>(QStringLiteral("enabled")) : nullptr;
         ASSERT_NE(enabled, nullptr);
         click_group_check(enabled);

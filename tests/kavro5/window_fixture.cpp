@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <dlfcn.h>
 
@@ -212,6 +213,31 @@ void retype(QLineEdit* edit, QString const& text)
     QTest::keyClicks(edit, text);
 }
 
+void click_tree_item(QWidget* page, QString const& start)
+{
+    auto* tree = page->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0).startsWith(start)) {
+            for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+                up->setExpanded(true);
+            tree->scrollToItem(*it);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
+            ASSERT_EQ(tree->currentItem(), *it);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no item " << start.toStdString();
+}
+
+QLineEdit* name_line(QWidget* form)
+{
+    QWidget* pos = form ? form->findChild<QWidget*>(QStringLiteral("pos")) : nullptr;
+    QLineEdit* line = pos ? pos->findChild<QLineEdit*>() : nullptr;
+    EXPECT_NE(line, nullptr);
+    return line;
+}
+
 main_window* window_fixture::open_window(QStringList const& arguments)
 {
     window = new main_window(arguments);
@@ -354,20 +380,4 @@ QByteArray window_fixture::config(QString const& text, QString const& number, QS
                           "  <text>%2</text>\n  <number>%3</number>\n</kavro>\n")
         .arg(key, text, number)
         .toUtf8();
-}
-
-void window_fixture::click_tree_item(QTreeWidget* tree, QString const& start)
-{
-    ASSERT_NE(tree, nullptr);
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if (!(*it)->text(0).startsWith(start))
-            continue;
-        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        tree->scrollToItem(*it);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
-        ASSERT_EQ(tree->currentItem(), *it);
-        return;
-    }
-    FAIL() << "no item " << start.toStdString();
 }

@@ -31,7 +31,6 @@ class QAction;
 class QComboBox;
 class QDialog;
 class QLineEdit;
-class QTreeWidget;
 
 // Sets an environment variable for its lifetime (unset with a null value).
 class scoped_env
@@ -75,6 +74,12 @@ void click(QWidget& dlg, char const* button);
 // Replaces the field's text by typing.
 void retype(QLineEdit* edit, QString const& text);
 
+// Clicks the first item of the page's tree whose text starts so, its branches opened and scrolled to
+// it; a test failure when there is none or it does not become current.
+void click_tree_item(QWidget* page, QString const& start);
+// The first line of the form's multi-line field "pos" (a channel's name lines).
+QLineEdit* name_line(QWidget* form);
+
 // A box the window showed, as the message box hook saw it.
 struct shown_box
 {
@@ -114,9 +119,6 @@ protected:
     // The tab of the window with this caption made current by a click on it; null, with a failure,
     // when there is none.
     QWidget* enter_tab(QString const& caption);
-    // The first item of the tree whose caption starts with the text, its branch opened and clicked;
-    // a failure when there is none.
-    static void click_tree_item(QTreeWidget* tree, QString const& start);
     QLineEdit* text_edit() const;
     // Types into the page: the configuration is then modified.
     void type_text(QString const& text);

@@ -62,6 +62,27 @@ private:
     std::unique_ptr<device_editor> ed;
 };
 
+// A page of a configuration file twice, each in an editor of its own: one made whole by a click on its
+// tab, the other built as the device editor builds a page ahead and not shown yet, its parts left for
+// the test to make.
+template <class Page>
+struct page_twins
+{
+    page_twins(char const* config_file, QString const& caption)
+        : whole_pages(config_file)
+        , ahead(config_file)
+    {
+        whole_pages.enter(caption);
+        whole = whole_pages.page<Page>(caption);
+        staged = ahead.page<Page>(caption);
+    }
+
+    device_pages whole_pages;
+    device_pages ahead;
+    Page* whole = nullptr;
+    Page* staged = nullptr;
+};
+
 // Input as the user gives it to a page's fields.
 // Replaces what a line edit or spin box holds by typing keys (ASCII), then Return.
 void type_over(QWidget* field, QString const& keys);

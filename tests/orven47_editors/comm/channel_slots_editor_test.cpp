@@ -51,20 +51,17 @@ TEST(slot_pages_made_ahead, a_click_with_parts_left_shows_what_a_page_made_whole
     filter_guard const all;
     for (QString const& caption : {NETS, UPS}) {
         SCOPED_TRACE(caption.toStdString());
-        device_pages whole_pages("trends.kvr5");
-        whole_pages.enter(caption);
-        auto* whole = whole_pages.page<channel_slots_editor>(caption);
+        page_twins<channel_slots_editor> twins("trends.kvr5", caption);
+        channel_slots_editor* const whole = twins.whole;
+        channel_slots_editor* const staged = twins.staged;
         ASSERT_NE(whole, nullptr);
-
-        device_pages ahead("trends.kvr5");
-        auto* staged = ahead.page<channel_slots_editor>(caption);
         ASSERT_NE(staged, nullptr);
         EXPECT_EQ(staged->findChild<QTableWidget*>(), nullptr) << "the constructor makes no form";
         ASSERT_TRUE(staged->make_next_part());
         auto* first = staged->findChild<QTableWidget*>(QStringLiteral("table1"));
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->rowCount(), 0) << "the form and the list are a part, the rows another";
-        ahead.enter(caption);
+        twins.ahead.enter(caption);
         EXPECT_FALSE(staged->make_next_part()) << "the click made the parts left";
 
         EXPECT_EQ(staged->save(), whole->save());

@@ -598,13 +598,10 @@ QStringList tab_chain(QWidget* page)
 // made whole: the same fields in the same Tab order, the same channels shown.
 TEST(extern_chans_page_made_ahead, a_click_with_parts_left_shows_what_a_page_made_whole_shows)
 {
-    device_pages whole_pages("externs.kvr5");
-    whole_pages.enter(PAGE);
-    auto* whole = whole_pages.page<extern_chans_editor>(PAGE);
+    page_twins<extern_chans_editor> twins("externs.kvr5", PAGE);
+    extern_chans_editor* const whole = twins.whole;
+    extern_chans_editor* const staged = twins.staged;
     ASSERT_NE(whole, nullptr);
-
-    device_pages ahead("externs.kvr5");
-    auto* staged = ahead.page<extern_chans_editor>(PAGE);
     ASSERT_NE(staged, nullptr);
     auto const has = [staged](char const* name) {
         return staged->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr;
@@ -617,7 +614,7 @@ TEST(extern_chans_page_made_ahead, a_click_with_parts_left_shows_what_a_page_mad
     EXPECT_TRUE(has("ll"));
     EXPECT_FALSE(has("lim_type"));
     EXPECT_FALSE(has("del_on"));
-    ahead.enter(PAGE);
+    twins.ahead.enter(PAGE);
     EXPECT_FALSE(staged->make_next_part()) << "the click made the part left";
     EXPECT_TRUE(has("lim_type"));
     EXPECT_TRUE(has("del_on"));
