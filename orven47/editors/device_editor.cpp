@@ -68,11 +68,14 @@ int add_channels(device_editor& ed, std::wstring const& caption)
     return index;
 }
 
-// Draws the region of a page that is not the current one into drawn, laying its widgets out for it.
-// Drawn as it is, a hidden page would count as shown for the drawing and then be hidden again, which
-// has the tab widget's stack laid out again, and with it the tab widget, and the whole of it repainted
-// on the screen with the page shown: the page counts as not hidden for the drawing alone. Its size was
-// set already, and the stack lays out its current page alone.
+// The area of a band of a page drawn ahead in one step: a few milliseconds of drawing a form.
+constexpr int BAND_AREA = 400 * 1000;
+
+// Draws the region of a page that is not the current one into drawn (the region's top left corner at
+// drawn's), laying the page's widgets out for it. Drawn as it is, a hidden page would count as shown for
+// the drawing and then be hidden again, which has the tab widget's stack laid out again, and with it the
+// tab widget, and the whole of it repainted on the screen with the page shown: the page counts as not
+// hidden for the drawing alone. Its size was set already, and the stack lays out its current page alone.
 void render_unseen(QWidget& page, QImage& drawn, QRegion const& region)
 {
     class unhidden
@@ -594,20 +597,20 @@ std::optional<device_editor::ahead_step> device_editor::prepare_step(std::size_t
         if (QWidget* stack = widget->parentWidget())
             widget->resize(stack->size());
         widget->ensurePolished();
-        return ahead_step::render_top;
-    case ahead_step::render_top:
-    case ahead_step::render_bottom: {
-        // Laid out and drawn once out of sight, its upper half in one step and the lower in the next
-        // (drawing a large page whole takes as long as the rest of its steps): the sizes of its widgets
-        // and its fonts are made now rather than at the click.
-        bool const top = step == ahead_step::render_top;
-        int const half = widget->height() / 2;
-        QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
-        render_unseen(*widget, drawn,
-                      top ? QRegion(0, 0, widget->width(), half)
-                          : QRegion(0, half, widget->width(), widget->height() - half));
-        if (top)
-            return ahead_step::render_bottom;
+        pages[i].band = 0;
+        return ahead_step::render;
+    case ahead_step::render: {
+        // Laid out and drawn once out of sight, a band across it in each step (drawing a large page whole
+        // takes as long as the rest of its steps): the sizes of its widgets and its fonts are made now
+        // rather than at the click.
+        int const bands = std::max(2, (widget->width() * widget->height() + BAND_AREA - 1) / BAND_AREA);
+        int const band = pages[i].band++;
+        int const top = widget->height() * band / bands;
+        int const bottom = widget->height() * (band + 1) / bands;
+        QImage drawn(std::max(widget->width(), 1), std::max(bottom - top, 1), QImage::Format_ARGB32_Premultiplied);
+        render_unseen(*widget, drawn, QRegion(0, top, widget->width(), bottom - top));
+        if (band + 1 < bands)
+            return ahead_step::render;
         return std::nullopt;
     }
     }

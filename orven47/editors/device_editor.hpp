@@ -84,14 +84,15 @@ public:
     // Building pages ahead. After the tab widget's first paint the editor builds the pages not built yet,
     // in tab order, a step in each turn of the event loop that finds it with nothing else to do: a page is
     // made in one turn, makes the parts it leaves for later (a staged_page) one a turn, is shown the
-    // device in the next, then styled, then laid out and drawn unseen in two halves, so that a tab clicked
-    // later shows a page already made instead of making it then, and input waits for no more than one
-    // step. The page of the tab under the pointer goes before the others while it has steps left (a
-    // click is most likely there); the page it interrupted takes up its steps where it left them. A page
-    // built ahead is as a page never visited: nothing edited, nothing stored, and it counts as shown only
-    // once its refresh is over. A page clicked while it is on its way is finished by the click. It waits
-    // while a modal window or a popup is open. Switched off for the whole process by the application's
-    // property build_ahead_property set to false (tests that count the pages built hold it so).
+    // device in the next, then styled, then laid out and drawn unseen a band across it a step (two bands,
+    // more for a large page), so that a tab clicked later shows a page already made instead of making it
+    // then, and input waits for no more than one step. The page of the tab under the pointer goes before
+    // the others while it has steps left (a click is most likely there); the page it interrupted takes up
+    // its steps where it left them. A page built ahead is as a page never visited: nothing edited, nothing
+    // stored, and it counts as shown only once its refresh is over. A page clicked while it is on its way
+    // is finished by the click. It waits while a modal window or a popup is open. Switched off for the
+    // whole process by the application's property build_ahead_property set to false (tests that count
+    // the pages built hold it so).
     static constexpr char const* build_ahead_property = "kavro5_build_pages_ahead";
     // Takes the next step of building ahead now, as the idle turn does; false when every page was built
     // and prepared already.
@@ -114,8 +115,8 @@ private slots:
 
 private:
     // Where building ahead is with a page it made: the parts the page left for later, its refresh, its
-    // styles, and its layout and drawing, the upper half and then the lower.
-    enum class ahead_step { parts, refresh, polish, render_top, render_bottom };
+    // styles, and its layout and drawing, a band across it a step from the top down.
+    enum class ahead_step { parts, refresh, polish, render };
     // A tab of the roster: its entry, the empty widget that stands in its tab until the page is built,
     // and then the page.
     struct tab_page
@@ -136,8 +137,9 @@ private:
         bool seen_readonly = false;
         bool seen_filter = false;
         // The page's next step of building ahead, while the page was made ahead and has steps left (a
-        // visit finishes it).
+        // visit finishes it), and the band its drawing is at.
         std::optional<ahead_step> ahead = std::nullopt;
+        int band = 0;
     };
     // Counts the editor's work in a page while it lives (is_busy).
     class work_guard;

@@ -95,7 +95,8 @@ protected:
     }
 
     // Turns until the page of tab index is made (and not yet shown the device). A page ahead of it takes
-    // a turn for each of its steps: its making, each of its parts, its refresh and its drawing.
+    // a turn for each of its steps: its making, each of its parts, its refresh and its drawing; the bound
+    // only ends a hang.
     void build_until_made(int index)
     {
         for (int turn = 0; turn < 1000 && is_stand_in(index); ++turn)

@@ -799,7 +799,7 @@ TEST_F(building_ahead, the_page_under_the_pointer_goes_first_and_the_page_it_int
     EXPECT_TRUE(step().empty());
     EXPECT_EQ(step(), strings{"B:part"});
 
-    // The fourth tab pointed at: its page is made, shown the device, styled and drawn in two halves.
+    // The fourth tab pointed at: its page is made, shown the device, styled and drawn in two bands.
     QTest::mouseMove(bar, bar->tabRect(3).center());
     EXPECT_TRUE(step().empty());
     ASSERT_EQ(pages.size(), 3u);
@@ -851,7 +851,7 @@ TEST_F(building_ahead, preparing_a_page_ahead_repaints_nothing_on_the_screen)
 
     paint_counter shown(pages[0]);
     paint_counter tab_widget(&tabs);
-    // Shown the device, styled, and drawn in two halves, the events of each step handled after it.
+    // Shown the device, styled, and drawn in two bands, the events of each step handled after it.
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(ed->build_ahead());
         for (int turn = 0; turn < 10; ++turn)
@@ -863,6 +863,32 @@ TEST_F(building_ahead, preparing_a_page_ahead_repaints_nothing_on_the_screen)
     // The next step builds the third page.
     ASSERT_TRUE(ed->build_ahead());
     EXPECT_EQ(ed->page_count(), 3u);
+}
+
+// A large page is drawn in more bands than a small one, a band a step: no step draws much of it.
+TEST_F(building_ahead, a_large_page_is_drawn_in_more_bands)
+{
+    for (QSize const size : {QSize(600, 400), QSize(1600, 1000)}) {
+        make(false);
+        tabs.resize(size);
+        tabs.show();
+        // The second page made, shown the device and styled.
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(ed->build_ahead());
+        int bands = 0;
+        while (ed->page_count() < 3 && bands < 20) {
+            ASSERT_TRUE(ed->build_ahead());
+            ++bands;
+        }
+        // The last step made the third page.
+        --bands;
+        if (size.width() < 1000)
+            EXPECT_EQ(bands, 2);
+        else
+            EXPECT_GT(bands, 2);
+        ed.reset();
+        pages.clear();
+    }
 }
 
 TEST(device_editor, remembers_the_network_tabs_where_their_pages_land)

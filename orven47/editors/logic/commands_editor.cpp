@@ -37,7 +37,7 @@ namespace {
 
 constexpr int DESCRIPTION_LENGTH = 150;
 // The groups of the channel pickers (fill_picker_group).
-constexpr int PICKER_GROUPS = 3;
+constexpr int PICKER_GROUPS = 5;
 constexpr int ID_ROLE = Qt::UserRole;
 // The least width of the labels of the groups "Общие" and "Условие запуска".
 constexpr int LABEL_WIDTH = 171;
@@ -515,7 +515,8 @@ void commands_editor::fill_picker_group(int group)
     } else if (group == 1) {
         fill_action_pickers();
     } else {
-        fill_value_pickers();
+        QComboBox* const pickers[] = {ui->inp_val_chan, ui->reg_prog_task, ui->reg_val_chan};
+        fill_value_picker(pickers[std::min(group - 2, 2)]);
     }
 }
 
@@ -613,14 +614,12 @@ void commands_editor::fill_action_pickers()
     fill_regulators_combo(0, false, {}, ui->reg_ev_num, device);
 }
 
-void commands_editor::fill_value_pickers()
+void commands_editor::fill_value_picker(QComboBox* values)
 {
-    for (QComboBox* values : {ui->inp_val_chan, ui->reg_prog_task, ui->reg_val_chan}) {
-        values->clear();
-        fill_inputs_combo(values, device, 0, false, is_analog_valued);
-        fill_aout_combo(device, values, 0, false, is_analog_valued);
-        fill_extern_chans_combo(device, values, 0, false, true, is_active_analog_extern_chan);
-    }
+    values->clear();
+    fill_inputs_combo(values, device, 0, false, is_analog_valued);
+    fill_aout_combo(device, values, 0, false, is_analog_valued);
+    fill_extern_chans_combo(device, values, 0, false, true, is_active_analog_extern_chan);
 }
 
 void commands_editor::fill_inp_chan_combo()

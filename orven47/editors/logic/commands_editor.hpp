@@ -71,8 +71,8 @@ private:
     // object "action".
     void on_action_changed(QListWidgetItem* curr, QListWidgetItem* prev);
     void set_tooltips();
-    // The channel pickers, in three groups: the cause channel; the action pickers of channels, screens,
-    // stages and regulators; those of values.
+    // The channel pickers, in groups: the cause channel; the action pickers of channels, screens, stages
+    // and regulators; then each picker of values.
     void fill_picker_group(int group);
     void fill_next_combo();
     // "next_cmd" shows command k (1-based; 0 none), kept when the list has no such entry.
@@ -86,7 +86,8 @@ private:
 
     // The action editor.
     void fill_action_pickers();
-    void fill_value_pickers();
+    // A picker of the channel that gives a value.
+    void fill_value_picker(QComboBox* values);
     void fill_inp_chan_combo();
     void fill_actions();
     void show_action_page();

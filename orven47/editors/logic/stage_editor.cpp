@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,8 @@ constexpr int NAME_LENGTH = 20;
 constexpr int ROWS = static_cast<int>(stage::MAX_POINTS);
 // The points the table shows at the least, however low the window.
 constexpr int SHOWN_POINTS = 5;
+// The lists the points' cells are named from: the outputs, the commands.
+constexpr int POINT_NAME_LISTS = 2;
 
 constexpr int VALUE_ROLE = Qt::UserRole;
 
@@ -253,10 +256,30 @@ void stage_editor::set_tooltips()
 
 bool stage_editor::make_next_part()
 {
-    if (ui)
+    if (!ui) {
+        std::call_once(built, [this] { init_ui(); });
+        return true;
+    }
+    if (named_ahead >= POINT_NAME_LISTS)
         return false;
-    std::call_once(built, [this] { init_ui(); });
+    fill_point_names(named_ahead++);
     return true;
+}
+
+void stage_editor::parts_outdated()
+{
+    named_ahead = 0;
+}
+
+void stage_editor::fill_point_names(int list)
+{
+    std::unique_ptr<QComboBox>& names = list == 0 ? point_outputs : point_commands;
+    if (!names)
+        names = std::make_unique<QComboBox>();
+    if (list == 0)
+        fill_point_outputs(names.get());
+    else
+        fill_point_commands(names.get());
 }
 
 void stage_editor::update()
@@ -281,6 +304,8 @@ void stage_editor::fill_list()
             add_list_item(list_, caption_of(stages[i], i), static_cast<int>(i), stages[i].is_enabled());
     }
     fill_next_combo();
+    for (int list = std::exchange(named_ahead, 0); list < POINT_NAME_LISTS; ++list)
+        fill_point_names(list);
 }
 
 bool stage_editor::is_valid(int id) const
@@ -411,10 +436,13 @@ void stage_editor::load(stage const& s)
     for (int row = 0; row < ROWS; ++row)
         reset_row(row);
 
-    QComboBox outputs;
-    fill_point_outputs(&outputs);
-    QComboBox commands;
-    fill_point_commands(&commands);
+    // The lists as the last refresh filled them: a stage's own edits change neither the outputs nor the
+    // commands.
+    if (!point_outputs || !point_commands)
+        for (int list = 0; list < POINT_NAME_LISTS; ++list)
+            fill_point_names(list);
+    QComboBox const& outputs = *point_outputs;
+    QComboBox const& commands = *point_commands;
     QTableWidget* table = ui->points;
     for (unsigned n = 0; n < count; ++n) {
         stage::point const& p = s[n];

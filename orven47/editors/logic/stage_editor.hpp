@@ -42,8 +42,10 @@ public:
     bool is_modified() override;
     void update() override;
     bool has_content() const override;
-    // The form, made ahead as a part of its own; its first update makes it otherwise.
+    // The form, made ahead as a part of its own, then the lists the points' cells are named from, a part
+    // each; its first update makes what is left.
     bool make_next_part() override;
+    void parts_outdated() override;
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
@@ -80,6 +82,8 @@ private:
     void close_cell_editor();
     void fill_point_commands(QComboBox* combo) const;
     void fill_point_outputs(QComboBox* combo) const;
+    // Fills the list of the outputs (0) or of the commands (1) the points' cells are named from.
+    void fill_point_names(int list);
 
     std::unique_ptr<Ui::cyclogram_editor> ui;
     orven47& device;
@@ -87,6 +91,12 @@ private:
     points_toolbar* toolbar = nullptr;
     // The points shown: the visible rows.
     unsigned count = 0;
+    // Never shown: the outputs and the commands as the points' cells offer them, by which a point's cells
+    // are named as it is shown; filled at each refresh (or ahead of the first, which keeps them while the
+    // device is unchanged since).
+    std::unique_ptr<QComboBox> point_outputs;
+    std::unique_ptr<QComboBox> point_commands;
+    int named_ahead = 0;
     // The stage as the form showed it; only one edited since is stored.
     shown_item as_shown;
 };

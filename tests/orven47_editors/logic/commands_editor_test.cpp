@@ -191,8 +191,9 @@ TEST_F(commands_page, entered_again_keeps_what_was_left_and_shows_a_change_made_
     EXPECT_EQ(combo("next_cmd")->itemText(151), QStringLiteral("   Команда с151 - Насос"));
 }
 
-// Made ahead, the page fills its channel pickers a group a part. Its first refresh keeps what they
-// filled while the device is unchanged, and fills them anew after a change.
+// Made ahead, the page fills its channel pickers a group a part (each picker of values a part of its
+// own). Its first refresh keeps what they filled while the device is unchanged, and fills them anew after
+// a change.
 TEST_F(commands_page, the_pickers_filled_ahead_are_kept_by_the_first_refresh_unless_the_device_changed)
 {
     for (bool const change : {false, true}) {
@@ -206,7 +207,7 @@ TEST_F(commands_page, the_pickers_filled_ahead_are_kept_by_the_first_refresh_unl
         int parts = 0;
         while (made->make_next_part())
             ++parts;
-        EXPECT_EQ(parts, 3);
+        EXPECT_EQ(parts, 5);
         int const rows = cause->count();
         EXPECT_GT(rows, 100);
         EXPECT_GT(value->count(), 10);

@@ -607,6 +607,86 @@ TEST(regulators_page_made_ahead, makes_its_form_in_three_parts_and_tab_goes_thro
         EXPECT_EQ(after(field), QString::fromLatin1(next)) << field;
 }
 
+// What a page shows, field by field: whether each named widget shows and takes input, where it stands
+// when shown, and what it holds; then the order Tab goes through the fields in.
+std::vector<std::string> shown_fields(QWidget* page)
+{
+    std::vector<std::string> shown;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        QString const name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        // A widget out of sight keeps whatever place it had last.
+        QRect const place = w->isVisibleTo(page) ? QRect(w->mapTo(page, QPoint()), w->size()) : QRect();
+        QString value;
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            value = edit->text();
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            value = QStringLiteral("%1 of %2").arg(combo->currentText()).arg(combo->count());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            value = button->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        else if (auto* box = qobject_cast<QGroupBox*>(w))
+            value = box->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        else if (auto* spin = qobject_cast<QSpinBox*>(w))
+            value = spin->text();
+        else if (auto* text = qobject_cast<QTextEdit*>(w))
+            value = text->toPlainText();
+        shown.push_back(QStringLiteral("%1 %2 %3 %4 %5,%6 %7x%8 %9")
+                            .arg(QString::fromLatin1(w->metaObject()->className()), name)
+                            .arg(w->isVisibleTo(page))
+                            .arg(w->isEnabled())
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(place.width())
+                            .arg(place.height())
+                            .arg(value)
+                            .toStdString());
+    }
+    QWidget* first = page->findChild<QWidget*>(QStringLiteral("_list_editor_"));
+    for (QWidget* w = first; w;) {
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            shown.push_back("tab " + w->objectName().toStdString());
+        w = w->nextInFocusChain();
+        if (w == first)
+            break;
+    }
+    return shown;
+}
+
+// A click on the page while it is still in its parts shows each regulator as the page made whole at the
+// click does: the same fields in the same places, holding the same, and the same Tab order.
+TEST(regulators_page_made_ahead, clicked_in_its_parts_it_shows_the_same_as_made_whole)
+{
+    set_filter_disabled(false);
+    device_pages whole("regulators.kvr5");
+    whole.enter(PAGE);
+    auto* made_whole = whole.page<regulators_editor>(PAGE);
+    ASSERT_NE(made_whole, nullptr);
+    // After the first part (the fields of the two loops and of the ratio left), the second, and the form
+    // with a list of channels filled.
+    for (int const ahead : {1, 2, 4}) {
+        device_pages staged("regulators.kvr5");
+        auto* made = staged.page<regulators_editor>(PAGE);
+        ASSERT_NE(made, nullptr);
+        for (int part = 0; part < ahead; ++part)
+            ASSERT_TRUE(made->make_next_part());
+        staged.enter(PAGE);
+        for (int row : {0, 2, 4, 3}) {
+            named<QListWidget>(made_whole, "_list_editor_")->setCurrentRow(row);
+            named<QListWidget>(made, "_list_editor_")->setCurrentRow(row);
+            // As shown once the event loop has laid the pages out.
+            for (int turn = 0; turn < 10; ++turn)
+                QCoreApplication::processEvents();
+            std::vector<std::string> const shown = shown_fields(made);
+            std::vector<std::string> const wanted = shown_fields(made_whole);
+            ASSERT_EQ(shown.size(), wanted.size()) << ahead << " parts ahead, regulator " << row;
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                EXPECT_EQ(shown[i], wanted[i]) << ahead << " parts ahead, regulator " << row;
+        }
+        named<QListWidget>(made_whole, "_list_editor_")->setCurrentRow(0);
+    }
+}
+
 TEST_F(regulators_page, every_list_of_a_channel_follows_its_change_on_the_next_visit)
 {
     // AI01.02: channel 2 in the lists that start with "Нет", 1 in those that start with a header.

@@ -412,6 +412,30 @@ TEST_F(stage_page, outputs_and_commands_the_lists_do_not_offer_are_kept)
     EXPECT_EQ(model(4)[1].out_num, 0u);
 }
 
+// Made ahead, the page makes its form, then the lists its points are named from, a part each. The first
+// visit names the points from those lists while the device is unchanged since, and anew after a change:
+// command 1 renamed untold shows whether the visit kept them.
+TEST(stage_page_made_ahead, names_its_points_from_the_lists_made_ahead_unless_the_device_changed)
+{
+    for (bool const change : {false, true}) {
+        device_pages pages("commands.kvr5");
+        auto* made = pages.page<stage_editor>(PAGE);
+        ASSERT_NE(made, nullptr);
+        int parts = 0;
+        while (made->make_next_part())
+            ++parts;
+        EXPECT_EQ(parts, 3);
+        pages.dev().cmds()[0].set_pos(L"Старт");
+        if (change)
+            pages.changed();
+        pages.enter(PAGE);
+        auto* table = named<QTableWidget>(made, "points");
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->item(0, 3)->text(), change ? QStringLiteral("Команда с001 - Старт")
+                                                    : QStringLiteral("Команда с001 - Пуск"));
+    }
+}
+
 TEST_F(stage_page, an_unlimited_stage_keeps_its_length_and_repeats_cap_at_99)
 {
     enter();
