@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QVariant>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
@@ -547,6 +548,10 @@ public:
             return false;
         --left;
         log->push_back(tag + ":part");
+        // A part adds its widgets to the page's layout, as a form's group of fields does.
+        if (!layout())
+            new QVBoxLayout(this);
+        layout()->addWidget(new QLabel(QString::fromStdString(tag + " part " + std::to_string(left))));
         return true;
     }
 
@@ -863,6 +868,44 @@ TEST_F(building_ahead, preparing_a_page_ahead_repaints_nothing_on_the_screen)
     // The next step builds the third page.
     ASSERT_TRUE(ed->build_ahead());
     EXPECT_EQ(ed->page_count(), 3u);
+}
+
+// Nor do the parts of a page made ahead: widgets added to a hidden page leave the tab widget as it was,
+// neither laid out nor painted again with the page shown.
+TEST_F(building_ahead, the_parts_of_a_page_made_ahead_repaint_nothing_on_the_screen)
+{
+    make(false, true);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    ASSERT_TRUE(ed->build_ahead());
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+
+    paint_counter shown(pages[0]);
+    paint_counter tab_widget(&tabs);
+    // Its three parts, shown the device, styled, drawn in two bands.
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(ed->build_ahead());
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(log, (strings{"B:part", "B:part", "B:part", "B:update"}));
+    EXPECT_EQ(ed->page_count(), 2u);
+    EXPECT_EQ(shown.count, 0);
+    EXPECT_EQ(tab_widget.count, 0);
+
+    // Shown, the page has its parts laid out in it, and a resize still lays the tab widget out.
+    tabs.setCurrentIndex(1);
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+    QLabel const* last = pages[1]->findChildren<QLabel*>().value(2);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_GT(last->y(), 0);
+    tabs.resize(700, 500);
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_GT(pages[1]->width(), 600);
 }
 
 // A large page is drawn in more bands than a small one, a band a step: no step draws much of it.
