@@ -38,7 +38,9 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -116,6 +118,79 @@ private:
     // The sizes at the tab widget's last layout request (at the start: as its own showing and resizing
     // lay it out).
     sizes laid_out;
+};
+
+// Has the tab widget's stack switch the page a user asks for as one piece of the window to repaint. The
+// stack keeps its updates off while it swaps its pages, and as it switches them on again every widget of
+// every page is told so and every widget of the page shown asks to be repainted on its own: the forms in
+// the page's scroll areas are then painted first by themselves and once more with the rest of the page.
+// With the stack's updates found off already, it leaves them to this guard, which switches them off for
+// the stack alone while a press, key or wheel that may change the tab reaches the tab widget, and on again
+// once the page changed (or at the next turn of the event loop if it did not): the page shown is then
+// painted once, as a whole.
+class stack_switch_guard : public QObject
+{
+public:
+    stack_switch_guard(QTabWidget* tabs, QObject* parent)
+        : QObject(parent)
+        , stack(tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        tabs->installEventFilter(this);
+        if (QTabBar* bar = tabs->tabBar())
+            bar->installEventFilter(this);
+        connect(tabs, &QTabWidget::currentChanged, this, &stack_switch_guard::release);
+    }
+    stack_switch_guard(stack_switch_guard const&) = delete;
+    stack_switch_guard& operator=(stack_switch_guard const&) = delete;
+    ~stack_switch_guard() override { release(); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            hold();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void hold()
+    {
+        if (!stack || held || !stack->updatesEnabled())
+            return;
+        // The flag alone: set through setUpdatesEnabled, it would go down to every widget of every page.
+        stack->setAttribute(Qt::WA_UpdatesDisabled, true);
+        held = true;
+        QTimer::singleShot(0, this, &stack_switch_guard::release);
+    }
+
+    void release()
+    {
+        if (!held)
+            return;
+        held = false;
+        if (!stack)
+            return;
+        stack->setAttribute(Qt::WA_UpdatesDisabled, false);
+        // A page put into the stack meanwhile (one made for the click) took the stack's updates off for
+        // itself and all its widgets: they are switched on again as the stack would have them.
+        for (QObject* child : stack->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget && !widget->isWindow() && widget->testAttribute(Qt::WA_UpdatesDisabled)
+                && !widget->testAttribute(Qt::WA_ForceUpdatesDisabled))
+                widget->setUpdatesEnabled(true);
+        }
+    }
+
+    QPointer<QStackedWidget> const stack;
+    // The stack's updates are off by this guard.
+    bool held = false;
 };
 
 // Draws the region of a page that is not the current one into drawn (the region's top left corner at
@@ -235,6 +310,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     connect(tabs, &QTabWidget::currentChanged, this, &device_editor::on_tab_changed);
     // Gone with the editor: the next configuration's editor puts its own.
     new tab_layout_guard(tabs, this);
+    new stack_switch_guard(tabs, this);
 
     // The status bar's count of scheme elements follows the configuration from its first showing on,
     // whether or not the schemes page was ever built: every change of the device is told here.

@@ -24,8 +24,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -906,6 +910,52 @@ TEST_F(building_ahead, the_parts_of_a_page_made_ahead_repaint_nothing_on_the_scr
     for (int turn = 0; turn < 10; ++turn)
         QCoreApplication::processEvents();
     EXPECT_GT(pages[1]->width(), 600);
+}
+
+// A page the user switches to by a click or a key is painted once, as a whole: none of its forms first by
+// itself and then again with the rest. The stack's updates are on again after the switch, and after a
+// press that switches nothing.
+TEST_F(building_ahead, a_page_switched_to_is_painted_once_as_a_whole)
+{
+    make(false);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    click_tab(tabs, 1);
+    ASSERT_EQ(pages.size(), 2u);
+    click_tab(tabs, 0);
+    // A form in a scroll area on the second page, as the pages have theirs.
+    auto* form = new QWidget;
+    auto* rows = new QFormLayout(form);
+    for (int row = 0; row < 5; ++row)
+        rows->addRow(QString::number(row), new QLineEdit);
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setWidget(form);
+    (new QVBoxLayout(pages[1]))->addWidget(area);
+    settle();
+    auto* stack = tabs.findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(stack, nullptr);
+    QTabBar* bar = tabs.findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+
+    for (bool const by_key : {false, true}) {
+        paint_counter painted(form);
+        if (by_key)
+            QTest::keyClick(bar, Qt::Key_Right);
+        else
+            click_tab(tabs, 1);
+        EXPECT_TRUE(stack->updatesEnabled());
+        settle();
+        EXPECT_EQ(tabs.currentIndex(), 1);
+        EXPECT_EQ(painted.count, 1) << (by_key ? "key" : "click");
+        click_tab(tabs, 0);
+        settle();
+    }
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    settle();
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_TRUE(stack->updatesEnabled());
 }
 
 // A large page is drawn in more bands than a small one, a band a step: no step draws much of it.
