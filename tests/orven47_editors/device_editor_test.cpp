@@ -828,6 +828,8 @@ TEST_F(building_ahead, the_page_under_the_pointer_goes_first_and_the_page_it_int
     EXPECT_EQ(tabs.widget(2), pages[3]);
 }
 
+namespace {
+
 // Counts the paints a widget gets while it lives.
 class paint_counter : public QObject
 {
@@ -846,6 +848,20 @@ public:
     int count = 0;
 };
 
+// Runs steps of the building ahead, the events of each handled after it; false if one had nothing to do.
+bool steps_ahead(device_editor& ed, int steps)
+{
+    for (int step = 0; step < steps; ++step) {
+        if (!ed.build_ahead())
+            return false;
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+} // namespace
+
 // A page made ahead is shown the device, styled and drawn unseen without laying out or painting again
 // what is on the screen: neither the page shown nor the tab widget.
 TEST_F(building_ahead, preparing_a_page_ahead_repaints_nothing_on_the_screen)
@@ -854,18 +870,12 @@ TEST_F(building_ahead, preparing_a_page_ahead_repaints_nothing_on_the_screen)
     tabs.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
     // The second page made: its tab changes, and the tab widget is laid out and painted again for it.
-    ASSERT_TRUE(ed->build_ahead());
-    for (int turn = 0; turn < 10; ++turn)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(steps_ahead(*ed, 1));
 
     paint_counter shown(pages[0]);
     paint_counter tab_widget(&tabs);
     // Shown the device, styled, and drawn in two bands, the events of each step handled after it.
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(ed->build_ahead());
-        for (int turn = 0; turn < 10; ++turn)
-            QCoreApplication::processEvents();
-    }
+    ASSERT_TRUE(steps_ahead(*ed, 4));
     EXPECT_EQ(log, strings{"B:update"});
     EXPECT_EQ(shown.count, 0);
     EXPECT_EQ(tab_widget.count, 0);
@@ -881,18 +891,12 @@ TEST_F(building_ahead, the_parts_of_a_page_made_ahead_repaint_nothing_on_the_scr
     make(false, true);
     tabs.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
-    ASSERT_TRUE(ed->build_ahead());
-    for (int turn = 0; turn < 10; ++turn)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(steps_ahead(*ed, 1));
 
     paint_counter shown(pages[0]);
     paint_counter tab_widget(&tabs);
     // Its three parts, shown the device, styled, drawn in two bands.
-    for (int i = 0; i < 7; ++i) {
-        ASSERT_TRUE(ed->build_ahead());
-        for (int turn = 0; turn < 10; ++turn)
-            QCoreApplication::processEvents();
-    }
+    ASSERT_TRUE(steps_ahead(*ed, 7));
     EXPECT_EQ(log, (strings{"B:part", "B:part", "B:part", "B:update"}));
     EXPECT_EQ(ed->page_count(), 2u);
     EXPECT_EQ(shown.count, 0);
