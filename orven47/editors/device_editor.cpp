@@ -193,6 +193,16 @@ private:
     bool held = false;
 };
 
+// Every tab of the bar shows whole, none scrolled out of it.
+bool every_tab_fits(QTabBar const& bar)
+{
+    int const last = bar.count() - 1;
+    if (last < 0)
+        return true;
+    QRect const all = bar.tabRect(0).united(bar.tabRect(last));
+    return bar.rect().contains(all);
+}
+
 // Draws the region of a page that is not the current one into drawn (the region's top left corner at
 // drawn's), laying the page's widgets out for it. Drawn as it is, a hidden page would count as shown for
 // the drawing and then be hidden again, which has the tab widget's stack laid out again, and with it the
@@ -456,8 +466,18 @@ int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::ws
         int const shown = tabs->currentIndex();
         bool const enabled = tabs->isTabEnabled(index);
         QString const tip = tabs->tabToolTip(index);
+        // With the stand-in's tab out, the tab widget narrows its bar to the tabs left at once, and with the
+        // page's tab in again the bar finds itself too narrow until the tab widget widens it: it would
+        // show its scroll buttons for that moment, and a widget shown asks the window system where the
+        // pointer is, a wait for the display. While every tab fits, the bar does without them meanwhile.
+        QTabBar* const bar = tabs->tabBar();
+        bool const unscrolled = bar && bar->usesScrollButtons() && every_tab_fits(*bar);
+        if (unscrolled)
+            bar->setUsesScrollButtons(false);
         tabs->removeTab(index);
         tabs->insertTab(index, widget, editor_to_qstr(caption));
+        if (unscrolled)
+            bar->setUsesScrollButtons(true);
         tabs->setTabEnabled(index, enabled);
         tabs->setTabToolTip(index, tip);
         tabs->setCurrentIndex(shown);

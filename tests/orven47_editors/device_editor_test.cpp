@@ -33,6 +33,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QVariant>
 #include <QVBoxLayout>
 
@@ -960,6 +961,63 @@ TEST_F(building_ahead, a_page_switched_to_is_painted_once_as_a_whole)
     settle();
     EXPECT_EQ(tabs.currentIndex(), 0);
     EXPECT_TRUE(stack->updatesEnabled());
+}
+
+// Counts the times the scroll buttons of a tab bar are shown while it lives.
+class scroll_buttons_shown : public QObject
+{
+public:
+    explicit scroll_buttons_shown(QTabBar* bar)
+        : buttons(bar->findChildren<QToolButton*>())
+    {
+        for (QToolButton* button : buttons)
+            button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+
+    bool visible() const
+    {
+        return std::any_of(buttons.begin(), buttons.end(), [](QToolButton* b) { return b->isVisible(); });
+    }
+
+    QList<QToolButton*> const buttons;
+    int count = 0;
+};
+
+// A page that takes its tab leaves the tab bar's scroll buttons as they were: hidden while every tab fits
+// (shown for a moment, each would ask the window system where the pointer is), shown while they do not.
+TEST_F(building_ahead, a_page_taking_its_tab_leaves_the_scroll_buttons_as_they_were)
+{
+    make(false);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    QTabBar* bar = tabs.findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->usesScrollButtons());
+    scroll_buttons_shown wide(bar);
+    ASSERT_EQ(wide.buttons.size(), 2);
+    ASSERT_TRUE(steps_ahead(*ed, 1));
+    EXPECT_EQ(ed->page_count(), 2u);
+    EXPECT_EQ(wide.count, 0);
+    EXPECT_FALSE(wide.visible());
+
+    // Too narrow for its tabs, the bar keeps its buttons as the other pages take their tabs.
+    tabs.resize(120, 400);
+    settle();
+    ASSERT_TRUE(wide.visible());
+    EXPECT_TRUE(bar->usesScrollButtons());
+    while (steps_ahead(*ed, 1))
+        EXPECT_TRUE(wide.visible());
+    EXPECT_EQ(ed->page_count(), 4u);
+    EXPECT_TRUE(wide.visible());
+    EXPECT_TRUE(bar->usesScrollButtons());
+    click_tab(tabs, 1);
+    EXPECT_EQ(tabs.currentIndex(), 1);
 }
 
 // A large page is drawn in more bands than a small one, a band a step: no step draws much of it.
