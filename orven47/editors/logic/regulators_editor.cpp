@@ -4,7 +4,7 @@
 #include "ui_regulator_int_loop.h"
 #include "ui_regulator_output.h"
 #include "ui_regulator_ratio.h"
-#include "ui_regulator_special.h"
+#include "ui_regulator_algorithm_fields.h"
 #include "ui_regulators_editor.h"
 
 #include "orven47/editors/widgets/channel_pickers.hpp"
@@ -157,12 +157,12 @@ void offer_rows(QComboBox* combo, QStandardItemModel const& wanted)
 } // namespace
 
 // The form of the page, made in three parts while the page is built ahead, each short enough: the page
-// with the fields of its output and of its special algorithm, those of the two loops, then those of the
-// ratio's setpoint (make_form_part). The fields of each group are made into their box apart from the page;
-// their names stay those of one form.
+// with the fields of its output and of its algorithm (СА-1 to СА-4), those of the two loops, then those
+// of the ratio's setpoint (make_form_part). The fields of each group are made into their box apart from
+// the page; their names stay those of one form.
 struct regulators_form : Ui::regulators_editor,
                          Ui::regulator_output,
-                         Ui::regulator_special,
+                         Ui::regulator_algorithm_fields,
                          Ui::regulator_int_loop,
                          Ui::regulator_ext_loop,
                          Ui::regulator_ratio
@@ -312,7 +312,7 @@ void regulators_editor::make_form_part(int part)
         ui = std::make_unique<regulators_form>();
         ui->Ui::regulators_editor::setupUi(this);
         ui->Ui::regulator_output::setupUi(ui->out_params);
-        ui->Ui::regulator_special::setupUi(ui->SA);
+        ui->Ui::regulator_algorithm_fields::setupUi(ui->SA);
         // Named and coloured before the styles reach them, which they do once this part is over.
         init(ui->view, ui->expl, ui->list);
         init_scroll_area(ui->scrollArea);
