@@ -22,6 +22,11 @@ UISHARED_EXPORT void init_tab_stops(QWidget* root);
 // before and its children: Tab reaches them where the part stands in the form, not at the window's end,
 // where a widget made later joins the Tab order.
 UISHARED_EXPORT void place_tab_stops(QWidget* before, QWidget* part);
+// Puts the Tab order of the widgets under root in the order they stand in root's tree (each widget's
+// children in the order they were made, as a form made in one piece has it): a widget made goes to the
+// end of its window's Tab order, so a form whose groups of fields are made in parts after it needs this
+// once they are all made.
+UISHARED_EXPORT void order_tabs_as_made(QWidget* root);
 // Check and radio boxes below root show a pointing hand.
 UISHARED_EXPORT void init_cursors(QWidget* root);
 // A white, automatically filled background for the area and its viewport.

@@ -1,7 +1,5 @@
 #pragma once
 
-class QWidget;
-
 // A page whose making goes on after its constructor, in parts: while the device editor builds the page
 // ahead it gives each part a turn of the event loop of its own, so that input waits for no more than a
 // part. The parts only make widgets and fill lists of choices; none shows the device's values or stores
@@ -18,10 +16,11 @@ public:
     // The device changed since the page was made: the lists of choices its parts filled from the device
     // may stand for what it was then, and the page's next refresh fills them again.
     virtual void parts_outdated() {}
-};
 
-// Puts the Tab order of the widgets under root in the order they stand in root's tree (each widget's
-// children in the order they were made, as a form made in one piece has it): a widget made goes to the
-// end of its window's Tab order, so a form whose groups of fields are made in parts after it needs this
-// once they are all made.
-void order_tabs_as_made(QWidget* root);
+    // Makes every part still left, as a refresh or a visit needs the page whole.
+    void make_parts_left()
+    {
+        while (make_next_part()) {
+        }
+    }
+};

@@ -119,8 +119,7 @@ bool channel_slots_editor::follows_filter() const
 void channel_slots_editor::update()
 {
     // Whatever was not made ahead, for the device as it is now.
-    while (make_next_part()) {
-    }
+    make_parts_left();
     std::vector<QTableWidget*> closed;
     if (!same_boards(dev.mod(), built_for) || (follows_filter() && built_hiding != is_filter_disabled()))
         build_lists();
@@ -267,8 +266,7 @@ void channel_slots_editor::build_lists()
     auto_wait_cursor busy;
     bool const hiding = is_filter_disabled();
     use_list(channel_list(hiding), hiding);
-    while (make_next_part()) {
-    }
+    make_parts_left();
 }
 
 void channel_slots_editor::use_list(std::unique_ptr<QComboBox> list, bool hiding)

@@ -135,8 +135,7 @@ void extern_chans_editor::make_whole()
 {
     if (delays_field)
         return;
-    while (make_next_part()) {
-    }
+    make_parts_left();
     // Groups made while the page shows show with it at once, as groups made with the form would; only
     // now, set up whole, so that they are laid out as they are to be seen, all in one go.
     for (QWidget* group : groups)

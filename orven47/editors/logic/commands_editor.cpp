@@ -155,6 +155,7 @@ commands_editor::commands_editor(orven47& dev, QWidget* parent)
     : list_editor(parent)
     , ui(new Ui::commands_editor)
     , device(dev)
+    , pickers(PICKER_GROUPS)
 {
     ui->setupUi(this);
     // The labels of "Общие" and "Условие запуска" in one column, each on one line however large the font.
@@ -288,22 +289,18 @@ void commands_editor::fill_list()
         for (unsigned i = 0; i < cmds.size(); ++i)
             add_list_item(list_, caption_of(cmds[i], i), static_cast<int>(i), cmds[i].is_enabled());
     }
-    for (int group = std::exchange(picked_ahead, 0); group < PICKER_GROUPS; ++group)
-        fill_picker_group(group);
+    pickers.fill_left([this](int group) { fill_picker_group(group); });
     fill_next_combo();
 }
 
 bool commands_editor::make_next_part()
 {
-    if (picked_ahead >= PICKER_GROUPS)
-        return false;
-    fill_picker_group(picked_ahead++);
-    return true;
+    return pickers.fill_next([this](int group) { fill_picker_group(group); });
 }
 
 void commands_editor::parts_outdated()
 {
-    picked_ahead = 0;
+    pickers.outdated();
 }
 
 bool commands_editor::is_active(int id) const

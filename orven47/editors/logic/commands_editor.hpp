@@ -2,7 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/staged_page.hpp"
+#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/logic/command.hpp"
 
 #include <array>
@@ -99,8 +99,8 @@ private:
 
     std::unique_ptr<Ui::commands_editor> ui;
     orven47& device;
-    // The picker groups filled ahead, which the first refresh keeps.
-    int picked_ahead = 0;
+    // The picker groups (fill_picker_group), filled ahead where the first refresh keeps them.
+    lists_filled_ahead pickers;
     std::array<command::action, command::MAX_ACTIONS> acts_copy{};
     // The command as the form showed it; only one edited since is stored.
     shown_item as_shown;

@@ -1,10 +1,10 @@
 #include "orven47/editors/logic/regulators_editor.hpp"
 
+#include "ui_regulator_algorithm_fields.h"
 #include "ui_regulator_ext_loop.h"
 #include "ui_regulator_int_loop.h"
 #include "ui_regulator_output.h"
 #include "ui_regulator_ratio.h"
-#include "ui_regulator_algorithm_fields.h"
 #include "ui_regulators_editor.h"
 
 #include "orven47/editors/widgets/channel_pickers.hpp"
@@ -799,15 +799,12 @@ bool regulators_editor::make_next_part()
         make_form_part(form_parts++);
         return true;
     }
-    if (offered_ahead >= OFFER_GROUPS)
-        return false;
-    offer_group(offered_ahead++);
-    return true;
+    return offered.fill_next([this](int group) { offer_group(group); });
 }
 
 void regulators_editor::parts_outdated()
 {
-    offered_ahead = 0;
+    offered.outdated();
 }
 
 void regulators_editor::update()
@@ -879,8 +876,7 @@ void regulators_editor::fill_list()
         }
     }
 
-    for (int group = std::exchange(offered_ahead, 0); group < OFFER_GROUPS; ++group)
-        offer_group(group);
+    offered.fill_left([this](int group) { offer_group(group); });
 }
 
 void regulators_editor::offer_group(int group)

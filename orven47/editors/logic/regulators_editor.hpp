@@ -2,7 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/staged_page.hpp"
+#include "orven47/editors/lists_part.hpp"
 
 #include <functional>
 #include <initializer_list>
@@ -136,8 +136,8 @@ private:
     int form_parts = 0;
     // Never shown: where offer makes a list before it goes into the combos.
     std::unique_ptr<QComboBox> scratch;
-    // The groups of channel lists offered ahead, which the first refresh keeps.
-    int offered_ahead = 0;
+    // The groups of channel lists (offer_group), offered ahead where the first refresh keeps them.
+    lists_filled_ahead offered{OFFER_GROUPS};
     loop_controls int_loop;
     loop_controls ext_loop;
     // The external-loop group shows a loop: the form shows a cascade that can have one.

@@ -41,7 +41,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <utility>
 
 namespace {
 
@@ -132,6 +131,7 @@ QString entry_text(QComboBox const& list, int value)
 stage_editor::stage_editor(orven47& dev, QWidget* parent)
     : list_editor(parent)
     , device(dev)
+    , point_names(POINT_NAME_LISTS)
 {
 }
 
@@ -260,15 +260,12 @@ bool stage_editor::make_next_part()
         std::call_once(built, [this] { init_ui(); });
         return true;
     }
-    if (named_ahead >= POINT_NAME_LISTS)
-        return false;
-    fill_point_names(named_ahead++);
-    return true;
+    return point_names.fill_next([this](int list) { fill_point_names(list); });
 }
 
 void stage_editor::parts_outdated()
 {
-    named_ahead = 0;
+    point_names.outdated();
 }
 
 void stage_editor::fill_point_names(int list)
@@ -304,8 +301,7 @@ void stage_editor::fill_list()
             add_list_item(list_, caption_of(stages[i], i), static_cast<int>(i), stages[i].is_enabled());
     }
     fill_next_combo();
-    for (int list = std::exchange(named_ahead, 0); list < POINT_NAME_LISTS; ++list)
-        fill_point_names(list);
+    point_names.fill_left([this](int list) { fill_point_names(list); });
 }
 
 bool stage_editor::is_valid(int id) const

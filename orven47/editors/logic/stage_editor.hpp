@@ -2,7 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/staged_page.hpp"
+#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/logic/stage.hpp"
 
 #include <memory>
@@ -96,7 +96,7 @@ private:
     // device is unchanged since).
     std::unique_ptr<QComboBox> point_outputs;
     std::unique_ptr<QComboBox> point_commands;
-    int named_ahead = 0;
+    lists_filled_ahead point_names;
     // The stage as the form showed it; only one edited since is stored.
     shown_item as_shown;
 };

@@ -428,8 +428,7 @@ bool ifaces_editor::is_modified()
 void ifaces_editor::update()
 {
     // The state pages, when the page was not made ahead.
-    while (make_next_part()) {
-    }
+    make_parts_left();
     tree_editor::update();
     toolbar->setVisible(true);
 }
@@ -770,8 +769,7 @@ void ifaces_editor::save_group(analog_group& g) const
 
 void ifaces_editor::load_group(state_group const& g)
 {
-    while (make_next_part()) {
-    }
+    make_parts_left();
     set_text(ui->pos, g.pos());
     for (unsigned p = 0; p < state_group::MAX_GROUPS; ++p) {
         // set_model disposes of the model shown before.

@@ -330,12 +330,6 @@ bool msch_editor::make_next_part()
     return true;
 }
 
-void msch_editor::make_parts_left()
-{
-    while (make_next_part()) {
-    }
-}
-
 QWidget* msch_editor::build_name_row()
 {
     auto* row = new QWidget(editor_frame);

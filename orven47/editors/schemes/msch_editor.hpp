@@ -105,7 +105,6 @@ private slots:
 
 private:
     void build_form();
-    void make_parts_left();
     QWidget* build_name_row();
     QSplitter* build_canvas_splitter();
     // The element kinds, z-order, alignment and lock, built again for every scheme shown.
