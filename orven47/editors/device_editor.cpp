@@ -302,7 +302,9 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
                 continue;
             auto* stand_in = new QWidget;
             int const index = tabs->addTab(stand_in, editor_to_qstr(entry.caption));
-            pages.push_back({entry, stand_in, nullptr});
+            tab_page& t = pages.emplace_back();
+            t.entry = entry;
+            t.stand_in = stand_in;
             if (entry.tab_index)
                 this->*entry.tab_index = index;
         }
@@ -442,6 +444,8 @@ editor* device_editor::build(std::size_t i)
         t.page->set_readonly(is_readonly());
         t.made = changes;
     }
+    if (!seat_later)
+        seat(i);
     return t.page.get();
 }
 
@@ -459,6 +463,29 @@ int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::ws
     if (building < 0 || pages[static_cast<std::size_t>(building)].page)
         throw std::logic_error("device_editor: a page is added only into its own tab");
     tab_page& t = pages[static_cast<std::size_t>(building)];
+    // Out of sight among the stack's pages until it takes its tab.
+    if (seat_later)
+        widget->hide();
+    t.caption = editor_to_qstr(caption);
+    t.page = std::move(page);
+    // Pages that declare no item_changed() reach the host only through the relay after a tab change.
+    if (widget->metaObject()->indexOfSignal("item_changed()") >= 0)
+        connect(widget, SIGNAL(item_changed()), this, SIGNAL(item_changed()));
+    if (widget->metaObject()->indexOfSignal("config_changed()") >= 0)
+        connect(widget, SIGNAL(config_changed()), this, SIGNAL(config_changed()));
+    if (widget->metaObject()->indexOfSignal("unit_changed(const unit*)") >= 0)
+        connect(widget, SIGNAL(unit_changed(const unit*)), this, SIGNAL(unit_changed(const unit*)));
+    init_scrolling(widget);
+    init_tab_stops(widget);
+    return tabs->indexOf(t.stand_in);
+}
+
+void device_editor::seat(std::size_t i)
+{
+    tab_page& t = pages[i];
+    auto* const widget = dynamic_cast<QWidget*>(t.page.get());
+    if (!widget || !t.stand_in)
+        return;
     int const index = tabs->indexOf(t.stand_in);
     {
         // The page takes the stand-in's place unseen: the tab keeps its place, state and current index.
@@ -475,7 +502,7 @@ int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::ws
         if (unscrolled)
             bar->setUsesScrollButtons(false);
         tabs->removeTab(index);
-        tabs->insertTab(index, widget, editor_to_qstr(caption));
+        tabs->insertTab(index, widget, t.caption);
         if (unscrolled)
             bar->setUsesScrollButtons(true);
         tabs->setTabEnabled(index, enabled);
@@ -484,17 +511,6 @@ int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::ws
     }
     delete t.stand_in;
     t.stand_in = nullptr;
-    t.page = std::move(page);
-    // Pages that declare no item_changed() reach the host only through the relay after a tab change.
-    if (widget->metaObject()->indexOfSignal("item_changed()") >= 0)
-        connect(widget, SIGNAL(item_changed()), this, SIGNAL(item_changed()));
-    if (widget->metaObject()->indexOfSignal("config_changed()") >= 0)
-        connect(widget, SIGNAL(config_changed()), this, SIGNAL(config_changed()));
-    if (widget->metaObject()->indexOfSignal("unit_changed(const unit*)") >= 0)
-        connect(widget, SIGNAL(unit_changed(const unit*)), this, SIGNAL(unit_changed(const unit*)));
-    init_scrolling(widget);
-    init_tab_stops(widget);
-    return index;
 }
 
 QObject* device_editor::aux_object()
@@ -633,9 +649,12 @@ bool device_editor::navigate(validator::record const& record)
 
 bool device_editor::eventFilter(QObject* watched, QEvent* event)
 {
-    // The first turn is asked for within the paint; it comes once the painting pass is over.
-    if (watched == tabs && event->type() == QEvent::Paint) {
+    // The first turn is asked for within the paint; it comes once the painting pass is over. So does the
+    // next turn after a tab switch: the page shown is painted first.
+    if ((watched == tabs || watched == tabs->tabBar()) && event->type() == QEvent::Paint) {
         tabs->removeEventFilter(this);
+        if (QTabBar* bar = tabs->tabBar())
+            bar->removeEventFilter(this);
         next_ahead_turn(0);
     }
     return QObject::eventFilter(watched, event);
@@ -678,7 +697,14 @@ bool device_editor::build_ahead()
         return false;
     std::size_t const i = *left;
     if (!pages[i].page) {
-        build(i);
+        seat_later = true;
+        try {
+            build(i);
+        } catch (...) {
+            seat_later = false;
+            throw;
+        }
+        seat_later = false;
         pages[i].ahead = ahead_step::parts;
         return true;
     }
@@ -689,8 +715,11 @@ bool device_editor::build_ahead()
     } catch (std::exception const&) {
         // The page stands; its visit refreshes it again and shows what fails there.
     }
-    if (i < pages.size() && pages[i].page.get() == page)
+    if (i < pages.size() && pages[i].page.get() == page) {
         pages[i].ahead = after;
+        if (!after)
+            seat(i);
+    }
     return true;
 }
 
@@ -781,6 +810,13 @@ void device_editor::on_tab_changed(int index)
     }
     // A page on its way ahead is finished here: the visit shows it the device and draws it.
     pages[static_cast<std::size_t>(index)].ahead.reset();
+    // The building ahead waits for the page shown to be painted.
+    if (ahead && ahead->isActive()) {
+        ahead->stop();
+        tabs->installEventFilter(this);
+        if (QTabBar* bar = tabs->tabBar())
+            bar->installEventFilter(this);
+    }
     try {
         current = build(static_cast<std::size_t>(index));
     } catch (std::exception const& e) {

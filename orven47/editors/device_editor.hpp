@@ -86,7 +86,10 @@ public:
     // made in one turn, makes the parts it leaves for later (a staged_page) one a turn, is shown the
     // device in the next, then styled, then laid out and drawn unseen a band across it a step (two bands,
     // more for a large page), so that a tab clicked later shows a page already made instead of making it
-    // then, and input waits for no more than one step. The page of the tab under the pointer goes before
+    // then, and input waits for no more than one step. The page takes its tab from the stand-in only
+    // with its last step: the tab widget repaints the whole of itself whenever a tab is taken out or put
+    // in, and the pages' first steps then repaint nothing while the window's first frame is still on its
+    // way to the display. The page of the tab under the pointer goes before
     // the others while it has steps left (a click is most likely there); the page it interrupted takes up
     // its steps where it left them. A page built ahead is as a page never visited: nothing edited, nothing
     // stored, and it counts as shown only once its refresh is over. A page clicked while it is on its way
@@ -117,8 +120,8 @@ private:
     // Where building ahead is with a page it made: the parts the page left for later, its refresh, its
     // styles, and its layout and drawing, a band across it a step from the top down.
     enum class ahead_step { parts, refresh, polish, render };
-    // A tab of the roster: its entry, the empty widget that stands in its tab until the page is built,
-    // and then the page.
+    // A tab of the roster: its entry, the empty widget that stands in its tab until the page is built and
+    // has taken the tab (seat), and then the page.
     struct tab_page
     {
         page_entry entry;
@@ -140,14 +143,19 @@ private:
         // visit finishes it), and the band its drawing is at.
         std::optional<ahead_step> ahead = std::nullopt;
         int band = 0;
+        // The caption the page was made with, for its tab.
+        QString caption;
     };
     // Counts the editor's work in a page while it lives (is_busy).
     class work_guard;
 
     int attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption);
+    // Page i takes its tab from the stand-in, when it has not yet.
+    void seat(std::size_t i);
     // The parent a page is made with: the tab widget's stack of pages, which holds the stand-ins.
     QWidget* page_parent() const;
-    // The page of tab i, built with the editor's read-only flag if it was not yet; the caller refreshes it.
+    // The page of tab i, built with the editor's read-only flag if it was not yet, in its tab; the caller
+    // refreshes it.
     editor* build(std::size_t i);
     // Removes the tabs and destroys the pages.
     void clear();
@@ -177,6 +185,8 @@ private:
     editor* current = nullptr;
     // The tab whose page add_page builds; -1 outside build().
     int building = -1;
+    // A page built now leaves the stand-in in its tab (building ahead seats it with its last step).
+    bool seat_later = false;
     // The idle turns of building ahead; null until the tab widget's first paint.
     QTimer* ahead = nullptr;
     // The changes the device has been told of while the editor lives: a store of a page, a paste, a

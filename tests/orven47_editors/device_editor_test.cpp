@@ -739,7 +739,6 @@ TEST_F(building_ahead, is_held_by_the_application_switch)
     // Steps asked for by hand still build the next page in tab order, then show it the device.
     EXPECT_TRUE(ed->build_ahead());
     EXPECT_EQ(ed->page_count(), 2u);
-    EXPECT_EQ(tabs.widget(1), pages[1]);
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(ed->build_ahead());
     EXPECT_EQ(log, strings{"B:update"});
@@ -813,10 +812,10 @@ TEST_F(building_ahead, the_page_under_the_pointer_goes_first_and_the_page_it_int
     QTest::mouseMove(bar, bar->tabRect(3).center());
     EXPECT_TRUE(step().empty());
     ASSERT_EQ(pages.size(), 3u);
-    EXPECT_EQ(tabs.widget(3), pages[2]);
     EXPECT_EQ(step(), strings{"D:update"});
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(step().empty());
+    EXPECT_EQ(tabs.widget(3), pages[2]);
 
     // The pointer off the tabs: the second page goes on from its second part, then the third is built.
     QTest::mouseMove(&tabs, QPoint(300, 300));
@@ -863,23 +862,30 @@ bool steps_ahead(device_editor& ed, int steps)
 
 } // namespace
 
-// A page made ahead is shown the device, styled and drawn unseen without laying out or painting again
-// what is on the screen: neither the page shown nor the tab widget.
-TEST_F(building_ahead, preparing_a_page_ahead_repaints_nothing_on_the_screen)
+// A page made ahead is made, shown the device, styled and drawn unseen without laying out or painting
+// again what is on the screen: neither the page shown nor the tab widget. Only its last step puts it
+// into its tab, which the tab widget repaints the whole of itself for.
+TEST_F(building_ahead, making_and_preparing_a_page_ahead_repaint_nothing_on_the_screen_until_it_takes_its_tab)
 {
     make(false);
     tabs.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
-    // The second page made: its tab changes, and the tab widget is laid out and painted again for it.
-    ASSERT_TRUE(steps_ahead(*ed, 1));
 
     paint_counter shown(pages[0]);
     paint_counter tab_widget(&tabs);
-    // Shown the device, styled, and drawn in two bands, the events of each step handled after it.
+    // Made, shown the device, styled, and drawn in the first of two bands, the events of each step
+    // handled after it.
     ASSERT_TRUE(steps_ahead(*ed, 4));
     EXPECT_EQ(log, strings{"B:update"});
+    ASSERT_EQ(ed->page_count(), 2u);
+    EXPECT_NE(tabs.widget(1), pages[1]);
     EXPECT_EQ(shown.count, 0);
     EXPECT_EQ(tab_widget.count, 0);
+    // Drawn in its last band, it takes its tab.
+    ASSERT_TRUE(steps_ahead(*ed, 1));
+    EXPECT_EQ(tabs.widget(1), pages[1]);
+    EXPECT_EQ(tabs.tabText(1), QStringLiteral("Вторая"));
+    EXPECT_EQ(tabs.currentIndex(), 0);
     // The next step builds the third page.
     ASSERT_TRUE(ed->build_ahead());
     EXPECT_EQ(ed->page_count(), 3u);
@@ -892,16 +898,17 @@ TEST_F(building_ahead, the_parts_of_a_page_made_ahead_repaint_nothing_on_the_scr
     make(false, true);
     tabs.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
-    ASSERT_TRUE(steps_ahead(*ed, 1));
 
     paint_counter shown(pages[0]);
     paint_counter tab_widget(&tabs);
-    // Its three parts, shown the device, styled, drawn in two bands.
+    // Made, its three parts, shown the device, styled, drawn in the first of two bands.
     ASSERT_TRUE(steps_ahead(*ed, 7));
     EXPECT_EQ(log, (strings{"B:part", "B:part", "B:part", "B:update"}));
     EXPECT_EQ(ed->page_count(), 2u);
     EXPECT_EQ(shown.count, 0);
     EXPECT_EQ(tab_widget.count, 0);
+    ASSERT_TRUE(steps_ahead(*ed, 1));
+    EXPECT_EQ(tabs.widget(1), pages[1]);
 
     // Shown, the page has its parts laid out in it, and a resize still lays the tab widget out.
     tabs.setCurrentIndex(1);
