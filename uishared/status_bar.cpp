@@ -92,11 +92,18 @@ void set_status_text(QLabel* field, QString const& text, QString const& detail)
 
 void status_field::paintEvent(QPaintEvent* event)
 {
-    QRect const area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     bool const rich = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()));
     QTextDocument doc;
     int needed;
     if (rich) {
+        // Where the label would put the text: a framed label without an indent of its own indents it by
+        // half an "x".
+        int const indent = this->indent() < 0 && frameWidth() > 0
+                               ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin()
+                               : this->indent();
+        if (indent > 0)
+            area.setLeft(area.left() + indent);
         set_line(doc, *this);
         needed = static_cast<int>(std::ceil(doc.idealWidth()));
     } else {
@@ -105,7 +112,9 @@ void status_field::paintEvent(QPaintEvent* event)
     bool const elided = needed > area.width();
     show_tooltip(elided);
     elided_ = elided;
-    if (!elided) {
+    // A rich text is drawn from the document measured here, elided or not: the label would lay out a
+    // document of its own in its first paint after a change, which has it painted again at once.
+    if (!elided && !rich) {
         QLabel::paintEvent(event);
         return;
     }
@@ -118,13 +127,15 @@ void status_field::paintEvent(QPaintEvent* event)
                               isEnabled(), shown, foregroundRole());
         return;
     }
-    // Letters come off the end, before the ellipsis, until the rest fits: the formats stay with them.
-    QTextCursor cursor(&doc);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(ELLIPSIS);
-    cursor.movePosition(QTextCursor::Left);
-    while (cursor.position() > 0 && doc.idealWidth() > area.width())
-        cursor.deletePreviousChar();
+    if (elided) {
+        // Letters come off the end, before the ellipsis, until the rest fits: the formats stay with them.
+        QTextCursor cursor(&doc);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(ELLIPSIS);
+        cursor.movePosition(QTextCursor::Left);
+        while (cursor.position() > 0 && doc.idealWidth() > area.width())
+            cursor.deletePreviousChar();
+    }
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));

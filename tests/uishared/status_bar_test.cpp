@@ -101,6 +101,76 @@ TEST(status_bar, a_field_too_narrow_for_its_text_shortens_it_and_holds_it_whole_
     EXPECT_TRUE(plain->toolTip().isEmpty());
 }
 
+namespace {
+
+// Counts the paints a widget gets.
+class paint_counter : public QObject
+{
+public:
+    explicit paint_counter(QWidget* watched) { watched->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+    int count = 0;
+};
+
+bool has_red(QImage const& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            QColor const c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// A field given a rich text is painted once as the window shows, in its colours, and no more often for a
+// new text than a plain field: a paint that laid the text out would ask for another paint of the field
+// at once (just after the window's first paint, that second paint waits for the display to take the
+// first).
+TEST(status_bar, a_rich_text_field_is_painted_as_often_as_a_plain_one)
+{
+    QMainWindow window;
+    status_bar bar(window.statusBar());
+    bar.add("el_limit");
+    bar.add("trd_mem");
+    auto* rich = dynamic_cast<status_field*>(bar.get("el_limit"));
+    auto* plain = dynamic_cast<status_field*>(bar.get("trd_mem"));
+    ASSERT_NE(rich, nullptr);
+    ASSERT_NE(plain, nullptr);
+    rich->set_text(QStringLiteral("<span style='color: red;'>Элементы: 12 из 800</span>"), QString());
+    plain->set_text(QStringLiteral("Тренды: свободно 12%"), QString());
+    window.resize(1400, 200);
+    paint_counter rich_painted(rich);
+    paint_counter plain_painted(plain);
+    window.show();
+    for (int turn = 0; turn < 20; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(rich_painted.count, 1);
+    EXPECT_EQ(plain_painted.count, 1);
+
+    // The same widths again, the one field after the other.
+    rich_painted.count = 0;
+    rich->set_text(QStringLiteral("<span style='color: red;'>Элементы: 34 из 800</span>"), QString());
+    for (int turn = 0; turn < 20; ++turn)
+        QApplication::processEvents();
+    int const rich_paints = rich_painted.count;
+    plain_painted.count = 0;
+    plain->set_text(QStringLiteral("Тренды: свободно 34%"), QString());
+    for (int turn = 0; turn < 20; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(rich_paints, plain_painted.count);
+    EXPECT_FALSE(rich->is_elided());
+    EXPECT_TRUE(has_red(rich->grab().toImage()));
+}
+
 TEST(status_bar, a_field_with_a_detail_holds_it_as_tool_tip_shortened_or_not)
 {
     QMainWindow window;
