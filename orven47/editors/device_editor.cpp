@@ -429,6 +429,8 @@ bool device_editor::is_busy() const
 
 editor* device_editor::build(std::size_t i)
 {
+    // Asked of this page alone: a page its making builds takes its tab at once.
+    bool const later = std::exchange(seat_later, false);
     tab_page& t = pages[i];
     if (!t.page) {
         building = static_cast<int>(i);
@@ -444,7 +446,7 @@ editor* device_editor::build(std::size_t i)
         t.page->set_readonly(is_readonly());
         t.made = changes;
     }
-    if (!seat_later)
+    if (!later)
         seat(i);
     return t.page.get();
 }
@@ -464,8 +466,7 @@ int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::ws
         throw std::logic_error("device_editor: a page is added only into its own tab");
     tab_page& t = pages[static_cast<std::size_t>(building)];
     // Out of sight among the stack's pages until it takes its tab.
-    if (seat_later)
-        widget->hide();
+    widget->hide();
     t.caption = editor_to_qstr(caption);
     t.page = std::move(page);
     // Pages that declare no item_changed() reach the host only through the relay after a tab change.
@@ -698,13 +699,7 @@ bool device_editor::build_ahead()
     std::size_t const i = *left;
     if (!pages[i].page) {
         seat_later = true;
-        try {
-            build(i);
-        } catch (...) {
-            seat_later = false;
-            throw;
-        }
-        seat_later = false;
+        build(i);
         pages[i].ahead = ahead_step::parts;
         return true;
     }

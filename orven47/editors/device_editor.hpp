@@ -185,7 +185,8 @@ private:
     editor* current = nullptr;
     // The tab whose page add_page builds; -1 outside build().
     int building = -1;
-    // A page built now leaves the stand-in in its tab (building ahead seats it with its last step).
+    // The next build() leaves the stand-in in its page's tab: building ahead seats the page with its last
+    // step.
     bool seat_later = false;
     // The idle turns of building ahead; null until the tab widget's first paint.
     QTimer* ahead = nullptr;
