@@ -13,6 +13,56 @@
 
 #include <stdexcept>
 
+namespace {
+
+// Counts the paints a widget gets.
+class paint_counter : public QObject
+{
+public:
+    explicit paint_counter(QWidget* watched) { watched->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+    int count = 0;
+};
+
+bool has_red(QImage const& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            QColor const c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                return true;
+        }
+    return false;
+}
+
+// A window whose status bar has a field for plain text and one for rich text.
+class status_bar_fields : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        bar.add("trd_mem");
+        bar.add("el_limit");
+        plain = dynamic_cast<status_field*>(bar.get("trd_mem"));
+        rich = dynamic_cast<status_field*>(bar.get("el_limit"));
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(rich, nullptr);
+    }
+
+    QMainWindow window;
+    status_bar bar{window.statusBar()};
+    status_field* plain = nullptr;
+    status_field* rich = nullptr;
+};
+
+} // namespace
+
 TEST(status_bar, named_fields)
 {
     QMainWindow window;
@@ -54,20 +104,12 @@ TEST(status_bar, named_fields)
     EXPECT_EQ(bar.find("allow_block"), nullptr);
 }
 
-TEST(status_bar, a_field_too_narrow_for_its_text_shortens_it_and_holds_it_whole_as_tool_tip)
+TEST_F(status_bar_fields, a_field_too_narrow_for_its_text_shortens_it_and_holds_it_whole_as_tool_tip)
 {
-    QMainWindow window;
-    status_bar bar(window.statusBar());
-    bar.add("trd_mem");
-    bar.add("el_limit");
-    auto* plain = dynamic_cast<status_field*>(bar.get("trd_mem"));
-    auto* rich = dynamic_cast<status_field*>(bar.get("el_limit"));
-    ASSERT_NE(plain, nullptr);
-    ASSERT_NE(rich, nullptr);
     plain->setText(QStringLiteral("Свободно памяти трендов 87.5%"));
     rich->setText(QStringLiteral("<span style='color: red;'>Использовано элементов: 760 из 800</span>"));
 
-    auto const at_width = [&window](int width) {
+    auto const at_width = [this](int width) {
         window.resize(width, 200);
         window.show();
         QApplication::processEvents();
@@ -87,64 +129,19 @@ TEST(status_bar, a_field_too_narrow_for_its_text_shortens_it_and_holds_it_whole_
         EXPECT_EQ(field->toolTip(), field->text());
     }
     // The shortened rich text keeps its colour.
-    QImage const shown = rich->grab().toImage();
-    bool red = false;
-    for (int y = 0; y < shown.height() && !red; ++y)
-        for (int x = 0; x < shown.width() && !red; ++x) {
-            QColor const c = shown.pixelColor(x, y);
-            red = c.red() > 180 && c.green() < 90 && c.blue() < 90;
-        }
-    EXPECT_TRUE(red);
+    EXPECT_TRUE(has_red(rich->grab().toImage()));
 
     at_width(1400);
     EXPECT_FALSE(plain->is_elided());
     EXPECT_TRUE(plain->toolTip().isEmpty());
 }
 
-namespace {
-
-// Counts the paints a widget gets.
-class paint_counter : public QObject
-{
-public:
-    explicit paint_counter(QWidget* watched) { watched->installEventFilter(this); }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-
-    int count = 0;
-};
-
-bool has_red(QImage const& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            QColor const c = image.pixelColor(x, y);
-            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
-                return true;
-        }
-    return false;
-}
-
-} // namespace
-
 // A field given a rich text is painted once as the window shows, in its colours, and no more often for a
 // new text than a plain field: a paint that laid the text out would ask for another paint of the field
 // at once (just after the window's first paint, that second paint waits for the display to take the
 // first).
-TEST(status_bar, a_rich_text_field_is_painted_as_often_as_a_plain_one)
+TEST_F(status_bar_fields, a_rich_text_field_is_painted_as_often_as_a_plain_one)
 {
-    QMainWindow window;
-    status_bar bar(window.statusBar());
-    bar.add("el_limit");
-    bar.add("trd_mem");
-    auto* rich = dynamic_cast<status_field*>(bar.get("el_limit"));
-    auto* plain = dynamic_cast<status_field*>(bar.get("trd_mem"));
-    ASSERT_NE(rich, nullptr);
-    ASSERT_NE(plain, nullptr);
     rich->set_text(QStringLiteral("<span style='color: red;'>Элементы: 12 из 800</span>"), QString());
     plain->set_text(QStringLiteral("Тренды: свободно 12%"), QString());
     window.resize(1400, 200);
