@@ -347,7 +347,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     // paint waits for nothing of theirs.
     QVariant const ahead_wanted = qApp ? qApp->property(build_ahead_property) : QVariant();
     if (!ahead_wanted.isValid() || ahead_wanted.toBool())
-        tabs->installEventFilter(this);
+        ahead_after_paint();
 }
 
 device_editor::~device_editor()
@@ -362,6 +362,8 @@ void device_editor::clear()
     disconnect(tabs, nullptr, this, nullptr);
     disconnect(this, nullptr, this, nullptr);
     tabs->removeEventFilter(this);
+    if (QTabBar* bar = tabs->tabBar())
+        bar->removeEventFilter(this);
     if (ahead)
         ahead->stop();
     current = nullptr;
@@ -427,10 +429,8 @@ bool device_editor::is_busy() const
     return working > 0;
 }
 
-editor* device_editor::build(std::size_t i)
+editor* device_editor::build(std::size_t i, bool seated)
 {
-    // Asked of this page alone: a page its making builds takes its tab at once.
-    bool const later = std::exchange(seat_later, false);
     tab_page& t = pages[i];
     if (!t.page) {
         building = static_cast<int>(i);
@@ -446,7 +446,7 @@ editor* device_editor::build(std::size_t i)
         t.page->set_readonly(is_readonly());
         t.made = changes;
     }
-    if (!later)
+    if (seated)
         seat(i);
     return t.page.get();
 }
@@ -661,6 +661,13 @@ bool device_editor::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void device_editor::ahead_after_paint()
+{
+    tabs->installEventFilter(this);
+    if (QTabBar* bar = tabs->tabBar())
+        bar->installEventFilter(this);
+}
+
 void device_editor::next_ahead_turn(int delay_ms)
 {
     if (!next_ahead())
@@ -698,8 +705,7 @@ bool device_editor::build_ahead()
         return false;
     std::size_t const i = *left;
     if (!pages[i].page) {
-        seat_later = true;
-        build(i);
+        build(i, false);
         pages[i].ahead = ahead_step::parts;
         return true;
     }
@@ -808,9 +814,7 @@ void device_editor::on_tab_changed(int index)
     // The building ahead waits for the page shown to be painted.
     if (ahead && ahead->isActive()) {
         ahead->stop();
-        tabs->installEventFilter(this);
-        if (QTabBar* bar = tabs->tabBar())
-            bar->installEventFilter(this);
+        ahead_after_paint();
     }
     try {
         current = build(static_cast<std::size_t>(index));

@@ -89,13 +89,13 @@ public:
     // then, and input waits for no more than one step. The page takes its tab from the stand-in only
     // with its last step: the tab widget repaints the whole of itself whenever a tab is taken out or put
     // in, and the pages' first steps then repaint nothing while the window's first frame is still on its
-    // way to the display. The page of the tab under the pointer goes before
-    // the others while it has steps left (a click is most likely there); the page it interrupted takes up
-    // its steps where it left them. A page built ahead is as a page never visited: nothing edited, nothing
-    // stored, and it counts as shown only once its refresh is over. A page clicked while it is on its way
-    // is finished by the click. It waits while a modal window or a popup is open. Switched off for the
-    // whole process by the application's property build_ahead_property set to false (tests that count
-    // the pages built hold it so).
+    // way to the display. The page of the tab under the pointer goes before the others while it has steps
+    // left (a click is most likely there); the page it interrupted takes up its steps where it left them.
+    // A page built ahead is as a page never visited: nothing edited, nothing stored, and it counts as
+    // shown only once its refresh is over. A page clicked while it is on its way is finished by the
+    // click, and the next step waits until the page shown is painted. It waits while a modal window or a
+    // popup is open. Switched off for the whole process by the application's property
+    // build_ahead_property set to false (tests that count the pages built hold it so).
     static constexpr char const* build_ahead_property = "kavro5_build_pages_ahead";
     // Takes the next step of building ahead now, as the idle turn does; false when every page was built
     // and prepared already.
@@ -154,9 +154,9 @@ private:
     void seat(std::size_t i);
     // The parent a page is made with: the tab widget's stack of pages, which holds the stand-ins.
     QWidget* page_parent() const;
-    // The page of tab i, built with the editor's read-only flag if it was not yet, in its tab; the caller
-    // refreshes it.
-    editor* build(std::size_t i);
+    // The page of tab i, built with the editor's read-only flag if it was not yet, and in its tab unless
+    // not seated (building ahead seats it with its last step); the caller refreshes it.
+    editor* build(std::size_t i, bool seated = true);
     // Removes the tabs and destroys the pages.
     void clear();
     // Refreshes page i from the device; it counts as shown once the refresh is over.
@@ -179,15 +179,14 @@ private:
     bool apply_current();
     // Asks for the next idle turn after delay_ms, when pages are left and building ahead is on.
     void next_ahead_turn(int delay_ms);
+    // The next turn of building ahead is asked for once the tab widget or its bar is painted.
+    void ahead_after_paint();
 
     orven47& device;
     std::deque<tab_page> pages;
     editor* current = nullptr;
     // The tab whose page add_page builds; -1 outside build().
     int building = -1;
-    // The next build() leaves the stand-in in its page's tab: building ahead seats the page with its last
-    // step.
-    bool seat_later = false;
     // The idle turns of building ahead; null until the tab widget's first paint.
     QTimer* ahead = nullptr;
     // The changes the device has been told of while the editor lives: a store of a page, a paste, a
