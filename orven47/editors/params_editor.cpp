@@ -2,6 +2,7 @@
 
 #include "ui_params_editor.h"
 
+#include "orven47/editors/listed_channels.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -18,31 +19,8 @@
 
 namespace {
 
-// Names beyond these are counted, not listed: the question stays readable on any screen.
-constexpr std::size_t LISTED_CHANNELS = 12;
+// Units beyond these are counted, not listed.
 constexpr std::size_t LISTED_USERS = 10;
-
-// The items joined by commas, those past the first limit counted as "и ещё N".
-std::wstring listed(std::vector<std::wstring> const& items, std::size_t limit)
-{
-    std::wstring text;
-    for (std::size_t i = 0; i < items.size() && i < limit; ++i)
-        text += (i == 0 ? L"" : L", ") + items[i];
-    if (items.size() > limit)
-        text += L" и ещё " + std::to_wstring(items.size() - limit);
-    return text;
-}
-
-// "AI01.01 «Т подачи»": the channel's number, and the name the user gave it.
-std::wstring channel_text(orven47 const& dev, channel ch)
-{
-    std::wstring name;
-    if (input const* in = ch.inp(dev))
-        name = in->posit();
-    else if (calc_input const* calc = ch.calc(dev))
-        name = calc->posit();
-    return name.empty() ? ch.global_name() : ch.global_name() + L" «" + name + L"»";
-}
 
 // The entry captions are numbered by the slot they are offered for.
 void number_entries(QComboBox* combo, unsigned slot)
@@ -210,17 +188,11 @@ void params_editor::check_modules_order()
 
 std::wstring params_editor::loss_question(orven47 const& dev, board_loss const& loss)
 {
-    auto const channels = [&dev](std::vector<channel> const& list) {
-        std::vector<std::wstring> names;
-        for (channel const& ch : list)
-            names.push_back(channel_text(dev, ch));
-        return listed(names, LISTED_CHANNELS);
-    };
     std::wstring text;
     if (!loss.gone.empty())
-        text += L"Каналы будут удалены: " + channels(loss.gone) + L".\n";
+        text += L"Каналы будут удалены: " + listed_channels(dev, loss.gone) + L".\n";
     if (!loss.reset.empty())
-        text += L"Настройки каналов будут сброшены: " + channels(loss.reset) + L".\n";
+        text += L"Настройки каналов будут сброшены: " + listed_channels(dev, loss.reset) + L".\n";
     if (!loss.users.empty()) {
         std::vector<std::wstring> names;
         for (unit const* u : loss.users)

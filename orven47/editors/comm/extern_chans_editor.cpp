@@ -84,6 +84,10 @@ extern_chans_editor::extern_chans_editor(orven47& device, QWidget* parent)
     connect(ui->enabled, &QGroupBox::clicked, this, [this] {
         if (QListWidgetItem* item = item_by_id(current_id()))
             set_bold(item, is_checked(ui->enabled));
+        // A channel taken into use reads with a function of its type, one the form offers: a
+        // channel of an older file may hold one of the other kind.
+        if (is_checked(ui->enabled) && mod_ui->mod_addr_space->currentIndex() < 0)
+            mod_ui->mod_addr_space->setCurrentIndex(0);
     });
     connect(ui->chan_sett_page, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
 
@@ -158,8 +162,12 @@ void extern_chans_editor::make_protocol_groups()
     for (QComboBox* combo :
          {orv_ui->orv_chan_type, mod_ui->mod_chan_type, mod_ui->mod_addr_space, mod_ui->mod_data_type})
         connect(combo, qOverload<int>(&QComboBox::activated), this, [this] { follow_user(); });
+    // The two type combos are one choice: a type picked over one protocol holds over the other, and
+    // the functions offered are always those of the type.
     connect(mod_ui->mod_chan_type, qOverload<int>(&QComboBox::activated), this,
-            [this] { fill_addr_spaces(get_combo(mod_ui->mod_chan_type) == extern_chan_type_definition::discrete); });
+            [this] { type_chosen(mod_ui->mod_chan_type); });
+    connect(orv_ui->orv_chan_type, qOverload<int>(&QComboBox::activated), this,
+            [this] { type_chosen(orv_ui->orv_chan_type); });
     fill_combo(orv_ui->orv_chan_type, extern_chan_type_definition::all());
     fill_combo(mod_ui->mod_chan_type, extern_chan_type_definition::mod());
     fill_addr_spaces(false);
@@ -293,6 +301,19 @@ void extern_chans_editor::fill_addr_spaces(bool discrete)
 {
     fill_combo(mod_ui->mod_addr_space,
                discrete ? modbus_addr_space_definition::dsc() : modbus_addr_space_definition::an());
+}
+
+void extern_chans_editor::type_chosen(QComboBox* chosen)
+{
+    int const type = get_combo(chosen);
+    bool const over_modbus = chosen == mod_ui->mod_chan_type;
+    QComboBox* other = over_modbus ? orv_ui->orv_chan_type : mod_ui->mod_chan_type;
+    bool const changed = get_combo(other) != type;
+    set_combo(other, type, false);
+    // The MODBUS settings offer the type's functions afresh, the first current; a type picked over
+    // ORVBUS, where they are not shown, changes them only with the kind.
+    if (over_modbus || changed)
+        fill_addr_spaces(type == extern_chan_type_definition::discrete);
 }
 
 void extern_chans_editor::fill_byteorders(int data_type)
@@ -435,7 +456,6 @@ extern_chan extern_chans_editor::save() const
         mb->set_byteorder(enum_of<protocol_byteorder_definition>(mod_ui->mod_byteorder));
         mb->set_recalc_scale(is_checked(analog_ui->mod_rescan));
         mb->set_group_scan_disabled(is_checked(mod_ui->mod_group_scan));
-        mb->set_dsc(get_combo(mod_ui->mod_chan_type) == extern_chan_type_definition::discrete);
     }
     c.set_orv_chan_num(static_cast<std::uint8_t>(orv_ui->orv_chan_number->value() - 1));
     c.set_self_lim(is_checked(dsc_ui->self_def));
@@ -486,19 +506,18 @@ void extern_chans_editor::load(extern_chan const& source)
     set_combo(orv_ui->orv_chan_type, source.type().value(), false);
     if (modbus_chan const* mb = source.modbus()) {
         mod_ui->mod_addr->setValue(mb->addr());
-        // A function of the other kind (a new channel reads coils as an analog one) has no row: none is
-        // current, and saving keeps it until the user picks one.
-        fill_addr_spaces(mb->is_dsc());
+        // A function of the other kind (an older file's analog channel may read coils) has no row:
+        // none is current, and saving keeps it until the user picks one or takes the channel into
+        // use; validation names it.
+        fill_addr_spaces(source.is_dsc());
         mod_ui->mod_addr_space->setCurrentIndex(mod_ui->mod_addr_space->findData(mb->addr_space().value()));
         set_combo(mod_ui->mod_data_type, mb->data_type().value(), false);
         fill_byteorders(mb->data_type().value());
         set_combo(mod_ui->mod_byteorder, mb->byteorder().value(), false);
         set_checked(analog_ui->mod_rescan, mb->recalc_scale());
         set_checked(mod_ui->mod_group_scan, mb->group_scan_disabled());
-        set_combo(mod_ui->mod_chan_type, mb->is_dsc() ? extern_chan_type_definition::discrete
-                                                  : extern_chan_type_definition::analog,
-                  false);
     }
+    set_combo(mod_ui->mod_chan_type, source.type().value(), false);
     orv_ui->orv_chan_number->setValue(source.orv_chan_num() + 1);
     set_checked(analog_ui->self_lim, source.is_self_lim());
     set_combo(analog_ui->precision, source.precision().value(), false);
@@ -660,6 +679,8 @@ QWidget* extern_chans_editor::widget_for(validator::record const& record)
         return analog_ui->n;
     case extern_chan::CAUSE_HYSTER:
         return analog_ui->hyster_value;
+    case extern_chan::CAUSE_FUNCTION:
+        return mod_ui->mod_addr_space;
     case input::CAUSE_DEL_ON:
         return delays_ui->del_on;
     case input::CAUSE_DEL_OFF:

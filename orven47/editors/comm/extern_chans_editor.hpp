@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class orven47;
@@ -87,6 +88,8 @@ private:
     // The device number the form stands for: the one picked, or the stored one the combo cannot show.
     std::uint8_t selected_devnum() const;
     void fill_addr_spaces(bool discrete);
+    // The user picked a type in one of the two type combos.
+    void type_chosen(QComboBox* chosen);
     void fill_byteorders(int data_type);
     // The user typed in the name: the model's channel follows, and so does its list caption.
     void name_edited();

@@ -3,7 +3,9 @@
 #include "ui_network_editor.h"
 
 #include "orven47/editors/device_editor.hpp"
+#include "orven47/editors/listed_channels.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
+#include "orven47/model/comm/bus_switch.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -134,7 +136,7 @@ network_editor::network_editor(orven47& device, QWidget* parent)
     set_checked(ui->master_orvbus, true);
     set_checked(ui->slave_orvbus, true);
     connect(ui->use_sntp, &QGroupBox::toggled, this, [this] { update_ctrls(); });
-    connect(ui->master_modbus, &QRadioButton::toggled, this, [this] { on_lower_modbus_toggled(); });
+    connect(ui->master_modbus, &QRadioButton::toggled, this, [this] { on_lower_level_toggled(); });
 
     ui->mode->hide();
     ui->mode_label->hide();
@@ -171,7 +173,7 @@ void network_editor::update()
 
 void network_editor::apply()
 {
-    dev.set_net(save());
+    set_network_settings(dev, save());
 }
 
 bool network_editor::has_content() const
@@ -276,36 +278,54 @@ void network_editor::update_ctrls()
     enable_level(upper_level(*ui));
 }
 
-void network_editor::on_lower_modbus_toggled()
+void network_editor::on_lower_level_toggled()
 {
     bool const modbus = is_checked(ui->master_modbus);
     // Network parameters travel only over ORVBUS.
     if (auto* owner = dynamic_cast<device_editor*>(dev.get_editor()); owner && owner->net_params_tab >= 0)
         owner->tabs->setTabEnabled(owner->net_params_tab, !modbus);
-    if (!modbus || loading)
+    if (loading)
         return;
 
+    // The channels are set up for the protocol the device keeps; going back to it drops nothing.
+    protocol_type const chosen = modbus ? protocol_type_definition::modbus : protocol_type_definition::orvbus;
+    std::vector<channel> const channels =
+        chosen == dev.net().master().type() ? std::vector<channel>() : bus_channels(dev);
     modif const& current = dev.mod();
     bool fitted = false;
-    for (unsigned k = 0; k < modif::EXT_INP_MODULE_CNT; ++k)
+    for (unsigned k = 0; modbus && k < modif::EXT_INP_MODULE_CNT; ++k)
         fitted = fitted || current.ext_inps(k) != ext_input_module_definition::none;
-    if (!fitted)
+    if (channels.empty() && !fitted)
         return;
 
-    if (confirm(nullptr, L"На шине присутствуют автономные модули, они будут сброшены. Продолжить?",
-                L"Подтверждение", false)
-        == confirm_yes) {
+    if (confirm(nullptr, switch_question(channels, fitted, modbus), L"Подтверждение", false) != confirm_yes) {
+        // The level shown before: switching back runs this handler again, which asks nothing and puts
+        // the tab back.
+        QScopedValueRollback<bool> back(loading, true);
+        set_checked(modbus ? ui->master_orvbus : ui->master_modbus, true);
+        update_ctrls();
+        return;
+    }
+    if (fitted) {
         // At once, not on apply: the input pages must not offer the modules' inputs any more.
         modif cleared = current;
         for (unsigned k = 0; k < modif::EXT_INP_MODULE_CNT; ++k)
             cleared.set_ext_inps(k, ext_input_module_definition::none);
         dev.set_mod(cleared);
         emit config_changed();
-    } else {
-        // Switching back runs this handler again, which enables the tab once more.
-        set_checked(ui->master_orvbus, true);
-        update_ctrls();
     }
+}
+
+std::wstring network_editor::switch_question(std::vector<channel> const& channels, bool modules, bool to_modbus) const
+{
+    if (channels.empty())
+        return L"На шине присутствуют автономные модули, они будут сброшены. Продолжить?";
+    std::wstring text = std::wstring(L"Настройки протокола ") + (to_modbus ? L"ОРВБАС" : L"MODBUS")
+        + L" перестанут действовать для внешних каналов на шине: " + listed_channels(dev, channels)
+        + L". Их нужно будет настроить для " + (to_modbus ? L"MODBUS" : L"ОРВБАС") + L".\n";
+    if (modules)
+        text += L"Автономные модули на шине будут сброшены.\n";
+    return text + L"Сменить протокол?";
 }
 
 void network_editor::set_tooltips()

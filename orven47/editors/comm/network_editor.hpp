@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orven47/model/channel.hpp"
 #include "orven47/model/comm/network_settings.hpp"
 
 #include "uishared/editor.hpp"
@@ -7,6 +8,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class orven47;
 
@@ -18,9 +21,12 @@ class network_editor;
 // protocol levels, the lower one on the bus connector ШИНА and the upper one on the interface connector
 // ИНТЕРФ. The form is the edit buffer; the device's network settings change when the page applies.
 //
-// Two things reach beyond the page: the device editor's tab "Сетевые параметры" is enabled only while
-// the lower level runs ORVBUS, and choosing MODBUS for the lower level removes the external input
-// modules from the modification at once, after the user agrees (they speak ORVBUS on that bus).
+// Three things reach beyond the page: the device editor's tab "Сетевые параметры" is enabled only while
+// the lower level runs ORVBUS; choosing MODBUS for the lower level removes the external input modules
+// from the modification at once, after the user agrees (they speak ORVBUS on that bus); and choosing
+// another protocol for it than the device's asks first when external channels in use hang on the bus,
+// naming them, since their setup for the protocol they leave stops counting ("Нет" keeps the level as
+// it was). Channels on a bus turned to MODBUS get a function of their type when the page applies.
 class network_editor : public QWidget, public editor
 {
     Q_OBJECT
@@ -50,7 +56,10 @@ signals:
 
 private:
     void update_ctrls();
-    void on_lower_modbus_toggled();
+    void on_lower_level_toggled();
+    // The question before the lower level turns over, dropping the setup of the bus's channels in use
+    // and, with modules, the external input modules.
+    std::wstring switch_question(std::vector<channel> const& channels, bool modules, bool to_modbus) const;
     void set_tooltips();
 
     std::unique_ptr<Ui::network_editor> ui;
@@ -59,7 +68,7 @@ private:
     // parameters (no time-outs, port or TCP choice) and cannot select a time zone or byte order its
     // combo lacks: what it does not show is handed back as it was.
     network_settings shown;
-    // Set while load fills the form: only the user's own choice of MODBUS asks about the external
-    // modules.
+    // Set while load fills the form or a refused switch is undone: only the user's own choice of a
+    // protocol asks.
     bool loading = false;
 };

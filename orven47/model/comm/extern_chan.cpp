@@ -119,6 +119,35 @@ std::wstring extern_chan::full_name() const
     return name() + L" - " + m_pos;
 }
 
+void extern_chan::set_type(type_type v)
+{
+    m_type = v;
+    fit_modbus();
+}
+
+void extern_chan::set_enabled(bool v)
+{
+    if (v && !m_enabled)
+        fit_modbus();
+    m_enabled = v;
+}
+
+void extern_chan::set_modbus(modbus_chan* v)
+{
+    m_modbus.reset(v);
+    if (m_modbus)
+        m_modbus->set_dsc(is_dsc());
+}
+
+void extern_chan::fit_modbus()
+{
+    if (!m_modbus)
+        return;
+    m_modbus->set_dsc(is_dsc());
+    if (!m_modbus->function_fits())
+        m_modbus->set_addr_space(modbus_chan::first_function(is_dsc()));
+}
+
 void extern_chan::set_pos(std::wstring const& v)
 {
     m_pos = orvstr(v);
@@ -378,6 +407,16 @@ void extern_chan::do_load(s11n::storage const& node)
     get_within(node, L"speed_down", loaded.m_speed_down, false, 0u, UINT8_MAX + 1u);
     get_within(node, L"speed_up", loaded.m_speed_up, false, 0u, UINT8_MAX + 1u);
     node.get(L"dsc_butt", loaded.m_butt, false);
+    // The mapping's kind is the type's, whatever flag the file holds (one a type changed over ORVBUS
+    // left behind). A function the file holds stays as stored, validation naming one that does not
+    // fit; without one the channel's follows its type, as a new channel's does.
+    if (loaded.m_modbus) {
+        auto const mapping = node.find(L"modbus");
+        if (mapping != node.end() && mapping->find(L"addr_space") != mapping->end())
+            loaded.m_modbus->set_dsc(loaded.is_dsc());
+        else
+            loaded.fit_modbus();
+    }
     *this = loaded;
 }
 
@@ -386,16 +425,33 @@ void extern_chan::do_validate(validator& v) const
     if (!m_enabled)
         return;
     orven47 const& dev = dynamic_cast<orven47 const&>(v.dev());
-    // What the channel is depends on how it is polled: over MODBUS its mapping decides.
-    bool const analog = reached_by(dev) == protocol_type_definition::modbus ? m_modbus && !m_modbus->is_dsc()
-                                                                           : !is_dsc();
-    if (analog)
+    if (reached_by(dev) == protocol_type_definition::modbus)
+        validate_function(v);
+    // The record's type bit says what the controller makes of the channel, over either protocol.
+    if (!is_dsc())
         validate_analog(v);
     if (m_devnum < extern_devices::MAX_EXT_DEVICES)
         check(v, dev.ext_devs()[m_devnum].is_enabled(),
               boost::wformat(L"Внешнее устройство %d неактивно") % (m_devnum + 1), CAUSE_DEVICE,
               validator::record::warning);
     input::check_delays(v, *this, m_del_on, m_del_off);
+}
+
+void extern_chan::validate_function(validator& v) const
+{
+    if (!m_modbus) {
+        check(v, false, L"Функция MODBUS не задана", CAUSE_FUNCTION);
+        return;
+    }
+    // The controller would read a register channel's value from bits, or the other way round.
+    modbus_chan::functions_type const offered = modbus_chan::functions(is_dsc());
+    std::wstring choices;
+    for (auto const* f = offered.first; f != offered.second; ++f)
+        choices += (choices.empty() ? L"" : L", ") + std::wstring(f->tag.caption);
+    check(v, modbus_chan::offers(is_dsc(), m_modbus->addr_space()),
+          boost::wformat(L"Функция %s не подходит для типа канала «%s»: допустимы %s")
+              % m_modbus->addr_space().caption() % m_type.caption() % choices,
+          CAUSE_FUNCTION);
 }
 
 void extern_chan::validate_analog(validator& v) const

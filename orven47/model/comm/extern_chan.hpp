@@ -60,6 +60,8 @@ public:
     static constexpr int CAUSE_M = 8;
     static constexpr int CAUSE_N = 9;
     static constexpr int CAUSE_HYSTER = 12;
+    // The MODBUS function ("Функция").
+    static constexpr int CAUSE_FUNCTION = 13;
     static constexpr int CAUSE_LIMITS = 20;
     // The delays have the causes of the inputs' delays, input::CAUSE_DEL_ON and CAUSE_DEL_OFF.
 
@@ -80,7 +82,8 @@ public:
     std::uint8_t devnum() const { return m_devnum; }
     void set_devnum(std::uint8_t v) { m_devnum = v; }
     type_type type() const { return m_type; }
-    void set_type(type_type v) { m_type = v; }
+    // The mapping follows the type (fit_modbus).
+    void set_type(type_type v);
     bool is_dsc() const { return m_type != extern_chan_type_definition::analog; }
     // Texts the user sets become what the controller can show (unit::orvstr).
     std::wstring const& pos() const { return m_pos; }
@@ -106,8 +109,12 @@ public:
     // Null when the mapping has been removed.
     modbus_chan const* modbus() const { return m_modbus.get(); }
     modbus_chan* modbus() { return m_modbus.get(); }
-    // Takes ownership of v (null removes the mapping).
-    void set_modbus(modbus_chan* v) { m_modbus.reset(v); }
+    // Takes ownership of v (null removes the mapping); the mapping's kind becomes the channel's type.
+    void set_modbus(modbus_chan* v);
+    // The mapping reads what the type needs, bits for a discrete channel and registers for an analog
+    // one, and a function of the other kind gives way to the first of its own: a new type, a channel
+    // taken into use and a bus turned to MODBUS leave the channel with a function its page can show.
+    void fit_modbus();
     scale const& sc() const { return m_sc; }
     void set_sc(scale const& v) { m_sc = v; }
     limit const& lim(limit_kind kind) const { return m_limits[static_cast<std::size_t>(kind.value())]; }
@@ -142,7 +149,8 @@ public:
     bool is_self_lim() const { return m_self_lim; }
     void set_self_lim(bool v) { m_self_lim = v; }
     bool is_enabled() const { return m_enabled; }
-    void set_enabled(bool v) { m_enabled = v; }
+    // A channel taken into use gets a function of its type (fit_modbus); one in use keeps its own.
+    void set_enabled(bool v);
     // A square-root scale.
     bool is_square() const { return m_square; }
     void set_square(bool v) { m_square = v; }
@@ -194,7 +202,8 @@ protected:
     void do_save(s11n::storage& node) const override;
     // "limits" is required (s11n::storage::no_child); every other key is optional.
     void do_load(s11n::storage const& node) override;
-    // An enabled channel; the validator's device must be an orven47 (std::bad_cast).
+    // An enabled channel, analog or discrete by its type as the controller takes it; the validator's
+    // device must be an orven47 (std::bad_cast).
     void do_validate(validator& v) const override;
 
 private:
@@ -220,6 +229,8 @@ private:
 
     // The analog checks: coefficients, scale, set points, hysteresis and zero binding.
     void validate_analog(validator& v) const;
+    // The function of a channel polled over MODBUS.
+    void validate_function(validator& v) const;
 
     std::uint8_t m_devnum = 0;
     type_type m_type = extern_chan_type_definition::analog;

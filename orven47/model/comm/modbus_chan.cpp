@@ -2,6 +2,25 @@
 
 #include "common/storage.hpp"
 
+modbus_chan::functions_type modbus_chan::functions(bool discrete)
+{
+    return discrete ? modbus_addr_space_definition::dsc() : modbus_addr_space_definition::an();
+}
+
+modbus_chan::addr_space_type modbus_chan::first_function(bool discrete)
+{
+    return functions(discrete).first->value;
+}
+
+bool modbus_chan::offers(bool discrete, addr_space_type function)
+{
+    functions_type const offered = functions(discrete);
+    for (auto const* f = offered.first; f != offered.second; ++f)
+        if (f->value == function)
+            return true;
+    return false;
+}
+
 void modbus_chan::pack(unsigned char& flags, unsigned char& order, unsigned short& address) const
 {
     flags = static_cast<unsigned char>((static_cast<unsigned>(m_addr_space.value()) & 0x07)

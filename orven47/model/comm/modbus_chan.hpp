@@ -13,19 +13,29 @@ class storage;
 
 // Where an external channel finds its value on a MODBUS device: the address space (the read
 // function), the register or bit address, and for registers the data type and the byte order of
-// values that span several registers. Owned by its channel, which sets is_dsc from its type when it
-// reads a record.
+// values that span several registers. Owned by its channel, whose type its is_dsc follows.
 class modbus_chan
 {
 public:
     using addr_space_type = tagged_enum<modbus_addr_space_definition>;
     using data_type_type = tagged_enum<modbus_data_type_definition>;
     using byteorder_type = tagged_enum<protocol_byteorder_definition>;
+    using functions_type = modbus_addr_space_definition::range_type;
 
+    // A new mapping reads with the first function of its kind.
     explicit modbus_chan(bool is_dsc = false)
         : m_is_dsc(is_dsc)
+        , m_addr_space(first_function(is_dsc))
     {
     }
+
+    // The functions a channel of the kind is read with, in the order the page offers them: the bit
+    // spaces for a discrete channel, the register spaces for an analog one.
+    static functions_type functions(bool discrete);
+    static addr_space_type first_function(bool discrete);
+    static bool offers(bool discrete, addr_space_type function);
+    // The function is one of the mapping's kind.
+    bool function_fits() const { return offers(m_is_dsc, m_addr_space); }
 
     // The mapping reads a discrete value.
     bool is_dsc() const { return m_is_dsc; }
@@ -61,7 +71,7 @@ public:
 
 private:
     bool m_is_dsc;
-    addr_space_type m_addr_space = modbus_addr_space_definition::coils;
+    addr_space_type m_addr_space;
     std::uint16_t m_addr = 0;
     byteorder_type m_byteorder;
     data_type_type m_data_type = modbus_data_type_definition::uint16;

@@ -135,10 +135,12 @@ TEST(extern_chan, a_new_set_of_disabled_analog_channels)
     EXPECT_EQ(c.speed_up(), 1u);
     ASSERT_NE(c.modbus(), nullptr);
     EXPECT_FALSE(c.modbus()->is_dsc());
+    EXPECT_EQ(c.modbus()->addr_space(), modbus_addr_space_definition::holding_registers);
 
-    // All zero but the scale's high end, 100.0f.
+    // All zero but the scale's high end, 100.0f, and the function an analog channel reads with first.
     bytes expected(SIZE, 0);
     put_float(expected, 40, 100.0f);
+    expected[98] = 2; // 0x3
     EXPECT_EQ(packed(c), expected);
 
     // A position of blanks is no position.
@@ -378,7 +380,7 @@ TEST_F(extern_chans_exchange, one_block_of_128_records)
         EXPECT_EQ(memory_at(p, BLOCK + i * SIZE, SIZE), packed(set[i]));
     }
     for (unsigned i = 1; i < 127; ++i) {
-        EXPECT_EQ(p.memory[BLOCK + i * SIZE + 98], 0);
+        EXPECT_EQ(p.memory[BLOCK + i * SIZE + 98], 2); // a new analog channel's function, 0x3
         EXPECT_EQ(p.memory[BLOCK + i * SIZE + 82], 0);
         EXPECT_EQ(p.memory[BLOCK + i * SIZE + 83], 0);
     }
@@ -432,6 +434,14 @@ TEST_F(extern_chans_exchange, verification_compares_what_the_records_hold)
     read.read(p);
     ASSERT_TRUE(std::isnan(read[0].sc().low.value()));
     EXPECT_NO_THROW(read.verify(p));
+}
+
+network_settings with_bus(network_settings net, ptype::value_type protocol)
+{
+    protocol::params master = net.master();
+    master.set_type(protocol);
+    net.set_master(master);
+    return net;
 }
 
 struct validation_case
@@ -504,30 +514,57 @@ TEST(extern_chan_validation, texts_and_causes)
              c.set_hyster_value(20.0f);
          },
          {}},
-        {"a MODBUS mapping that reads bits makes it discrete",
+        {"over MODBUS the type says what the channel is, whatever flag its mapping holds",
          [](orven47& dev, extern_chan& c) {
              dev.ext_devs()[0].set_net_type(extern_device::NET_LAN);
              dev.ext_devs()[0].set_type(ptype::modbus);
              c.modbus()->set_dsc(true);
              c.set_m(100);
          },
-         {}},
-        {"a MODBUS mapping that reads registers makes it analog",
+         {{ERR, 8, L"Поправочный коэффициент m должен быть в диапазоне [-99 .. +99]"}}},
+        {"a discrete MODBUS channel has no analog checks",
          [](orven47& dev, extern_chan& c) {
              dev.ext_devs()[0].set_net_type(extern_device::NET_LAN);
              dev.ext_devs()[0].set_type(ptype::modbus);
              c.set_type(extern_chan_type_definition::discrete);
              c.set_m(100);
          },
-         {{ERR, 8, L"Поправочный коэффициент m должен быть в диапазоне [-99 .. +99]"}}},
-        {"MODBUS without a mapping is not analog",
+         {}},
+        {"an analog MODBUS channel reading coils",
+         [](orven47& dev, extern_chan& c) {
+             dev.ext_devs()[0].set_net_type(extern_device::NET_LAN);
+             dev.ext_devs()[0].set_type(ptype::modbus);
+             c.modbus()->set_addr_space(modbus_addr_space_definition::coils);
+         },
+         {{ERR, 13, L"Функция 0x1 не подходит для типа канала «Аналоговый»: допустимы 0x3, 0x4"}}},
+        {"a discrete channel on a MODBUS bus reading registers",
+         [](orven47& dev, extern_chan& c) {
+             dev.set_net(with_bus(dev.net(), ptype::modbus));
+             c.set_type(extern_chan_type_definition::discrete);
+             c.modbus()->set_addr_space(modbus_addr_space_definition::input_registers);
+         },
+         {{ERR, 13, L"Функция 0x4 не подходит для типа канала «Дискретный»: допустимы 0x1, 0x2"}}},
+        {"a record read from a controller with a bit function for an analog channel",
+         [](orven47& dev, extern_chan& c) {
+             dev.set_net(with_bus(dev.net(), ptype::modbus));
+             extern_chan written;
+             written.set_enabled(true);
+             bytes r = packed(written);
+             r[98] = 0; // 0x1
+             c.unpack(r.data(), SIZE);
+         },
+         {{ERR, 13, L"Функция 0x1 не подходит для типа канала «Аналоговый»: допустимы 0x3, 0x4"}}},
+        {"over ORVBUS the function counts for nothing",
+         [](orven47&, extern_chan& c) { c.modbus()->set_addr_space(modbus_addr_space_definition::coils); }, {}},
+        {"MODBUS without a mapping has no function",
          [](orven47& dev, extern_chan& c) {
              dev.ext_devs()[0].set_net_type(extern_device::NET_LAN);
              dev.ext_devs()[0].set_type(ptype::modbus);
              c.set_modbus(nullptr);
              c.set_m(100);
          },
-         {}},
+         {{ERR, 13, L"Функция MODBUS не задана"},
+          {ERR, 8, L"Поправочный коэффициент m должен быть в диапазоне [-99 .. +99]"}}},
         {"a disabled device", [](orven47&, extern_chan& c) { c.set_devnum(3); },
          {{WARN, 3, L"Внешнее устройство 4 неактивно"}}},
         {"a device number beyond the devices is ORVBUS and not warned about",

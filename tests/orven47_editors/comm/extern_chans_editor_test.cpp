@@ -298,6 +298,64 @@ TEST_F(extern_chans_page, the_modbus_channel_type_offers_its_functions_and_is_st
     EXPECT_TRUE(c.modbus()->group_scan_disabled());
 }
 
+TEST_F(extern_chans_page, a_type_picked_over_orvbus_holds_over_modbus_with_a_function_of_its_own)
+{
+    select(0);
+    ASSERT_EQ(stack("protocol_settings"), 0);
+    pick(combo("orv_chan_type"), QStringLiteral("Дискретный"));
+    EXPECT_EQ(combo("mod_chan_type")->currentText(), QStringLiteral("Дискретный"));
+    EXPECT_EQ(values(*combo("mod_addr_space")), (std::vector<int>{0, 1}));
+    EXPECT_EQ(combo("mod_addr_space")->currentText(), QStringLiteral("0x1"));
+    select(1);
+    extern_chan const& c = model(0);
+    EXPECT_EQ(c.type(), extern_chan_type_definition::discrete);
+    ASSERT_NE(c.modbus(), nullptr);
+    EXPECT_TRUE(c.modbus()->is_dsc());
+    EXPECT_EQ(c.modbus()->addr_space(), modbus_addr_space_definition::coils);
+
+    // And the other way: a type picked over MODBUS is the ORVBUS type too.
+    pick(combo("mod_chan_type"), QStringLiteral("Дискретный"));
+    EXPECT_EQ(combo("orv_chan_type")->currentText(), QStringLiteral("Дискретный"));
+}
+
+TEST_F(extern_chans_page, a_channel_taken_into_use_shows_and_keeps_a_function_of_its_type)
+{
+    // В006 on the MODBUS device, as an older version left a new channel: reading coils though analog.
+    model(5).modbus()->set_addr_space(modbus_addr_space_definition::coils);
+    pages->changed();
+    pages->leave();
+    pages->enter(PAGE);
+    select(5);
+    ASSERT_EQ(stack("protocol_settings"), 1);
+    EXPECT_EQ(combo("mod_addr_space")->currentIndex(), -1);
+    EXPECT_FALSE(page->is_modified());
+
+    QTest::keyClick(w<QGroupBox>("enabled"), Qt::Key_Space);
+    EXPECT_EQ(combo("mod_addr_space")->currentText(), QStringLiteral("0x3"));
+    EXPECT_EQ(model(5).modbus()->addr_space(), modbus_addr_space_definition::holding_registers);
+    select(0);
+    EXPECT_TRUE(model(5).is_enabled());
+    EXPECT_EQ(model(5).modbus()->addr_space(), modbus_addr_space_definition::holding_registers);
+
+    // A function of the other kind in a channel in use is named by validation, which leads to it.
+    model(1).modbus()->set_addr_space(modbus_addr_space_definition::coils);
+    validator v(pages->dev());
+    pages->dev().validate(v);
+    validator::record const* function = nullptr;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (v[i].source() == &model(1))
+            function = &v[i];
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function->cause(), extern_chan::CAUSE_FUNCTION);
+    EXPECT_EQ(function->descr(), L"Функция 0x1 не подходит для типа канала «Аналоговый»: допустимы 0x3, 0x4");
+    pages->tabs.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pages->tabs));
+    ASSERT_TRUE(pages->editor().navigate(*function));
+    EXPECT_EQ(list->currentRow(), 1);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("mod_addr_space"));
+}
+
 TEST_F(extern_chans_page, data_types_rule_byte_orders_rescaling_and_precision)
 {
     select(1);

@@ -7,6 +7,8 @@
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/comm/network_editor.hpp"
 #include "orven47/model/channel.hpp"
+#include "orven47/model/comm/extern_chans.hpp"
+#include "orven47/model/comm/extern_devices.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/comm/network_settings.hpp"
 
@@ -50,8 +52,9 @@ void toggle(QGroupBox* group)
 // The questions asked through the message-box hook, answered with answer.
 struct questions
 {
-    explicit questions(QMessageBox::StandardButton answer)
-        : hook([this, answer](QMessageBox const& box) {
+    explicit questions(QMessageBox::StandardButton given)
+        : answer(given)
+        , hook([this](QMessageBox const& box) {
             QStringList buttons;
             for (QAbstractButton* b : box.buttons())
                 buttons << b->text();
@@ -71,6 +74,7 @@ struct questions
         QWidget* parent;
     };
     std::vector<question> asked;
+    QMessageBox::StandardButton answer;
     scoped_message_box_hook hook;
 };
 
@@ -226,6 +230,9 @@ TEST_F(network_page, choosing_modbus_with_external_modules_asks_and_no_keeps_orv
     open("pickers.kvr5");
     std::vector<int> const before = ext_modules(pages->dev());
     ASSERT_EQ(before[0], ext_input_module_definition::discrete);
+    // No external channel in use on the bus: the modules alone are asked about.
+    for (std::size_t i = 0; i < pages->dev().exts().size(); ++i)
+        pages->dev().exts()[i].set_enabled(false);
 
     click(w<QRadioButton>("master_modbus"));
 
@@ -265,6 +272,57 @@ TEST_F(network_page, choosing_modbus_with_external_modules_and_yes_removes_them_
     pages->leave();
     EXPECT_EQ(pages->dev().net().master().type(), protocol_type_definition::modbus);
     EXPECT_EQ(hook.asked.size(), 1u);
+}
+
+TEST_F(network_page, turning_the_bus_over_names_the_external_channels_in_use_on_it)
+{
+    questions hook(QMessageBox::No);
+    open("pickers.kvr5");
+    std::vector<int> const modules = ext_modules(pages->dev());
+    QString const channels = QStringLiteral("Настройки протокола ОРВБАС перестанут действовать для внешних каналов на "
+                                            "шине: Внешний канал В001, Внешний канал В002 «Авария». Их нужно будет "
+                                            "настроить для MODBUS.\n");
+
+    // The channels and the modules in one question; "Нет" keeps both.
+    click(w<QRadioButton>("master_modbus"));
+    ASSERT_EQ(hook.asked.size(), 1u);
+    EXPECT_EQ(hook.asked[0].text,
+              channels + QStringLiteral("Автономные модули на шине будут сброшены.\nСменить протокол?"));
+    EXPECT_EQ(hook.asked[0].title, QStringLiteral("Подтверждение"));
+    EXPECT_EQ(hook.asked[0].buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+    EXPECT_TRUE(w<QRadioButton>("master_orvbus")->isChecked());
+    EXPECT_EQ(ext_modules(pages->dev()), modules);
+
+    // Without modules, the channels alone. The channel out of use (В003) and one on a LAN device are not
+    // named.
+    modif bare = pages->dev().mod();
+    for (unsigned k = 0; k < modif::EXT_INP_MODULE_CNT; ++k)
+        bare.set_ext_inps(k, ext_input_module_definition::none);
+    pages->dev().set_mod(bare);
+    extern_device lan = pages->dev().ext_devs()[5];
+    lan.set_net_type(extern_device::NET_LAN);
+    pages->dev().ext_devs()[5] = lan;
+    pages->dev().exts()[3].set_devnum(5);
+    pages->dev().exts()[3].set_enabled(true);
+    hook.answer = QMessageBox::Yes;
+    click(w<QRadioButton>("master_modbus"));
+    ASSERT_EQ(hook.asked.size(), 2u);
+    EXPECT_EQ(hook.asked[1].text, channels + QStringLiteral("Сменить протокол?"));
+    EXPECT_TRUE(w<QRadioButton>("master_modbus")->isChecked());
+
+    // Back to the device's own protocol before the page applies: nothing is dropped, nothing asked.
+    click(w<QRadioButton>("master_orvbus"));
+    EXPECT_EQ(hook.asked.size(), 2u);
+    click(w<QRadioButton>("master_modbus"));
+    ASSERT_EQ(hook.asked.size(), 3u);
+
+    // Applied, the channels on the bus read with a function of their type.
+    pages->leave();
+    EXPECT_EQ(pages->dev().net().master().type(), protocol_type_definition::modbus);
+    for (std::size_t i : {0u, 1u}) {
+        extern_chan const& c = pages->dev().exts()[i];
+        EXPECT_TRUE(modbus_chan::offers(c.is_dsc(), c.modbus()->addr_space())) << i;
+    }
 }
 
 TEST_F(network_page, showing_a_bus_on_modbus_beside_external_modules_asks_nothing_and_changes_nothing)
