@@ -31,7 +31,7 @@ void device_exporter::export_html(std::ostream& os, unit const& root, unit const
     orven47 const& dev = dynamic_cast<orven47 const&>(root);
 
     // In the order of the page; the units without a section (external devices, commands, cyclogram,
-    // regulators, network parameters, channel output, users, statistics, tables) are not exported.
+    // regulators, network parameters, channel output, users, tables) are not exported.
     section const sections[] = {
         {&dev.mod(), modif_section},
         {&dev.net(), network_section},
@@ -41,6 +41,7 @@ void device_exporter::export_html(std::ostream& os, unit const& root, unit const
         {&dev.calcs(), calcs_section},
         {&dev.exts(), externals_section},
         {&dev.trends(), trends_section},
+        {&dev.stat(), stat_section},
         {&dev.ifaces(), ifaces_section},
         {&dev.mschs(), schemes_section},
     };

@@ -3,6 +3,7 @@
 
 #include "orven47/model/report/html_sections.hpp"
 
+#include "orven47/model/channel.hpp"
 #include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/channels/discrete_input.hpp"
@@ -108,10 +109,10 @@ std::wstring calibration(analog_input const& in)
     }
 }
 
-void analog_rows(std::ostream& os, analog_input const& in)
+void analog_rows(std::ostream& os, orven47 const& dev, analog_input const& in)
 {
     bool const current = in.type() == analog_input_definition::cur;
-    p(os, text(L"Хозучет: %s") % in.stat().caption());
+    p(os, text(L"Хозучет: %s") % accounting(dev, channel(in)));
     p(os, text(L"Точность отображения: %s") % in.precision().caption());
     p(os, text(L"Градуировка: %s") % calibration(in));
     p(os, text(L"Пределы шкалы: %s") % in.sc().str());
@@ -147,9 +148,9 @@ void open_range(std::ostream& os, calc_input const& in, wchar_t const* axis)
     li(os, text(L"За пределами шкалы: %s") % (in.sc_out() ? L"Обрыв" : L"Предельное значение"));
 }
 
-void formula_rows(std::ostream& os, calc_input const& in)
+void formula_rows(std::ostream& os, orven47 const& dev, calc_input const& in)
 {
-    p(os, text(L"Хозучет: %s") % in.stat().caption());
+    p(os, text(L"Хозучет: %s") % accounting(dev, channel(in)));
     p(os, text(L"Точность отображения: %s") % in.precision().caption());
     open_range(os, in, L"Y");
     exporter::close_tag(os, "ul");
@@ -198,7 +199,7 @@ void inputs_section(std::ostream& os, orven47 const& dev)
                 if (analog->works_as_discrete())
                     discrete_rows(os, *analog->dsc());
                 else
-                    analog_rows(os, *analog);
+                    analog_rows(os, dev, *analog);
             }
         }
     }
@@ -248,7 +249,7 @@ void calcs_section(std::ostream& os, orven47 const& dev)
             if (!in.is_enabled())
                 continue;
             if (in.type() == calc_type_definition::fml)
-                formula_rows(os, in);
+                formula_rows(os, dev, in);
             else if (in.type() == calc_type_definition::hand)
                 hand_rows(os, in);
         }
@@ -261,7 +262,9 @@ void externals_section(std::ostream& os, orven47 const& dev)
     for (std::size_t i = 0; i < chans.size(); ++i) {
         extern_chan const& ch = chans[i];
         bool const modbus = ch.is_enabled() && ch.reached_by(dev) == protocol_type_definition::modbus;
-        bool const discrete_type = ch.type() == extern_chan_type_definition::discrete;
+        // The type is what the controller makes of the channel, over either protocol, and what the page
+        // shows.
+        bool const discrete_type = ch.is_dsc();
         // An ORVBUS discrete output shows a state, never a measurement.
         std::wstring const unit = !modbus && discrete_type && ch.is_out() ? std::wstring() : ch.meas();
         exporter::tag(os, "h3", exporter::channel_caption(ch.name(), ch.pos(), unit, ch.is_enabled()));
@@ -276,13 +279,12 @@ void externals_section(std::ostream& os, orven47 const& dev)
         else
             p(os, text(L"Номер внешнего устройства: %s") % device_number);
 
-        bool analog = !discrete_type;
+        bool const analog = !discrete_type;
         modbus_chan const* mapping = ch.modbus();
         if (modbus && mapping) {
-            analog = !mapping->is_dsc();
             exporter::tag(os, "p", L"Параметры MODBUS");
             exporter::open_tag(os, "ul");
-            li(os, text(L"Тип канала: %s") % (mapping->is_dsc() ? L"Дискретный" : L"Аналоговый"));
+            li(os, text(L"Тип канала: %s") % ch.type().caption());
             li(os, text(L"Функция: %1%") % mapping->addr_space().caption());
             li(os, text(L"Адрес регистра: %1%") % mapping->addr());
             if (analog) {
@@ -301,7 +303,7 @@ void externals_section(std::ostream& os, orven47 const& dev)
         }
 
         if (analog) {
-            p(os, text(L"Хозучет: %s") % ch.stat().caption());
+            p(os, text(L"Хозучет: %s") % accounting(dev, channel(ch)));
             p(os, text(L"Точность отображения: %s") % ch.precision().caption());
             if (!modbus)
                 p(os, text(L"Переопределять настройки: %s") % exporter::boolstr(ch.is_self_lim()));

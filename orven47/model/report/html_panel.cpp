@@ -1,9 +1,10 @@
-// The report's sections of the front panel: trends and interface groups.
+// The report's sections of the front panel: trends, the accounting list and interface groups.
 
 #include "orven47/model/report/html_sections.hpp"
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/panel/statistica.hpp"
 
 #include "common/exporter.hpp"
 
@@ -102,6 +103,24 @@ void trends_section(std::ostream& os, orven47 const& dev)
         if (!discrete)
             p(os, text(L"Алгоритм запоминания значений: %s") % t.sample().caption());
     }
+}
+
+void stat_section(std::ostream& os, orven47 const& dev)
+{
+    statistica const& list = dev.stat();
+    if (list.count() == 0) {
+        p(os, text(L"%1% отсутствует") % list.name());
+        return;
+    }
+    open_table(os, {L"№", L"Канал", L"Тип хозучета"});
+    for (unsigned i = 0; i < list.count(); ++i) {
+        exporter::open_tag(os, "tr");
+        exporter::tag(os, "th", text(L"%d") % (i + 1));
+        exporter::tag(os, "td", chan_name(list[i].chan.number()));
+        exporter::tag(os, "td", list[i].kind.caption());
+        exporter::close_tag(os, "tr");
+    }
+    exporter::close_tag(os, "table");
 }
 
 void ifaces_section(std::ostream& os, orven47 const& dev)

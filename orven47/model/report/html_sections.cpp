@@ -1,6 +1,8 @@
 #include "orven47/model/report/html_sections.hpp"
 
 #include "orven47/model/channel.hpp"
+#include "orven47/model/orven47.hpp"
+#include "orven47/model/panel/statistica.hpp"
 
 #include "common/exporter.hpp"
 
@@ -69,6 +71,23 @@ std::wstring stored_chan_name(unsigned stored)
 std::wstring heading(std::wstring const& name, std::wstring const& pos)
 {
     return pos.empty() ? name : name + L" \"" + pos + L"\"";
+}
+
+std::wstring accounting(orven47 const& dev, channel ch)
+{
+    statistica const& list = dev.stat();
+    std::wstring kinds;
+    for (unsigned i = 0; i < list.count(); ++i) {
+        statistica::item const& it = list[i];
+        if (it.chan != ch || it.kind == stat_definition::no)
+            continue;
+        std::wstring const caption = it.kind.caption();
+        // A kind listed twice (validation reports it) is named once.
+        if ((L", " + kinds + L", ").find(L", " + caption + L", ") != std::wstring::npos)
+            continue;
+        kinds += (kinds.empty() ? L"" : L", ") + caption;
+    }
+    return kinds.empty() ? statistica::kind_type(stat_definition::no).caption() : kinds;
 }
 
 unsigned light_delay_minutes(unsigned code)

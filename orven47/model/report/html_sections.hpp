@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+class channel;
 class msch;
 class orven47;
 
@@ -30,6 +31,8 @@ void externals_section(std::ostream& os, orven47 const& dev);
 
 // The front panel (html_panel.cpp).
 void trends_section(std::ostream& os, orven47 const& dev);
+// The accounting list as the page "Хозучет" shows it: every entry in use, its channel and its kind.
+void stat_section(std::ostream& os, orven47 const& dev);
 void ifaces_section(std::ostream& os, orven47 const& dev);
 
 // The mnemonic schemes (html_schemes.cpp): one scheme under its heading, with every element that has
@@ -61,6 +64,9 @@ std::wstring stored_chan_name(unsigned stored);
 // The heading of a group or scheme: its name, and its position text in double quotes after a blank
 // when there is one.
 std::wstring heading(std::wstring const& name, std::wstring const& pos);
+// The kinds of accounting the list of the page "Хозучет" keeps for the channel, their captions in list
+// order ("Нет" for none): the controller keeps what that list says, not the channel's own field.
+std::wstring accounting(orven47 const& dev, channel ch);
 // The backlight delay code as the minutes it stands for.
 unsigned light_delay_minutes(unsigned code);
 

@@ -9,6 +9,7 @@
 #include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/channels/output.hpp"
+#include "orven47/model/panel/statistica.hpp"
 
 #include "common/exporter.hpp"
 #include "common/protocol_params.hpp"
@@ -123,6 +124,7 @@ TEST(device_exporter, the_page_is_the_frame_around_every_section_in_order)
         {&dev.calcs(), L"Расчетные каналы"},
         {&dev.exts(), L"Внешние каналы"},
         {&dev.trends(), L"Тренды"},
+        {&dev.stat(), L"Хозучетная статистика"},
         {&dev.ifaces(), L"Интерфейсные группы"},
         {&dev.mschs(), L"Мнемосхемы"},
     };
@@ -158,8 +160,7 @@ TEST(device_exporter, a_unit_that_heads_no_section_writes_nothing)
     orven47 dev;
     orven47 const other;
     dev.ifaces().trends().resize(1);
-    unit const* const parts[] = {&dev.regs(), &dev.ext_devs(), &dev.nets(), &dev.ups(), &dev.rigs(), &dev.stat(),
-                                 &dev.tables(), &dev.trends()[0], &dev.ifaces().trends(), &dev.calcs()[5],
+    unit const* const parts[] = {&dev.regs(), &dev.ext_devs(), &dev.nets(), &dev.ups(), &dev.rigs(), &dev.tables(), &dev.trends()[0], &dev.ifaces().trends(), &dev.calcs()[5],
                                  &dev.exts()[0], &other.gen(), &other};
     for (unit const* part : parts)
         EXPECT_EQ(html(dev, *part), L"") << part->name();
@@ -384,7 +385,8 @@ TEST(device_exporter, analog_inputs_by_their_type)
     te.set_hyster(true);
     te.set_hyster_value(1.25f);
     te.set_filter(4);
-    te.set_stat(stat_definition::avg);
+    dev.stat().set_count(1);
+    dev.stat()[0] = {stat_definition::avg, channel(te)};
     te.set_precision(precision_definition::p0_1);
 
     analog_input& flow = analog(dev, 1, 1);
@@ -781,6 +783,104 @@ TEST(device_exporter, external_channels_by_the_protocol_they_are_reached_with)
                                                           L"<p>Поправочный коэффициент n: 0</p>",
                                                       }));
     EXPECT_EQ(block(written, L"Внешний канал В004 (отключен)"), L"<h3>Внешний канал В004 (отключен)</h3>\n");
+}
+
+TEST(device_exporter, an_external_channel_is_reported_by_its_type_as_its_page_shows_it)
+{
+    orven47 dev;
+    network_settings net = dev.net();
+    protocol::params master = net.master();
+    master.set_type(protocol_type_definition::modbus);
+    net.set_master(master);
+    dev.set_net(net);
+    // A discrete channel on the bus, now MODBUS, whose mapping still holds the analog flag an older
+    // version left behind when the type was changed over ORVBUS.
+    extern_chan& pump = dev.exts()[0];
+    pump.set_enabled(true);
+    pump.set_type(extern_chan_type_definition::discrete);
+    pump.modbus()->set_dsc(false);
+    pump.set_on_text(L"Работа");
+    pump.set_off_text(L"Стоп");
+    // An analog one whose mapping holds the discrete flag.
+    extern_chan& level = dev.exts()[1];
+    level.set_enabled(true);
+    level.modbus()->set_dsc(true);
+
+    std::wstring const written = html(dev, dev.exts());
+    EXPECT_EQ(block(written, L"Внешний канал В001"), lines({
+                                                          L"<h3>Внешний канал В001</h3>",
+                                                          L"<p>Отключен от архива: нет</p>",
+                                                          L"<p>Отключен от сигнализации: нет</p>",
+                                                          L"<p>Номер внешнего устройства: 1</p>",
+                                                          L"<p>Параметры MODBUS</p>",
+                                                          L"<ul>",
+                                                          L"<li>Тип канала: Дискретный</li>",
+                                                          L"<li>Функция: 0x1</li>",
+                                                          L"<li>Адрес регистра: 0</li>",
+                                                          L"<li>Отключить групповой опрос: нет</li>",
+                                                          L"</ul>",
+                                                          L"<p>Выход: нет</p>",
+                                                          L"<p>Инверсия: нет</p>",
+                                                          L"<p>Вид сигнализации: LL</p>",
+                                                          L"<p>Информационное значение уставки: </p>",
+                                                          L"<p>Текст при включении: Работа</p>",
+                                                          L"<p>Текст при выключении: Стоп</p>",
+                                                      }));
+    std::wstring const analog_block = block(written, L"Внешний канал В002");
+    EXPECT_NE(analog_block.find(L"<li>Тип канала: Аналоговый</li>\n<li>Функция: 0x3</li>\n"), std::wstring::npos)
+        << analog_block;
+    EXPECT_NE(analog_block.find(L"<p>Пределы шкалы: [0 .. 100]</p>"), std::wstring::npos) << analog_block;
+    EXPECT_EQ(analog_block.find(L"Текст при включении"), std::wstring::npos) << analog_block;
+}
+
+TEST(device_exporter, accounting_is_what_the_list_of_its_page_keeps_and_the_list_has_a_section)
+{
+    orven47 dev;
+    set_boards(dev);
+    analog_input& te = analog(dev, 1, 0);
+    te.set_enabled(true);
+    // A channel's own field has no say: the controller keeps what the list says.
+    analog_input& flow = analog(dev, 1, 1);
+    flow.set_enabled(true);
+    flow.set_stat(stat_definition::avg);
+    calc_input& sum = dev.calcs()[5][0];
+    sum.set_enabled(true);
+    extern_chan& gas = dev.exts()[0];
+    gas.set_enabled(true);
+
+    statistica& list = dev.stat();
+    list.set_count(6);
+    list[0] = {stat_definition::avg, channel(te)};
+    list[1] = {stat_definition::sumh, channel(te)};
+    list[2] = {stat_definition::keeping, channel(sum)};
+    list[3] = {stat_definition::summ, channel(gas)};
+    // A kind listed twice is named once; an entry without a kind names none.
+    list[4] = {stat_definition::avg, channel(te)};
+    list[5] = {stat_definition::no, channel(flow)};
+
+    std::wstring const inputs = html(dev, dev.inps());
+    EXPECT_NE(block(inputs, L"AI02.01, °C").find(L"<p>Хозучет: Средний, Сумма, ч</p>\n"), std::wstring::npos)
+        << block(inputs, L"AI02.01, °C");
+    EXPECT_NE(block(inputs, L"AI02.02, °C").find(L"<p>Хозучет: Нет</p>\n"), std::wstring::npos)
+        << block(inputs, L"AI02.02, °C");
+    EXPECT_NE(block(html(dev, dev.calcs()), L"AO06.01").find(L"<p>Хозучет: Нарастающий</p>\n"), std::wstring::npos);
+    EXPECT_NE(block(html(dev, dev.exts()), L"Внешний канал В001").find(L"<p>Хозучет: Сумма, мин</p>\n"),
+              std::wstring::npos);
+
+    std::wstring expected = lines({L"<table class=\"bord\">", L"<tr>", L"<th>№</th>", L"<th>Канал</th>",
+                                   L"<th>Тип хозучета</th>", L"</tr>"});
+    std::pair<wchar_t const*, wchar_t const*> const rows[] = {
+        {L"AI02.01", L"Средний"},          {L"AI02.01", L"Сумма, ч"}, {L"AO06.01", L"Нарастающий"},
+        {L"Внешний канал В001", L"Сумма, мин"}, {L"AI02.01", L"Средний"},  {L"AI02.02", L"Нет"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        expected += lines({L"<tr>"}) + L"<th>" + std::to_wstring(i + 1) + L"</th>\n<td>" + rows[i].first
+            + L"</td>\n<td>" + rows[i].second + L"</td>\n" + lines({L"</tr>"});
+    expected += lines({L"</table>"});
+    EXPECT_EQ(html(dev, dev.stat()), expected);
+
+    orven47 const bare;
+    EXPECT_EQ(html(bare, bare.stat()), lines({L"<p>Хозучетная статистика отсутствует</p>"}));
 }
 
 TEST(device_exporter, trends_of_analog_and_discrete_channels)

@@ -112,9 +112,10 @@ TEST(report_markup, whole_pages_parse_clean_with_their_texts_filled_in)
         std::vector<xmlNode const*> headings;
         int nested = 0;
         collect(root, "h1", headings, nested);
-        ASSERT_EQ(headings.size(), 11u);
+        ASSERT_EQ(headings.size(), 12u);
         EXPECT_EQ(text_of(headings[0]), "Модификация");
-        EXPECT_EQ(text_of(headings[10]), "Мнемосхемы");
+        EXPECT_EQ(text_of(headings[9]), "Хозучетная статистика");
+        EXPECT_EQ(text_of(headings[11]), "Мнемосхемы");
         std::vector<xmlNode const*> paragraphs;
         collect(root, "p", paragraphs, nested);
         EXPECT_EQ(nested, 0);
@@ -158,7 +159,8 @@ TEST(report_markup, each_section_alone_parses_clean)
 {
     orven47 const full = full_config();
     unit const* const parts[] = {&full.mod(), &full.net(), &full.gen(), &full.inps(), &full.outs(),
-                                 &full.calcs(), &full.exts(), &full.trends(), &full.ifaces(), &full.mschs()};
+                                 &full.calcs(), &full.exts(), &full.trends(), &full.stat(), &full.ifaces(),
+                                 &full.mschs()};
     for (unit const* part : parts) {
         std::string const html = report(full, *part);
         ASSERT_FALSE(html.empty()) << part->name().size();
