@@ -86,7 +86,7 @@ extern_chans_editor::extern_chans_editor(orven47& device, QWidget* parent)
             set_bold(item, is_checked(ui->enabled));
         // A channel taken into use reads with a function of its type, one the form offers: a
         // channel of an older file may hold one of the other kind.
-        if (is_checked(ui->enabled) && mod_ui->mod_addr_space->currentIndex() < 0)
+        if (is_checked(ui->enabled) && mod_ui && mod_ui->mod_addr_space->currentIndex() < 0)
             mod_ui->mod_addr_space->setCurrentIndex(0);
     });
     connect(ui->chan_sett_page, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
