@@ -3,6 +3,7 @@
 #include "uishared/Focuser.hpp"
 #include "uishared/auto_block_signals.hpp"
 #include "uishared/conversions.hpp"
+#include "uishared/decimal_point.hpp"
 #include "uishared/delegate.hpp"
 #include "uishared/rx_validator.hpp"
 
@@ -27,6 +28,8 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -127,14 +130,38 @@ void set_value(QSpinBox* spin, int value)
     spin->setValue(value);
 }
 
-double get_text(QLineEdit const* edit)
+std::optional<double> number_in(QString const& text)
 {
-    return QLocale().toDouble(edit->text());
+    if (text.isEmpty())
+        return 0.0;
+    bool ok = false;
+    double const value = QLocale().toDouble(with_decimal_point(text), &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
 }
 
-basic_real<float, 7> get_value(QLineEdit const* edit)
+std::optional<double> number_in(QLineEdit const* edit)
 {
-    return QLocale().toFloat(edit->text());
+    return number_in(edit->text());
+}
+
+double get_text(QLineEdit const* edit, double current)
+{
+    return number_in(edit).value_or(current);
+}
+
+basic_real<float, 7> number_or(QString const& text, basic_real<float, 7> current)
+{
+    std::optional<double> const number = number_in(text);
+    if (!number || std::fabs(*number) > std::numeric_limits<float>::max())
+        return current;
+    return static_cast<float>(*number);
+}
+
+basic_real<float, 7> get_value(QLineEdit const* edit, basic_real<float, 7> current)
+{
+    return number_or(edit->text(), current);
 }
 
 std::wstring get_text(QTextEdit const* edit)

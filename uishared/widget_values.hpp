@@ -8,6 +8,7 @@
 #include <Qt>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,18 @@ UISHARED_EXPORT QString to_qstr(basic_real<float, 7> const& value);
 UISHARED_EXPORT void set_int_text(QLineEdit* edit, double value);
 UISHARED_EXPORT void set_value(QSpinBox* spin, int value);
 
-// The text read as a number in the default locale; 0 when it is none.
-UISHARED_EXPORT double get_text(QLineEdit const* edit);
-UISHARED_EXPORT basic_real<float, 7> get_value(QLineEdit const* edit);
+// The number a number field holds: its text read in the default locale with '.' and ',' alike as the
+// decimal point, as the field takes them; 0 for an empty field (one emptied and left by the keyboard);
+// none for a text that is no number.
+UISHARED_EXPORT std::optional<double> number_in(QString const& text);
+UISHARED_EXPORT std::optional<double> number_in(QLineEdit const* edit);
+// What a page stores from a number field: the number it holds, or current (the unit's own value) when
+// its text is no number. A number field refuses such a text as it is typed and puts its previous value
+// back when it is left, so no text the user saw is ever stored as another number.
+UISHARED_EXPORT double get_text(QLineEdit const* edit, double current);
+UISHARED_EXPORT basic_real<float, 7> get_value(QLineEdit const* edit, basic_real<float, 7> current);
+// The same for a number cell's text; a number past a float's range is none either.
+UISHARED_EXPORT basic_real<float, 7> number_or(QString const& text, basic_real<float, 7> current);
 UISHARED_EXPORT std::wstring get_text(QTextEdit const* edit);
 UISHARED_EXPORT std::wstring get_wstring(QLineEdit const* edit);
 UISHARED_EXPORT int get_value(QSpinBox const* spin);

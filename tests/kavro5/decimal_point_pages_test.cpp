@@ -11,7 +11,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QLabel>
@@ -26,6 +28,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -600,5 +603,330 @@ TEST_F(decimal_point_pages_test, a_field_whose_range_starts_above_zero_takes_a_v
         tabs->setCurrentIndex(regulators);
         EXPECT_EQ(stored(), before) << r.typed;
     }
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+}
+
+namespace {
+
+// A combo box whose entries are modes of the item shown (a channel's type, a regulator's scheme or
+// algorithm, a calculated channel's source), each of which may show other fields; lists of channels are
+// longer. A check box that opens fields to edits (a limit used, a task restricted) is a mode of two.
+bool mode_switch(QWidget const* w)
+{
+    if (!usable(w) || inside_item_view(w))
+        return false;
+    if (auto const* combo = qobject_cast<QComboBox const*>(w))
+        return combo->count() >= 2 && combo->count() <= 24;
+    return qobject_cast<QCheckBox const*>(w) != nullptr;
+}
+
+int entries_of(QWidget const* w)
+{
+    if (auto const* combo = qobject_cast<QComboBox const*>(w))
+        return combo->count();
+    return 2;
+}
+
+int entry_of(QWidget const* w)
+{
+    if (auto const* combo = qobject_cast<QComboBox const*>(w))
+        return combo->currentIndex();
+    return static_cast<QCheckBox const*>(w)->isChecked() ? 1 : 0;
+}
+
+QString entry_text(QWidget const* w, int entry)
+{
+    if (auto const* combo = qobject_cast<QComboBox const*>(w))
+        return combo->itemText(entry);
+    return static_cast<QCheckBox const*>(w)->text() + (entry ? QStringLiteral(" ✓") : QStringLiteral(" ✗"));
+}
+
+// The entry chosen as the user chooses it.
+void choose_entry(QWidget* w, int index)
+{
+    if (entry_of(w) == index)
+        return;
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    } else {
+        static_cast<QCheckBox*>(w)->click();
+    }
+}
+
+// The modes of the item as the page shows them: each mode switch's place and entry.
+using mode_state = std::vector<std::pair<QString, int>>;
+
+mode_state modes_of(QWidget* page)
+{
+    mode_state modes;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if ((qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w)) && mode_switch(w))
+            modes.emplace_back(path_of(w, page), entry_of(w));
+    return modes;
+}
+
+// A switch may be open only in the mode another gives: the switches are set over again while that
+// changes any.
+void set_modes(QWidget* page, mode_state const& modes)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        bool changed = false;
+        for (auto const& [path, index] : modes)
+            if (QWidget* w = at_path(page, path); w && usable(w) && entry_of(w) != index) {
+                choose_entry(w, index);
+                changed = true;
+            }
+        if (!changed)
+            return;
+    }
+}
+
+// A field of one line the user types into: a name, a number, a text. Not a masked address, nor the
+// line of a spin box, a combo box or a cell.
+bool line_field(QLineEdit const* edit)
+{
+    return usable(edit) && !edit->isReadOnly() && edit->inputMask().isEmpty() && !inside_item_view(edit)
+           && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) && !qobject_cast<QComboBox*>(edit->parentWidget());
+}
+
+void hide_notes()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("number_range_note") || w->objectName() == QLatin1String("decimal_point_note"))
+            w->hide();
+}
+
+// A line field met on a page: its place, the item and the modes it was met in.
+struct met_field
+{
+    QString path;
+    QString where;
+    int choice = -1;
+    mode_state modes;
+};
+
+} // namespace
+
+// Every line field of every page, met with every kind of item and in every mode of the item (both
+// coefficient groups of a regulator, cascade and ratio schemes, the special algorithms, every type of
+// channel and source), keeps a number typed with either point, left by Tab or by a click: a number field
+// stores it and shows it with the program's comma, a text field keeps the text as typed, and a field
+// that cannot take it says so and keeps what it had. Nothing turns into 0 or loses its point.
+TEST_F(decimal_point_pages_test, every_line_field_in_every_mode_keeps_a_number_typed_with_either_point)
+{
+    ASSERT_NO_FATAL_FAILURE(open_largest());
+    QTabWidget* tabs = window->tab_widget();
+    int checked = 0;
+    std::set<QString> numbers_met;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabEnabled(i))
+            continue;
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget* page = tabs->currentWidget();
+        QString const caption = tabs->tabText(i);
+        auto const choices = item_choices(page);
+        auto choose = [&](int c) {
+            return c >= 0 ? choices[static_cast<std::size_t>(c)]() : QString();
+        };
+
+        // The fields, met with each item and, for each new set of modes, with every other entry of each
+        // mode; a field whose check changes with the mode (another validator) is met again.
+        std::vector<met_field> found;
+        std::set<QString> seen;
+        std::set<mode_state> modes_walked;
+        // Whether the page now shows a field or a mode switch not met before.
+        auto collect = [&](int c, QString const& where) {
+            mode_state const modes = modes_of(page);
+            bool news = false;
+            for (auto const& m : modes)
+                news = seen.insert(QStringLiteral("switch|") + m.first).second || news;
+            for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+                if (!line_field(edit))
+                    continue;
+                QString const path = path_of(edit, page);
+                QString const key = path + QLatin1Char('|')
+                                    + QString::number(reinterpret_cast<quintptr>(edit->validator()), 16);
+                if (seen.insert(key).second) {
+                    found.push_back({path, where, c, modes});
+                    news = true;
+                }
+            }
+            return news;
+        };
+        // From the modes each item is shown in, every other entry of each switch; a mode that shows a
+        // field or a switch not met before is walked the same way (a ratio scheme, then its restricted task).
+        for (int c = choices.empty() ? -1 : 0; c < static_cast<int>(choices.size()); ++c) {
+            QString const item = choose(c);
+            QString const where = c >= 0 ? caption + QStringLiteral(" › ") + item : caption;
+            collect(c, where);
+            mode_state const start = modes_of(page);
+            if (!modes_walked.insert(start).second)
+                continue;
+            std::deque<std::pair<mode_state, QString>> states{{start, where}};
+            while (!states.empty()) {
+                auto const [modes, at] = states.front();
+                states.pop_front();
+                for (auto const& [switch_path, shown_entry] : modes) {
+                    QWidget* mode = at_path(page, switch_path);
+                    for (int entry = 0; mode && entry < entries_of(mode); ++entry) {
+                        if (entry == shown_entry)
+                            continue;
+                        choose(c);
+                        set_modes(page, modes);
+                        mode = at_path(page, switch_path);
+                        if (!mode || !usable(mode))
+                            break;
+                        choose_entry(mode, entry);
+                        QString const here = at + QStringLiteral(" [") + switch_path.section(QLatin1Char('/'), -1)
+                                             + QStringLiteral(" = ") + entry_text(mode, entry) + QLatin1Char(']');
+                        if (!collect(c, here))
+                            continue;
+                        mode_state now = modes_of(page);
+                        if (modes_walked.insert(now).second)
+                            states.emplace_back(std::move(now), here);
+                    }
+                }
+            }
+            choose(c);
+            set_modes(page, start);
+        }
+
+        for (met_field const& f : found) {
+            struct way
+            {
+                QChar point;
+                bool by_click;
+            };
+            for (way const w : {way{QLatin1Char('.'), false}, way{QLatin1Char(','), false}, way{QLatin1Char('.'), true},
+                                way{QLatin1Char(','), true}}) {
+                choose(f.choice);
+                set_modes(page, f.modes);
+                auto* edit = qobject_cast<QLineEdit*>(at_path(page, f.path));
+                std::string const where = f.where.toStdString() + ": " + f.path.section(QLatin1Char('/'), -2).toStdString()
+                                          + (w.by_click ? ", left by a click" : ", left by Tab");
+                if (!edit || !line_field(edit)) {
+                    ADD_FAILURE() << where << ": not met again";
+                    break;
+                }
+                QString const before = edit->text().trimmed();
+                QString const typed = (small_range(edit) ? QStringLiteral("1") : QStringLiteral("12")) + w.point + QLatin1Char('5');
+                QString const number = with_decimal_point(typed);
+                hide_notes();
+                edit->setFocus(Qt::TabFocusReason);
+                edit->selectAll();
+                ASSERT_EQ(QApplication::focusWidget(), edit) << where;
+                QTest::keyClicks(edit, typed);
+                QLineEdit* other = nullptr;
+                if (w.by_click) {
+                    for (QLineEdit* e : page->findChildren<QLineEdit*>())
+                        if (e != edit && line_field(e) && e->focusPolicy() & Qt::ClickFocus)
+                            other = e;
+                    if (!other)
+                        continue;
+                    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(4, other->height() / 2));
+                    ASSERT_NE(QApplication::focusWidget(), edit) << where;
+                } else {
+                    QTest::keyClick(edit, Qt::Key_Tab);
+                }
+                bool const noted = !range_note().isEmpty() || !shown_note().isEmpty();
+                ASSERT_TRUE(pages()->apply_edits()) << where;
+                pages()->update();
+                edit = qobject_cast<QLineEdit*>(at_path(page, f.path));
+                ASSERT_TRUE(edit) << where << ": gone after the store";
+                QString const shown = edit->text().trimmed();
+                if (shown == number && number != typed)
+                    numbers_met.insert(f.where.section(QLatin1Char(' '), 0, 0) + QLatin1Char('/')
+                                       + f.path.section(QLatin1Char('/'), -1));
+                EXPECT_TRUE(shown == number || shown == typed || (noted && shown == before))
+                    << where << ": typed " << typed.toStdString() << ", shown " << shown.toStdString() << " (was "
+                    << before.toStdString() << ")";
+                ++checked;
+                if (shown != number || number == typed || w.by_click)
+                    continue;
+                // A number field refuses a letter where it is typed: no text of it is ever stored as a number.
+                edit->setFocus(Qt::TabFocusReason);
+                edit->selectAll();
+                QTest::keyClicks(edit, QStringLiteral("x"));
+                EXPECT_EQ(edit->text().trimmed(), shown) << where << ": took a letter";
+                QTest::keyClick(edit, Qt::Key_Tab);
+            }
+        }
+    }
+    // The walk met the fields where a point turned the number into 0: both coefficient groups of both
+    // loops, the special algorithms' and the ratio's fields.
+    for (char const* name : {"Регуляторы/iKo", "Регуляторы/iKo_2", "Регуляторы/iTi_2", "Регуляторы/iTd_2",
+                             "Регуляторы/eKo_2", "Регуляторы/eTi_2", "Регуляторы/alg_D1", "Регуляторы/Ko",
+                             "Регуляторы/ratio_min_task", "Логические/const_step", "Внешние/Umax"})
+        EXPECT_EQ(numbers_met.count(QString::fromUtf8(name)), 1u) << name;
+    EXPECT_GT(checked, 0);
+}
+
+// The engineer's way through both coefficient groups of a new regulator: each number typed with a full
+// stop, left by Tab, is shown with the comma, marks the configuration changed and is saved as typed.
+TEST_F(decimal_point_pages_test, both_coefficient_groups_of_a_new_regulator_save_numbers_typed_with_a_full_stop)
+{
+    open_window();
+    ASSERT_TRUE(boxes.empty());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    dialog_answers.push_back(path("plant.kvr5"));
+    trigger("save_as");
+    ASSERT_FALSE(window->isWindowModified());
+
+    QWidget* page = enter_tab(QStringLiteral("Регуляторы"));
+    ASSERT_TRUE(page);
+    auto* active = page->findChild<QGroupBox*>(QStringLiteral("enabled"));
+    ASSERT_TRUE(active);
+    active->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(active, Qt::Key_Space);
+    ASSERT_TRUE(active->isChecked());
+
+    struct field
+    {
+        char const* name;
+        char const* typed;
+        char const* shown;
+    };
+    for (field const f : {field{"iKo", "1.5", "1,5"}, field{"iKp", "2.5", "2,5"}, field{"iTd", "3.5", "3,5"},
+                          field{"iKo_2", "4.5", "4,5"}, field{"iKp_2", "5.5", "5,5"}, field{"iTi_2", "6.5", "6,5"},
+                          field{"iTd_2", "7.5", "7,5"}}) {
+        auto* edit = page->findChild<QLineEdit*>(QString::fromLatin1(f.name));
+        ASSERT_TRUE(edit && usable(edit)) << f.name;
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(f.typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(f.shown)) << f.name;
+        // The mark follows once the key has been handled.
+        QApplication::processEvents();
+        EXPECT_TRUE(shown_title().endsWith(QStringLiteral("plant.kvr5*"))) << f.name << ": " << shown_title().toStdString();
+    }
+    trigger("save");
+    ASSERT_FALSE(window->isWindowModified());
+    s11n::storage const saved = read_tree(path("plant.kvr5"));
+    std::vector<std::vector<double>> groups;
+    std::function<void(s11n::storage const&)> find = [&](s11n::storage const& node) {
+        if (node.name() == L"cgroup" && groups.size() < 2) {
+            std::vector<double> values;
+            for (wchar_t const* key : {L"Ko", L"Kp", L"Ti", L"Td"}) {
+                double value = -1;
+                EXPECT_TRUE(node.get(key, value, true));
+                values.push_back(value);
+            }
+            groups.push_back(values);
+            return;
+        }
+        for (s11n::storage const& child : node)
+            find(child);
+    };
+    find(saved);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0][0], 1.5);
+    EXPECT_EQ(groups[0][1], 2.5);
+    EXPECT_EQ(groups[0][3], 3.5);
+    EXPECT_EQ(groups[1], (std::vector<double>{4.5, 5.5, 6.5, 7.5}));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
 }

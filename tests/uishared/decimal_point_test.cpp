@@ -107,7 +107,7 @@ struct number_field
 
 double line_value(QWidget* w)
 {
-    return get_text(static_cast<QLineEdit*>(w));
+    return number_in(static_cast<QLineEdit*>(w)).value_or(-1e30);
 }
 
 double spin_value(QWidget* w)

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -178,16 +179,25 @@ TEST(widget_values, numbers_show_with_the_edits_digits)
     EXPECT_EQ(plain.text(), QStringLiteral("-7"));
 }
 
-TEST(widget_values, numbers_read_in_the_default_locale)
+TEST(widget_values, numbers_read_with_either_point_and_a_text_of_no_number_keeps_the_value)
 {
     QLineEdit edit;
-    edit.setText(QStringLiteral("1,5"));
-    EXPECT_DOUBLE_EQ(get_text(&edit), 1.5);
-    EXPECT_EQ(get_value(&edit), real7(1.5f));
-    edit.setText(QStringLiteral("1.5"));
-    EXPECT_EQ(get_text(&edit), 0.0);
-    edit.setText(QStringLiteral("abc"));
-    EXPECT_EQ(get_value(&edit), real7(0.0f));
+    struct read_case
+    {
+        char const* text;
+        std::optional<double> number;
+    };
+    for (read_case const& c : {read_case{"1,5", 1.5}, read_case{"1.5", 1.5}, read_case{"-0.25", -0.25},
+                               read_case{"", 0.0}, read_case{"1e3", 1000.0}, read_case{"abc", std::nullopt},
+                               read_case{"-", std::nullopt}, read_case{"1,5,", std::nullopt},
+                               read_case{"1.2.3", std::nullopt}}) {
+        edit.setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(number_in(&edit), c.number) << c.text;
+        EXPECT_EQ(get_text(&edit, 7.0), c.number.value_or(7.0)) << c.text;
+        EXPECT_EQ(get_value(&edit, real7(7.0f)), real7(static_cast<float>(c.number.value_or(7.0)))) << c.text;
+    }
+    // A number no float holds keeps the value too.
+    EXPECT_EQ(number_or(QStringLiteral("1e39"), real7(7.0f)), real7(7.0f));
     set_text(&edit, std::wstring(L"Температура"));
     EXPECT_EQ(get_wstring(&edit), L"Температура");
 }

@@ -82,15 +82,15 @@ void scaled_input_editor::save(scaled_input* in) const
 {
     if (!loaded || !in)
         return;
-    in->set_sc(scale(get_value(widgets.low), get_value(widgets.high)));
-    in->set_zero_value(get_value(widgets.zero_value));
+    in->set_sc(scale(get_value(widgets.low, in->sc().low), get_value(widgets.high, in->sc().high)));
+    in->set_zero_value(get_value(widgets.zero_value, in->zero_value()));
     in->set_del_on(static_cast<float>(widgets.del_on->value()));
     in->set_del_off(static_cast<float>(widgets.del_off->value()));
     if (widgets.self)
         in->set_self(widgets.self->isChecked());
     for (std::size_t v = 0; v < scaled_input::LIMIT_COUNT; ++v) {
         QAbstractButton const* button = widgets.buttons[v];
-        in->set_lim(kind(v), limit(widgets.checks[v]->isChecked(), get_value(widgets.values[v]),
+        in->set_lim(kind(v), limit(widgets.checks[v]->isChecked(), get_value(widgets.values[v], in->lim(kind(v)).value),
                                    button && button->isChecked()));
     }
     in->set_speed_down(static_cast<unsigned>(widgets.speed_down->value()));

@@ -469,17 +469,19 @@ extern_chan extern_chans_editor::save() const
     if (get_combo(orv_ui->orv_chan_type) == extern_chan_type_definition::analog)
         c.set_self_lim(is_checked(analog_ui->self_lim));
     c.set_precision(enum_of<precision_definition>(analog_ui->precision));
-    c.set_sc(scale(get_value(analog_ui->Umin), get_value(analog_ui->Umax)));
+    c.set_sc(scale(get_value(analog_ui->Umin, shown.sc().low), get_value(analog_ui->Umax, shown.sc().high)));
     c.set_m(kept(analog_ui->m->value(), spins.m, shown.m()));
     c.set_n(kept(analog_ui->n->value(), spins.n, shown.n()));
     c.set_scale_out(enum_of<scale_out_definition>(analog_ui->sc_lim_out));
     for (std::size_t i = 0; i < extern_chan::LIMIT_COUNT; ++i)
         c.set_lim(extern_chan::limit_kind(static_cast<std::int32_t>(i)),
-                  limit(uses[i]->isChecked(), get_value(values[i]), locks[i]->isChecked()));
+                  limit(uses[i]->isChecked(),
+                        get_value(values[i], shown.lim(extern_chan::limit_kind(static_cast<std::int32_t>(i))).value),
+                        locks[i]->isChecked()));
     c.set_hyster(is_checked(analog_ui->hyster));
     c.set_hyster_value(kept(analog_ui->hyster_value->value(), spins.hyster_value, shown.hyster_value()));
     c.set_square(is_checked(analog_ui->square));
-    c.set_zero_value(get_value(analog_ui->zero_value));
+    c.set_zero_value(get_value(analog_ui->zero_value, shown.zero_value()));
     c.set_speed_down(kept(analog_ui->speed_down->value(), spins.speed_down, shown.speed_down()));
     c.set_speed_up(kept(analog_ui->speed_up->value(), spins.speed_up, shown.speed_up()));
     c.set_del_on(kept(delays_ui->del_on->value(), spins.del_on, shown.del_on()));

@@ -64,7 +64,6 @@ void number_grid_rows(QTableWidget* grid)
 
 float read_cell_value(QString const& text)
 {
-    QChar const point = QLocale().decimalPoint();
     int i = 0;
     while (i < text.size() && text[i].isSpace())
         ++i;
@@ -74,7 +73,8 @@ float read_cell_value(QString const& text)
     bool digits = false;
     for (; is_digit(text, i); ++i, digits = true)
         number += text[i];
-    if (i < text.size() && text[i] == point) {
+    // Either point, as the cell's editor takes them.
+    if (i < text.size() && (text[i] == QLatin1Char('.') || text[i] == QLatin1Char(','))) {
         number += QLatin1Char('.');
         for (++i; is_digit(text, i); ++i, digits = true)
             number += text[i];

@@ -19,8 +19,7 @@ QTimeEdit* new_duration_edit(QWidget* parent);
 // The row headers "1" to the row count.
 void number_grid_rows(QTableWidget* grid);
 
-// The number at the start of a value cell's text, as the grid shows numbers (the default locale's
-// decimal separator): leading white space skipped, whatever follows the number ignored. Throws the
+// The number at the start of a value cell's text, with '.' or ',' as its decimal point: leading white space skipped, whatever follows the number ignored. Throws the
 // core library's exception "invalid stof argument" when the text starts with no number and "stof
 // argument out of range" for a number a float cannot hold.
 float read_cell_value(QString const& text);

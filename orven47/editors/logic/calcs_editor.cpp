@@ -439,25 +439,25 @@ calc_input calcs_editor::save_as(int source)
     switch (source) {
     case tdef::fml: {
         scaled_ctrl.save(&c);
-        c.set_init_value(get_value(ui->init));
+        c.set_init_value(get_value(ui->init, c.init_value()));
         c.set_sc_out(static_cast<unsigned>(get_combo(ui->sc_out)));
         c.set_precision(calc_input::precision_type(get_combo(ui->precision)));
         c.set_hyster(ui->hyster->isChecked());
-        c.set_hyster_value(get_value(ui->hyster_value));
+        c.set_hyster_value(get_value(ui->hyster_value, c.hyster_value()));
         calc_formula formula;
         formula.set_text(editor_from_qstr(ui->formula->toPlainText()));
         c.set_formula(formula);
         break;
     }
     case tdef::hand:
-        c.set_sc(scale(get_value(ui->const_xmin), get_value(ui->const_xmax)));
-        c.set_init_value(get_value(ui->const_init));
+        c.set_sc(scale(get_value(ui->const_xmin, c.sc().low), get_value(ui->const_xmax, c.sc().high)));
+        c.set_init_value(get_value(ui->const_init, c.init_value()));
         c.set_precision(calc_input::precision_type(get_combo(ui->const_precision)));
-        c.set_const(read_const());
+        c.set_const(read_const(c.c_const()));
         break;
     case tdef::task:
-        c.set_sc(scale(get_value(ui->task_xmin), get_value(ui->task_xmax)));
-        c.set_init_value(get_value(ui->task_init));
+        c.set_sc(scale(get_value(ui->task_xmin, c.sc().low), get_value(ui->task_xmax, c.sc().high)));
+        c.set_init_value(get_value(ui->task_init, c.init_value()));
         c.set_task(read_task());
         break;
     }
@@ -805,10 +805,10 @@ void calcs_editor::show_const(calc_const const& c)
     }
 }
 
-calc_const calcs_editor::read_const()
+calc_const calcs_editor::read_const(calc_const const& current)
 {
     calc_const c;
-    c.set_step_val(get_value(ui->const_step));
+    c.set_step_val(get_value(ui->const_step, current.step_val()));
     c.set_list_only(is_checked(ui->is_const_points));
     c.resize(static_cast<unsigned>(
         std::clamp(ui->const_points_cnt->value(), int{calc_const::MIN_POINTS}, int{calc_const::MAX_POINTS})));
@@ -827,7 +827,7 @@ void calcs_editor::update_const_grid()
     try {
         int const n = std::clamp(ui->const_points_cnt->text().toInt(), int{calc_const::MIN_POINTS},
                                  int{calc_const::MAX_POINTS});
-        calc_const const c = read_const();
+        calc_const const c = read_const(work.c_const());
         resize_text_grid(ui->const_grid, n);
         show_const(c);
     } catch (std::exception const& e) {

@@ -113,7 +113,8 @@ private:
 
     // The hand-input and time-program pages.
     void show_const(calc_const const& c);
-    calc_const read_const();
+    // The hand-input settings shown; a number field whose text is no number keeps current's value.
+    calc_const read_const(calc_const const& current);
     void show_task(calc_task const& t);
     calc_task read_task();
     void fill_task_channel_combo(QComboBox* combo);

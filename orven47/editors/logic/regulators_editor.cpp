@@ -44,6 +44,8 @@ constexpr int MAX_COMMENT = 150;
 constexpr int RIGHTS_REGULATORS = 5;
 // The valve kind has no finding of its own yet; the cause is kept for it.
 constexpr int CAUSE_VALVE = 33;
+// The widest number of a seven-digit field.
+constexpr double ANY_NUMBER = 9999999;
 
 using sch = schema_type_definition;
 using out_kind = regulator_out_type_definition;
@@ -78,9 +80,10 @@ void show_real(QLineEdit* edit, regulator::real value)
     set_value(edit, value);
 }
 
-float real_of(QLineEdit const* edit)
+// A field's number; one whose text is no number keeps the regulator's value.
+float real_of(QLineEdit const* edit, basic_real<float, 7> current)
 {
-    return static_cast<float>(get_text(edit));
+    return number_or(edit->text(), current).value();
 }
 
 void add_none(QComboBox* combo)
@@ -270,29 +273,30 @@ void loop_controls::load(regulator const& reg)
     show_real(max_task, reg.max_task());
 }
 
-void loop_controls::save(regulator& reg) const
+void loop_controls::save(regulator& reg, regulator const& current) const
 {
     reg.set_Umin(static_cast<unsigned>(Umin->value()));
     reg.set_Umax(static_cast<unsigned>(Umax->value()));
     reg.set_chan(chan_of(chan));
     reg.set_hand_prec(enum_of<regulator_value_definition>(hand_prec));
-    reg.set_dead_space(real_of(dead_space));
+    reg.set_dead_space(real_of(dead_space, current.dead_space()));
     reg.set_is_max_delta(is_checked(max_delta_butt));
-    reg.set_max_delta(real_of(max_delta));
+    reg.set_max_delta(real_of(max_delta, current.max_delta()));
     reg.set_hand_chan(chan_of(hand_chan));
     reg.set_Tf(static_cast<unsigned>(Tf->value()));
     reg.set_cgroup_num(static_cast<unsigned>(get_combo(cgroup_num)));
     for (unsigned g = 0; g < regulator::MAX_CGROUPS; ++g) {
+        regulator::coeff_group const& was = current.cgroup(g);
         regulator::coeff_group c;
-        c.Ko = real_of(Ko[g]);
-        c.Kp = real_of(Kp[g]);
-        c.Ti = real_of(Ti[g]);
-        c.Td = g < Td.size() ? real_of(Td[g]) : 0.0f;
+        c.Ko = real_of(Ko[g], was.Ko);
+        c.Kp = real_of(Kp[g], was.Kp);
+        c.Ti = real_of(Ti[g], was.Ti);
+        c.Td = g < Td.size() ? real_of(Td[g], was.Td) : 0.0f;
         reg.set_cgroup(g, c);
     }
     reg.set_restrict_task(is_checked(is_restr_task));
-    reg.set_min_task(real_of(min_task));
-    reg.set_max_task(real_of(max_task));
+    reg.set_min_task(real_of(min_task, current.min_task()));
+    reg.set_max_task(real_of(max_task, current.max_task()));
 }
 
 // regulators_editor
@@ -358,12 +362,19 @@ void regulators_editor::tie_form()
         set_double7_validator(loop->min_task, owner, -9999999, 9999999);
         set_double7_validator(loop->max_task, owner, -9999999, 9999999);
         set_double7_validator(loop->max_delta, owner, -9999999, 9999999);
-        // Only the first group's coefficients are checked as they are typed.
+        // Only the first group's coefficients are checked against their range as they are typed; the
+        // second group's, like the special algorithms' and the ratio's limits, take any number, which
+        // validation then checks. Every one of them refuses a text that is no number.
         set_double_validator(loop->Ko[0], owner, -99999, 99999);
         set_double_validator(loop->Kp[0], owner, 0, 99999);
         set_double_validator(loop->Ti[0], owner, 0.1, 999);
+        for (auto const* group : {&loop->Ko, &loop->Kp, &loop->Ti, &loop->Td})
+            for (std::size_t g = 1; g < group->size(); ++g)
+                set_double7_validator((*group)[g], owner, -ANY_NUMBER, ANY_NUMBER);
     }
     set_double_validator(ui->iTd, owner, 0, 99999);
+    for (QLineEdit* edit : {ui->alg_D1, ui->alg_D2, ui->Ko, ui->Kp, ui->Ti, ui->ratio_min_task, ui->ratio_max_task})
+        set_double7_validator(edit, owner, -ANY_NUMBER, ANY_NUMBER);
 
     init_scrolling(this);
     init_tab_stops(this);
@@ -582,6 +593,8 @@ void regulators_editor::load(regulator const& reg)
 void regulators_editor::save(regulator& reg) const
 {
     int const id = remembered_id();
+    // The regulator as stored: a number field whose text is no number keeps its value.
+    regulator const current = is_valid(id) ? dev.regs()[static_cast<unsigned>(id)] : regulator();
     reg = regulator();
     reg.set_num(static_cast<unsigned>(id));
     // What the form does not show stays as it was: the trend colour of the regulator's slot, and the
@@ -601,7 +614,7 @@ void regulators_editor::save(regulator& reg) const
     reg.set_valve_ind(enum_of<regulator_valve_ind_definition>(ui->valve_ind));
     reg.set_trend_period(enum_of<trend_period_definition>(ui->trend_period));
 
-    int_loop.save(reg);
+    int_loop.save(reg, current);
 
     reg.set_out1(chan_of(ui->out1));
     reg.set_out2(chan_of(ui->out2));
@@ -610,15 +623,15 @@ void regulators_editor::save(regulator& reg) const
     reg.set_pos_chan(chan_of(ui->pos_chan));
     reg.set_stop_chan(chan_of(ui->stop_chan));
     reg.set_stopt(static_cast<float>(get_value(ui->stopt)));
-    reg.set_Fon(real_of(ui->Fon));
+    reg.set_Fon(real_of(ui->Fon, current.Fon()));
     reg.set_PVmin(static_cast<unsigned>(ui->PVmin->value()));
     reg.set_PVmax(static_cast<unsigned>(ui->PVmax->value()));
     reg.set_Tx(static_cast<unsigned>(ui->tx_val->value()));
     reg.set_val_control(enum_of<valve_control_definition>(ui->valve_control));
     reg.set_alg(enum_of<regulator_alg_definition>(ui->alg));
 
-    float const d1 = real_of(ui->alg_D1);
-    float const d2 = real_of(ui->alg_D2);
+    float const d1 = real_of(ui->alg_D1, current.alg_coeff().D1);
+    float const d2 = real_of(ui->alg_D2, current.alg_coeff().D2);
     alg14.D1 = d1;
     alg14.D2 = d2;
     alg14.ray_plus = static_cast<std::uint16_t>(chan_of(ui->ray_plus));
@@ -627,9 +640,9 @@ void regulators_editor::save(regulator& reg) const
     regulator::alg_coeff_group alg;
     alg.D1 = d1;
     alg.D2 = d2;
-    alg.Ko = real_of(ui->Ko);
-    alg.Kp = real_of(ui->Kp);
-    alg.Ti = real_of(ui->Ti);
+    alg.Ko = real_of(ui->Ko, current.alg_coeff().Ko);
+    alg.Kp = real_of(ui->Kp, current.alg_coeff().Kp);
+    alg.Ti = real_of(ui->Ti, current.alg_coeff().Ti);
     reg.set_alg_coeff(alg);
 
     reg.set_restrict_auto(is_checked(ui->is_restr_auto));
@@ -639,8 +652,8 @@ void regulators_editor::save(regulator& reg) const
     reg.set_ratio_chan(chan_of(ui->ratio_chan));
     reg.set_ratio_hand_prec(enum_of<regulator_value_definition>(ui->ratio_hand_prec));
     reg.set_ratio_restrict_task(is_checked(ui->ratio_is_restr_task));
-    reg.set_ratio_min_task(real_of(ui->ratio_min_task));
-    reg.set_ratio_max_task(real_of(ui->ratio_max_task));
+    reg.set_ratio_min_task(real_of(ui->ratio_min_task, current.ratio_min_task()));
+    reg.set_ratio_max_task(real_of(ui->ratio_max_task, current.ratio_max_task()));
     reg.set_ratio_dir_chan(chan_of(ui->ratio_dir_chan));
     reg.set_ratio_hand_chan(chan_of(ui->ratio_hand_chan));
     reg.set_save_task(is_checked(ui->is_save_task));
@@ -650,7 +663,7 @@ void regulators_editor::store_ext_loop(int id)
 {
     int const ext = ext_loop_of(id);
     if (ext_loaded && ext >= 0)
-        ext_loop.save(dev.regs()[static_cast<unsigned>(ext)]);
+        ext_loop.save(dev.regs()[static_cast<unsigned>(ext)], dev.regs()[static_cast<unsigned>(ext)]);
 }
 
 void regulators_editor::release_analog_out(regulator const& reg)
@@ -957,7 +970,7 @@ regulator_list regulators_editor::form_regulators(int id)
     regs[static_cast<unsigned>(id)] = reg;
     int const ext = ext_loop_of(id);
     if (reg.schema() == sch::cascad && ext_loaded && ext >= 0)
-        ext_loop.save(regs[static_cast<unsigned>(ext)]);
+        ext_loop.save(regs[static_cast<unsigned>(ext)], dev.regs()[static_cast<unsigned>(ext)]);
     return regs;
 }
 

@@ -49,8 +49,9 @@ struct loop_controls
     // fills the step and coefficient-group combos and sets the tool tips.
     void bind(regulators_form const& form, QGroupBox* loop_box);
     void load(regulator const& reg);
-    // The loop's fields of reg; the derivative times are 0 where the loop has none.
-    void save(regulator& reg) const;
+    // The loop's fields of reg; the derivative times are 0 where the loop has none. A field whose text is
+    // no number keeps current's value (reg itself may be current).
+    void save(regulator& reg, regulator const& current) const;
 };
 
 // The page "Регуляторы": the eight control loops of the controller, one list item each, and the form

@@ -271,6 +271,8 @@ table tables_editor::get_table() const
 {
     table t;
     int const id = shown_id;
+    // A field or cell whose text is no number keeps the table's value.
+    table const shown = is_valid(id) ? device.tables()[static_cast<unsigned>(id)] : table();
     if (is_valid(id)) {
         t.set_num(static_cast<unsigned>(id));
         t.set_descr(device.tables()[static_cast<unsigned>(id)].descr());
@@ -282,23 +284,22 @@ table tables_editor::get_table() const
         t.set_caption(L"");
     else
         t.set_caption(editor_from_qstr(text));
-    t.set_xmin(static_cast<float>(get_text(ui->xmin)));
-    t.set_xmax(static_cast<float>(get_text(ui->xmax)));
-    t.set_out_value(static_cast<float>(get_text(ui->out_value)));
+    t.set_xmin(get_value(ui->xmin, shown.xmin()));
+    t.set_xmax(get_value(ui->xmax, shown.xmax()));
+    t.set_out_value(get_value(ui->out_value, shown.out_value()));
     t.set_break_out(is_checked(ui->is_break));
     unsigned const count = std::min(static_cast<unsigned>(ui->count->value()), table::MAX_POINTS);
     t.set_count(count);
     // The field open in a cell holds what the user typed there, not yet its cell's.
     QModelIndex const edited = ui->data->currentIndex();
     auto const* edit = qobject_cast<QLineEdit const*>(ui->data->indexWidget(edited));
-    QLocale const locale;
     for (unsigned i = 0; i < count; ++i) {
         int const row = static_cast<int>(i);
         QTableWidgetItem const* y = ui->data->item(row, Y_COLUMN);
         QString const text = edit && edited.row() == row && edited.column() == Y_COLUMN ? edit->text()
                              : y                                                      ? y->text()
                                                                                       : QString();
-        t.set_value(i, static_cast<float>(locale.toDouble(text)));
+        t.set_value(i, number_or(text, shown.value(i)).value());
     }
     return t;
 }

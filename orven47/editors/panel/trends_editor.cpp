@@ -120,7 +120,7 @@ trend trends_editor::save() const
     bool const untouched = typed == editor_from_qstr(MultiLineEdit::trim_right(editor_to_qstr(shown_pos)));
     t.set_pos(untouched ? shown_pos : typed);
     t.set_chan(static_cast<unsigned>(get_chan_combo(ui->chan)));
-    t.set_sc(scale(get_value(ui->low), get_value(ui->high)));
+    t.set_sc(scale(get_value(ui->low, shown_sc.low), get_value(ui->high, shown_sc.high)));
     t.set_period(trend::period_type(static_cast<std::int32_t>(get_combo(ui->period))));
     t.set_length(trend::length_type(static_cast<std::int32_t>(get_combo(ui->length))));
     t.set_sample(trend::sample_type(static_cast<std::int32_t>(get_combo(ui->algo))));
@@ -132,6 +132,7 @@ void trends_editor::load(trend const& source)
     set_combo(ui->count, static_cast<int>(dev.trends().count().value()), false);
     set_checked(ui->enabled, source.is_enabled());
     shown_pos = source.pos();
+    shown_sc = source.sc();
     ui->caption->set_text(editor_to_qstr(source.pos()));
     set_chan_combo(ui->chan, static_cast<int>(source.chan()), 0);
     set_value(ui->low, source.sc().low);

@@ -81,6 +81,8 @@ private:
     orven47& dev;
     // The name last loaded: an untouched name field hands it back as it was (the field pads its lines).
     std::wstring shown_pos;
+    // The range last loaded: a bound whose field holds no number stays as it was.
+    scale shown_sc;
     // The trend as the form showed it; only one edited since is stored.
     shown_item as_shown;
 };

@@ -590,7 +590,7 @@ TEST_F(calcs_editor_test, a_value_cell_reads_as_the_grid_writes_numbers)
         float value;
     };
     for (read_case const& c : {read_case{QStringLiteral("2,5"), 2.5f}, read_case{QStringLiteral("  -7,25abc"), -7.25f},
-                               read_case{QStringLiteral("3.5"), 3.0f}, read_case{QStringLiteral("1e3"), 1000.0f},
+                               read_case{QStringLiteral("3.5"), 3.5f}, read_case{QStringLiteral("1e3"), 1000.0f},
                                read_case{QStringLiteral("4e"), 4.0f}})
         EXPECT_FLOAT_EQ(read_cell_value(c.text), c.value) << c.text.toStdString();
 

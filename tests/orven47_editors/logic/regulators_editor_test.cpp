@@ -279,11 +279,12 @@ TEST_F(regulators_page, edits_reach_the_model_on_leaving_the_item_and_on_apply)
     EXPECT_FLOAT_EQ(model(2).alg14_coeff().lev_lim, 7);
     EXPECT_FALSE(page->is_modified());
 
-    // Texts beyond what the second groups and the algorithm fields read are numbers as far as they go.
+    // A text that is no number is refused where it is typed: the second groups keep their number.
     select(0);
+    float const ko = model(0).cgroup(1).Ko;
     type_over(edit("iKo_2"), QStringLiteral("abc"));
     pages->editor().apply();
-    EXPECT_FLOAT_EQ(model(0).cgroup(1).Ko, 0);
+    EXPECT_FLOAT_EQ(model(0).cgroup(1).Ko, ko);
 }
 
 TEST_F(regulators_page, showing_copying_or_switching_a_cascade_leaves_its_external_loop_as_it_is)
@@ -365,7 +366,8 @@ TEST_F(regulators_page, the_fields_take_what_their_validators_and_ranges_allow)
                           typed{"iTd", "-1", false}, typed{"Fon", "0,5", false}, typed{"Fon", "99999", true},
                           typed{"dead_space", "-1", false}, typed{"dead_space_2", "9999999", true},
                           typed{"min_task", "-9999999", true}, typed{"max_delta_2", "12345678", false},
-                          typed{"iKo_2", "abc", true}, typed{"alg_D1", "x", true}, typed{"ratio_min_task", "?", true}}) {
+                          typed{"iKo_2", "abc", false}, typed{"alg_D1", "x", false}, typed{"ratio_min_task", "?", false},
+                          typed{"iKo_2", "-123456", true}, typed{"eTi_2", "0", true}, typed{"Ti", "2,5", true}}) {
         QLineEdit* e = edit(t.field);
         e->setText(QString::fromUtf8(t.text));
         EXPECT_EQ(e->hasAcceptableInput(), t.acceptable) << t.field << " " << t.text;
