@@ -195,6 +195,19 @@ protected:
 
     editor* pages() const { return window->current_editor(); }
 
+    // Each page open to edits, made current in turn, with its tab's caption.
+    void for_each_page(std::function<void(QWidget* page, QString const& caption)> const& visit)
+    {
+        QTabWidget* tabs = window->tab_widget();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            visit(tabs->currentWidget(), tabs->tabText(i));
+        }
+    }
+
     // The fractional fields now shown on the page that are not listed yet.
     void collect(QWidget* page, QString const& where, int choice, std::set<QString>& seen,
                  std::vector<number_field>& found)
@@ -447,15 +460,8 @@ std::vector<std::function<QString()>> item_choices(QWidget* page)
 TEST_F(decimal_point_pages_test, fractional_fields_store_a_number_typed_with_either_point_whole_ones_refuse_it)
 {
     ASSERT_NO_FATAL_FAILURE(open_largest());
-    QTabWidget* tabs = window->tab_widget();
     std::vector<number_field> all;
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (!tabs->isTabEnabled(i))
-            continue;
-        tabs->setCurrentIndex(i);
-        QApplication::processEvents();
-        QWidget* page = tabs->currentWidget();
-        QString const caption = tabs->tabText(i);
+    for_each_page([&](QWidget* page, QString const& caption) {
         auto const choices = item_choices(page);
         std::set<QString> seen;
         std::vector<number_field> found;
@@ -471,7 +477,7 @@ TEST_F(decimal_point_pages_test, fractional_fields_store_a_number_typed_with_eit
             ASSERT_NO_FATAL_FAILURE(check(page, f));
         }
         all.insert(all.end(), found.begin(), found.end());
-    }
+    });
 
     // The walk met the fields it is about: among them those where 12.5 turned into 125.
     struct known
@@ -716,16 +722,9 @@ struct met_field
 TEST_F(decimal_point_pages_test, every_line_field_in_every_mode_keeps_a_number_typed_with_either_point)
 {
     ASSERT_NO_FATAL_FAILURE(open_largest());
-    QTabWidget* tabs = window->tab_widget();
     int checked = 0;
     std::set<QString> numbers_met;
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (!tabs->isTabEnabled(i))
-            continue;
-        tabs->setCurrentIndex(i);
-        QApplication::processEvents();
-        QWidget* page = tabs->currentWidget();
-        QString const caption = tabs->tabText(i);
+    for_each_page([&](QWidget* page, QString const& caption) {
         auto const choices = item_choices(page);
         auto choose = [&](int c) {
             return c >= 0 ? choices[static_cast<std::size_t>(c)]() : QString();
@@ -853,7 +852,7 @@ TEST_F(decimal_point_pages_test, every_line_field_in_every_mode_keeps_a_number_t
                 QTest::keyClick(edit, Qt::Key_Tab);
             }
         }
-    }
+    });
     // The walk met the fields where a point turned the number into 0: both coefficient groups of both
     // loops, the special algorithms' and the ratio's fields.
     for (char const* name : {"Регуляторы/iKo", "Регуляторы/iKo_2", "Регуляторы/iTi_2", "Регуляторы/iTd_2",
