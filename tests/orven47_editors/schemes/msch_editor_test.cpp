@@ -481,12 +481,68 @@ TEST_F(msch_editor_test, undo_takes_back_the_edits_of_the_scheme_shown_after_a_s
     EXPECT_EQ(third.element_count(), 5u);
     EXPECT_EQ(first.element(3).left, left + 1) << "the first scheme's edit stays";
 
-    // A name field undoes its own text.
+    // In the name field the keys take back the name typed, whole, then the edit before it.
     auto* name = w<QLineEdit>("name");
     name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("X"));
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, QStringLiteral("Xy"));
+    ASSERT_EQ(third.caption(), L"ЦехXy");
     QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(third.caption(), L"Цех");
+    EXPECT_EQ(name->text(), QStringLiteral("Цех"));
     EXPECT_EQ(third.element_count(), 5u);
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(third.element_count(), 6u);
+    QTest::keyClick(name, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(third.element_count(), 5u);
+    EXPECT_EQ(name->text(), QStringLiteral("ЦехXy"));
+}
+
+// The scheme's name, its lock and Clear are edits of the scheme like those on its canvas: each one undo
+// step, taken back in order, with the name field, the title, the tree and the element list following.
+TEST_F(msch_editor_test, the_name_the_lock_and_clear_are_undone_in_order_with_the_canvas_edits)
+{
+    select(1003);
+    msch& s = dev().mschs()[2];
+    auto* name = w<QLineEdit>("name");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, QStringLiteral(" 2"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::mouseClick(w<QPushButton>("lock"), Qt::LeftButton);
+    box_recorder yes;
+    yes.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+    QTest::mouseClick(w<QPushButton>("clear"), Qt::LeftButton);
+    ASSERT_EQ(s.element_count(), 0u);
+
+    struct state
+    {
+        QString caption;
+        bool locked;
+        int elements;
+    } const states[] = {{"Цех", false, 6}, {"Цех 2", false, 6}, {"Цех 2", true, 6}, {"Цех 2", true, 0}};
+    auto const expect = [&](state const& st) {
+        EXPECT_EQ(QString::fromStdWString(s.caption()), st.caption);
+        EXPECT_EQ(name->text(), st.caption);
+        QString const full = QStringLiteral("Мнемосхема 3 - ") + st.caption;
+        EXPECT_EQ(w<QLabel>("title")->text(), full);
+        EXPECT_EQ(page->item_by_id(1003)->text(0), full);
+        EXPECT_EQ(s.locked(), st.locked);
+        EXPECT_EQ(int(s.element_count()), st.elements);
+        EXPECT_EQ(w<QComboBox>("element_list")->count(), st.elements + 1);
+    };
+    tree->setFocus();
+    for (int i = 2; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+        expect(states[i]);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(tree, Qt::Key_Y, Qt::ControlModifier);
+        expect(states[i]);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
