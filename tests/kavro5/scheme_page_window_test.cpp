@@ -792,3 +792,61 @@ TEST_F(scheme_page_window_test, each_committed_edit_of_a_scheme_its_name_too_is_
     press_history_key(Qt::Key_Y);
     expect(states[3]);
 }
+
+// On the largest configuration, opened from its file: an element's X typed, the scheme's duplicate offset
+// stepped three times with the arrow key, and its name's last letter erased and another typed are three
+// undo steps; undone, the configuration is its file's again.
+TEST_F(scheme_page_window_test, on_the_largest_configuration_each_committed_value_is_one_step_back_to_the_file)
+{
+    open_window({QStringLiteral("kavro5"), FULL_CONFIG});
+    window->resize(1024, 768);
+    QApplication::setActiveWindow(window);
+    enter(tab_of(SCHEMES));
+    pick_scheme(QStringLiteral("Мнемосхема 2"));
+    ASSERT_FALSE(marked()) << "looking is no edit";
+    QString const offset_name = QStringLiteral("Смещение при дублировании по Х:");
+    QString const offset = property_value(offset_name);
+    auto* name = on_schemes<QLineEdit>("name");
+    QString const caption = name->text();
+
+    QComboBox* list = element_list();
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    QString const x = property_value(QStringLiteral("X"));
+    ASSERT_NE(x, QStringLiteral("50"));
+    auto* spin = open_property<QSpinBox>(QStringLiteral("X"));
+    ASSERT_NE(spin, nullptr);
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, QStringLiteral("50"));
+    QTest::keyClick(spin, Qt::Key_Return);
+
+    // The scheme's rows, with no element current.
+    list->setCurrentIndex(0);
+    emit list->activated(0);
+    auto* step = open_property<QSpinBox>(offset_name);
+    ASSERT_NE(step, nullptr);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(step, Qt::Key_Up);
+    QTest::keyClick(step, Qt::Key_Return);
+    ASSERT_EQ(property_value(offset_name), QString::number(offset.toInt() + 3));
+
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClicks(name, QStringLiteral("+"));
+    ASSERT_EQ(name->text(), caption.chopped(1) + QLatin1Char('+'));
+    EXPECT_TRUE(marked());
+
+    press_history_key(Qt::Key_Z);
+    EXPECT_EQ(name->text(), caption);
+    EXPECT_EQ(property_value(offset_name), QString::number(offset.toInt() + 3));
+    press_history_key(Qt::Key_Z);
+    EXPECT_EQ(property_value(offset_name), offset);
+    EXPECT_TRUE(marked());
+    press_history_key(Qt::Key_Z);
+    EXPECT_FALSE(marked()) << shown_title().toStdString();
+    EXPECT_FALSE(window->is_config_modified());
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    EXPECT_EQ(property_value(QStringLiteral("X")), x);
+}

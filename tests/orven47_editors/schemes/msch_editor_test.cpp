@@ -1164,6 +1164,51 @@ TEST_F(msch_background_test, the_background_saves_as_a_picture_and_a_failed_save
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("missing"))) << boxes.boxes[0].text.toStdString();
 }
 
+// The background taken away through its row comes back with an undo: in the scheme, on the canvas, in
+// the row, the save button and the picture memory; a redo takes it away again.
+TEST_F(msch_background_test, a_background_taken_away_comes_back_with_an_undo)
+{
+    msch& s = dev().mschs()[0];
+    s.set_bg_image_name(L"boiler.png");
+    select(1002);
+    select(1001);
+    msch::bytes const picture = s.bg_image();
+    QString const memory = status("msch_size");
+    auto* rows = w<QWidget>("props")->findChild<QTreeWidget*>();
+    auto const path_row = [rows] {
+        QList<QTreeWidgetItem*> const found = rows->findItems(QStringLiteral("Путь"), Qt::MatchExactly);
+        return found.size() == 1 ? found.front() : nullptr;
+    };
+    ASSERT_NE(path_row(), nullptr);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      QPoint(rows->header()->sectionViewportPosition(1) + 10, rows->visualItemRect(path_row()).center().y()));
+    auto* path = qobject_cast<filepath*>(rows->itemWidget(path_row(), 1));
+    ASSERT_NE(path, nullptr);
+    QTest::mouseClick(path->findChild<QToolButton*>(QStringLiteral("clear")), Qt::LeftButton);
+    ASSERT_TRUE(s.bg_image().empty());
+    ASSERT_NE(status("msch_size"), memory);
+
+    auto const green_corner = [this] { return page->canvas()->grab().toImage().pixelColor(5, 5) == QColor(Qt::green); };
+    struct state
+    {
+        bool shown;
+        QString name;
+    } const states[] = {{false, QString()}, {true, QStringLiteral("boiler.png")}};
+    auto const expect = [&](state const& st) {
+        EXPECT_EQ(s.bg_image(), st.shown ? picture : msch::bytes());
+        EXPECT_EQ(QString::fromStdWString(s.bg_image_name()), st.name);
+        EXPECT_EQ(path_row()->text(1), st.name);
+        EXPECT_EQ(green_corner(), st.shown);
+        EXPECT_EQ(w<QPushButton>("save_image")->isEnabled(), st.shown);
+        EXPECT_EQ(status("msch_size") == memory, st.shown);
+    };
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+    expect(states[1]);
+    QTest::keyClick(tree, Qt::Key_Y, Qt::ControlModifier);
+    expect(states[0]);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The file.
 
