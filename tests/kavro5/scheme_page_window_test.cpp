@@ -302,7 +302,8 @@ protected:
         }
         QTreeWidget* tree = properties();
         tree->scrollToItem(rows.front());
-        QPoint const at(tree->header()->sectionViewportPosition(1) + 10, tree->visualItemRect(rows.front()).center().y());
+        QPoint const at(tree->header()->sectionViewportPosition(1) + 10,
+                        tree->visualItemRect(rows.front()).center().y());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
         auto* editor = qobject_cast<W*>(tree->itemWidget(rows.front(), 1));
         EXPECT_NE(editor, nullptr) << name.toStdString();
@@ -771,7 +772,8 @@ TEST_F(scheme_page_window_test, each_committed_edit_of_a_scheme_its_name_too_is_
         if (st.elements)
             EXPECT_EQ(property_value(QStringLiteral("X")), st.x);
         EXPECT_EQ(name->text(), st.name);
-        QString const title = st.name.isEmpty() ? QStringLiteral("Мнемосхема 1") : QStringLiteral("Мнемосхема 1 - S1");
+        QString const title =
+            st.name.isEmpty() ? QStringLiteral("Мнемосхема 1") : QStringLiteral("Мнемосхема 1 - S1");
         EXPECT_EQ(on_schemes<QLabel>("title")->text(), title);
         EXPECT_EQ(scheme_tree()->currentItem()->text(0), title);
         EXPECT_EQ(marked(), st.marked) << shown_title().toStdString();

@@ -260,6 +260,7 @@ void msch_props_editor::set_object(unit* object)
 {
     // Shown anew, the rows lose the editor a value was typed into.
     commit_typing();
+    ++shown_;
     set_device(&device_);
     top_props.clear();
     scheme_ = dynamic_cast<msch*>(object);
@@ -411,11 +412,13 @@ void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
     if (!element_ || property == geometry_)
         return;
     msch_element& e = *element_;
+    unsigned const shown = shown_;
     apply_element(e, property, value);
     if (element_ == &e)
         show_change(e, property);
-    // Once the element has the size it draws in: the undo step holds it as it is shown.
-    tell_edit(typed);
+    // Once the element has the size it draws in: the undo step holds it as it is shown. Shown anew for
+    // what the value brought, the element's rows have lost the editor it was typed into: that ends it.
+    tell_edit(shown_ == shown ? typed : nullptr);
     // Told once the element holds all the edit brings: the size it needs and its place on the canvas too.
     // The other elements selected with it are put in their places as well: then the scheme is what changed.
     if (!by_user)

@@ -135,6 +135,8 @@ private:
     std::function<void(msch_edit)> edited_;
     // The property whose value is being typed, from its first key to its commit.
     QtProperty* typing_ = nullptr;
+    // Counts the showings of an object: an edit that shows its object anew has lost its editor.
+    unsigned shown_ = 0;
     msch* scheme_ = nullptr;
     msch_element* element_ = nullptr;
     // While set_object fills the rows: their values come from the object and change nothing.

@@ -1180,8 +1180,8 @@ TEST_F(msch_background_test, a_background_taken_away_comes_back_with_an_undo)
         return found.size() == 1 ? found.front() : nullptr;
     };
     ASSERT_NE(path_row(), nullptr);
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                      QPoint(rows->header()->sectionViewportPosition(1) + 10, rows->visualItemRect(path_row()).center().y()));
+    QPoint const value(rows->header()->sectionViewportPosition(1) + 10, rows->visualItemRect(path_row()).center().y());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, value);
     auto* path = qobject_cast<filepath*>(rows->itemWidget(path_row(), 1));
     ASSERT_NE(path, nullptr);
     QTest::mouseClick(path->findChild<QToolButton*>(QStringLiteral("clear")), Qt::LeftButton);
