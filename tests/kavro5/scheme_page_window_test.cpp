@@ -769,8 +769,9 @@ TEST_F(scheme_page_window_test, each_committed_edit_of_a_scheme_its_name_too_is_
     auto const expect = [&](state const& st) {
         SCOPED_TRACE(st.what);
         EXPECT_EQ(element_list()->count() - 1, st.elements);
-        if (st.elements)
+        if (st.elements) {
             EXPECT_EQ(property_value(QStringLiteral("X")), st.x);
+        }
         EXPECT_EQ(name->text(), st.name);
         QString const title =
             st.name.isEmpty() ? QStringLiteral("Мнемосхема 1") : QStringLiteral("Мнемосхема 1 - S1");
