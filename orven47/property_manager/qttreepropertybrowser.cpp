@@ -3,6 +3,8 @@
 #include "orven47/property_manager/qtvarianteditorfactory.hpp"
 #include "orven47/property_manager/qtvariantpropertymanager.hpp"
 
+#include "uishared/history_keys.hpp"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScopedValueRollback>
@@ -376,7 +378,10 @@ QWidget* QtTreePropertyBrowser::create_editor(QWidget* parent)
     QtVariantEditorFactory* const factory = factories_.value(property->propertyManager());
     QWidget* const editor = factory ? factory->createEditor(property, parent) : nullptr;
     // The row's own text and icon must not show through.
-    if (editor)
+    if (editor) {
         editor->setAutoFillBackground(true);
+        // A value is undone whole, by the history of whoever shows the browser, not key by key in its editor.
+        pass_history_keys(editor);
+    }
     return editor;
 }

@@ -101,6 +101,15 @@ QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* manager,
         if (guarded)
             guarded->setValue(property, value);
     };
+    // A value typed or stepped goes in at every key, and is one edit once the editor commits it.
+    auto type_in = [guarded, property](QVariant const& value) {
+        if (guarded)
+            guarded->setOpenValue(property, value);
+    };
+    auto commit = [guarded, property] {
+        if (guarded)
+            guarded->finishEdit(property);
+    };
     int const type = manager->propertyType(property);
     if (type == QVariant::Bool) {
         auto* box = follow(new QCheckBox(parent), manager, property);
@@ -109,12 +118,14 @@ QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* manager,
     }
     if (type == QVariant::Int) {
         auto* spin = follow(new QSpinBox(parent), manager, property);
-        QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, write);
+        QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, type_in);
+        QObject::connect(spin, &QSpinBox::editingFinished, spin, commit);
         return spin;
     }
     if (type == QVariant::String) {
         auto* edit = follow(new QLineEdit(parent), manager, property);
-        QObject::connect(edit, &QLineEdit::textEdited, edit, write);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, type_in);
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, commit);
         return edit;
     }
     if (type == QtVariantPropertyManager::enumTypeId()) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -207,6 +208,18 @@ void QtVariantPropertyManager::setValue(QtProperty* property, QVariant const& va
         if (ok && index >= 0 && index < it->enum_names.size())
             set_plain(property, index);
     }
+}
+
+void QtVariantPropertyManager::setOpenValue(QtProperty* property, QVariant const& value)
+{
+    QScopedValueRollback<QtProperty*> const open(open_edit_, property);
+    setValue(property, value);
+}
+
+void QtVariantPropertyManager::finishEdit(QtProperty* property)
+{
+    if (data_.contains(property))
+        emit editFinished(property);
 }
 
 void QtVariantPropertyManager::setAttribute(QtProperty* property, QString const& attribute, QVariant const& value)

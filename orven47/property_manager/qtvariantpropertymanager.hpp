@@ -61,6 +61,10 @@ public:
 
     virtual bool isPropertyTypeSupported(int propertyType) const;
 
+    // The property whose value an editor is writing while the user still types or steps it (setOpenValue),
+    // for the changes that value brings; null for every other change.
+    QtProperty* openEdit() const { return open_edit_; }
+
     static int enumTypeId();
     static int groupTypeId();
     static int iconMapTypeId();
@@ -70,10 +74,18 @@ public slots:
     void setValue(QtProperty* property, QVariant const& value);
     // Unknown attributes, and values of the wrong kind, change nothing.
     void setAttribute(QtProperty* property, QString const& attribute, QVariant const& value);
+    // As setValue, for a value an editor writes while the user still types or steps it: what it changes
+    // is reported with openEdit() naming the property, until the editor commits it (finishEdit).
+    void setOpenValue(QtProperty* property, QVariant const& value);
+    // The editor of the property committed its value (Enter, or the editor was left): emits editFinished.
+    void finishEdit(QtProperty* property);
 
 signals:
     void valueChanged(QtProperty* property, QVariant const& value);
     void propertyChanged(QtProperty* property);
+    // A value typed or stepped in the property's editor is committed: the changes since the last commit
+    // make one edit.
+    void editFinished(QtProperty* property);
 
 protected:
     // The base forms serve this class's own types; a derived manager hands them every type it does not keep.
@@ -118,4 +130,5 @@ private:
     // Rect sub-property -> its Rect.
     QHash<QtProperty const*, QtProperty*> rect_of_;
     QList<QtTreePropertyBrowser*> browsers_;
+    QtProperty* open_edit_ = nullptr;
 };

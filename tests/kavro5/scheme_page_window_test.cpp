@@ -29,10 +29,12 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -281,6 +283,44 @@ protected:
             EXPECT_TRUE(area->rect().contains(shown)) << shown.x() << ", " << shown.y();
         }
     }
+
+    // The value the property browser shows in the row with this name (the only one), or a note of none.
+    QString property_value(QString const& name) const
+    {
+        QList<QTreeWidgetItem*> const rows = properties()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        return rows.size() == 1 ? rows.front()->text(1) : QStringLiteral("<no row %1>").arg(name);
+    }
+
+    // The row's editor, opened by a click into its value as the user opens it.
+    template <class W>
+    W* open_property(QString const& name)
+    {
+        QList<QTreeWidgetItem*> const rows = properties()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        if (rows.size() != 1) {
+            ADD_FAILURE() << name.toStdString();
+            return nullptr;
+        }
+        QTreeWidget* tree = properties();
+        tree->scrollToItem(rows.front());
+        QPoint const at(tree->header()->sectionViewportPosition(1) + 10,
+                        tree->visualItemRect(rows.front()).center().y());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        auto* editor = qobject_cast<W*>(tree->itemWidget(rows.front(), 1));
+        EXPECT_NE(editor, nullptr) << name.toStdString();
+        EXPECT_TRUE(editor && editor->hasFocus()) << name.toStdString();
+        return editor;
+    }
+
+    // Ctrl+Z, or Ctrl+Y, where the keyboard focus is, as the user presses them.
+    void press_history_key(Qt::Key key)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+
+    bool marked() const { return shown_title().endsWith(QLatin1Char('*')); }
 
     russian_translation russian;
 };
@@ -674,4 +714,142 @@ TEST_F(scheme_page_window_test, the_element_count_follows_a_read_from_the_contro
     EXPECT_EQ(boxes.size(), 2u) << boxes.back().text.toStdString();
     EXPECT_EQ(element_count(), count_text(QStringLiteral("black"), QStringLiteral("800 из 800")));
     drive_dialog = {};
+}
+
+// Scheme 1 named "S1", a gauge dropped from the palette and its X typed as 50 with Enter: each committed
+// edit is one undo step, the scheme's name as well. Ctrl+Z takes back the X whole, then the gauge, then the
+// name, and the configuration is the one saved again: the mark of changes goes. Ctrl+Y does it all again.
+TEST_F(scheme_page_window_test, each_committed_edit_of_a_scheme_its_name_too_is_one_undo_step)
+{
+    add_first_scheme();
+    dialog_answers.push_back(path(QStringLiteral("plant.kvr5")));
+    trigger("save_as");
+    ASSERT_EQ(window->current_file(), path(QStringLiteral("plant.kvr5")));
+    ASSERT_FALSE(marked());
+    QApplication::setActiveWindow(window);
+
+    auto* name = on_schemes<QLineEdit>("name");
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, QStringLiteral("S1"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(scheme_tree()->currentItem()->text(0), QStringLiteral("Мнемосхема 1 - S1"));
+    EXPECT_TRUE(marked());
+
+    drop_element(5, QPoint(200, 120));
+    ASSERT_EQ(element_list()->count() - 1, 1);
+    ASSERT_TRUE(element_list()->currentText().startsWith(QStringLiteral("Стрелочный индикатор [1]")))
+        << element_list()->currentText().toStdString();
+    QString const dropped_x = property_value(QStringLiteral("X"));
+    ASSERT_NE(dropped_x, QStringLiteral("50"));
+
+    auto* x = open_property<QSpinBox>(QStringLiteral("X"));
+    ASSERT_NE(x, nullptr);
+    QTest::keyClick(x, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(x, QStringLiteral("50"));
+    QTest::keyClick(x, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(property_value(QStringLiteral("X")), QStringLiteral("50"));
+    ASSERT_EQ(element_list()->count() - 1, 1);
+
+    // Each state the undo steps go through, from the last edit back to the file's.
+    struct state
+    {
+        char const* what;
+        int elements;
+        QString x;
+        QString name;
+        bool marked;
+    } const states[] = {
+        {"the file's", 0, QString(), QString(), false},
+        {"named", 0, QString(), QStringLiteral("S1"), true},
+        {"gauge dropped", 1, dropped_x, QStringLiteral("S1"), true},
+        {"X typed", 1, QStringLiteral("50"), QStringLiteral("S1"), true},
+    };
+    auto const expect = [&](state const& st) {
+        SCOPED_TRACE(st.what);
+        EXPECT_EQ(element_list()->count() - 1, st.elements);
+        if (st.elements) {
+            EXPECT_EQ(property_value(QStringLiteral("X")), st.x);
+        }
+        EXPECT_EQ(name->text(), st.name);
+        QString const title =
+            st.name.isEmpty() ? QStringLiteral("Мнемосхема 1") : QStringLiteral("Мнемосхема 1 - S1");
+        EXPECT_EQ(on_schemes<QLabel>("title")->text(), title);
+        EXPECT_EQ(scheme_tree()->currentItem()->text(0), title);
+        EXPECT_EQ(marked(), st.marked) << shown_title().toStdString();
+    };
+    // The focus stays in the X field: its keys go to the scheme's history, not to the field's text.
+    for (int i = 2; i >= 0; --i) {
+        press_history_key(Qt::Key_Z);
+        expect(states[i]);
+    }
+    press_history_key(Qt::Key_Z);
+    expect(states[0]);
+    EXPECT_FALSE(window->is_config_modified());
+
+    for (int i = 1; i <= 3; ++i) {
+        press_history_key(Qt::Key_Y);
+        expect(states[i]);
+    }
+    press_history_key(Qt::Key_Y);
+    expect(states[3]);
+}
+
+// On the largest configuration, opened from its file: an element's X typed, the scheme's duplicate offset
+// stepped three times with the arrow key, and its name's last letter erased and another typed are three
+// undo steps; undone, the configuration is its file's again.
+TEST_F(scheme_page_window_test, on_the_largest_configuration_each_committed_value_is_one_step_back_to_the_file)
+{
+    open_window({QStringLiteral("kavro5"), FULL_CONFIG});
+    window->resize(1024, 768);
+    QApplication::setActiveWindow(window);
+    enter(tab_of(SCHEMES));
+    pick_scheme(QStringLiteral("Мнемосхема 2"));
+    ASSERT_FALSE(marked()) << "looking is no edit";
+    QString const offset_name = QStringLiteral("Смещение при дублировании по Х:");
+    QString const offset = property_value(offset_name);
+    auto* name = on_schemes<QLineEdit>("name");
+    QString const caption = name->text();
+
+    QComboBox* list = element_list();
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    QString const x = property_value(QStringLiteral("X"));
+    ASSERT_NE(x, QStringLiteral("50"));
+    auto* spin = open_property<QSpinBox>(QStringLiteral("X"));
+    ASSERT_NE(spin, nullptr);
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, QStringLiteral("50"));
+    QTest::keyClick(spin, Qt::Key_Return);
+
+    // The scheme's rows, with no element current.
+    list->setCurrentIndex(0);
+    emit list->activated(0);
+    auto* step = open_property<QSpinBox>(offset_name);
+    ASSERT_NE(step, nullptr);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(step, Qt::Key_Up);
+    QTest::keyClick(step, Qt::Key_Return);
+    ASSERT_EQ(property_value(offset_name), QString::number(offset.toInt() + 3));
+
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClicks(name, QStringLiteral("+"));
+    ASSERT_EQ(name->text(), caption.chopped(1) + QLatin1Char('+'));
+    EXPECT_TRUE(marked());
+
+    press_history_key(Qt::Key_Z);
+    EXPECT_EQ(name->text(), caption);
+    EXPECT_EQ(property_value(offset_name), QString::number(offset.toInt() + 3));
+    press_history_key(Qt::Key_Z);
+    EXPECT_EQ(property_value(offset_name), offset);
+    EXPECT_TRUE(marked());
+    press_history_key(Qt::Key_Z);
+    EXPECT_FALSE(marked()) << shown_title().toStdString();
+    EXPECT_FALSE(window->is_config_modified());
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    EXPECT_EQ(property_value(QStringLiteral("X")), x);
 }

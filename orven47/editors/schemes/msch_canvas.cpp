@@ -8,6 +8,8 @@
 #include "orven47/model/schemes/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "uishared/history_keys.hpp"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -111,11 +113,14 @@ msch_canvas::msch_canvas(orven47& device, QWidget* parent, msch_props_link* prop
     setMouseTracking(true);
     setAcceptDrops(true);
     install_shortcut_filter();
-    // The property editor tells of its edits itself, each as a change of the one element it made.
+    // The property editor tells of its edits itself, each as a change of the scheme or the one element it
+    // made. A drag tells the rows where the element goes; the drag's end is the step.
     if (props)
-        props->on_value_changed([this] {
-            if (current && mode != MODE_DRAG)
-                take_snapshot(false);
+        props->on_edit([this](msch_edit edit) {
+            if (edit == msch_edit::committed)
+                commit_step();
+            else if (mode != MODE_DRAG)
+                take_snapshot(false, edit == msch_edit::typing);
         });
 }
 
@@ -144,7 +149,7 @@ void msch_canvas::show_scheme(msch* s)
         // before the scheme was left, so that the next undo takes back the edit before it. Only elements
         // changed away from the canvas since (the page cleared them, a file or a controller brought
         // others) become a step of their own.
-        if (!history_shows_elements())
+        if (!history_shows_scheme())
             take_snapshot(false);
         // Never larger than the panel: a bigger one does not load from a file, nor is it decoded here.
         QImage picture = msch_picture::background(s->bg_image());
@@ -193,10 +198,12 @@ bool msch_canvas::has_selection(msch_element const* e) const
     return std::find(selection.begin(), selection.end(), e) != selection.end();
 }
 
-bool msch_canvas::history_shows_elements() const
+bool msch_canvas::history_shows_scheme() const
 {
     int const at = history ? history->current() : -1;
     if (!scheme || at < 0)
+        return false;
+    if (!(history->settings()[std::size_t(at)] == scheme->settings(&history->settings()[std::size_t(at)])))
         return false;
     msch_history::elements const& shown = history->snapshots()[std::size_t(at)];
     if (shown.size() != scheme->element_count())
@@ -207,7 +214,7 @@ bool msch_canvas::history_shows_elements() const
     return true;
 }
 
-void msch_canvas::take_snapshot(bool tell)
+void msch_canvas::take_snapshot(bool tell, bool open)
 {
     if (!scheme || !history)
         return;
@@ -218,12 +225,26 @@ void msch_canvas::take_snapshot(bool tell)
     msch_history::selection indices;
     for (auto* e : selection)
         indices.push_back(scheme->element_index(e));
-    // Every change of the elements ends in a snapshot; one that differs from the last tells of it.
     int const last = history->current();
-    bool const changed = tell && last >= 0 && history->snapshots()[std::size_t(last)] != elems;
-    history->push(elems, indices);
+    msch_settings const* was = last >= 0 ? &history->settings()[std::size_t(last)] : nullptr;
+    msch_settings settings = scheme->settings(was);
+    // Every change of the scheme ends in a snapshot; one that differs from the last tells of it.
+    bool const changed =
+        tell && last >= 0 && (history->snapshots()[std::size_t(last)] != elems || !(*was == settings));
+    history->push(elems, indices, settings, open);
     if (changed)
         emit scheme_changed();
+}
+
+void msch_canvas::take_step(bool open)
+{
+    take_snapshot(false, open);
+}
+
+void msch_canvas::commit_step()
+{
+    if (history)
+        history->close();
 }
 
 void msch_canvas::refresh()
@@ -753,6 +774,10 @@ void msch_canvas::mouseReleaseEvent(QMouseEvent*)
         // Where the move left the elements, on the grid's nodes too: an undo takes back the whole move.
         if (moved)
             take_snapshot();
+    } else if (mode == MODE_DRAG && grip == GRIP_WINDOW) {
+        // The window's new size, as one step however far the grip went.
+        if (moved)
+            take_snapshot();
     } else if (mode == MODE_PREVIEW) {
         normalize_selection();
         if (current && props)
@@ -783,9 +808,8 @@ void msch_canvas::mouseReleaseEvent(QMouseEvent*)
 bool msch_canvas::take_history_key(QKeyEvent* event)
 {
     // Ctrl+Z and Ctrl+Y, and the platform's own keys besides (Ctrl+Shift+Z on this desktop).
-    bool const ctrl = event->modifiers() == Qt::ControlModifier;
-    bool const undoing = (ctrl && event->key() == Qt::Key_Z) || event->matches(QKeySequence::Undo);
-    bool const redoing = (ctrl && event->key() == Qt::Key_Y) || event->matches(QKeySequence::Redo);
+    bool const undoing = is_undo_key(event);
+    bool const redoing = is_redo_key(event);
     if (!undoing && !redoing)
         return false;
     if (redoing)

@@ -172,9 +172,15 @@ public:
     // Undo or redo when the key is one of theirs (Ctrl+Z, Ctrl+Y, the platform's undo and redo keys),
     // accepting it; false for any other key. The page passes on the keys its other widgets leave.
     bool take_history_key(QKeyEvent* event);
-    // The elements and selection of the history's snapshot index; the current element stays when it
-    // is selected there, else it becomes the last one selected, else none.
+    // The elements, selection and scheme settings of the history's snapshot index; the current element
+    // stays when it is selected there, else it becomes the last one selected, else none.
     void restore_snapshot(int index);
+    // An edit of the shown scheme made beside the canvas (its name, its lock, its elements cleared) is one
+    // undo step. open: a value still being typed, which the next open steps replace up to commit_step().
+    // The page tells of the change itself.
+    void take_step(bool open = false);
+    // The value typed is committed: what comes next is a step of its own.
+    void commit_step();
     // The states an element can preview, checked at the one shown.
     void show_state_menu(QPoint at);
     // The picture the bytes hold as the canvas background; false (and a warning) when they hold none.
@@ -218,7 +224,8 @@ private:
 signals:
     void element_changed(const msch_element* el);
     void reset_tool();
-    // The scheme's elements changed: added, removed, moved, resized, reordered, undone or redone.
+    // The scheme changed: elements added, removed, moved, resized, reordered or aligned, the window
+    // resized, or an edit undone or redone.
     void scheme_changed();
 
 protected:
@@ -232,10 +239,11 @@ private:
     bool has_selection(msch_element const* e) const;
     void show_scheme_props();
     void drop_current_silently();
-    // A snapshot for undo; with tell, scheme_changed() when the elements differ from the last one.
-    void take_snapshot(bool tell = true);
-    // Whether the history's current step holds the shown scheme's elements as they are.
-    bool history_shows_elements() const;
+    // A snapshot for undo; with tell, scheme_changed() when the scheme differs from the last one. open:
+    // see take_step.
+    void take_snapshot(bool tell = true, bool open = false);
+    // Whether the history's current step holds the shown scheme as it is.
+    bool history_shows_scheme() const;
     void select_all();
     void move_selection(int dx, int dy);
     void resize_by_corner(msch_element& e, int dx, int dy);

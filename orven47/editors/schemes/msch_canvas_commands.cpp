@@ -327,7 +327,7 @@ void msch_canvas::on_z_order()
     selection = {current};
     update();
     if (to != i)
-        emit scheme_changed();
+        take_snapshot();
 }
 
 void msch_canvas::on_rel_align()
@@ -354,6 +354,7 @@ void msch_canvas::on_rel_align()
         case r::hcenter: e->left = left + int(width / 2) - int(e->width / 2); break;
         }
     }
+    take_snapshot();
     refresh();
 }
 
@@ -376,7 +377,7 @@ void msch_canvas::on_abs_align()
         }
     }
     update();
-    emit scheme_changed();
+    take_snapshot();
 }
 
 void msch_canvas::undo()
@@ -410,7 +411,18 @@ void msch_canvas::restore_snapshot(int index)
     // References into the history: pushing is not done while restoring.
     msch_history::elements const& elems = history->snapshots()[std::size_t(index)];
     msch_history::selection const& picked = history->selections()[std::size_t(index)];
+    msch_settings const& settings = history->settings()[std::size_t(index)];
     msch_element* const was = current;
+    // The scheme's name, colour, background and the rest, as the step holds them; a background is decoded
+    // again only when it is another one.
+    bool const other_background = settings.background() != scheme->bg_image();
+    scheme->set_settings(settings);
+    if (other_background) {
+        background.reset();
+        QImage picture = msch_picture::background(scheme->bg_image());
+        if (!picture.isNull())
+            background = std::move(picture);
+    }
     scheme->set_element_count(0);
     selection.clear();
     for (auto const& e : elems)
@@ -419,16 +431,17 @@ void msch_canvas::restore_snapshot(int index)
         if (i >= 0 && std::size_t(i) < scheme->element_count())
             selection.push_back(&scheme->element(std::size_t(i)));
     // The old current slot may now hold another element or none: the property editor must not
-    // go on editing what is no longer there.
-    msch_element* found = nullptr;
-    if (was)
-        found = has_selection(was) ? was : selection.empty() ? nullptr : selection.back();
+    // go on editing what is no longer there. Otherwise the last element selected is current, as it was
+    // after the edit the step holds (a drop redone shows the element dropped).
+    msch_element* found = was && has_selection(was) ? was : selection.empty() ? nullptr : selection.back();
     current = nullptr;
     if (found) {
         set_current(found);
-    } else if (was) {
+    } else {
+        // The scheme's rows show what the step holds.
         show_scheme_props();
-        emit element_changed(nullptr);
+        if (was)
+            emit element_changed(nullptr);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "uishared/dialog_hook.hpp"
 #include "uishared/filters.hpp"
 #include "uishared/geometry.hpp"
+#include "uishared/history_keys.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/status_bar.hpp"
 #include "uishared/status_texts.hpp"
@@ -393,6 +394,13 @@ QWidget* msch_editor::build_name_row()
     connect(save_image, &QPushButton::clicked, this, &msch_editor::on_mnemo_image_save);
     connect(image_lib, &QPushButton::clicked, this, &msch_editor::on_image_lib);
     connect(name, &QLineEdit::textEdited, this, &msch_editor::on_id_changed);
+    // The name typed is one edit of the scheme once it is committed; Ctrl+Z takes it back whole, as the
+    // scheme's other edits, not key by key in the field.
+    connect(name, &QLineEdit::editingFinished, this, [this] {
+        if (canvas_)
+            canvas_->commit_step();
+    });
+    pass_history_keys(name);
     // After the caption is stored: the title and a window's frame on the canvas show the new name.
     connect(name, &QLineEdit::textEdited, this, [this] {
         msch const* s = current_msch();
@@ -443,8 +451,15 @@ QSplitter* msch_editor::build_canvas_splitter()
             canvas_->import_background(path);
     });
     connect(props, &msch_props_editor::canvas_image_changed, this, &msch_editor::update_ctrls);
-    // Every edit of a scheme is in the device at once; the element list names an element edited anew.
-    connect(props, &msch_props_editor::object_changed, this, &msch_editor::unit_changed);
+    // Every edit of a scheme is in the device at once, told as a change of the scheme: the window compares
+    // what it tells with its saved form, and an element's slot says nothing of an element the saved scheme
+    // does not hold, nor of one an undo takes away again.
+    connect(props, &msch_props_editor::object_changed, this, [this](unit const* changed) {
+        msch const* shown = canvas_ ? canvas_->shown_scheme() : nullptr;
+        auto const* el = dynamic_cast<msch_element const*>(changed);
+        emit unit_changed(el && shown && shown->element_index(el) >= 0 ? shown : changed);
+    });
+    // The element list names an element edited anew.
     connect(props, &msch_props_editor::object_changed, this, [this](unit const* changed) {
         if (auto const* el = dynamic_cast<msch_element const*>(changed)) {
             rename_in_element_list(*el);
@@ -477,10 +492,17 @@ QSplitter* msch_editor::build_canvas_splitter()
             emit config_changed();
     });
     // Undo and redo put back other elements without a new current one: the list must not go on
-    // naming the ones gone.
+    // naming the ones gone. They put back the scheme's name too.
     connect(canvas_, &msch_canvas::scheme_changed, this, [this] {
-        if (canvas_)
-            on_element_changed(canvas_->current_element());
+        if (!canvas_)
+            return;
+        if (msch const* s = current_msch(); s && canvas_->shown_scheme() == s) {
+            QString const caption = editor_to_qstr(s->caption());
+            if (name->text() != caption)
+                name->setText(caption);
+            set_text(title, s->name());
+        }
+        on_element_changed(canvas_->current_element());
     });
     return canvas_splitter;
 }
@@ -947,13 +969,16 @@ void msch_editor::on_clear()
         canvas_->set_current(nullptr);
     bool const had_elements = s->element_count() != 0;
     s->set_element_count(0);
-    if (canvas_)
+    if (canvas_) {
         canvas_->refresh();
+        if (canvas_->shown_scheme() == s)
+            canvas_->take_step();
+    }
     fill_element_list();
     select_in_element_list(nullptr);
     update_ctrls();
     if (had_elements)
-        emit config_changed();
+        emit unit_changed(s);
 }
 
 void msch_editor::on_element_changed(const msch_element* el)
@@ -1013,6 +1038,8 @@ void msch_editor::on_id_changed(QString const& text)
 {
     if (msch* s = current_msch()) {
         s->set_caption(unit::orvstr(editor_from_qstr(text)));
+        if (canvas_ && canvas_->shown_scheme() == s)
+            canvas_->take_step(true);
         emit unit_changed(s);
     }
 }
@@ -1036,6 +1063,8 @@ void msch_editor::lock_toggled(bool)
     if (!s)
         return;
     s->set_locked(!s->locked());
+    if (canvas_ && canvas_->shown_scheme() == s)
+        canvas_->take_step();
     emit unit_changed(s);
     if (canvas_) {
         if (canvas_->current_element()) {

@@ -237,6 +237,7 @@ msch_props_editor::msch_props_editor(orven47& device, object_props* browser)
     gauge_legend_ = add(QVariant::Bool, QStringLiteral("Показывать легенду"));
 
     connect(this, &QtVariantPropertyManager::valueChanged, this, &msch_props_editor::on_change);
+    connect(this, &QtVariantPropertyManager::editFinished, this, [this] { commit_typing(); });
 }
 
 msch_props_editor::~msch_props_editor() = default;
@@ -257,6 +258,9 @@ int msch_props_editor::canvas_h() const
 
 void msch_props_editor::set_object(unit* object)
 {
+    // Shown anew, the rows lose the editor a value was typed into.
+    commit_typing();
+    ++shown_;
     set_device(&device_);
     top_props.clear();
     scheme_ = dynamic_cast<msch*>(object);
@@ -394,22 +398,27 @@ void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
     if (fitting_)
         return;
     bool const by_user = !loading_;
+    // A value typed is one edit with the changes it brings to other rows, up to its commit.
+    QtProperty* const typed = by_user ? openEdit() : nullptr;
     if (scheme_) {
         msch& s = *scheme_;
         apply_scheme(s, property);
-        if (by_user)
+        if (by_user) {
+            tell_edit(typed);
             emit object_changed(&s);
+        }
         return;
     }
     if (!element_ || property == geometry_)
         return;
     msch_element& e = *element_;
+    unsigned const shown = shown_;
     apply_element(e, property, value);
     if (element_ == &e)
         show_change(e, property);
-    // Once the element has the size it draws in: the undo step holds it as it is shown.
-    if (value_changed_)
-        value_changed_();
+    // Once the element has the size it draws in: the undo step holds it as it is shown. Shown anew for
+    // what the value brought, the element's rows have lost the editor it was typed into: that ends it.
+    tell_edit(shown_ == shown ? typed : nullptr);
     // Told once the element holds all the edit brings: the size it needs and its place on the canvas too.
     // The other elements selected with it are put in their places as well: then the scheme is what changed.
     if (!by_user)
@@ -419,6 +428,24 @@ void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
         emit object_changed(&e);
     else
         emit object_changed(page_scheme());
+}
+
+void msch_props_editor::tell_edit(QtProperty* typed)
+{
+    // Typing into another row is another edit, also where the first one's editor did not commit it (a text
+    // its pattern does not take yet, left by a click).
+    if (typed != typing_)
+        commit_typing();
+    typing_ = typed;
+    if (edited_)
+        edited_(typed ? msch_edit::typing : msch_edit::done);
+}
+
+void msch_props_editor::commit_typing()
+{
+    typing_ = nullptr;
+    if (edited_)
+        edited_(msch_edit::committed);
 }
 
 void msch_props_editor::show_change(msch_element& e, QtProperty* property)

@@ -42,7 +42,7 @@ public:
     // A scheme or window, or one of its elements; anything else (null too) empties the tree.
     void set_object(unit* object) override;
     void update_geometry(msch_element const& e) override;
-    void on_value_changed(std::function<void()> handler) override { value_changed_ = std::move(handler); }
+    void on_edit(std::function<void(msch_edit)> handler) override { edited_ = std::move(handler); }
 
     msch* current_scheme() const { return scheme_; }
     msch_element* current_element() const { return element_; }
@@ -109,6 +109,10 @@ private:
     void apply_scheme(msch& s, QtProperty* property);
     void update_scheme_states(msch const& s);
     void finish();
+    // Tells the canvas of a value applied: typed into property's editor, or whole when property is null.
+    void tell_edit(QtProperty* typed);
+    // The value being typed is committed.
+    void commit_typing();
     // What an edit of the element's row changes in the browser and on the canvas.
     void show_change(msch_element& e, QtProperty* property);
     int canvas_w() const;
@@ -128,7 +132,11 @@ private:
     msch_canvas* canvas_ = nullptr;
     std::function<msch*()> current_msch_;
     std::function<void(QString const&)> import_background_;
-    std::function<void()> value_changed_;
+    std::function<void(msch_edit)> edited_;
+    // The property whose value is being typed, from its first key to its commit.
+    QtProperty* typing_ = nullptr;
+    // Counts the showings of an object: an edit that shows its object anew has lost its editor.
+    unsigned shown_ = 0;
     msch* scheme_ = nullptr;
     msch_element* element_ = nullptr;
     // While set_object fills the rows: their values come from the object and change nothing.

@@ -10,6 +10,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -126,6 +127,52 @@ void msch::swap(msch& other)
     swap(m_locked, other.m_locked);
     swap(m_face_size_x, other.m_face_size_x);
     swap(m_face_size_y, other.m_face_size_y);
+}
+
+msch_settings msch::settings(msch_settings const* like) const
+{
+    msch_settings s;
+    s.caption = m_caption;
+    s.color = m_color;
+    if (like && like->background() == m_bg_image)
+        s.bg_image = like->bg_image;
+    else if (!m_bg_image.empty())
+        s.bg_image = std::make_shared<bytes const>(m_bg_image);
+    s.bg_image_name = m_bg_image_name;
+    s.show_borders = m_show_borders;
+    s.off_x = m_off_x;
+    s.off_y = m_off_y;
+    s.is_grid = m_is_grid;
+    s.is_magnete = m_is_magnete;
+    s.step_x = m_step_x;
+    s.step_y = m_step_y;
+    s.grid_color = m_grid_color;
+    s.grid_style = m_grid_style;
+    s.locked = m_locked;
+    s.face_size_x = m_face_size_x;
+    s.face_size_y = m_face_size_y;
+    return s;
+}
+
+void msch::set_settings(msch_settings const& s)
+{
+    m_caption = s.caption;
+    m_color = s.color;
+    if (m_bg_image != s.background())
+        m_bg_image = s.background();
+    m_bg_image_name = s.bg_image_name;
+    m_show_borders = s.show_borders;
+    m_off_x = s.off_x;
+    m_off_y = s.off_y;
+    m_is_grid = s.is_grid;
+    m_is_magnete = s.is_magnete;
+    m_step_x = s.step_x;
+    m_step_y = s.step_y;
+    m_grid_color = s.grid_color;
+    m_grid_style = s.grid_style;
+    m_locked = s.locked;
+    m_face_size_x = s.face_size_x;
+    m_face_size_y = s.face_size_y;
 }
 
 std::wstring msch::short_name() const

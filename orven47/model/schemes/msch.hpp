@@ -3,6 +3,7 @@
 #include "orven47/model/schemes/msch_definitions.hpp"
 #include "orven47/model/schemes/msch_element.hpp"
 #include "orven47/model/schemes/msch_history.hpp"
+#include "orven47/model/schemes/msch_settings.hpp"
 
 #include "common/msch_color.hpp"
 #include "common/tagged_enum.hpp"
@@ -134,6 +135,12 @@ public:
     void set_face_size_x(unsigned x) { m_face_size_x = x; }
     unsigned face_size_y() const { return m_face_size_y; }
     void set_face_size_y(unsigned y) { m_face_size_y = y; }
+
+    // Everything the scheme holds but its elements (and its undo history), as the editor's undo history
+    // keeps it; the background is shared with like's when like holds the same bytes.
+    msch_settings settings(msch_settings const* like = nullptr) const;
+    // Takes everything but the elements from the settings.
+    void set_settings(msch_settings const& s);
 
     // What a node holds for this scheme, read apart from it: the keys the node lacks keep this
     // scheme's values, and the elements start from the slots they will land in. A list loads all its

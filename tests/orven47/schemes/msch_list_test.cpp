@@ -425,6 +425,126 @@ TEST(msch_history, the_ring_holds_fifty_snapshots_and_never_steps_past_the_oldes
     EXPECT_EQ(seen.back(), 1);
 }
 
+// The left of the single element of every snapshot, from the oldest the undo steps reach to the current.
+std::vector<int> lefts_back(msch_history h)
+{
+    std::vector<int> lefts{h.snapshots()[std::size_t(h.current())][0].left};
+    for (int before = -2; before != h.current();) {
+        before = h.current();
+        h.undo();
+        if (h.current() != before)
+            lefts.insert(lefts.begin(), h.snapshots()[std::size_t(h.current())][0].left);
+    }
+    return lefts;
+}
+
+// A value typed key by key is one step: each open push replaces the open step, up to its close; a push
+// that is not open, an undo or a redo closes it as well.
+TEST(msch_history, the_open_pushes_of_a_value_typed_make_one_step_up_to_its_close)
+{
+    msch_history h;
+    h.push(snapshot(100), {0});
+    h.push(snapshot(5), {0}, {}, true);
+    h.push(snapshot(50), {0}, {}, true);
+    EXPECT_TRUE(h.is_open());
+    EXPECT_EQ(lefts_back(h), (std::vector<int>{100, 50}));
+    h.close();
+    h.push(snapshot(51), {0}, {}, true);
+    EXPECT_EQ(lefts_back(h), (std::vector<int>{100, 50, 51})) << "typed on after the commit: an edit of its own";
+
+    h.push(snapshot(60), {0});
+    h.push(snapshot(61), {0}, {}, true);
+    h.push(snapshot(62), {0});
+    EXPECT_FALSE(h.is_open());
+    EXPECT_EQ(lefts_back(h), (std::vector<int>{100, 50, 51, 60, 61, 62}));
+
+    h.push(snapshot(70), {0}, {}, true);
+    h.undo();
+    EXPECT_FALSE(h.is_open());
+    EXPECT_EQ(h.snapshots()[std::size_t(h.current())][0].left, 62);
+    h.push(snapshot(71), {0}, {}, true);
+    h.push(snapshot(72), {0}, {}, true);
+    EXPECT_EQ(lefts_back(h), (std::vector<int>{100, 50, 51, 60, 61, 62, 72})) << "the undone step is gone";
+
+    // A key that changes nothing opens no step: the next key must not replace the edit before it.
+    h.close();
+    h.push(snapshot(72), {0}, {}, true);
+    EXPECT_FALSE(h.is_open());
+    h.push(snapshot(73), {0}, {}, true);
+    EXPECT_EQ(lefts_back(h), (std::vector<int>{100, 50, 51, 60, 61, 62, 72, 73}));
+}
+
+// Typed back to what was there, the value is no edit: its step goes, and an undo takes back the edit
+// before it; keys typed after that are a step of their own. So in a ring that has wrapped.
+TEST(msch_history, a_value_typed_back_to_the_one_before_leaves_no_step)
+{
+    for (int pushed : {3, 60}) {
+        SCOPED_TRACE(pushed);
+        msch_history h;
+        for (int i = 1; i <= pushed; ++i)
+            h.push(snapshot(i), {});
+        std::vector<int> before = lefts_back(h);
+        h.push(snapshot(1000), {}, {}, true);
+        h.push(snapshot(pushed), {}, {}, true);
+        EXPECT_FALSE(h.is_open());
+        // A full ring gave its oldest step to the one typed.
+        if (before.size() == msch_history::MAX_SNAPSHOTS)
+            before.erase(before.begin());
+        EXPECT_EQ(lefts_back(h), before);
+        h.push(snapshot(1001), {}, {}, true);
+        h.undo();
+        EXPECT_EQ(h.snapshots()[std::size_t(h.current())][0].left, pushed);
+        h.undo();
+        EXPECT_EQ(h.snapshots()[std::size_t(h.current())][0].left, pushed - 1);
+        for (int i = 0; i < 3; ++i)
+            h.redo();
+        EXPECT_EQ(h.snapshots()[std::size_t(h.current())][0].left, 1001);
+    }
+}
+
+// A step holds the scheme's own settings too: the same elements with another name are another step. A
+// background is held once by the steps that show it, and compared by its bytes.
+TEST(msch_history, a_step_holds_the_schemes_settings_and_shares_its_background)
+{
+    msch s;
+    s.set_bg_image(bytes{1, 2, 3});
+    s.set_caption(L"Котёл");
+    s.add_element(kind::bar).left = 7;
+    msch_history h;
+    auto const push = [&](bool open = false) {
+        int const at = h.current();
+        h.push({s.element(0)}, {0}, s.settings(at >= 0 ? &h.settings()[std::size_t(at)] : nullptr), open);
+    };
+    push();
+    s.set_caption(L"Котёл 2");
+    push(true);
+    s.set_grid(true);
+    push();
+    ASSERT_EQ(h.snapshots().size(), 3u);
+    EXPECT_EQ(h.settings()[0].caption, L"Котёл");
+    EXPECT_EQ(h.settings()[1].caption, L"Котёл 2");
+    EXPECT_TRUE(h.settings()[2].is_grid);
+    EXPECT_EQ(h.settings()[0].bg_image, h.settings()[2].bg_image) << "one copy of the picture";
+    EXPECT_EQ(h.settings()[2].background(), (bytes{1, 2, 3}));
+
+    // The same bytes read anew are the same step.
+    s.set_bg_image(bytes{1, 2, 3});
+    h.push({s.element(0)}, {0}, s.settings(), false);
+    EXPECT_EQ(h.snapshots().size(), 3u);
+
+    // What a step holds is what an undo puts back.
+    msch other;
+    other.set_settings(h.settings()[1]);
+    EXPECT_EQ(other.caption(), L"Котёл 2");
+    EXPECT_FALSE(other.is_grid());
+    EXPECT_EQ(other.bg_image(), (bytes{1, 2, 3}));
+    EXPECT_TRUE(other.settings() == h.settings()[1]);
+    other.set_settings(msch_settings{});
+    EXPECT_TRUE(other.bg_image().empty());
+    EXPECT_EQ(other.color(), msch::default_color()) << "the defaults are a new scheme's";
+    EXPECT_TRUE(other.settings() == msch().settings());
+}
+
 } // namespace
 
 // Both lists read every scheme before they take any: a bad element in the last scheme of the node

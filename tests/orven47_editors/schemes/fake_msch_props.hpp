@@ -15,9 +15,9 @@ class fake_msch_props : public msch_props_link
 public:
     void set_object(unit* obj) override { objects.push_back(obj); }
     void update_geometry(msch_element const& e) override { geometries.push_back(&e); }
-    void on_value_changed(std::function<void()> handler) override { value_changed = std::move(handler); }
+    void on_edit(std::function<void(msch_edit)> handler) override { edited = std::move(handler); }
 
     std::vector<unit*> objects;
     std::vector<msch_element const*> geometries;
-    std::function<void()> value_changed;
+    std::function<void(msch_edit)> edited;
 };

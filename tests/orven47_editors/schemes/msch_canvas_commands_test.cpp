@@ -339,7 +339,8 @@ TEST_F(msch_commands_test, z_order_moves_the_current_element_and_keeps_the_other
         EXPECT_EQ(tags(s), c.order);
         EXPECT_EQ(canvas.current_element(), &s.element(std::size_t(c.to)));
         EXPECT_EQ(canvas.selected(), (std::vector<msch_element*>{&s.element(std::size_t(c.to))}));
-        EXPECT_EQ(s.history().current(), before) << "no undo step";
+        bool const moved = c.from != c.to;
+        EXPECT_EQ(s.history().current(), before + (moved ? 1 : 0)) << "one undo step when the order changed";
     }
 }
 
@@ -369,9 +370,17 @@ TEST_F(msch_commands_test, relative_alignment_follows_the_lowest_selected_elemen
         other.height = 26;
         show(s);
         canvas.select({&other, &anchor}); // the anchor is the lower one, not the first picked
+        int const before = s.history().current();
         trigger(&msch_canvas::on_rel_align, c.how);
         EXPECT_EQ(at(anchor), c.anchor);
         EXPECT_EQ(at(other), c.other);
+        // One undo step: an undo takes back the alignment, and nothing before it.
+        EXPECT_EQ(s.history().current(), before + 1);
+        canvas.undo();
+        EXPECT_EQ(at(s.element(0)), QPoint(100, 200));
+        EXPECT_EQ(at(s.element(1)), QPoint(300, 50));
+        canvas.redo();
+        EXPECT_EQ(at(s.element(1)), c.other);
     }
 
     msch& s = scheme(0);
@@ -403,7 +412,7 @@ TEST_F(msch_commands_test, alignment_to_the_canvas_may_reach_a_windows_title_bar
         int const before = w.history().current();
         trigger(&msch_canvas::on_abs_align, c.how);
         EXPECT_EQ(at(e), c.pos);
-        EXPECT_EQ(w.history().current(), before);
+        EXPECT_EQ(w.history().current(), before + 1) << "one undo step";
     }
 }
 

@@ -320,6 +320,16 @@ TEST_F(msch_canvas_test, window_grip_keeps_window_within_limits_and_its_elements
     drag(grip, QPoint(-1000, -1000));
     EXPECT_EQ(scheme->face_size_x(), 300u);
     EXPECT_EQ(scheme->face_size_y(), 190u);
+
+    // A resize is one undo step, which an undo takes back whole.
+    QTest::keyClick(&canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(scheme->face_size_x(), 512u);
+    EXPECT_EQ(scheme->face_size_y(), 359u);
+    EXPECT_EQ(canvas.size(), QSize(512, 359));
+    QTest::keyClick(&canvas, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(scheme->face_size_x(), 300u);
+    EXPECT_EQ(scheme->face_size_y(), 190u);
+    EXPECT_EQ(canvas.size(), QSize(300, 190));
 }
 
 TEST_F(msch_canvas_test, arrows_move_the_selection_and_stay_below_the_title)

@@ -481,12 +481,68 @@ TEST_F(msch_editor_test, undo_takes_back_the_edits_of_the_scheme_shown_after_a_s
     EXPECT_EQ(third.element_count(), 5u);
     EXPECT_EQ(first.element(3).left, left + 1) << "the first scheme's edit stays";
 
-    // A name field undoes its own text.
+    // In the name field the keys take back the name typed, whole, then the edit before it.
     auto* name = w<QLineEdit>("name");
     name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("X"));
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, QStringLiteral("Xy"));
+    ASSERT_EQ(third.caption(), L"ЦехXy");
     QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(third.caption(), L"Цех");
+    EXPECT_EQ(name->text(), QStringLiteral("Цех"));
     EXPECT_EQ(third.element_count(), 5u);
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(third.element_count(), 6u);
+    QTest::keyClick(name, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(third.element_count(), 5u);
+    EXPECT_EQ(name->text(), QStringLiteral("ЦехXy"));
+}
+
+// The scheme's name, its lock and Clear are edits of the scheme like those on its canvas: each one undo
+// step, taken back in order, with the name field, the title, the tree and the element list following.
+TEST_F(msch_editor_test, the_name_the_lock_and_clear_are_undone_in_order_with_the_canvas_edits)
+{
+    select(1003);
+    msch& s = dev().mschs()[2];
+    auto* name = w<QLineEdit>("name");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, QStringLiteral(" 2"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::mouseClick(w<QPushButton>("lock"), Qt::LeftButton);
+    box_recorder yes;
+    yes.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+    QTest::mouseClick(w<QPushButton>("clear"), Qt::LeftButton);
+    ASSERT_EQ(s.element_count(), 0u);
+
+    struct state
+    {
+        QString caption;
+        bool locked;
+        int elements;
+    } const states[] = {{"Цех", false, 6}, {"Цех 2", false, 6}, {"Цех 2", true, 6}, {"Цех 2", true, 0}};
+    auto const expect = [&](state const& st) {
+        EXPECT_EQ(QString::fromStdWString(s.caption()), st.caption);
+        EXPECT_EQ(name->text(), st.caption);
+        QString const full = QStringLiteral("Мнемосхема 3 - ") + st.caption;
+        EXPECT_EQ(w<QLabel>("title")->text(), full);
+        EXPECT_EQ(page->item_by_id(1003)->text(0), full);
+        EXPECT_EQ(s.locked(), st.locked);
+        EXPECT_EQ(int(s.element_count()), st.elements);
+        EXPECT_EQ(w<QComboBox>("element_list")->count(), st.elements + 1);
+    };
+    tree->setFocus();
+    for (int i = 2; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+        expect(states[i]);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(tree, Qt::Key_Y, Qt::ControlModifier);
+        expect(states[i]);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1106,6 +1162,51 @@ TEST_F(msch_background_test, the_background_saves_as_a_picture_and_a_failed_save
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("missing"))) << boxes.boxes[0].text.toStdString();
+}
+
+// The background taken away through its row comes back with an undo: in the scheme, on the canvas, in
+// the row, the save button and the picture memory; a redo takes it away again.
+TEST_F(msch_background_test, a_background_taken_away_comes_back_with_an_undo)
+{
+    msch& s = dev().mschs()[0];
+    s.set_bg_image_name(L"boiler.png");
+    select(1002);
+    select(1001);
+    msch::bytes const picture = s.bg_image();
+    QString const memory = status("msch_size");
+    auto* rows = w<QWidget>("props")->findChild<QTreeWidget*>();
+    auto const path_row = [rows] {
+        QList<QTreeWidgetItem*> const found = rows->findItems(QStringLiteral("Путь"), Qt::MatchExactly);
+        return found.size() == 1 ? found.front() : nullptr;
+    };
+    ASSERT_NE(path_row(), nullptr);
+    QPoint const value(rows->header()->sectionViewportPosition(1) + 10, rows->visualItemRect(path_row()).center().y());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, value);
+    auto* path = qobject_cast<filepath*>(rows->itemWidget(path_row(), 1));
+    ASSERT_NE(path, nullptr);
+    QTest::mouseClick(path->findChild<QToolButton*>(QStringLiteral("clear")), Qt::LeftButton);
+    ASSERT_TRUE(s.bg_image().empty());
+    ASSERT_NE(status("msch_size"), memory);
+
+    auto const green_corner = [this] { return page->canvas()->grab().toImage().pixelColor(5, 5) == QColor(Qt::green); };
+    struct state
+    {
+        bool shown;
+        QString name;
+    } const states[] = {{false, QString()}, {true, QStringLiteral("boiler.png")}};
+    auto const expect = [&](state const& st) {
+        EXPECT_EQ(s.bg_image(), st.shown ? picture : msch::bytes());
+        EXPECT_EQ(QString::fromStdWString(s.bg_image_name()), st.name);
+        EXPECT_EQ(path_row()->text(1), st.name);
+        EXPECT_EQ(green_corner(), st.shown);
+        EXPECT_EQ(w<QPushButton>("save_image")->isEnabled(), st.shown);
+        EXPECT_EQ(status("msch_size") == memory, st.shown);
+    };
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+    expect(states[1]);
+    QTest::keyClick(tree, Qt::Key_Y, Qt::ControlModifier);
+    expect(states[0]);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The scheme property editor over a real canvas: what a scheme, a window and each element kind show,
 // and edits made through the browser's editors, which reach the model at once with the changes they
-// bring, and leave an undo snapshot.
+// bring, and leave an undo step once committed.
 
 #include "orven47/editors/schemes/msch_canvas.hpp"
 #include "orven47/editors/schemes/msch_props_editor.hpp"
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -652,6 +653,111 @@ TEST_F(msch_props_editor_test, a_picture_elements_size_rows_follow_the_picture_i
     EXPECT_EQ(row({"Геометрия", "Ширина"})->text(1), "40");
     EXPECT_EQ(row({"Геометрия", "Высота"})->text(1), "30");
     EXPECT_EQ(QSize(int(stored.width), int(stored.height)), QSize(20, 20));
+}
+
+// A value typed into a row, or stepped with the arrow keys, goes into the element at every key and is one
+// undo step once committed (Enter, or its editor left); a tick is one at once. Each undo takes back one
+// of them and the rows show the element as the step holds it.
+TEST_F(msch_props_editor_test, a_value_typed_or_stepped_is_one_undo_step_once_committed)
+{
+    msch_element& e = select(kind::banner, [](msch_element& el) { el.left = 100; });
+    canvas.select({&e});
+    canvas.take_step();
+    int const start = scheme->history().current();
+    bool const transparent = e.banner_items()[0].is_transparent;
+    QStringList const text{"I приоритет", "Сообщение (строка 1)"};
+    QStringList const x{"Геометрия", "X"};
+
+    auto* line = open<QLineEdit>(text);
+    ASSERT_NE(line, nullptr);
+    type_keys(line, QStringLiteral("Alarm"));
+    EXPECT_EQ(e.banner_items()[0].text1, L"Alarm") << "in the element at every key";
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(scheme->history().current(), start + 1);
+
+    auto* spin = open<QSpinBox>(x);
+    ASSERT_NE(spin, nullptr);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(e.left, 103);
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_EQ(scheme->history().current(), start + 2) << "three steps up and Enter";
+
+    // Typed without Enter, the value is committed as its editor is left for another row.
+    retype(spin, QStringLiteral("250"));
+    click_box({"I приоритет", "Прозрачность фона"});
+    EXPECT_EQ(e.left, 250);
+    EXPECT_EQ(e.banner_items()[0].is_transparent, !transparent);
+    EXPECT_EQ(scheme->history().current(), start + 4);
+
+    struct
+    {
+        int left;
+        QString text;
+        bool transparent;
+    } const back[] = {{250, "Alarm", transparent}, {103, "Alarm", transparent}, {100, "Alarm", transparent},
+                      {100, "", transparent}};
+    for (auto const& b : back) {
+        SCOPED_TRACE(b.left);
+        canvas.undo();
+        ASSERT_EQ(scheme->element_count(), 1u);
+        msch_element const& now = scheme->element(0);
+        EXPECT_EQ(now.left, b.left);
+        EXPECT_EQ(QString::fromStdWString(now.banner_items()[0].text1), b.text);
+        EXPECT_EQ(now.banner_items()[0].is_transparent, b.transparent);
+        EXPECT_EQ(row(x)->text(1), QString::number(b.left));
+        EXPECT_EQ(row(text)->text(1), b.text);
+    }
+    EXPECT_EQ(scheme->history().current(), start);
+}
+
+// The scheme's own rows are undone and redone in order with the rest: each tick, choice and committed
+// value of the scheme is one step, and its rows show the scheme as the step holds it.
+TEST_F(msch_props_editor_test, the_schemes_own_rows_are_undone_and_redone_one_edit_a_step)
+{
+    int const start = scheme->history().current();
+    click_box({"Отображать границы элементов"});
+    click_box({"Сетка"});
+    auto* step = open<QSpinBox>({"Сетка", "Шаг по х:"});
+    ASSERT_NE(step, nullptr);
+    retype(step, QStringLiteral("40"));
+    QTest::keyClick(step, Qt::Key_Return);
+    // Up: the colour before white; below the palette waits the colour dialog.
+    key({"Цвет фона"}, Qt::Key_Up);
+    msch_color const picked = scheme->color();
+    ASSERT_NE(picked, msch::default_color());
+    EXPECT_EQ(scheme->history().current(), start + 4);
+
+    struct state
+    {
+        bool borders;
+        bool grid;
+        unsigned step_x;
+        msch_color color;
+    } const states[] = {{false, false, 25, msch::default_color()},
+                        {true, false, 25, msch::default_color()},
+                        {true, true, 25, msch::default_color()},
+                        {true, true, 40, msch::default_color()},
+                        {true, true, 40, picked}};
+    auto const expect = [this](state const& st) {
+        EXPECT_EQ(scheme->show_borders(), st.borders);
+        EXPECT_EQ(scheme->is_grid(), st.grid);
+        EXPECT_EQ(scheme->step_x(), st.step_x);
+        EXPECT_EQ(scheme->color(), st.color);
+        EXPECT_EQ(row({"Сетка", "Шаг по х:"})->text(1), QString::number(st.step_x));
+        EXPECT_EQ(enabled({"Сетка", "Шаг по х:"}), st.grid);
+        EXPECT_EQ(row({"Цвет фона"})->text(1), QString::fromStdWString(st.color.disp_name()));
+    };
+    for (int i = 3; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        canvas.undo();
+        expect(states[i]);
+    }
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        canvas.redo();
+        expect(states[i]);
+    }
 }
 
 TEST_F(msch_props_editor_test, update_geometry_shows_where_the_canvas_put_the_element)
