@@ -150,9 +150,9 @@
     <message><source>%s %s not found</source><translation>%s канал %s не найден</translation></message>
     <message><source>%s %s is disabled</source><translation>%s канал %s отключен</translation></message>
     <message><source>%s is unknown: %s</source><translation>%s неизвестный канал: %s</translation></message>
-    <message><source>%s: Stat channel %d:</source><translation>%s: Канал статистики %d:</translation></message>
-    <message><source>%s: Stat channel %s is not set type</source><translation>%s: Канал статистики %s: не задан вид статистики</translation></message>
-    <message><source>%s: Stat item %s type %s duplication</source><translation>%s: Статистика канала %s вида %s задана повторно</translation></message>
+    <message><source>Stat channel %d:</source><translation>Канал статистики %d:</translation></message>
+    <message><source>Stat channel %s is not set type</source><translation>Канал статистики %s: не задан вид статистики</translation></message>
+    <message><source>Stat item %s type %s duplication</source><translation>Статистика канала %s вида %s задана повторно</translation></message>
     <message><source>Channel %s can&apos;t be PWM or RIM</source><translation>Канал %s не может быть ШИМ</translation></message>
     <message><source>No any channels</source><translation>Нет ни одного канала</translation></message>
     <message><source>Passes %s and %s equal</source><translation>Совпадают пароли: %s и %s</translation></message>

@@ -18,6 +18,8 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
+
 namespace {
 
 // Decimal text of a non-negative number, at least width digits, independent of any locale.
@@ -60,14 +62,46 @@ boost::wformat translated(char const* text)
 
 #define VALIDATOR_TEXT(text) translated(QT_TRANSLATE_NOOP("validator", text))
 
+// The texts of the reference checks put what names the reference before their words, and it may be
+// empty (a state group's channels have no caption): the record then begins with the words, with a
+// capital and no blank before them.
+std::wstring sentence(std::wstring text)
+{
+    std::size_t const first = text.find_first_not_of(L' ');
+    text.erase(0, first == std::wstring::npos ? text.size() : first);
+    if (!text.empty())
+        text[0] = QString(QChar(text[0])).toUpper().at(0).unicode();
+    return text;
+}
+
+bool add_record(validator& v, unit const& owner, int cause, boost::wformat const& text, validator::type_t type)
+{
+    return v.check(false, sentence(text.str()), &owner, cause, type);
+}
+
 bool warn(validator& v, unit const& owner, int cause, boost::wformat const& text)
 {
-    return v.check(false, text, &owner, cause, validator::record::warning);
+    return add_record(v, owner, cause, text, validator::record::warning);
 }
 
 bool warn_empty(validator& v, unit const& owner, std::wstring const& what, int cause)
 {
     return warn(v, owner, cause, VALIDATOR_TEXT("%s is empty") % what);
+}
+
+// A number outside the numbering names nothing: said as such, never by the name of nothing ("нет").
+bool warn_outside(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause)
+{
+    std::wstring const head = what.empty() || what.back() == L':' ? what : what + L":";
+    return v.check(false, ch.missing_text(head.empty() ? head : head + L" "), &owner, cause,
+                   validator::record::warning);
+}
+
+// Whether a check's prefix names the reference itself ("Канал стопа "), rather than heading the text
+// about it ("Формула: ") or being none.
+bool names_reference(std::wstring const& prefix)
+{
+    return !prefix.empty() && prefix.compare(prefix.size() - std::min<std::size_t>(prefix.size(), 2), 2, L": ") != 0;
 }
 
 } // namespace
@@ -463,10 +497,21 @@ bool check_limits(Carrier const& carrier, unit const& owner, validator& v, int c
 
 } // namespace
 
+std::wstring channel::missing_text(std::wstring const& prefix) const
+{
+    if (in(0, END))
+        return prefix + global_name() + L" не существует";
+    std::wstring const words = is_valid() ? L"с номером " + std::to_wstring(m_number) + L" не существует" : L"не задан";
+    if (names_reference(prefix))
+        return prefix + words;
+    return prefix + (prefix.empty() ? L"Канал " : L"канал ") + words;
+}
+
 bool channel::check_exists(unit const& owner, validator& v, int cause, std::wstring const& prefix) const
 {
-    return v.check(exists_as_named(device_of(v)), prefix + global_name() + L" не существует", &owner, cause,
-                   validator::record::error);
+    if (exists_as_named(device_of(v)))
+        return true;
+    return v.check(false, missing_text(prefix), &owner, cause, validator::record::error);
 }
 
 bool channel::check(unit const& owner, validator& v, int cause, std::wstring const& prefix, validator::type_t type,
@@ -481,12 +526,13 @@ bool channel::check(unit const& owner, validator& v, int cause, std::wstring con
         unsigned const block = static_cast<unsigned>(m_number - FIRST_ALG);
         for (unsigned i = 0; i < output::MAX_FLM; ++i)
             if (block >= owner_out->alg(i).size())
-                return v.check(false, prefix + global_name() + L" не существует", &owner, cause,
-                               validator::record::error);
+                return v.check(false, missing_text(prefix), &owner, cause, validator::record::error);
     }
 
+    // A stage and a command are named by feminine nouns ("Стадия 1", "Команда с001").
     if (!is_enabled(dev))
-        return v.check(false, prefix + name(dev) + L" неактивен", &owner, cause, type);
+        return v.check(false, prefix + name(dev) + (is_stage() || is_command() ? L" неактивна" : L" неактивен"),
+                       &owner, cause, type);
 
     if (output const* o = out(dev)) {
         unsigned const buzzer = dev.gen().sound_chan();
@@ -519,6 +565,8 @@ bool check_channel_ref(validator& v, channel ch, unit const& owner, std::wstring
         return check_stage_ref(v, ch, owner, what, cause);
     if (ch.is_command())
         return check_command_ref(v, ch, owner, what, cause);
+    if (ch.number() >= channel::END || ch.number() < 0)
+        return warn_outside(v, ch, owner, what, cause);
     return warn(v, owner, cause, VALIDATOR_TEXT("%s is unknown: %s") % what % ch.name(device_of(v)));
 }
 
@@ -527,13 +575,15 @@ bool check_input_ref(validator& v, channel ch, unit const& owner, std::wstring c
     if (!ch.is_valid())
         return warn_empty(v, owner, what, cause);
     orven47 const& dev = device_of(v);
+    if (ch.number() >= channel::END || ch.number() < 0)
+        return warn_outside(v, ch, owner, what, cause);
     if (ch.is_channel()) {
         if (!ch.is_exists(dev))
-            return v.check(false, VALIDATOR_TEXT("%s %s not found") % what % ch.text(), &owner, cause,
-                           validator::record::error);
+            return add_record(v, owner, cause, VALIDATOR_TEXT("%s %s not found") % what % ch.text(),
+                          validator::record::error);
         if (ch.inp(dev) && !ch.is_eq_type(dev))
-            return v.check(false, boost::wformat(L"%s %s не соответствует тип модуля канала") % what % ch.text(),
-                           &owner, cause, validator::record::error);
+            return add_record(v, owner, cause, boost::wformat(L"%s %s не соответствует тип модуля канала") % what % ch.text(),
+                          validator::record::error);
     }
     bool const enabled = ch.is_enabled(dev);
     if (!enabled)
@@ -546,6 +596,8 @@ bool check_regulator_ref(validator& v, channel ch, unit const& owner, std::wstri
     if (!ch.is_valid())
         return warn_empty(v, owner, what, cause);
     orven47 const& dev = device_of(v);
+    if (ch.number() >= channel::END || ch.number() < 0)
+        return warn_outside(v, ch, owner, what, cause);
     if (!ch.is_control())
         return warn(v, owner, cause, VALIDATOR_TEXT("%s %s not found") % what % ch.name(dev));
     bool const enabled = ch.is_enabled(dev);

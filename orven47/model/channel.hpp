@@ -204,8 +204,15 @@ public:
     void save(s11n::storage& node) const;
     void load(s11n::storage const& node);
 
+    // What a record says of the reference when it names nothing in the device, prefix first: "AI01.01
+    // не существует" for a number of the numbering, "канал с номером 1374 не существует" for a number
+    // outside it, "канал не задан" for the empty reference. A prefix either heads the text (empty, or
+    // ending in ": ") or names the reference itself ("Канал стопа "), the text then going on without
+    // the word "канал"; a text without a prefix begins with a capital.
+    std::wstring missing_text(std::wstring const& prefix) const;
+
     // The first check of any reference: an error record, with owner as source and the given cause,
-    // when the channel does not exist as its number names it (prefix, then "AI01.01 не существует").
+    // when the channel does not exist as its number names it (missing_text(prefix)).
     // An input a board change took away counts so, also where the slot now holds an input of the
     // other kind at that place. Returns whether the channel exists.
     bool check_exists(unit const& owner, validator& v, int cause, std::wstring const& prefix) const;

@@ -316,7 +316,7 @@ TEST(board_change_test, every_kind_of_reference_to_a_channel_taken_away_is_named
              dev.ifaces().states()[0][0] = 281;
              return dev.ifaces().states()[0];
          },
-         L" AO01.01 not found"},
+         L"AO01.01 not found"},
         {"a scheme's value", false,
          [&](orven47& dev) -> unit const& {
              msch& s = scheme(dev);
@@ -357,7 +357,7 @@ TEST(board_change_test, every_kind_of_reference_to_a_channel_taken_away_is_named
              dev.stat()[0].kind = stat_definition::avg;
              return dev.stat();
          },
-         L": Stat channel 1: AI01.01 не соответствует тип модуля канала"},
+         L"Stat channel 1: AI01.01 не соответствует тип модуля канала"},
         {"the acknowledgement key", false,
          [](orven47& dev) -> unit const& {
              general g = dev.gen();

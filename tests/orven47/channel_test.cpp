@@ -252,8 +252,11 @@ TEST(channel, check_reports_what_does_not_exist_and_passes_the_rest)
         {1133, true, nullptr},
         {736, false, L"Канал: TBL1 не существует"},
         {765, false, L"Канал: TBL30 не существует"},
-        {1374, false, L"Канал: нет не существует"},
-        {-1, false, L"Канал: нет не существует"},
+        // A number outside the numbering and the empty reference are said as such, never by the name
+        // of nothing.
+        {1374, false, L"Канал: канал с номером 1374 не существует"},
+        {99999, false, L"Канал: канал с номером 99999 не существует"},
+        {-1, false, L"Канал: канал не задан"},
     };
     for (check_case const& c : cases) {
         SCOPED_TRACE(c.number);
@@ -268,6 +271,31 @@ TEST(channel, check_reports_what_does_not_exist_and_passes_the_rest)
             EXPECT_TRUE(got.empty());
         }
     }
+}
+
+// The text of a missing reference after each form of prefix: none, a heading, or the reference's
+// own name, which the text goes on from.
+TEST(channel, a_missing_reference_reads_whole_after_any_prefix)
+{
+    struct text_case
+    {
+        int number;
+        wchar_t const* prefix;
+        wchar_t const* text;
+    };
+    text_case const cases[] = {
+        {-1, L"", L"Канал не задан"},
+        {1374, L"", L"Канал с номером 1374 не существует"},
+        {736, L"", L"TBL1 не существует"},
+        {-1, L"Старт: ", L"Старт: канал не задан"},
+        {1374, L"Старт: ", L"Старт: канал с номером 1374 не существует"},
+        {-1, L"Канал стопа ", L"Канал стопа не задан"},
+        {1374, L"Канал стопа ", L"Канал стопа с номером 1374 не существует"},
+        {0, L"Канал стопа ", L"Канал стопа AI01.01 не существует"},
+        {-2, L"Элемент Время [1]: канал тренда ", L"Элемент Время [1]: канал тренда с номером -2 не существует"},
+    };
+    for (text_case const& c : cases)
+        EXPECT_EQ(channel(c.number).missing_text(c.prefix), c.text) << c.number << " " << QString::fromWCharArray(c.prefix).toStdString();
 }
 
 struct ref_case
@@ -289,7 +317,7 @@ TEST(channel, reference_checks_give_their_warnings)
         {"any, empty", check_channel_ref, -1, false, L"Вход is empty"},
         {"any, network parameter", check_channel_ref, 766, false, L"Вход is unknown: Сетевой 1"},
         {"any, algorithm block", check_channel_ref, 1133, false, L"Вход is unknown: Алг РЕЗ"},
-        {"any, beyond the numbering", check_channel_ref, 1374, false, L"Вход is unknown: нет"},
+        {"any, beyond the numbering", check_channel_ref, 1374, false, L"Вход: канал с номером 1374 не существует"},
         {"any, table", check_channel_ref, 736, true, nullptr},
         {"any, input past its module's inputs", check_channel_ref, 199, false, L"Вход DI05.24 not found",
          validator::record::error},
@@ -300,7 +328,9 @@ TEST(channel, reference_checks_give_their_warnings)
          validator::record::error},
         {"regulator, empty", check_regulator_ref, -1, false, L"Вход is empty"},
         {"regulator, not a regulator", check_regulator_ref, 766, false, L"Вход Сетевой 1 not found"},
-        {"regulator, beyond the numbering", check_regulator_ref, 1374, false, L"Вход нет not found"},
+        {"regulator, beyond the numbering", check_regulator_ref, 1374, false,
+         L"Вход: канал с номером 1374 не существует"},
+        {"input, beyond the numbering", check_input_ref, 65535, false, L"Вход: канал с номером 65535 не существует"},
         {"table, empty", check_table_ref, -1, false, L"Вход is empty"},
         {"table, any number", check_table_ref, 736, true, nullptr},
         {"stage, empty", check_stage_ref, -1, false, L"Вход is empty"},
@@ -329,6 +359,8 @@ public:
     {
         if (QByteArray(context) == "validator" && QByteArray(source) == "%s is empty")
             return QStringLiteral("%s: не задан");
+        if (QByteArray(context) == "validator" && QByteArray(source) == "%s %s is disabled")
+            return QStringLiteral("%s канал %s отключен");
         return QString();
     }
     bool isEmpty() const override { return false; }
@@ -342,9 +374,12 @@ TEST(channel, reference_texts_go_through_the_validator_translation)
     QCoreApplication::installTranslator(&tr);
     validator v(dev);
     check_channel_ref(v, channel(), owner, L"Вход", 0);
+    // Without a caption (a state group's channels) the text begins with its words, capitalised.
+    check_input_ref(v, channel(3), owner, L"", 0);
     QCoreApplication::removeTranslator(&tr);
-    ASSERT_EQ(v.size(), 1u);
+    ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(v[0].descr(), L"Вход: не задан");
+    EXPECT_EQ(v[1].descr(), L"Канал AI01.04 отключен");
 }
 
 TEST(channel, prefixed_errors)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,20 +145,22 @@ void statistica::do_load(s11n::storage const& node)
 
 void statistica::do_validate(validator& v) const
 {
-    std::set<std::wstring> seen;
+    std::set<std::pair<int, int>> seen;
     for (unsigned b = 0; b < m_count; ++b) {
         item const& it = m_items[b];
         int const cause = static_cast<int>(b);
-        std::wstring const what = (VALIDATOR_TEXT("%s: Stat channel %d:") % L"" % (b + 1)).str();
+        std::wstring const what = (VALIDATOR_TEXT("Stat channel %d:") % (b + 1)).str();
         check_input_ref(v, it.chan, *this, what, cause);
-        if (it.chan.is_valid() && it.kind == stat_definition::no)
-            v.check(false, VALIDATOR_TEXT("%s: Stat channel %s is not set type") % L"" % it.chan.global_name(), this,
-                    cause, validator::record::warning);
+        // A number outside the numbering names no channel to say more of.
+        if (it.chan.number() < 0 || it.chan.number() >= channel::END)
+            continue;
+        if (it.kind == stat_definition::no)
+            v.check(false, VALIDATOR_TEXT("Stat channel %s is not set type") % it.chan.global_name(), this, cause,
+                    validator::record::warning);
         // One statistic of a kind per channel; the first entry wins.
-        if (!seen.insert(it.chan.global_name() + it.kind.caption()).second)
+        if (!seen.insert({it.chan.number(), static_cast<int>(it.kind.value())}).second)
             v.check(false,
-                    VALIDATOR_TEXT("%s: Stat item %s type %s duplication") % L"" % it.chan.global_name()
-                        % it.kind.caption(),
+                    VALIDATOR_TEXT("Stat item %s type %s duplication") % it.chan.global_name() % it.kind.caption(),
                     this, cause, validator::record::error);
     }
 }

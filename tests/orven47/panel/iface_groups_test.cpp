@@ -504,7 +504,7 @@ TEST_F(iface_validation, bar_graph_groups_and_cascade_regulators)
     none[6] = 5; // beyond the 6 bars
     expect_records(findings(none), {{L"Не задано ни одного канала", 1, W}});
     none[0] = 9999;
-    expect_records(findings(none), {{L"нет не существует", 1, E}});
+    expect_records(findings(none), {{L"Канал с номером 9998 не существует", 1, E}});
 }
 
 TEST_F(iface_validation, alarm_groups_look_at_the_cells_shown)
@@ -532,12 +532,13 @@ TEST_F(iface_validation, state_groups_check_their_elements_as_inputs)
     expect_records(findings(g), {{L"No any channels", 0, W}});
     g[0] = 80 + 1;                     // DI01.01, an analog input on the default boards
     g[399] = channel::FIRST_EXT + 3;   // an external channel, disabled
-    g[250] = 2000;                     // nothing at all, which the log tells too
+    g[250] = 2000;                     // nothing at all, said as such
     captured_log const log;
-    expect_records(findings(g), {{L" DI01.01 не соответствует тип модуля канала", 2, E},
-                                 {L" нет is disabled", 252, W},
-                                 {L" Внешний канал В003 is disabled", 401, W}});
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("unknown channel type")});
+    // Without a caption of the group's the findings begin with what they are about.
+    expect_records(findings(g), {{L"DI01.01 не соответствует тип модуля канала", 2, E},
+                                 {L"Канал с номером 1999 не существует", 252, W},
+                                 {L"Внешний канал В003 is disabled", 401, W}});
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(iface_validation, state_groups_refuse_pwm_outputs_and_hand_input_channels)
@@ -553,7 +554,7 @@ TEST_F(iface_validation, state_groups_refuse_pwm_outputs_and_hand_input_channels
     g[1] = 442 + 1;
     g[2] = 320 + 1;
     // A disabled PWM output is refused all the same.
-    expect_records(findings(g), {{L" DO01.02 is disabled", 2, W},
+    expect_records(findings(g), {{L"DO01.02 is disabled", 2, W},
                                  {L"Channel DO01.02 can't be PWM or RIM", 2, E},
                                  {L"Канал ручного задания AO06.01 нельзя задаавть в списке элементов", 4, E}});
     pwm.set_enabled(true);

@@ -143,17 +143,23 @@ TEST(statistica, validation_of_the_items_in_use)
     s[4] = {stat_definition::avg, channel(4)};
     s[5] = {stat_definition::avg, channel()};
     s[6] = {stat_definition::avg, channel(100)};
-    s[7] = {stat_definition::avg, channel(5)}; // beyond the count
-    s.set_count(7);
+    // Numbers outside the numbering name no channel, nor the same one twice.
+    s[7] = {stat_definition::no, channel(1400)};
+    s[8] = {stat_definition::no, channel(1401)};
+    s[9] = {stat_definition::avg, channel(5)}; // beyond the count
+    s.set_count(9);
     validator v(dev);
     dev.stat().validate(v);
 
+    // The findings begin with what they are about, not with a colon.
     std::vector<expected_record> const expected = {
-        {validator::record::error, 2, L": Stat item AI01.04 type Средний duplication"},
-        {validator::record::warning, 3, L": Stat channel AI01.04 is not set type"},
-        {validator::record::warning, 4, L": Stat channel 5: AI01.05 is disabled"},
-        {validator::record::warning, 5, L": Stat channel 6: is empty"},
-        {validator::record::error, 6, L": Stat channel 7: DI01.21 not found"},
+        {validator::record::error, 2, L"Stat item AI01.04 type Средний duplication"},
+        {validator::record::warning, 3, L"Stat channel AI01.04 is not set type"},
+        {validator::record::warning, 4, L"Stat channel 5: AI01.05 is disabled"},
+        {validator::record::warning, 5, L"Stat channel 6: is empty"},
+        {validator::record::error, 6, L"Stat channel 7: DI01.21 not found"},
+        {validator::record::warning, 7, L"Stat channel 8: канал с номером 1400 не существует"},
+        {validator::record::warning, 8, L"Stat channel 9: канал с номером 1401 не существует"},
     };
     expect_records(v, dev.stat(), expected);
 

@@ -194,7 +194,7 @@ TEST(trend, an_enabled_trend_checks_its_channel_and_the_range_of_an_analog_one)
     validator v(dev);
     list.validate(v);
     ASSERT_EQ(v.size(), 3u);
-    EXPECT_EQ(v[0].descr(), L"нет не существует");
+    EXPECT_EQ(v[0].descr(), L"Канал с номером 9999 не существует");
     EXPECT_EQ(v[0].source(), &list[1]);
     EXPECT_EQ(v[0].cause(), 1);
     EXPECT_EQ(v[1].descr(), L"Нижний предел шкалы должен быть меньше верхнего [10 .. 5]");
