@@ -86,7 +86,7 @@ bool check_program_ref(channel ch, bool missing, output const& owner, validator&
                        std::wstring const& prefix, std::uint16_t limits)
 {
     if (missing)
-        return v.check(false, prefix + ch.global_name() + L" не существует", &owner, cause, validator::record::error);
+        return v.check(false, ch.missing_text(prefix), &owner, cause, validator::record::error);
     return ch.check(owner, v, cause, prefix, validator::record::warning, limits);
 }
 
