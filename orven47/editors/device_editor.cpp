@@ -20,6 +20,7 @@
 #include "orven47/editors/panel/trends_editor.hpp"
 #include "orven47/editors/comm/up_params_editor.hpp"
 
+#include "orven47/model/comm/net_params.hpp"
 #include "orven47/model/comm/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/unit_path.hpp"
@@ -340,8 +341,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     // Network parameters exist only on the ORVBUS field bus: with MODBUS as the lower-level bus
     // protocol their tab is switched off (the network settings page switches it as the choice changes).
     if (net_params_tab >= 0)
-        tabs->setTabEnabled(net_params_tab,
-                            dev.net().master().type() != protocol_type_definition::modbus);
+        tabs->setTabEnabled(net_params_tab, net_params::in_use(dev));
 
     // The pages not built yet are built ahead once the window is on the screen, never before: the first
     // paint waits for nothing of theirs.

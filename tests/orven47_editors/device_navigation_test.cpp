@@ -262,4 +262,23 @@ TEST(device_navigation_places, every_record_the_validation_of_the_page_configura
     EXPECT_GE(kinds.size(), 18u);
 }
 
+// A finding is listed by its source's name and its text: two that read alike look like one fault
+// listed twice. The channels given to the upper level once took the network parameters' names, so a
+// reference both lists held was listed twice as one network parameter's.
+TEST(device_navigation_places, no_two_records_of_the_page_configurations_read_alike)
+{
+    for (char const* file : {"calcs.kvr5", "channels.kvr5", "commands.kvr5", "externs.kvr5", "ifaces.kvr5",
+                             "inputs.kvr5", "network.kvr5", "outputs.kvr5", "pickers.kvr5", "regulators.kvr5",
+                             "schemes.kvr5", "stat_tables_rights.kvr5", "trends.kvr5"}) {
+        SCOPED_TRACE(file);
+        std::unique_ptr<orven47> const dev = load_config(file);
+        validator v(*dev);
+        dev->validate(v);
+        std::set<std::wstring> shown;
+        for (validator::record const& r : v)
+            EXPECT_TRUE(shown.insert(r.source()->name() + L" · " + r.descr()).second)
+                << QString::fromStdWString(r.source()->name() + L" · " + r.descr()).toStdString();
+    }
+}
+
 } // namespace

@@ -160,6 +160,17 @@ QTableWidgetItem* channel_slots_editor::cell(int slot) const
     return table->item(slot % rows_, 0);
 }
 
+void channel_slots_editor::go_to_slot(int slot)
+{
+    QTableWidgetItem* item = ui && rows_made ? cell(slot) : nullptr;
+    if (!item)
+        return;
+    QTableWidget* table = item->tableWidget();
+    table->setCurrentItem(item);
+    table->scrollToItem(item);
+    table->setFocus();
+}
+
 std::vector<unsigned> channel_slots_editor::save() const
 {
     std::vector<unsigned> refs(static_cast<std::size_t>(slots_), 0);

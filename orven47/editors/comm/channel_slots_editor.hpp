@@ -93,6 +93,8 @@ protected:
     // Whether the lists are built anew when the main window's filter of inactive channels changes;
     // otherwise they keep the filter they were built with until the boards change.
     virtual bool follows_filter() const;
+    // The slot's row made current and focused, its cell open for a choice (a finding's "Перейти").
+    void go_to_slot(int slot);
 
     orven47& dev;
 

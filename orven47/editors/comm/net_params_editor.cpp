@@ -43,7 +43,10 @@ void net_params_editor::show_view(QLabel* view) const
 
 bool net_params_editor::navigate(validator::record const& record)
 {
-    // No row is focused: the record's channel is easy to find in the numbered tables.
-    return dynamic_cast<net_param const*>(record.source()) && !dynamic_cast<up_param const*>(record.source())
-        && record.cause() == CAUSE_CHANNEL;
+    // While the parameters are out of use the page takes no edit: "Настройки связи" takes the record then.
+    if (!dynamic_cast<net_param const*>(record.source()) || dynamic_cast<up_param const*>(record.source())
+        || record.cause() != CAUSE_CHANNEL || !net_params::in_use(dev))
+        return false;
+    go_to_slot(static_cast<int>(record.source()->num()));
+    return true;
 }

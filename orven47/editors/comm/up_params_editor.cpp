@@ -47,6 +47,8 @@ void up_params_editor::show_view(QLabel* view) const
 
 bool up_params_editor::navigate(validator::record const& record)
 {
-    // No row is focused: the record's channel is easy to find in the numbered tables.
-    return dynamic_cast<up_param const*>(record.source()) && record.cause() == CAUSE_CHANNEL;
+    if (!dynamic_cast<up_param const*>(record.source()) || record.cause() != CAUSE_CHANNEL)
+        return false;
+    go_to_slot(static_cast<int>(record.source()->num()));
+    return true;
 }

@@ -1,6 +1,8 @@
 #include "orven47/model/comm/net_param.hpp"
 
 #include "orven47/model/channel.hpp"
+#include "orven47/model/comm/net_params.hpp"
+#include "orven47/model/orven47.hpp"
 #include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
@@ -41,6 +43,24 @@ void net_param::do_load(s11n::storage const& node)
 
 void net_param::do_validate(validator& v) const
 {
-    if (m_value != 0)
-        channel(static_cast<int>(m_value) - 1).check(*this, v, 1, std::wstring(), validator::record::warning, 0);
+    // While the parameters are out of use their page takes no edit: a finding says what opens it.
+    bool const editable = net_params::in_use(dynamic_cast<orven47 const&>(v.dev()));
+    validate_channel(v, editable ? std::wstring()
+                                 : L". Страница «Сетевые параметры» недоступна, пока протокол нижнего уровня — "
+                                   L"MODBUS: сначала выберите ОРВБАС на странице «Настройки связи»");
+}
+
+void net_param::validate_channel(validator& v, std::wstring const& note) const
+{
+    if (m_value == 0)
+        return;
+    channel const ch(static_cast<int>(m_value) - 1);
+    if (note.empty()) {
+        ch.check(*this, v, 1, std::wstring(), validator::record::warning, 0);
+        return;
+    }
+    validator found(v.dev());
+    ch.check(*this, found, 1, std::wstring(), validator::record::warning, 0);
+    for (validator::record const& r : found)
+        v.add(validator::record(r.type(), r.descr() + note, r.source(), r.cause()));
 }

@@ -43,6 +43,9 @@ protected:
     void do_load(s11n::storage const& node) override;
     void do_validate(validator& v) const override;
 
+    // The check of the referenced channel; note, when not empty, ends the text of each record.
+    void validate_channel(validator& v, std::wstring const& note) const;
+
 private:
     unsigned m_value = 0;
 };

@@ -34,3 +34,8 @@ void net_params::set_default_chans(orven47 const& dev)
     }
     set_chans(chans, dev);
 }
+
+bool net_params::in_use(orven47 const& dev)
+{
+    return dev.net().master().type() != protocol_type_definition::modbus;
+}

@@ -21,4 +21,8 @@ public:
     // 0-19; a channel that does not exist in dev gives 0. Channels beyond the last parameter are
     // dropped; parameters after the last one filled keep their values.
     void set_default_chans(orven47 const& dev);
+
+    // Network parameters exist only on the ORVBUS field bus: with MODBUS as dev's lower-level protocol
+    // they are not in use, and their page takes no edit.
+    static bool in_use(orven47 const& dev);
 };

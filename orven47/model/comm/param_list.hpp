@@ -68,7 +68,7 @@ public:
         }
     }
 
-    // "Сетевые параметры", for both lists.
+    // "Сетевые параметры"; the upper level's list has its own.
     std::wstring name() const override { return L"Сетевые параметры"; }
 
     friend bool operator==(param_list const& a, param_list const& b) { return a.m_params == b.m_params; }

@@ -23,6 +23,9 @@ public:
     // keep their values.
     void set_default_chans(orven47 const& dev);
 
+    // "Отдача каналов", as the page that shows the list.
+    std::wstring name() const override { return L"Отдача каналов"; }
+
 private:
     // The channels of the default choice, in order.
     static std::vector<channel> default_chans(orven47 const& dev);

@@ -2,6 +2,7 @@
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/comm/net_params.hpp"
+#include "orven47/model/comm/up_params.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/memory_protocol.hpp"
@@ -151,13 +152,46 @@ TEST(net_params_validation, each_set_parameter_checks_its_channel)
     validator v(dev);
     list.validate(v);
     ASSERT_EQ(v.size(), 2u);
-    EXPECT_EQ(v[0].descr(), L"Стадия 1 неактивен");
+    EXPECT_EQ(v[0].descr(), L"Стадия 1 неактивна");
     EXPECT_EQ(v[0].type(), validator::record::warning);
     EXPECT_EQ(v[0].cause(), 1);
     EXPECT_EQ(v[0].source(), &list[1]);
-    EXPECT_EQ(v[1].descr(), L"нет не существует");
+    EXPECT_EQ(v[1].descr(), L"Канал с номером 1374 не существует");
     EXPECT_EQ(v[1].type(), validator::record::error);
     EXPECT_EQ(v[1].source(), &list[2]);
+}
+
+// With MODBUS on the bus the parameters are out of use and their page takes no edit: each finding
+// says why and what opens the page, one record per fault.
+TEST(net_params_validation, a_finding_while_the_bus_runs_modbus_says_what_opens_the_page)
+{
+    orven47 dev;
+    network_settings net = dev.net();
+    protocol::params master = net.master();
+    master.set_type(protocol_type_definition::modbus);
+    net.set_master(master);
+    dev.set_net(net);
+    EXPECT_FALSE(net_params::in_use(dev));
+    dev.nets()[1].set_value(channel::FIRST_STAGE + 1);
+    dev.nets()[2].set_value(channel::END + 1);
+    validator v(dev);
+    dev.nets().validate(v);
+    std::wstring const note = L". Страница «Сетевые параметры» недоступна, пока протокол нижнего уровня — MODBUS: "
+                              L"сначала выберите ОРВБАС на странице «Настройки связи»";
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].descr(), L"Стадия 1 неактивна" + note);
+    EXPECT_EQ(v[0].type(), validator::record::warning);
+    EXPECT_EQ(v[0].source(), &dev.nets()[1]);
+    EXPECT_EQ(v[0].cause(), 1);
+    EXPECT_EQ(v[1].descr(), L"Канал с номером 1374 не существует" + note);
+    EXPECT_EQ(v[1].type(), validator::record::error);
+
+    // The channels given upwards go over either bus: nothing to add to theirs.
+    dev.ups()[0].set_chan(channel::FIRST_STAGE + 1);
+    validator up(dev);
+    dev.ups().validate(up);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].descr(), L"Стадия 1 неактивна");
 }
 
 TEST(net_params_channels, filled_from_the_first_while_there_is_room)

@@ -27,8 +27,10 @@ TEST(up_params, a_new_list_is_numbered_and_empty)
     up_params list;
     EXPECT_EQ(list.size(), 255u);
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(list.name(), L"Сетевые параметры");
-    EXPECT_EQ(list[254].name(), L"Сетевой параметр 255");
+    // Named as the page "Отдача каналов" shows the list and numbers its rows, not as the network
+    // parameters are.
+    EXPECT_EQ(list.name(), L"Отдача каналов");
+    EXPECT_EQ(list[254].name(), L"Отдача каналов, канал 255");
 
     list[200].set_chan(1); // the first analog input
     EXPECT_FALSE(list.empty());
@@ -86,8 +88,8 @@ TEST_F(up_params_exchange, verification_names_the_first_entry_that_differs)
     p.memory[BLOCK + 2 * 10] = 0;
     p.memory[BLOCK + 2 * 99] = 1;
     verify_failure const failure(list, p);
-    EXPECT_EQ(failure.text, L"Сетевой параметр 11 не совпадает");
-    EXPECT_EQ(failure.unit_name, L"Сетевые параметры");
+    EXPECT_EQ(failure.text, L"Отдача каналов, канал 11 не совпадает");
+    EXPECT_EQ(failure.unit_name, L"Отдача каналов");
 }
 
 TEST(up_params_storage, one_child_per_entry_loaded_in_order)

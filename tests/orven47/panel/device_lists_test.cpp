@@ -187,7 +187,7 @@ TEST_F(device_lists_sim, write_read_and_verify_a_filled_device)
     // A controller whose trend, table or channel list differs ends the verification there.
     auto p = protocol::make(dev, nullptr);
     sim.set_memory(UP_PARAMS + 2 * 200, bytes{1});
-    EXPECT_EQ(verify_failure(dev, *p).text, L"Сетевой параметр 201 не совпадает");
+    EXPECT_EQ(verify_failure(dev, *p).text, L"Отдача каналов, канал 201 не совпадает");
     sim.set_memory(TABLES + 4 * 1036 + 16, bytes{0, 0, 0x80, 0x3F});
     EXPECT_EQ(verify_failure(dev, *p).text, L"Таблица 5 не совпадает");
     sim.set_memory(TRENDS + 47 * 32 + 2, bytes{0});
