@@ -69,8 +69,7 @@ std::wstring s_mac_address::str() const
     for (std::size_t i = 0; i < m_bytes.size(); ++i) {
         if (i > 0)
             text += L'-';
-        if (m_bytes[i] >= 16)
-            text += DIGITS[m_bytes[i] >> 4];
+        text += DIGITS[m_bytes[i] >> 4];
         text += DIGITS[m_bytes[i] & 0xF];
     }
     return text;

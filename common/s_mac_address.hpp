@@ -9,9 +9,10 @@ namespace s11n {
 class storage;
 }
 
-// A MAC address: six bytes, first byte first. Its text form is the six bytes in hexadecimal with
-// upper-case digits and no leading zeros, joined by '-': "0-1A-2B-3C-4D-5E"; the unset address is
-// "0-0-0-0-0-0".
+// A MAC address: six bytes, first byte first. Its text form is the six bytes as two upper-case
+// hexadecimal digits each, joined by '-', the form the address field is typed in: "02-1A-2B-3C-4D-5E";
+// the unset address is "00-00-00-00-00-00". Files of an older form, without leading zeros
+// ("2-1A-2B-3C-4D-5E"), still read.
 class COMMON_EXPORT s_mac_address
 {
 public:

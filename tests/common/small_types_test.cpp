@@ -58,12 +58,13 @@ bool ends_with(std::wstring const& text, std::wstring const& tail)
 
 // ---- s_mac_address
 
+// Two digits a byte, as the address field is typed in.
 TEST(s_mac_address, text_form)
 {
-    EXPECT_EQ(s_mac_address().str(), L"0-0-0-0-0-0");
+    EXPECT_EQ(s_mac_address().str(), L"00-00-00-00-00-00");
     EXPECT_TRUE(s_mac_address().is_zero());
-    EXPECT_EQ(s_mac_address(s_mac_address::bytes{0x01, 0, 0, 0, 0, 0x01}).str(), L"1-0-0-0-0-1");
-    EXPECT_EQ(s_mac_address(s_mac_address::bytes{0x0A, 0x1B, 0xFF, 0x10, 0x00, 0xC9}).str(), L"A-1B-FF-10-0-C9");
+    EXPECT_EQ(s_mac_address(s_mac_address::bytes{0x01, 0, 0, 0, 0, 0x01}).str(), L"01-00-00-00-00-01");
+    EXPECT_EQ(s_mac_address(s_mac_address::bytes{0x0A, 0x1B, 0xFF, 0x10, 0x00, 0xC9}).str(), L"0A-1B-FF-10-00-C9");
     EXPECT_FALSE(s_mac_address(s_mac_address::bytes{0, 0, 0, 0, 0, 1}).is_zero());
 }
 
@@ -93,7 +94,7 @@ TEST(s_mac_address, parses_its_own_and_common_forms)
     for (wchar_t const* text : bad) {
         s_mac_address mac(s_mac_address::bytes{9, 9, 9, 9, 9, 9});
         EXPECT_FALSE(s_mac_address::parse(text, mac)) << text;
-        EXPECT_EQ(mac.str(), L"9-9-9-9-9-9") << text; // unchanged
+        EXPECT_EQ(mac.str(), L"09-09-09-09-09-09") << text; // unchanged
         EXPECT_THROW(s_mac_address{std::wstring(text)}, exception) << text;
     }
 }
@@ -113,15 +114,20 @@ TEST(s_mac_address, every_address_round_trips_through_its_text_and_bytes)
     EXPECT_NE(s_mac_address(L"1-0-0-0-0-1"), s_mac_address(L"1-0-0-0-0-2"));
 }
 
+// A file of the older form without leading zeros reads; the address is written in two digits a byte.
 TEST(s_mac_address, configuration_node)
 {
     s_mac_address const mac(L"2-0-0-0-0-1");
     s11n::storage root;
     root.put(L"mac_addr", mac);
-    EXPECT_EQ(root.get_child(L"mac_addr").value(), L"2-0-0-0-0-1");
+    EXPECT_EQ(root.get_child(L"mac_addr").value(), L"02-00-00-00-00-01");
     s_mac_address loaded;
     root.get(L"mac_addr", loaded, true);
     EXPECT_EQ(loaded, mac);
+    root.get_child(L"mac_addr").set_value(L"2-1A-B-30-40-5");
+    root.get(L"mac_addr", loaded, true);
+    EXPECT_EQ(loaded.str(), L"02-1A-0B-30-40-05");
+    loaded = mac;
 
     root.get_child(L"mac_addr").set_value(L"2-0-0-0-0");
     EXPECT_THROW(root.get(L"mac_addr", loaded, true), s11n::storage::cast_error);

@@ -349,7 +349,7 @@ TEST(general_storage, keys_in_order_the_network_keys_beside_the_general_ones)
                                          L"sntp_ip", L"time_zone", L"net_mode"}));
     std::map<std::wstring, std::wstring> const values = {
         {L"shift_start", L"72"},          {L"key_sound_off", L"1"}, {L"schema", L"modern"},
-        {L"netnum_orv", L"1"},            {L"mac_addr", L"0-0-0-0-0-0"}, {L"tcp_mask", L"255.255.255.0"},
+        {L"netnum_orv", L"1"},            {L"mac_addr", L"00-00-00-00-00-00"}, {L"tcp_mask", L"255.255.255.0"},
         {L"tcp_gate", L"192.168.0.1"},    {L"sntp_ip", L"192.168.0.1"},  {L"time_zone", L"4294967291"},
         {L"net_mode", L"comp"},
     };
@@ -522,10 +522,10 @@ TEST(general_validation, each_rule_with_its_text_cause_and_kind)
          },
          {}},
         {"multicast MAC", net([](network_settings& n) { n.set_mac_addr(s_mac_address(std::wstring(L"01-00-00-00-00-01"))); }),
-         {{E, 5, L"Недопустимый первый байт MAC-адреса. Попробуйте 2-0-0-0-0-1"}}},
+         {{E, 5, L"Недопустимый первый байт MAC-адреса. Попробуйте 02-00-00-00-00-01"}}},
         {"globally administered MAC",
          net([](network_settings& n) { n.set_mac_addr(s_mac_address(std::wstring(L"A4-1B-00-00-00-FF"))); }),
-         {{E, 5, L"Недопустимый первый байт MAC-адреса. Попробуйте A6-1B-0-0-0-FF"}}},
+         {{E, 5, L"Недопустимый первый байт MAC-адреса. Попробуйте A6-1B-00-00-00-FF"}}},
         {"locally administered MAC",
          net([](network_settings& n) { n.set_mac_addr(s_mac_address(std::wstring(L"02-00-00-00-00-01"))); }), {}},
         {"no IP address", [](general& g) { edit_master(g, [](protocol::params& p) { p.set_tcp_host(address()); }); },

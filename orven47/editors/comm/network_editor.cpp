@@ -6,6 +6,8 @@
 #include "orven47/editors/listed_channels.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/comm/bus_switch.hpp"
+#include "orven47/model/comm/net_params.hpp"
+#include "orven47/model/comm/up_param.hpp"
 #include "orven47/model/modif.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -13,7 +15,6 @@
 #include "uishared/widget_values.hpp"
 
 #include <QScopedValueRollback>
-#include <QStringList>
 
 #include <cstdint>
 
@@ -33,14 +34,13 @@ QString mac_text(s_mac_address const& mac)
 }
 
 // The six fields as shown. The mask's blank is "0", which the field's text() drops even where it is a
-// digit typed, so the displayed text is read; an empty or unreadable field is 0.
+// digit typed, so the displayed text is read: two hexadecimal digits a field, as the address's own text
+// form. The mask lets nothing else in; were it to, the field would read as the unset address.
 s_mac_address mac_of(QLineEdit const* edit)
 {
-    s_mac_address::bytes bytes{};
-    QStringList const fields = edit->displayText().split(QLatin1Char('-'));
-    for (int i = 0; i < fields.size() && i < static_cast<int>(bytes.size()); ++i)
-        bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(fields[i].toUInt(nullptr, 16) & 0xFF);
-    return s_mac_address(bytes);
+    s_mac_address mac;
+    s_mac_address::parse(edit->displayText().toStdWString(), mac);
+    return mac;
 }
 
 // The item with value becomes current; none is when the combo offers no such item.
@@ -204,6 +204,13 @@ void network_editor::paste(unit const* u)
 
 bool network_editor::navigate(validator::record const& record)
 {
+    // A network parameter's finding while the parameters are out of use: their page opens once the
+    // lower level runs ORVBUS, the choice the finding names.
+    if (dynamic_cast<net_param const*>(record.source()) && !dynamic_cast<up_param const*>(record.source())
+        && !net_params::in_use(dev)) {
+        ui->master_orvbus->setFocus();
+        return true;
+    }
     if (!dynamic_cast<network_settings const*>(record.source()))
         return false;
     QWidget* field = nullptr;
