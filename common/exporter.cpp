@@ -134,12 +134,21 @@ std::wstring exporter::boolstr(bool flag)
     return flag ? L"да" : L"нет";
 }
 
+std::wstring exporter::quoted(std::wstring const& name)
+{
+    wchar_t const* const BLANKS = L" \t\r\n";
+    std::size_t const first = name.find_first_not_of(BLANKS);
+    if (first == std::wstring::npos)
+        return std::wstring();
+    return L"\"" + name.substr(first, name.find_last_not_of(BLANKS) - first + 1) + L"\"";
+}
+
 std::wstring exporter::channel_caption(std::wstring const& designation, std::wstring const& tag,
                                        std::wstring const& unit, bool enabled)
 {
     std::wstring caption = designation;
-    if (!tag.empty())
-        caption += L" \"" + tag + L"\"";
+    if (std::wstring const name = quoted(tag); !name.empty())
+        caption += L" " + name;
     if (!unit.empty())
         caption += L", " + unit;
     if (!enabled)

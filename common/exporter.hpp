@@ -44,9 +44,13 @@ public:
     static std::wstring escape(std::wstring const& text);
     // "да" or "нет".
     static std::wstring boolstr(bool flag);
-    // The heading of one channel: its designation, then its position tag in double quotes and its
-    // measurement unit after a comma when they are not empty, then " (отключен)" when the channel is
-    // off: «AI1 "TE-101", °C».
+    // A name the user gave, as the report quotes it after what it names: in double quotes, without the
+    // blanks that pad it at either end (the controller keeps names in fixed-width fields, "Давл сети ");
+    // empty for a name of blanks only.
+    static std::wstring quoted(std::wstring const& name);
+    // The heading of one channel: its designation, then its position tag quoted() and its measurement
+    // unit after a comma when they are not empty, then " (отключен)" when the channel is off:
+    // «AI1 "TE-101", °C».
     static std::wstring channel_caption(std::wstring const& designation, std::wstring const& tag,
                                         std::wstring const& unit, bool enabled);
 };

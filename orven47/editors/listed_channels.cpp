@@ -28,7 +28,11 @@ std::wstring channel_text(orven47 const& dev, channel ch)
         name = calc->posit();
     else if (extern_chan const* ext = ch.extrn(dev))
         name = ext->pos();
-    return name.empty() ? ch.global_name() : ch.global_name() + L" «" + name + L"»";
+    // Without the blanks that pad a name to its field's width ("Давл сети ").
+    std::size_t const first = name.find_first_not_of(L' ');
+    if (first == std::wstring::npos)
+        return ch.global_name();
+    return ch.global_name() + L" «" + name.substr(first, name.find_last_not_of(L' ') - first + 1) + L"»";
 }
 
 std::wstring listed_channels(orven47 const& dev, std::vector<channel> const& channels)

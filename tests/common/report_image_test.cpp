@@ -113,6 +113,11 @@ TEST(exporter, yes_no_and_channel_captions)
         {L"DO5", L"Насос", L"", true, L"DO5 \"Насос\""},
         {L"DO5", L"Насос", L"", false, L"DO5 \"Насос\" (отключен)"},
         {L"CH3", L"", L"", false, L"CH3 (отключен)"},
+        // A name padded to its field's width is quoted without the blanks at either end; a name of
+        // blanks only is none. The blanks between its lines stay.
+        {L"Внешний канал В002", L"Давл сети ", L"бар", true, L"Внешний канал В002 \"Давл сети\", бар"},
+        {L"AI1", L"  Котел 1   Давление  ", L"", true, L"AI1 \"Котел 1   Давление\""},
+        {L"DO5", L"    ", L"", true, L"DO5"},
     };
     for (row const& r : rows)
         EXPECT_EQ(exporter::channel_caption(r.designation, r.tag, r.unit, r.enabled), r.caption);

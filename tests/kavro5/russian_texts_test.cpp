@@ -282,7 +282,7 @@ TEST_F(russian_texts_test, the_messages_of_a_formula_that_does_not_read_are_in_r
         QTest::keyClicks(formula, QString::fromLatin1(text));
         QApplication::processEvents();
         QString const shown_text = state->text();
-        EXPECT_TRUE(shown_text.startsWith(QStringLiteral("Ошибка в формуле : ожидается "))) << shown_text.toStdString();
+        EXPECT_TRUE(shown_text.startsWith(QStringLiteral("Ошибка в формуле: ожидается "))) << shown_text.toStdString();
         EXPECT_TRUE(shown_text.contains(QStringLiteral(" на символе ")) || shown_text.endsWith(QStringLiteral(" в конце формулы")))
             << shown_text.toStdString();
         shown(shown_text, Qt::PlainText, QStringLiteral("formula_state"));

@@ -323,8 +323,8 @@ calc_formula::status_type calc_formula::status(modif::version const& ver, unsign
     if (stop < m_text.size()) {
         // Nothing read: the formula does not start with an operand; something read: what follows it is
         // no operation.
-        message = (stop == 0 ? L" : ожидается " + std::wstring(OPERAND_TEXT) + L" "
-                             : std::wstring(L" : ожидается знак действия (+, -, *, /) или конец формулы "))
+        message = (stop == 0 ? L": ожидается " + std::wstring(OPERAND_TEXT) + L" "
+                             : std::wstring(L": ожидается знак действия (+, -, *, /) или конец формулы "))
             + formula_place(m_text, stop);
         return formula_status_definition::invalid;
     }

@@ -84,7 +84,7 @@ void check_nesting(std::wstring const& text)
     for (wchar_t c : text) {
         if (c == L'(' && ++depth > calc_formula::MAX_NESTING)
             throw calc_formula::syntax_error(
-                boost::wformat(L" : слишком глубокая вложенность скобок (допускается не более %d)")
+                boost::wformat(L": слишком глубокая вложенность скобок (допускается не более %d)")
                 % calc_formula::MAX_NESTING);
         if (c == L')' && depth > 0)
             --depth;
@@ -170,10 +170,10 @@ std::wstring expected_item(boost::spirit::info const& what)
     return L"продолжение формулы";
 }
 
-// " : ожидается <item> <place>": what was expected, in words, and where.
+// ": ожидается <item> <place>": what was expected, in words, and where.
 std::wstring expectation_text(std::wstring const& text, std::size_t at, boost::spirit::info const& what)
 {
-    return L" : ожидается " + expected_item(what) + L" " + formula_place(text, at);
+    return L": ожидается " + expected_item(what) + L" " + formula_place(text, at);
 }
 
 } // namespace

@@ -512,7 +512,7 @@ void command::do_validate(validator& v) const
     orven47 const& dev = dynamic_cast<orven47 const&>(v.dev());
 
     check(v, m_next_cmd == 0 || m_next_cmd - 1u != num(),
-          L" Значение поля \"Следующая команда\" создает бесконечный цикл", CAUSE_NEXT, warning_record);
+          L"Значение поля \"Следующая команда\" создает бесконечный цикл", CAUSE_NEXT, warning_record);
     if (m_cause_type == cmd_cause_type_definition::chanon || m_cause_type == cmd_cause_type_definition::chanoff)
         chan_of(m_cs_chan).check(*this, v, CAUSE_CS_CHAN, std::wstring(), warning_record, 0);
 
@@ -560,7 +560,7 @@ void command::validate_input(validator& v, orven47 const& dev, unsigned k, actio
     case inp::limval: {
         extern_chan const* ext = ch.extrn(dev);
         check(v, !ch.is_dsc(dev) && !(ext && !ext->is_self_lim()),
-              boost::wformat(L"Действие %d: Для действия \"%s\" необходим канал с доступными уставками ") % k
+              boost::wformat(L"Действие %d: Для действия \"%s\" необходим канал с доступными уставками") % k
                   % a.inp_type.caption(),
               CAUSE_CHAN, warning_record);
         ch.check(*this, v, CAUSE_CHAN, std::wstring(), warning_record, 0);

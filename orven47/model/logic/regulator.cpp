@@ -682,7 +682,7 @@ void regulator::validate_variable(validator& v, orven47 const& dev, loop_context
     if (scale const* sc = scale_of(var, dev)) {
         real const span = std::fabs(sc->high.rounded() - sc->low.rounded());
         v.check(real(0.0f) <= m_dead_space && m_dead_space <= span,
-                L"Значение Зоны нечувствительности " + ctx.suffix
+                of_loop(L"Значение Зоны нечувствительности", ctx.suffix)
                     + L" не должно превышать размах шкалы канала переменной.",
                 &ctx.source, ctx.offset + CAUSE_DEAD_SPACE, error_record);
     }
@@ -690,11 +690,13 @@ void regulator::validate_variable(validator& v, orven47 const& dev, loop_context
 
 void regulator::validate_action(validator& v, loop_context const& ctx) const
 {
-    PERCENT_RANGE.check(ctx.source, v, whole(m_Umin), L"Umin " + ctx.suffix, ctx.offset + CAUSE_UMIN, error_record);
-    PERCENT_RANGE.check(ctx.source, v, whole(m_Umax), L"Umax " + ctx.suffix, ctx.offset + CAUSE_UMAX, error_record);
-    v.check(m_Umin < m_Umax, L"Umin должно быть меньше Umax " + ctx.suffix, &ctx.source, ctx.offset + CAUSE_UMIN,
-            error_record);
-    TF_RANGE.check(ctx.source, v, whole(m_Tf), L"Время фильтрации " + ctx.suffix, ctx.offset + CAUSE_TF,
+    PERCENT_RANGE.check(ctx.source, v, whole(m_Umin), of_loop(L"Umin", ctx.suffix), ctx.offset + CAUSE_UMIN,
+                        error_record);
+    PERCENT_RANGE.check(ctx.source, v, whole(m_Umax), of_loop(L"Umax", ctx.suffix), ctx.offset + CAUSE_UMAX,
+                        error_record);
+    v.check(m_Umin < m_Umax, of_loop(L"Umin должно быть меньше Umax", ctx.suffix), &ctx.source,
+            ctx.offset + CAUSE_UMIN, error_record);
+    TF_RANGE.check(ctx.source, v, whole(m_Tf), of_loop(L"Время фильтрации", ctx.suffix), ctx.offset + CAUSE_TF,
                    error_record);
 }
 
@@ -710,14 +712,15 @@ void regulator::validate_setpoint(validator& v, orven47 const& dev, loop_context
 
     if (m_restrict_task) {
         v.check(m_min_task < m_max_task,
-                L"Минимальное значение должно быть меньше Максимального значения ограничения задания " + ctx.suffix,
+                of_loop(L"Минимальное значение должно быть меньше Максимального значения ограничения задания",
+                        ctx.suffix),
                 &ctx.source, ctx.offset + CAUSE_MIN_TASK, error_record);
         // The setpoint is a value of the variable, so its limits lie in the variable's scale.
         scale const* sc = m_chan != 0 ? scale_of(plus_one(m_chan), dev) : nullptr;
         if (sc) {
-            sc->check(ctx.source, v, m_min_task, L"Минимальное значение ограничения задания" + ctx.suffix,
+            sc->check(ctx.source, v, m_min_task, of_loop(L"Минимальное значение ограничения задания", ctx.suffix),
                       ctx.offset + CAUSE_MIN_TASK, error_record);
-            sc->check(ctx.source, v, m_max_task, L"Максимальное значение ограничения задания" + ctx.suffix,
+            sc->check(ctx.source, v, m_max_task, of_loop(L"Максимальное значение ограничения задания", ctx.suffix),
                       ctx.offset + CAUSE_MAX_TASK, error_record);
         }
     }
@@ -737,9 +740,9 @@ void regulator::validate_setpoint(validator& v, orven47 const& dev, loop_context
     }
     if (m_ratio_restrict_task && (ratio || indirect)) {
         v.check(m_ratio_min_task < m_ratio_max_task,
-                L"Косвенное задание: Минимальное значение должно быть меньше Максимального значения ограничения "
-                L"задания "
-                    + ctx.suffix,
+                of_loop(L"Косвенное задание: Минимальное значение должно быть меньше Максимального значения "
+                        L"ограничения задания",
+                        ctx.suffix),
                 &ctx.source, ctx.offset + CAUSE_RATIO_MIN_TASK, error_record);
         // The second variable (a plain channel number) bounds the limits of a ratio loop. The
         // recalculation channels of an indirect loop convert its setpoint, so no scale of theirs
@@ -747,10 +750,10 @@ void regulator::validate_setpoint(validator& v, orven47 const& dev, loop_context
         scale const* sc = ratio ? scale_of(plain(m_ratio_chan), dev) : nullptr;
         if (sc) {
             sc->check(ctx.source, v, m_ratio_min_task,
-                      L"Косвенное задание: Минимальное значение ограничения задания" + ctx.suffix,
+                      of_loop(L"Косвенное задание: Минимальное значение ограничения задания", ctx.suffix),
                       ctx.offset + CAUSE_RATIO_MIN_TASK, error_record);
             sc->check(ctx.source, v, m_ratio_max_task,
-                      L"Косвенное задание: Максимальное значение ограничения задания" + ctx.suffix,
+                      of_loop(L"Косвенное задание: Максимальное значение ограничения задания", ctx.suffix),
                       ctx.offset + CAUSE_RATIO_MAX_TASK, error_record);
         }
     }
@@ -766,14 +769,13 @@ void regulator::validate_cgroups(validator& v, loop_context const& ctx, bool ext
         coeff_group const& g = m_cgroup[n];
         unsigned const number = n + 1;
         int const shift = ctx.offset + static_cast<int>(n);
-        // The coefficient names begin with a Latin K or T, as the page labels them.
-        auto named = [number](wchar_t const* coeff) {
-            return (boost::wformat(L"Группа коэффициентов %d: %s") % number % coeff).str();
-        };
+        // The coefficient names begin with a Latin K or T, as the page labels them; the group is the
+        // external loop's when the loop is.
+        std::wstring const group = of_loop((L"Группа коэффициентов " + std::to_wstring(number)).c_str(), ctx.suffix);
+        auto named = [&group](wchar_t const* coeff) { return group + L": " + coeff; };
         KO_RANGE.check(ctx.source, v, g.Ko, named(L"K\u043e"), shift + CAUSE_KO, error_record);
-        v.check(real(g.Ko) != real(0.0f),
-                boost::wformat(L"Группа коэффициентов %d %s: %s") % number % ctx.suffix % L"Ко должно быть не равно нулю",
-                &ctx.source, shift + CAUSE_KO, error_record);
+        v.check(real(g.Ko) != real(0.0f), named(L"Ко должно быть не равно нулю"), &ctx.source, shift + CAUSE_KO,
+                error_record);
         KP_RANGE.check(ctx.source, v, g.Kp, named(L"K\u043f"), shift + CAUSE_KP, error_record);
         TI_RANGE.check(ctx.source, v, g.Ti, named(L"T\u0438"), shift + CAUSE_TI, error_record);
         if (!ext_loop)

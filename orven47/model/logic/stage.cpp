@@ -316,8 +316,7 @@ void stage::do_validate(validator& v) const
             start = stop = true;
     }
     check(v, start, boost::wformat(L"%s событие не задано") % L"Запускающее", 0, warning_record);
-    // The word carries its own space, so this text has two before "событие", as it always has.
-    check(v, stop, boost::wformat(L"%s событие не задано") % L"Останавливающее ", 0, warning_record);
+    check(v, stop, boost::wformat(L"%s событие не задано") % L"Останавливающее", 0, warning_record);
 }
 
 bool controls_stage(msch const& scheme, channel stage)

@@ -35,10 +35,10 @@ void limit_rows(std::ostream& os, Channel const& ch, bool with_time)
         }
         std::wstring suffix;
         if (l.enabled && kind->value == limit_definition::ls)
-            suffix = (text(L" ; за время : %s мин") % ch.speed_down()).str();
+            suffix = (text(L"; за время: %s мин") % ch.speed_down()).str();
         else if (l.enabled && kind->value == limit_definition::hs)
-            suffix = (text(L" ; за время : %s мин") % ch.speed_up()).str();
-        li(os, text(L"%s: %s %s") % kind->tag.caption % value % suffix);
+            suffix = (text(L"; за время: %s мин") % ch.speed_up()).str();
+        li(os, text(L"%s: %s%s") % kind->tag.caption % value % suffix);
     }
     exporter::close_tag(os, "ul");
 }

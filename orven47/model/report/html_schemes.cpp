@@ -39,9 +39,9 @@ void color_rows(std::ostream& os, msch_element const& e)
 {
     color_row(os, L"Цвет", e.cur_color());
     if (e.cur_transparent())
-        p(os, text(L"Фон : %1%") % L"прозрачный");
+        p(os, text(L"Фон: %1%") % L"прозрачный");
     else
-        color_row(os, L"Фон ", e.cur_bgcolor());
+        color_row(os, L"Фон", e.cur_bgcolor());
 }
 
 void font_row(std::ostream& os, msch_element const& e)

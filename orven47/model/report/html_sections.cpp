@@ -70,7 +70,8 @@ std::wstring stored_chan_name(unsigned stored)
 
 std::wstring heading(std::wstring const& name, std::wstring const& pos)
 {
-    return pos.empty() ? name : name + L" \"" + pos + L"\"";
+    std::wstring const quoted = exporter::quoted(pos);
+    return quoted.empty() ? name : name + L" " + quoted;
 }
 
 std::wstring accounting(orven47 const& dev, channel ch)

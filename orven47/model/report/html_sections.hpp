@@ -61,7 +61,7 @@ std::wstring plain(double v);
 std::wstring chan_name(int number);
 // The name of a channel stored as its number plus one, 0 meaning none.
 std::wstring stored_chan_name(unsigned stored);
-// The heading of a group or scheme: its name, and its position text in double quotes after a blank
+// The heading of a group or scheme: its name, and its position text exporter::quoted after a blank
 // when there is one.
 std::wstring heading(std::wstring const& name, std::wstring const& pos);
 // The kinds of accounting the list of the page "Хозучет" keeps for the channel, their captions in list

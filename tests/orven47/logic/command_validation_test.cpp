@@ -153,7 +153,7 @@ TEST_F(command_validation, the_next_command_and_the_cause_channel)
     cmd().set_next_cmd(5);
     cmd().set_cause_type(cmd_cause_type_definition::chanoff);
     cmd().set_cs_chan(AI01_02);
-    expect({{WARN, 2, L" Значение поля \"Следующая команда\" создает бесконечный цикл"},
+    expect({{WARN, 2, L"Значение поля \"Следующая команда\" создает бесконечный цикл"},
             {WARN, 3, L"AI01.02 неактивен"}});
 
     cmd().set_cs_chan(TBL2);
@@ -185,9 +185,9 @@ TEST_F(command_validation, input_actions)
            L"Действие 1: Устанавливаемое число выходит за пределы области значений канала, должно быть в "
            L"диапазоне [0 .. 50]"}}},
         {"set points of a discrete input", [&] { input(inp::limon, DI06_01); },
-         {{WARN, 4, L"Действие 1: Для действия \"Включить уставку\" необходим канал с доступными уставками "}}},
+         {{WARN, 4, L"Действие 1: Для действия \"Включить уставку\" необходим канал с доступными уставками"}}},
         {"set points of an external channel without its own", [&] { input(inp::limoff, EXT_OWN); },
-         {{WARN, 4, L"Действие 1: Для действия \"Отключить уставку\" необходим канал с доступными уставками "}}},
+         {{WARN, 4, L"Действие 1: Для действия \"Отключить уставку\" необходим канал с доступными уставками"}}},
         {"an external channel with its own set points", [&] { input(inp::limoff, EXT_LIM); }, {}},
         {"a discrete channel gives the value", [&] {
              input(inp::limval, AI01_01);

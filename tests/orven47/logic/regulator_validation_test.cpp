@@ -238,9 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
         rule_case{"discrete_variable", false, [](reg r, dev_ref) { r.set_chan(DI06_01); },
                   L"Канал переменной DI06.01 дискретный", 2, ERR},
         rule_case{"dead_zone_over_the_span", false, [](reg r, dev_ref) { r.set_dead_space(100.5f); },
-                  L"Значение Зоны нечувствительности  не должно превышать размах шкалы канала переменной.", 5, ERR},
+                  L"Значение Зоны нечувствительности не должно превышать размах шкалы канала переменной.", 5, ERR},
         rule_case{"negative_dead_zone", false, [](reg r, dev_ref) { r.set_dead_space(-0.5f); },
-                  L"Значение Зоны нечувствительности  не должно превышать размах шкалы канала переменной.", 5, ERR},
+                  L"Значение Зоны нечувствительности не должно превышать размах шкалы канала переменной.", 5, ERR},
         rule_case{"dead_zone_over_an_inverted_span", false,
                   [](reg r, dev_ref d) {
                       analog_input in = dynamic_cast<analog_input const&>(d.inps()[0][0]);
@@ -248,20 +248,20 @@ INSTANTIATE_TEST_SUITE_P(
                       channel(0).set_inp(d, std::make_unique<analog_input>(in));
                       r.set_dead_space(40.5f);
                   },
-                  L"Значение Зоны нечувствительности  не должно превышать размах шкалы канала переменной.", 5, ERR}),
+                  L"Значение Зоны нечувствительности не должно превышать размах шкалы канала переменной.", 5, ERR}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     action_and_setpoint, regulator_rule,
     ::testing::Values(
         rule_case{"umin_range", false, [](reg r, dev_ref) { r.set_Umin(101); },
-                  L"Umin  должно быть в диапазоне [0 .. 100]", 3, ERR},
+                  L"Umin должно быть в диапазоне [0 .. 100]", 3, ERR},
         rule_case{"umax_range", false, [](reg r, dev_ref) { r.set_Umax(101); },
-                  L"Umax  должно быть в диапазоне [0 .. 100]", 4, ERR},
+                  L"Umax должно быть в диапазоне [0 .. 100]", 4, ERR},
         rule_case{"umin_not_below_umax", false, [](reg r, dev_ref) { r.set_Umin(100); },
-                  L"Umin должно быть меньше Umax ", 3, ERR},
+                  L"Umin должно быть меньше Umax", 3, ERR},
         rule_case{"filter_time", false, [](reg r, dev_ref) { r.set_Tf(26); },
-                  L"Время фильтрации  должно быть в диапазоне [0 .. 25]", 6, ERR},
+                  L"Время фильтрации должно быть в диапазоне [0 .. 25]", 6, ERR},
         rule_case{"programmed_setpoint_channel", false,
                   [](reg r, dev_ref) {
                       r.set_schema(sch::prog);
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                       r.set_min_task(0.1f);
                       r.set_max_task(0.10000001f);
                   },
-                  L"Минимальное значение должно быть меньше Максимального значения ограничения задания ", 38, ERR},
+                  L"Минимальное значение должно быть меньше Максимального значения ограничения задания", 38, ERR},
         rule_case{"low_setpoint_limit_in_the_scale", false,
                   [](reg r, dev_ref) {
                       r.set_restrict_task(true);
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                       r.set_ratio_max_task(1.0f);
                   },
                   L"Косвенное задание: Минимальное значение должно быть меньше Максимального значения ограничения "
-                  L"задания ",
+                  L"задания",
                   42, ERR},
         // The second variable is a plain number: 0 is AI01.01 and its scale bounds the limits.
         rule_case{"external_low_limit_in_the_second_variable", false,
@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
         rule_case{"ko_range", false, [](reg r, dev_ref) { r.set_cgroup(0, {-9999.5f, 1.0f, 10.0f, 0.0f}); },
                   L"Группа коэффициентов 1: K\u043e должно быть в диапазоне [-9999 .. 9999]", 8, ERR},
         rule_case{"ko_zero", false, [](reg r, dev_ref) { r.set_cgroup(1, {0.00000004f, 1.0f, 10.0f, 0.0f}); },
-                  L"Группа коэффициентов 2 : \u041a\u043e должно быть не равно нулю", 9, ERR},
+                  L"Группа коэффициентов 2: \u041a\u043e должно быть не равно нулю", 9, ERR},
         rule_case{"kp_range", false, [](reg r, dev_ref) { r.set_cgroup(1, {1.0f, -0.5f, 10.0f, 0.0f}); },
                   L"Группа коэффициентов 2: K\u043f должно быть в диапазоне [0 .. 9999]", 11, ERR},
         rule_case{"ti_range", false, [](reg r, dev_ref) { r.set_cgroup(0, {1.0f, 1.0f, 0.09f, 0.0f}); },
@@ -477,8 +477,8 @@ TEST_F(regulator_validation, a_valve_loop_runs_its_rules_in_order)
     std::vector<finding> const expected{
         {L"Время хода клапана должно быть в диапазоне [1 .. 255]", 32, ERR, &r},
         {L"Переменная не задана", 2, ERR, &r},
-        {L"Umin должно быть меньше Umax ", 3, ERR, &r},
-        {L"Группа коэффициентов 2 : Ко должно быть не равно нулю", 9, ERR, &r},
+        {L"Umin должно быть меньше Umax", 3, ERR, &r},
+        {L"Группа коэффициентов 2: Ко должно быть не равно нулю", 9, ERR, &r},
         {L"Минимальное время должно быть меньше Максимального времени включения", 23, ERR, &r},
         {L"Канал выхода+ DO01.05 неактивен", 25, ERR, &r},
         {L"Выход- не задан", 26, ERR, &r},
@@ -526,13 +526,13 @@ TEST_F(regulator_validation, the_external_loop_is_checked_as_part_of_its_cascade
         {L"Umin должно быть меньше Umax внешнего контура", X + 3, ERR, &cascade},
         {L"Время фильтрации внешнего контура должно быть в диапазоне [0 .. 25]", X + 6, ERR, &cascade},
         {L"Канал функции задания TBL1 не существует", 7, ERR, &ext},
-        {L"Максимальное значение ограничения заданиявнешнего контура должно быть в диапазоне [0 .. 100]", X + 40, ERR,
+        {L"Максимальное значение ограничения задания внешнего контура должно быть в диапазоне [0 .. 100]", X + 40, ERR,
          &cascade},
         {L"Максимальная скорость изменения за секунду должно быть в диапазоне [0.001 .. 99999]", 22, ERR, &ext},
-        {L"Группа коэффициентов 1: Kо должно быть в диапазоне [-9999 .. 9999]", X + 8, ERR, &cascade},
+        {L"Группа коэффициентов 1 внешнего контура: Kо должно быть в диапазоне [-9999 .. 9999]", X + 8, ERR, &cascade},
         {L"Группа коэффициентов 2 внешнего контура: Ко должно быть не равно нулю", X + 9, ERR, &cascade},
-        {L"Группа коэффициентов 2: Kп должно быть в диапазоне [0 .. 9999]", X + 11, ERR, &cascade},
-        {L"Группа коэффициентов 2: Tи должно быть в диапазоне [0.1 .. 999.9]", X + 13, ERR, &cascade},
+        {L"Группа коэффициентов 2 внешнего контура: Kп должно быть в диапазоне [0 .. 9999]", X + 11, ERR, &cascade},
+        {L"Группа коэффициентов 2 внешнего контура: Tи должно быть в диапазоне [0.1 .. 999.9]", X + 13, ERR, &cascade},
     };
     EXPECT_EQ(findings(), expected);
 
@@ -573,10 +573,10 @@ TEST_F(regulator_validation, the_external_loops_ratio_limits_carry_the_suffix)
                   {L"Косвенное задание: Минимальное значение должно быть меньше Максимального значения ограничения "
                    L"задания внешнего контура",
                    X + 42, ERR, &cascade},
-                  {L"Косвенное задание: Минимальное значение ограничения заданиявнешнего контура должно быть в "
+                  {L"Косвенное задание: Минимальное значение ограничения задания внешнего контура должно быть в "
                    L"диапазоне [0 .. 100]",
                    X + 42, ERR, &cascade},
-                  {L"Косвенное задание: Максимальное значение ограничения заданиявнешнего контура должно быть в "
+                  {L"Косвенное задание: Максимальное значение ограничения задания внешнего контура должно быть в "
                    L"диапазоне [0 .. 100]",
                    X + 44, ERR, &cascade}}));
 }
@@ -595,13 +595,13 @@ TEST_F(regulator_validation, a_variable_from_an_external_channel_stops_after_the
     r.set_max_delta(0.0f);
     EXPECT_EQ(texts(),
               (std::vector<std::wstring>{
-                  L"Значение Зоны нечувствительности  не должно превышать размах шкалы канала переменной.",
-                  L"Время фильтрации  должно быть в диапазоне [0 .. 25]",
+                  L"Значение Зоны нечувствительности не должно превышать размах шкалы канала переменной.",
+                  L"Время фильтрации должно быть в диапазоне [0 .. 25]",
                   L"Максимальная скорость изменения за секунду должно быть в диапазоне [0.001 .. 99999]"}));
 
     // A discrete external channel has no scale to hold the dead zone.
     dev.exts()[0].set_type(extern_chan_type_definition::discrete);
-    EXPECT_FALSE(holds(texts(), L"Значение Зоны нечувствительности  не должно превышать размах шкалы канала переменной."));
+    EXPECT_FALSE(holds(texts(), L"Значение Зоны нечувствительности не должно превышать размах шкалы канала переменной."));
     // The last external channel is still external; the first regulator number is not.
     dev.exts()[127].set_enabled(true);
     r.set_chan(728);

@@ -22,7 +22,7 @@ constexpr validator::type_t ERR = validator::record::error;
 constexpr validator::type_t WARN = validator::record::warning;
 
 wchar_t const NO_START[] = L"Запускающее событие не задано";
-wchar_t const NO_STOP[] = L"Останавливающее  событие не задано";
+wchar_t const NO_STOP[] = L"Останавливающее событие не задано";
 
 class stage_validation : public ::testing::Test
 {

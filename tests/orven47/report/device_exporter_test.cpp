@@ -213,7 +213,7 @@ TEST(device_exporter, network_settings_by_the_protocols_of_both_levels)
         L"<p>Адрес устройства в протоколах ОРВБАС: 3</p>",
         L"<p>Адрес устройства в протоколах MODBUS: 247</p>",
         L"<p>TCP/IP адрес контроллера: 10.0.0.7</p>",
-        L"<p>MAC адрес контроллера: 2-0-0-12-34-56</p>",
+        L"<p>MAC адрес контроллера: 02-00-00-12-34-56</p>",
         L"<p>Порядок байт в 32-битных значениях протокола MODBUS: 3-4-1-2 (младшим регистром вперёд)</p>",
     });
     EXPECT_EQ(html(dev, dev.net()), head + lines({
@@ -426,14 +426,14 @@ TEST(device_exporter, analog_inputs_by_their_type)
                                                              L"<p>Поправочный коэффициент n: 7</p>",
                                                              L"<p>Уставки</p>",
                                                              L"<ul>",
-                                                             L"<li>LL: 10 </li>",
-                                                             L"<li>L: отключена </li>",
-                                                             L"<li>LT: отключена </li>",
-                                                             L"<li>HT: отключена </li>",
-                                                             L"<li>H: отключена </li>",
-                                                             L"<li>HH: отключена </li>",
-                                                             L"<li>V-: 5  ; за время : 3 мин</li>",
-                                                             L"<li>V+: отключена </li>",
+                                                             L"<li>LL: 10</li>",
+                                                             L"<li>L: отключена</li>",
+                                                             L"<li>LT: отключена</li>",
+                                                             L"<li>HT: отключена</li>",
+                                                             L"<li>H: отключена</li>",
+                                                             L"<li>HH: отключена</li>",
+                                                             L"<li>V-: 5; за время: 3 мин</li>",
+                                                             L"<li>V+: отключена</li>",
                                                              L"</ul>",
                                                              L"<li>Ручной гистерезис: 1.25%</li>",
                                                              L"<p>Время фильтрации: 4 с</p>",
@@ -614,14 +614,14 @@ TEST(device_exporter, calculated_channels_by_their_source)
                                                              L"</ul>",
                                                              L"<p>Уставки</p>",
                                                              L"<ul>",
-                                                             L"<li>LL: отключена </li>",
-                                                             L"<li>L: отключена </li>",
-                                                             L"<li>LT: отключена </li>",
-                                                             L"<li>HT: отключена </li>",
-                                                             L"<li>H: отключена </li>",
-                                                             L"<li>HH: отключена </li>",
-                                                             L"<li>V-: отключена </li>",
-                                                             L"<li>V+: 200  ; за время : 2 мин</li>",
+                                                             L"<li>LL: отключена</li>",
+                                                             L"<li>L: отключена</li>",
+                                                             L"<li>LT: отключена</li>",
+                                                             L"<li>HT: отключена</li>",
+                                                             L"<li>H: отключена</li>",
+                                                             L"<li>HH: отключена</li>",
+                                                             L"<li>V-: отключена</li>",
+                                                             L"<li>V+: 200; за время: 2 мин</li>",
                                                              L"</ul>",
                                                              L"<p>Формула: AI01.01+AI01.02</p>",
                                                          }));
@@ -1130,11 +1130,11 @@ TEST(device_exporter, a_scheme_with_its_elements_and_colour_swatches)
                                                           L"<p>Количество цифр: 6</p>",
                                                       })
                                                           + L"<p>Цвет: " + swatch(L"#ff0000") + L"</p>\n"
-                                                          + L"<p>Фон : " + swatch(L"#0000ff") + L"</p>\n</div>\n");
+                                                          + L"<p>Фон: " + swatch(L"#0000ff") + L"</p>\n</div>\n");
     // A value the operator sets by hand offers its editing.
     EXPECT_NE(element_rows(written, L"Значение [3]")
                   .find(lines({
-                      L"<p>Фон : прозрачный</p>",
+                      L"<p>Фон: прозрачный</p>",
                       L"<p>Редактировать: да</p>",
                       L"<p>Запретить редактирование вводом значения: да</p>",
                       L"<p>Запретить редактирование кнопками +/-: нет</p>",
