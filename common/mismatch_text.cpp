@@ -4,12 +4,33 @@
 
 namespace {
 
+// The lower-case letter of an upper-case Cyrillic or Latin one; any other character as it is.
+wchar_t lower(wchar_t c)
+{
+    if ((c >= L'А' && c <= L'Я') || (c >= L'A' && c <= L'Z'))
+        return static_cast<wchar_t>(c + 32);
+    if (c == L'Ё')
+        return L'ё';
+    return c;
+}
+
 bool is_plural(std::wstring const& caption)
 {
-    std::wstring const first = caption.substr(0, caption.find(L' '));
+    // The subject is the last part: "Мнемосхемы: картинки" is about the pictures.
+    std::size_t const colon = caption.rfind(L':');
+    std::size_t begin = colon == std::wstring::npos ? 0 : colon + 1;
+    while (begin < caption.size() && caption[begin] == L' ')
+        ++begin;
+    std::size_t end = begin;
+    while (end < caption.size() && caption[end] != L' ' && caption[end] != L',')
+        ++end;
+    std::wstring first;
+    for (std::size_t i = begin; i < end; ++i)
+        first += lower(caption[i]);
     if (first.empty())
         return false;
-    static std::array<wchar_t const*, 2> const PLURALS_IN_A = {L"Права", L"права"};
+    // Plurals whose ending the rules below would take for a singular's.
+    static std::array<wchar_t const*, 4> const PLURALS_IN_A = {L"права", L"цвета", L"названия", L"значения"};
     for (wchar_t const* word : PLURALS_IN_A)
         if (first == word)
             return true;

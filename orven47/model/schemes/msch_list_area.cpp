@@ -11,6 +11,7 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
 
+#include "common/mismatch_text.hpp"
 #include "common/orvbus.hpp"
 #include "common/protocol.hpp"
 #include "common/validator.hpp"
@@ -405,5 +406,5 @@ void msch_list::verify_area(protocol& p, unit const& failing, bool schemes, bool
         compare(expected_faces, controller_faces, faces, msch_face_list::text(),
                 unit_translate("msch_list", QT_TRANSLATE_NOOP("msch_list", "size")));
     if (!first.empty())
-        throw verify_error(failing, first + L" не совпадает");
+        throw verify_error(failing, mismatch_text(first));
 }
