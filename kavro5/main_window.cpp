@@ -689,7 +689,7 @@ bool main_window::apply_edits()
 
 std::wstring main_window::box_title()
 {
-    return res_string(128);
+    return program_box_title();
 }
 
 bool main_window::maybe_save()

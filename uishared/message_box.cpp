@@ -22,7 +22,7 @@ message_box_hook& current_hook()
 std::wstring error_title(unsigned title_id)
 {
     if (!devices::is_kemo_only())
-        return res_string(128);
+        return program_box_title();
     return res_string(title_id == 0xFFFFFFFFu ? 131u : title_id);
 }
 
@@ -158,4 +158,9 @@ std::wstring out_of_memory_text()
 QString get_prog_name()
 {
     return QStringLiteral("Программа конфигурирования");
+}
+
+std::wstring program_box_title()
+{
+    return res_string(128);
 }

@@ -67,6 +67,10 @@ UISHARED_EXPORT std::wstring out_of_memory_text();
 // The program's display name; the main window builds its title from it.
 UISHARED_EXPORT QString get_prog_name();
 
+// The title of the program's boxes that have none of their own to say: the window system would show
+// the executable's name in its place.
+UISHARED_EXPORT std::wstring program_box_title();
+
 // Test hook for all the boxes above (and progress_dlg::confirm).
 //
 // When a hook is set, a box is built completely (icon, title, text, buttons with their final texts, default

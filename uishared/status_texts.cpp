@@ -1,5 +1,12 @@
 #include "uishared/status_texts.hpp"
 
+#include <QLocale>
+
+QString percent_text(double percent)
+{
+    return QLocale().toString(percent, 'f', 1) + QLatin1Char('%');
+}
+
 QString kilobytes_text(std::uint64_t bytes)
 {
     // Tenths below 10, counted in whole bytes so that exact sizes stay exact (1,536 bytes: 15 tenths).
@@ -7,8 +14,7 @@ QString kilobytes_text(std::uint64_t bytes)
     if (tenths < 100) {
         if (tenths % 10 == 0)
             return QString::number(tenths / 10);
-        // Not through the locale: the figure reads the same under any, as the trend memory's does.
-        return QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10);
+        return QString::number(tenths / 10) + QLocale().decimalPoint() + QString::number(tenths % 10);
     }
     return QString::number((bytes + 1023) / 1024);
 }
@@ -23,7 +29,6 @@ status_text picture_memory_status(std::uint64_t used, std::uint64_t available)
 
 status_text free_trend_memory_status(double used_percent)
 {
-    // Not through the locale: the figure reads the same under any.
-    QString const free = QString::asprintf("%0.1f%%", 100.0 - used_percent);
+    QString const free = percent_text(100.0 - used_percent);
     return {QStringLiteral("Тренды: свободно %1").arg(free), QStringLiteral("Свободно памяти трендов %1").arg(free)};
 }

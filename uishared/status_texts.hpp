@@ -16,8 +16,13 @@ struct status_text
     QString detail;
 };
 
-// A memory size in kilobytes as the user reads it: a whole number, or one decimal below 10 ("1.5").
-// Rounded up, so that memory in use never shows as less than it is (one byte reads "0.1").
+// A share of memory in per cent with one decimal, as the program shows its numbers: with the default
+// locale's decimal point ("87,5%" in Russian).
+UISHARED_EXPORT QString percent_text(double percent);
+
+// A memory size in kilobytes as the user reads it: a whole number, or one decimal below 10 with the
+// default locale's decimal point ("1,5" in Russian). Rounded up, so that memory in use never shows as
+// less than it is (one byte reads "0,1").
 UISHARED_EXPORT QString kilobytes_text(std::uint64_t bytes);
 
 // The scheme pictures' memory: used and available, in bytes.

@@ -92,10 +92,10 @@ TEST_F(start_test, one_module_and_no_argument_make_a_new_configuration_without_a
     };
     EXPECT_EQ(field("filter_disabled"), QStringLiteral("Каналы: все"));
     EXPECT_EQ(detail("filter_disabled"), QStringLiteral("Скрывать каналы: нет"));
-    EXPECT_EQ(field("trd_mem"), QStringLiteral("Тренды: свободно 87.5%"));
-    EXPECT_EQ(detail("trd_mem"), QStringLiteral("Свободно памяти трендов 87.5%"));
-    EXPECT_EQ(field("msch_size"), QStringLiteral("Подложки: 1.5 из 1024 Кбайт"));
-    EXPECT_EQ(detail("msch_size"), QStringLiteral("Память подложек мнемосхем: занято 1.5 Кбайт из 1024"));
+    EXPECT_EQ(field("trd_mem"), QStringLiteral("Тренды: свободно 87,5%"));
+    EXPECT_EQ(detail("trd_mem"), QStringLiteral("Свободно памяти трендов 87,5%"));
+    EXPECT_EQ(field("msch_size"), QStringLiteral("Подложки: 1,5 из 1024 Кбайт"));
+    EXPECT_EQ(detail("msch_size"), QStringLiteral("Память подложек мнемосхем: занято 1,5 Кбайт из 1024"));
     EXPECT_EQ(field("address"), QString());
     EXPECT_EQ(field("el_limit"), QString());
     EXPECT_FALSE(field("protocol").isEmpty());

@@ -244,7 +244,8 @@ TEST(status_bar, a_new_wrapper_for_the_same_bar_keeps_its_fields_when_the_earlie
     EXPECT_TRUE(later->isVisible());
 }
 
-// Kilobytes as a user reads them, the same on every page: whole, one decimal below 10, rounded up.
+// Kilobytes as a user reads them, the same on every page: whole, one decimal below 10, rounded up,
+// with the decimal comma as every other number the program shows (the tests run in Russian).
 TEST(status_texts, picture_memory_in_plain_kilobytes)
 {
     struct
@@ -252,7 +253,7 @@ TEST(status_texts, picture_memory_in_plain_kilobytes)
         std::uint64_t bytes;
         char const* shown;
     } const cases[] = {
-        {0, "0"},         {1, "0.1"},          {1024, "1"},        {1536, "1.5"},
+        {0, "0"},         {1, "0,1"},          {1024, "1"},        {1536, "1,5"},
         {10188, "10"},    {10240, "10"},       {10241, "11"},      {1048576, "1024"},
         {2088960, "2040"}, {2097152, "2048"},
     };
@@ -260,8 +261,12 @@ TEST(status_texts, picture_memory_in_plain_kilobytes)
         EXPECT_EQ(kilobytes_text(c.bytes), QLatin1String(c.shown)) << c.bytes;
 
     status_text const memory = picture_memory_status(1536, 2097152);
-    EXPECT_EQ(memory.text, QStringLiteral("Подложки: 1.5 из 2048 Кбайт"));
-    EXPECT_EQ(memory.detail, QStringLiteral("Память подложек мнемосхем: занято 1.5 Кбайт из 2048"));
+    EXPECT_EQ(memory.text, QStringLiteral("Подложки: 1,5 из 2048 Кбайт"));
+    EXPECT_EQ(memory.detail, QStringLiteral("Память подложек мнемосхем: занято 1,5 Кбайт из 2048"));
+
+    status_text const trends = free_trend_memory_status(12.5);
+    EXPECT_EQ(trends.text, QStringLiteral("Тренды: свободно 87,5%"));
+    EXPECT_EQ(trends.detail, QStringLiteral("Свободно памяти трендов 87,5%"));
 }
 
 TEST(status_bar, wrapper_goes_and_takes_its_widgets_out_of_the_bar)

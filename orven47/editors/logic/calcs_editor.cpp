@@ -21,6 +21,7 @@
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
+#include "uishared/status_texts.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QFile>
@@ -741,8 +742,7 @@ void calcs_editor::update_fml_memory()
     auto const used = static_cast<float>(std::max<std::size_t>(size, formula.pack(version).size()));
     // Up to the next tenth of a percent.
     float const percent = std::ceil(used * 1000.0f / calc_formula::MAX_SYMBOLS_COUNT) / 1000.0f * 100.0f;
-    // A point whatever the locale: QString::number never localises.
-    ui->memory_state->setText(QStringLiteral("Использовано памяти формулы: %1%").arg(QString::number(percent, 'f', 1)));
+    ui->memory_state->setText(QStringLiteral("Использовано памяти формулы: ") + percent_text(percent));
 }
 
 void calcs_editor::show_fml_descr()

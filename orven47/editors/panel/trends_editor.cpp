@@ -42,12 +42,6 @@ constexpr int NAME_LINES = 2;
 constexpr int NAME_LINE_SIZE = 10;
 constexpr double LIMIT = 9999999;
 
-QString percent(double value)
-{
-    // Not through the locale: the figure reads the same under any.
-    return QString::asprintf(" %0.1f%%", value);
-}
-
 // A scale end as the limits fields show one copied from a channel.
 QString limit_text(basic_real<float, 7> const& value)
 {
@@ -171,7 +165,7 @@ void trends_editor::update_ctrls()
 
 void trends_editor::show_memory(double total)
 {
-    ui->trends_mem->setText(QStringLiteral("Использовано памяти трендов") + percent(total));
+    ui->trends_mem->setText(QStringLiteral("Использовано памяти трендов ") + percent_text(total));
     // The main window registers the field; without it only the page's own label shows the figure.
     status_text const free = free_trend_memory_status(total);
     set_status_text(get_status_bar().find("trd_mem"), free.text, free.detail);

@@ -111,9 +111,7 @@ library_dlg::~library_dlg() = default;
 
 void library_dlg::tell(QString const& text)
 {
-    QMessageBox box;
-    box.setText(text);
-    box.setStandardButtons(QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdWString(program_box_title()), text, QMessageBox::Ok);
     exec_message_box(box);
 }
 

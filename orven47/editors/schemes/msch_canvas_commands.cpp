@@ -128,10 +128,12 @@ std::size_t msch_canvas::elements_in_use() const
 
 void msch_canvas::show_limit_message()
 {
-    QMessageBox box;
-    box.setText(QString::fromStdWString(
-        (boost::wformat(unit_translate("msch_canvas", "Mnemo max elements count %d exceeded.")) % GROUP_LIMIT).str()));
-    box.setStandardButtons(QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdWString(program_box_title()),
+                    QString::fromStdWString(
+                        (boost::wformat(unit_translate("msch_canvas", "Mnemo max elements count %d exceeded."))
+                         % GROUP_LIMIT)
+                            .str()),
+                    QMessageBox::Ok);
     exec_message_box(box);
 }
 
@@ -506,8 +508,8 @@ namespace {
 // reason, when given, says why below the message.
 void warn_unloadable(QString const& reason = QString())
 {
-    QMessageBox box(QMessageBox::Warning, msch_canvas::tr("Message"), msch_canvas::tr("Can't load image"),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, QString::fromStdWString(program_box_title()),
+                    msch_canvas::tr("Can't load image"), QMessageBox::Ok);
     box.setInformativeText(reason);
     exec_message_box(box);
 }

@@ -47,7 +47,8 @@ public:
 
     // The texts beside an item of a rights area (a rights_area code; index: the scheme or group in
     // its area, ignored by the areas of one right) that name the enabled users holding a right for
-    // it, each as "Пользователь N; ". A scheme or group kind the configuration holds none of, an
+    // it, each by its name as the users list shows it ("Пользователь 1 - Оператор", rig::full_name),
+    // separated by "; ". A scheme or group kind the configuration holds none of, an
     // index past the area's rights (a pop-up window's number in the scheme area) and the areas
     // from calibration on have no users.
     //

@@ -108,8 +108,12 @@ std::wstring rig_list::rights_users(orven47 const& dev, int area, int index, int
         bool wanted = false;
         for (int l : {level1, level2, level3, level4})
             wanted = wanted || (l != 0 && l == value);
-        if (wanted)
-            text += (boost::wformat(L"Пользователь %d") % (i + 1)).str() + L"; ";
+        if (!wanted)
+            continue;
+        // Without the blanks a name read from a controller's fixed-width field ends in.
+        std::wstring name = user.full_name();
+        name.erase(name.find_last_not_of(L' ') + 1);
+        text += (text.empty() ? L"" : L"; ") + name;
     }
     return text.empty() ? NO_TEXT : text;
 }

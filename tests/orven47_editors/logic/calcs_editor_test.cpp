@@ -414,11 +414,11 @@ TEST_F(calcs_editor_test, the_formula_status_and_gauge_follow_the_text)
     };
     QString const eighty_ones = QStringLiteral("1+").repeated(79) + QStringLiteral("1");
     for (status_case const& c : {
-             status_case{QString(), q(L"Нет формулы"), QStringLiteral("0.0%")},
-             // A constant takes 5 bytes when evaluated: 5 of 159 is 3.14%, shown up to 3.2%.
-             status_case{QStringLiteral("1"), q(L"Формула верна"), QStringLiteral("3.2%")},
+             status_case{QString(), q(L"Нет формулы"), QStringLiteral("0,0%")},
+             // A constant takes 5 bytes when evaluated: 5 of 159 is 3.14%, shown up to 3,2%.
+             status_case{QStringLiteral("1"), q(L"Формула верна"), QStringLiteral("3,2%")},
              // 80 constants and 79 operators: 479 bytes.
-             status_case{eighty_ones, q(L"Длина формулы превышена"), QStringLiteral("301.3%")},
+             status_case{eighty_ones, q(L"Длина формулы превышена"), QStringLiteral("301,3%")},
          }) {
         formula()->setPlainText(c.text);
         EXPECT_EQ(w<QLabel>("formula_state")->text(), c.state) << c.text.left(10).toStdString();
@@ -426,7 +426,7 @@ TEST_F(calcs_editor_test, the_formula_status_and_gauge_follow_the_text)
     }
     formula()->setPlainText(QStringLiteral("1 Q"));
     EXPECT_EQ(w<QLabel>("formula_state")->text(),
-              q(L"Ошибка в формуле : ожидается знак действия (+, -, *, /) или конец формулы на символе 3 «Q»"));
+              q(L"Ошибка в формуле: ожидается знак действия (+, -, *, /) или конец формулы на символе 3 «Q»"));
 }
 
 TEST_F(calcs_editor_test, look_alike_cyrillic_letters_turn_latin_where_they_are_typed)

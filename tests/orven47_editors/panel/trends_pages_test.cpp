@@ -399,8 +399,10 @@ TEST_F(trends_page, lists_the_trends_in_use_with_names_bold_state_and_the_memory
     EXPECT_EQ(w<QComboBox>("count")->currentText(), QStringLiteral("48"));
 
     double const total = pages->dev().trends().total_memory_used();
-    EXPECT_EQ(w<QLabel>("trends_mem")->text(), QStringLiteral("Использовано памяти трендов") + QString::asprintf(" %0.1f%%", total));
-    EXPECT_EQ(free_memory(), QStringLiteral("Тренды: свободно") + QString::asprintf(" %0.1f%%", 100 - total));
+    // With the decimal comma, as the program shows its numbers.
+    EXPECT_EQ(w<QLabel>("trends_mem")->text(),
+              QStringLiteral("Использовано памяти трендов ") + QString::asprintf("%0.1f%%", total).replace('.', ','));
+    EXPECT_EQ(free_memory(), QStringLiteral("Тренды: свободно ") + QString::asprintf("%0.1f%%", 100 - total).replace('.', ','));
 
     // The first trend in its fields.
     EXPECT_TRUE(w<QGroupBox>("enabled")->isChecked());
@@ -421,8 +423,8 @@ TEST_F(trends_page, a_new_configuration_takes_a_third_of_a_percent)
     enter();
     ASSERT_EQ(list->count(), 24);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Тренд 1 - Тренд 1"));
-    EXPECT_EQ(w<QLabel>("trends_mem")->text(), QStringLiteral("Использовано памяти трендов 0.3%"));
-    EXPECT_EQ(free_memory(), QStringLiteral("Тренды: свободно 99.7%"));
+    EXPECT_EQ(w<QLabel>("trends_mem")->text(), QStringLiteral("Использовано памяти трендов 0,3%"));
+    EXPECT_EQ(free_memory(), QStringLiteral("Тренды: свободно 99,7%"));
     EXPECT_EQ(w<QComboBox>("period")->currentText(), QStringLiteral("60 с"));
     EXPECT_EQ(w<QComboBox>("algo")->currentText(), QStringLiteral("Текущее"));
 }
@@ -497,7 +499,7 @@ TEST_F(trends_page, a_period_or_length_beyond_the_memory_is_refused_and_only_tho
         trends[i].set_length(trend::length_type(trend_length_definition::y1));
     }
     enter();
-    EXPECT_EQ(w<QLabel>("trends_mem")->text(), QStringLiteral("Использовано памяти трендов 97.1%"));
+    EXPECT_EQ(w<QLabel>("trends_mem")->text(), QStringLiteral("Использовано памяти трендов 97,1%"));
 
     // The seventeenth, stepped through with the keys: a year at 60 s fits, and so do the periods down to
     // 2 s; 1 s would not.

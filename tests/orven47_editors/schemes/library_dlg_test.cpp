@@ -192,7 +192,7 @@ TEST_F(library_dlg_test, refusals_name_the_file_and_the_other_files_go_on)
                                         .arg(broken.fileName()),
                                     "File wide.png already in list."}));
     for (auto const& b : boxes.boxes) {
-        EXPECT_EQ(b.title, QString());
+        EXPECT_EQ(b.title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
         EXPECT_EQ(b.icon, QMessageBox::NoIcon);
     }
 }

@@ -183,7 +183,7 @@ TEST_F(msch_commands_test, a_full_group_refuses_drop_paste_and_duplicate_and_cha
     ASSERT_EQ(boxes.boxes.size(), 3u);
     for (auto const& b : boxes.boxes) {
         EXPECT_EQ(b.text, QStringLiteral("Mnemo max elements count 800 exceeded."));
-        EXPECT_EQ(b.title, QString());
+        EXPECT_EQ(b.title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
         EXPECT_EQ(b.icon, QMessageBox::NoIcon);
     }
 
@@ -722,7 +722,7 @@ TEST_F(background_test, an_undecodable_picture_warns_and_keeps_the_scheme)
     ASSERT_EQ(boxes.boxes.size(), 2u);
     for (auto const& b : boxes.boxes) {
         EXPECT_EQ(b.icon, QMessageBox::Warning);
-        EXPECT_EQ(b.title, QStringLiteral("Message"));
+        EXPECT_EQ(b.title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
         EXPECT_EQ(b.text, QStringLiteral("Can't load image"));
         EXPECT_EQ(b.buttons, QMessageBox::Ok);
     }

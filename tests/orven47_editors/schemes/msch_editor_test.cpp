@@ -1079,7 +1079,7 @@ TEST_F(msch_editor_test, the_status_bar_counts_elements_of_schemes_and_windows_a
         std::size_t picture;
         char const* memory;
     } const cases[] = {
-        {750, 0, "black", 1536, "1.5"},
+        {750, 0, "black", 1536, "1,5"},
         {800, 800, "black", 1048576, "1024"},
         {801, 0, "red", 0, "0"},
         {799, 801, "black", 0, "0"},
