@@ -101,7 +101,8 @@ bool warn_outside(validator& v, channel ch, unit const& owner, std::wstring cons
 // about it ("Формула: ") or being none.
 bool names_reference(std::wstring const& prefix)
 {
-    return !prefix.empty() && prefix.compare(prefix.size() - std::min<std::size_t>(prefix.size(), 2), 2, L": ") != 0;
+    std::size_t const n = prefix.size();
+    return n > 0 && prefix.compare(n - std::min<std::size_t>(n, 2), 2, L": ") != 0;
 }
 
 } // namespace
@@ -499,9 +500,10 @@ bool check_limits(Carrier const& carrier, unit const& owner, validator& v, int c
 
 std::wstring channel::missing_text(std::wstring const& prefix) const
 {
-    if (in(0, END))
+    if (is_numbered())
         return prefix + global_name() + L" не существует";
-    std::wstring const words = is_valid() ? L"с номером " + std::to_wstring(m_number) + L" не существует" : L"не задан";
+    std::wstring const words
+        = is_valid() ? L"с номером " + std::to_wstring(m_number) + L" не существует" : std::wstring(L"не задан");
     if (names_reference(prefix))
         return prefix + words;
     return prefix + (prefix.empty() ? L"Канал " : L"канал ") + words;
@@ -565,7 +567,7 @@ bool check_channel_ref(validator& v, channel ch, unit const& owner, std::wstring
         return check_stage_ref(v, ch, owner, what, cause);
     if (ch.is_command())
         return check_command_ref(v, ch, owner, what, cause);
-    if (ch.number() >= channel::END || ch.number() < 0)
+    if (!ch.is_numbered())
         return warn_outside(v, ch, owner, what, cause);
     return warn(v, owner, cause, VALIDATOR_TEXT("%s is unknown: %s") % what % ch.name(device_of(v)));
 }
@@ -575,15 +577,16 @@ bool check_input_ref(validator& v, channel ch, unit const& owner, std::wstring c
     if (!ch.is_valid())
         return warn_empty(v, owner, what, cause);
     orven47 const& dev = device_of(v);
-    if (ch.number() >= channel::END || ch.number() < 0)
+    if (!ch.is_numbered())
         return warn_outside(v, ch, owner, what, cause);
     if (ch.is_channel()) {
         if (!ch.is_exists(dev))
             return add_record(v, owner, cause, VALIDATOR_TEXT("%s %s not found") % what % ch.text(),
-                          validator::record::error);
+                              validator::record::error);
         if (ch.inp(dev) && !ch.is_eq_type(dev))
-            return add_record(v, owner, cause, boost::wformat(L"%s %s не соответствует тип модуля канала") % what % ch.text(),
-                          validator::record::error);
+            return add_record(v, owner, cause,
+                              boost::wformat(L"%s %s не соответствует тип модуля канала") % what % ch.text(),
+                              validator::record::error);
     }
     bool const enabled = ch.is_enabled(dev);
     if (!enabled)
@@ -596,7 +599,7 @@ bool check_regulator_ref(validator& v, channel ch, unit const& owner, std::wstri
     if (!ch.is_valid())
         return warn_empty(v, owner, what, cause);
     orven47 const& dev = device_of(v);
-    if (ch.number() >= channel::END || ch.number() < 0)
+    if (!ch.is_numbered())
         return warn_outside(v, ch, owner, what, cause);
     if (!ch.is_control())
         return warn(v, owner, cause, VALIDATOR_TEXT("%s %s not found") % what % ch.name(dev));

@@ -119,6 +119,9 @@ public:
 
     int number() const { return m_number; }
     bool is_valid() const { return m_number != INVALID; }
+    // A number of the numbering below (0-1373), whatever the device holds at it; the empty reference
+    // and any other number name nothing.
+    bool is_numbered() const { return in(0, END); }
     explicit operator bool() const { return is_valid(); }
     friend bool operator==(channel const& a, channel const& b) { return a.m_number == b.m_number; }
     friend bool operator!=(channel const& a, channel const& b) { return a.m_number != b.m_number; }
@@ -233,8 +236,9 @@ private:
 
 // Checks of a channel reference by scheme elements, state groups and statistics. All records are
 // warnings with owner as source and the given cause, except a channel that does not exist or whose
-// input does not fit its range (errors); what names the reference in the texts. Each returns whether
-// the reference is good.
+// input does not fit its range (errors); what names the reference in the texts (a text without it
+// begins with its own words, capitalised), and a number outside the numbering is said as such
+// (missing_text). Each returns whether the reference is good.
 bool check_channel_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause);
 bool check_input_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause);
 bool check_regulator_ref(validator& v, channel ch, unit const& owner, std::wstring const& what, int cause);

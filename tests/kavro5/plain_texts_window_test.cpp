@@ -8,6 +8,7 @@
 
 #include "sim/orven_sim.hpp"
 #include "sim/sim_connection.hpp"
+#include "support/full_config.hpp"
 #include "support/picture_bomb.hpp"
 
 #include "orven47/model/comm/net_params.hpp"
@@ -18,6 +19,7 @@
 #include "common/orvbus.hpp"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +29,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
+
+#include <set>
 
 namespace {
 
@@ -342,4 +346,44 @@ TEST_F(plain_texts_window, the_scheme_page_shows_its_memory_with_the_decimal_com
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("rigs"))->text(),
               QStringLiteral("Просмотр: Пользователь 1 - Оператор; Пользователь 3"));
+}
+
+// The largest configuration with its references broken every way there is: no finding names nothing
+// by "нет", begins or ends with a blank or a colon, or puts a blank before a colon.
+TEST_F(plain_texts_window, the_findings_of_the_largest_configuration_with_broken_references_read_whole)
+{
+    orven47 full = full_config();
+    full.trends()[0].set_chan(1374);
+    full.trends()[1].set_chan(static_cast<unsigned>(channel::INVALID));
+    full.nets()[0].set_value(channel::END + 1);
+    full.ups()[0].set_value(channel::END + 1);
+    full.stat()[0].chan = channel();
+    full.stat()[1].chan = channel(1400);
+    full.ifaces().states()[0][0] = 2000;
+    // The calculated and external channels, commands, stages and regulators gone.
+    s11n::storage whole(nullptr, L"kavro", L"");
+    full.save(whole);
+    s11n::storage broken(nullptr, L"kavro", L"");
+    for (s11n::storage const& node : whole) {
+        static std::set<std::wstring> const gone = {L"calcs", L"extern_chans", L"commands", L"cycle", L"regulators"};
+        if (!gone.count(node.name()))
+            broken.put_child(node.name()) = node;
+    }
+    orven47 reloaded;
+    reloaded.load(broken);
+    ASSERT_NO_FATAL_FAILURE(open(reloaded));
+
+    QStringList const found = findings_of({QString()});
+    ASSERT_GT(found.size(), 100);
+    QRegularExpression const stray(QStringLiteral("(^\\s|\\s$|^:|:$| :|нет не существует|нет not found)"));
+    int outside = 0;
+    for (QString const& finding : found) {
+        // "source: text", each part read on its own.
+        int const colon = finding.indexOf(QStringLiteral(": "));
+        ASSERT_GT(colon, 0) << finding.toStdString();
+        for (QString const& part : {finding.left(colon), finding.mid(colon + 2)})
+            EXPECT_FALSE(stray.match(part).hasMatch()) << finding.toStdString();
+        outside += finding.contains(QStringLiteral("с номером"));
+    }
+    EXPECT_GE(outside, 5);
 }

@@ -152,7 +152,7 @@ void statistica::do_validate(validator& v) const
         std::wstring const what = (VALIDATOR_TEXT("Stat channel %d:") % (b + 1)).str();
         check_input_ref(v, it.chan, *this, what, cause);
         // A number outside the numbering names no channel to say more of.
-        if (it.chan.number() < 0 || it.chan.number() >= channel::END)
+        if (!it.chan.is_numbered())
             continue;
         if (it.kind == stat_definition::no)
             v.check(false, VALIDATOR_TEXT("Stat channel %s is not set type") % it.chan.global_name(), this, cause,

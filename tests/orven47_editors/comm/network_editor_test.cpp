@@ -174,7 +174,7 @@ TEST_F(network_page, edits_reach_the_network_settings_when_the_page_is_left)
     EXPECT_EQ(net.master().tcp_host(), ip("10.20.30.40"));
     EXPECT_EQ(net.tcp_mask(), ip("255.255.0.0"));
     EXPECT_EQ(net.tcp_gate(), ip("10.20.0.1"));
-    EXPECT_EQ(net.mac_addr().str(), L"2-1A-2B-30-40-50");
+    EXPECT_EQ(net.mac_addr().str(), L"02-1A-2B-30-40-50");
     EXPECT_EQ(net.master().byteorder(), protocol_byteorder_definition::cdab);
     EXPECT_TRUE(net.is_use_sntp());
     EXPECT_EQ(net.sntp_ip(), ip("10.20.0.2"));
