@@ -50,6 +50,8 @@ constexpr std::size_t LIM_TYPE = 42;       // bits 0-2
 constexpr std::size_t BUTT = 43;
 constexpr std::size_t ON_TEXT = 44;
 constexpr std::size_t OFF_TEXT = 50;
+// The end of the discrete channel's fields: the set points from HT on lie beyond them.
+constexpr std::size_t DISCRETE_END = 56;
 
 constexpr unsigned MIN_SPEED = 1;
 constexpr unsigned MAX_SPEED = 60;
@@ -259,26 +261,33 @@ void extern_chan::unpack(void const* buffer, unsigned size)
         m_modbus->set_dsc(is_dsc());
     }
     m_precision = precision_type(static_cast<std::int32_t>(r.get_bits(PRECISION, 5, 3)));
-    m_sc.low = r.get_float(LOW);
-    m_sc.high = r.get_float(HIGH);
     m_m = r.get_i8(M);
     m_n = r.get_i8(N);
     for (unsigned i = 0; i < LIMIT_COUNT; ++i) {
         limit& lim = m_limits[i];
         lim.enabled = r.get_bit(LIMITS_ENABLED, i);
         lim.edit = r.get_bit(LIMITS_EDIT, i);
-        lim.value = r.get_float(LIMIT_VALUES + 4 * i);
+        if (LIMIT_VALUES + 4 * i >= DISCRETE_END)
+            lim.value = r.get_float(LIMIT_VALUES + 4 * i);
     }
     m_hyster = r.get_bit(HYSTER, 7);
     m_hyster_value = from_tenths(r.get_bits(HYSTER, 0, 7));
     m_del_on = from_tenths(r.get_u8(DEL_ON));
     m_del_off = from_tenths(r.get_u8(DEL_OFF));
+    // Bytes 36-55 hold the scale and the first three set points of an analog channel and the texts,
+    // the set-point kind and the button of a discrete one: each kind reads its own, and what the
+    // other kind keeps there stays as it is.
     if (is_dsc()) {
         set_lim_str(r.get_text(LIM_STR, TEXT_WIDTH));
         set_on_text(r.get_text(ON_TEXT, TEXT_WIDTH));
         set_off_text(r.get_text(OFF_TEXT, TEXT_WIDTH));
         m_lim_type = limit_kind(static_cast<std::int32_t>(r.get_bits(LIM_TYPE, 0, 3)));
         m_butt = ack_type(static_cast<std::int32_t>(r.get_bits(BUTT, 0, 4)));
+    } else {
+        m_sc.low = r.get_float(LOW);
+        m_sc.high = r.get_float(HIGH);
+        for (unsigned i = 0; LIMIT_VALUES + 4 * i < DISCRETE_END; ++i)
+            m_limits[i].value = r.get_float(LIMIT_VALUES + 4 * i);
     }
     m_zero_value = r.get_float(ZERO_VALUE);
     m_speed_down = r.get_u8(SPEED_DOWN) + 1u;

@@ -184,7 +184,10 @@ public:
     protocol_type reached_by(orven47 const& dev) const;
 
     // Encodes the record into size bytes zero-filled by the caller (RECORD_SIZE), or decodes it.
-    // Fields that do not fit their bytes keep their low bits; validation reports them.
+    // Fields that do not fit their bytes keep their low bits; validation reports them. Decoding leaves
+    // what the record does not hold for the channel's kind as it is: the comment, the statistic, and
+    // where the texts of a discrete channel lie, the scale and the first three set points (of an analog
+    // channel, the texts, the set-point kind and the button). The mapping's kind follows the type read.
     void pack(void* buffer, unsigned size) const;
     void unpack(void const* buffer, unsigned size);
 

@@ -45,10 +45,10 @@ public:
 protected:
     void do_read(protocol& p) override;
     void do_write(protocol& p) const override;
-    // The first channel, enabled here or in the controller, that differs from the controller's record
-    // ends the verification. What is compared is what the record holds on both sides, so a value the
-    // record keeps coarser (a delay in tenths, a text cut to its field) never fails a verification
-    // right after a write.
+    // The first channel, enabled here or in the controller, whose record differs from the controller's
+    // ends the verification. Every field the record holds takes part, as the record holds it, so a value
+    // the record keeps coarser (a delay in tenths, a text cut to its field) never fails a verification
+    // right after a write; what the record does not hold takes none.
     void do_verify(protocol& p) const override;
     void do_save(s11n::storage& node) const override;
     void do_load(s11n::storage const& node) override;

@@ -211,15 +211,43 @@ TEST(extern_chan, a_discrete_record_lays_its_texts_over_the_scale)
     EXPECT_EQ(ht, 7.0f);
     EXPECT_EQ(hs, 9.0f);
 
+    // Read into a new channel, what the record does not hold is as a new channel has it: the scale
+    // and the first three set points under the texts.
     extern_chan back;
     back.unpack(r.data(), SIZE);
-    EXPECT_EQ(back, c);
     EXPECT_EQ(back.butt(), ack_type_definition::kn8);
     EXPECT_EQ(back.lim_type(), ldef::hh);
     EXPECT_EQ(back.on_text(), L"ВКЛ");
+    EXPECT_EQ(back.off_text(), L"ОТКЛ");
+    EXPECT_EQ(back.lim_str(), L"1,5");
+    EXPECT_EQ(back.sc(), scale(0.0f, 100.0f));
+    EXPECT_EQ(back.lim(ldef::ll), limit());
+    EXPECT_EQ(back.lim(ldef::lt), limit());
+    EXPECT_EQ(back.lim(ldef::ht), limit(true, 7.0f, false));
     EXPECT_TRUE(back.modbus()->is_dsc());
-    // The scale comes back as whatever the overlaid bytes hold; a discrete channel ignores it.
-    EXPECT_NE(back.sc(), c.sc());
+    EXPECT_EQ(back, c);
+    // Read into a channel that holds them, it keeps them.
+    extern_chan kept = c;
+    kept.set_sc(scale(-5.0f, 5.0f));
+    kept.set_lim(ldef::l, limit(true, -1.0f, true));
+    kept.set_on_text(L"старый");
+    kept.unpack(r.data(), SIZE);
+    EXPECT_EQ(kept.sc(), scale(-5.0f, 5.0f));
+    // The set point's flags are in the record, its value not.
+    EXPECT_EQ(kept.lim(ldef::l), limit(false, -1.0f, false));
+    EXPECT_EQ(kept.on_text(), L"ВКЛ");
+
+    // An analog channel's record holds no texts: they stay, and its scale is read.
+    extern_chan analog = analog_channel();
+    bytes const a = packed(analog);
+    extern_chan over = c;
+    over.unpack(a.data(), SIZE);
+    EXPECT_FALSE(over.is_dsc());
+    EXPECT_EQ(over.sc(), analog.sc());
+    EXPECT_EQ(over.lim(ldef::ll), analog.lim(ldef::ll));
+    EXPECT_EQ(over.on_text(), L"ВКЛ");
+    EXPECT_EQ(over.butt(), ack_type_definition::kn8);
+    EXPECT_FALSE(over.modbus()->is_dsc());
 
     // A button code the table lacks is no button.
     bytes odd = r;
@@ -425,6 +453,42 @@ TEST_F(extern_chans_exchange, verification_compares_what_the_records_hold)
     set.write(p);
     p.memory[BLOCK + 6 * SIZE + 27] = 1;
     EXPECT_EQ(verify_failure(set, p).text, L"Внешний канал В007 не совпадает");
+
+    // Every field the record holds takes part, those the channel's kind makes no use of too: a
+    // read-back would differ from the configuration in them.
+    struct held_case
+    {
+        char const* what;
+        unsigned channel;
+        std::size_t byte;
+        unsigned char value;
+    };
+    held_case const held[] = {
+        {"precision", 0, 81, 5 << 5},
+        {"inversion of an analog input", 0, 91, 0x09},
+        {"rise time of a channel with the device's trips", 0, 83, 7},
+        {"correction of a discrete channel", 1, 88, 4},
+        {"set point V+ of a discrete channel", 1, 74, 0x40},
+    };
+    p.memory[BLOCK + 6 * SIZE + 27] = 0;
+    set[0].set_self_lim(false);
+    for (held_case const& c : held) {
+        SCOPED_TRACE(c.what);
+        set.write(p);
+        ASSERT_NO_THROW(set.verify(p));
+        p.memory[BLOCK + c.channel * SIZE + c.byte] = c.value;
+        EXPECT_EQ(verify_failure(set, p).text, extern_chan::name(c.channel) + L" не совпадает");
+    }
+    // What the record does not hold takes none: the comment, the statistic, and the scale of a
+    // discrete channel, under its texts.
+    set.write(p);
+    extern_chans other = set;
+    other[0].set_comment(L"другое");
+    other[0].set_stat(stat_definition::sumh);
+    other[1].set_sc(scale(-7.0f, 7.0f));
+    other[1].set_lim(ldef::lt, limit(false, 3.0f, false));
+    EXPECT_NO_THROW(other.verify(p));
+    set.write(p);
 
     // A configuration read from a controller that holds a NaN verifies against it.
     p.memory[BLOCK + 6 * SIZE + 27] = 0;
