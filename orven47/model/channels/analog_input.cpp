@@ -29,6 +29,8 @@ constexpr std::size_t OVERSIZE = 93;  // bits 0-3 low tolerance, 4-7 high, tenth
 // The part of the scaled bytes that a discrete side takes over.
 constexpr std::size_t DSC_FIELDS = 36;
 constexpr std::size_t DSC_FIELDS_SIZE = 20;
+// The set points whose values lie in the discrete side's fields: LL, L and LT.
+constexpr unsigned OVERLAID_LIMITS = 3;
 
 // Below absolute zero no temperature sensor reads.
 constexpr float ABSOLUTE_ZERO = -273.15f;
@@ -543,8 +545,21 @@ void analog_input::do_pack(void* data, unsigned size) const
 
 void analog_input::do_unpack(void const* data, unsigned size)
 {
-    scaled_input::do_unpack(data, size);
     const_record const r(static_cast<unsigned char const*>(data), size);
+    // A discrete side's record lies over the input's delays and self-disconnection, the byte of its
+    // out-of-scale reaction, its scale and its first three set points: the record holds the side's
+    // there, and the input's own stay as they are.
+    bool const discrete = r.get_bit(OPTIONS, 1);
+    float const own_del_on = del_on();
+    float const own_del_off = del_off();
+    bool const own_self = is_self();
+    unsigned const own_sc_lim_out = m_sc_lim_out;
+    scale const own_sc = sc();
+    std::array<limit, OVERLAID_LIMITS> own_limits;
+    for (unsigned k = 0; k < OVERLAID_LIMITS; ++k)
+        own_limits[k] = lim(limit_kind(static_cast<std::int32_t>(k)));
+
+    scaled_input::do_unpack(data, size);
     m_m = r.get_i8(M);
     m_n = r.get_i8(N);
     if (m_uni)
@@ -556,12 +571,32 @@ void analog_input::do_unpack(void const* data, unsigned size)
     m_precision = precision_type(static_cast<std::int32_t>(r.get_bits(PRECISION, 5, 3)));
     m_filter = r.get_u8(FILTER);
     m_oversize = scale(from_tenths(r.get_bits(OVERSIZE, 0, 4)), from_tenths(r.get_bits(OVERSIZE, 4, 4)));
-    if (r.get_bit(OPTIONS, 1)) {
-        auto side = std::make_unique<discrete_input>(0);
+    if (discrete) {
+        set_del_on(own_del_on);
+        set_del_off(own_del_off);
+        set_self(own_self);
+        m_sc_lim_out = own_sc_lim_out;
+        set_sc(own_sc);
+        for (unsigned k = 0; k < OVERLAID_LIMITS; ++k) {
+            limit_kind const kind(static_cast<std::int32_t>(k));
+            limit held = lim(kind);
+            held.value = own_limits[k].value;
+            set_lim(kind, held);
+        }
+        // The side the input has keeps what the record does not hold of it: all but its delays and
+        // self-disconnection of the common part, which it works with as its input's.
+        auto side = m_dsc ? std::make_unique<discrete_input>(*m_dsc) : std::make_unique<discrete_input>(0);
+        discrete_input const before(*side);
         side->set_num(mod_num(), num());
         side->unpack(data, size);
+        side->set_enabled(before.is_enabled());
+        side->set_posit(before.posit());
+        side->set_meas(before.meas());
+        side->set_arch(before.is_arch());
+        side->set_alarm(before.is_alarm());
         m_dsc = std::move(side);
-    } else {
+    } else if (m_type == def::cur) {
+        // A side on an input of another type is none of the record's business.
         m_dsc.reset();
     }
 }

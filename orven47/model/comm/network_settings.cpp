@@ -53,11 +53,11 @@ void put_serial(record const& block, std::size_t offset, protocol::params const&
     block.put_bits(offset, 7, 1, static_cast<std::uint32_t>(p.stopbits().value()));
 }
 
-// The parameters of one interface from its byte; the device address is the net number of the
-// protocol found there.
-protocol::params get_serial(const_record const& block, std::size_t offset)
+// The parameters of one interface from its byte over those it had; the device address is the net
+// number of the protocol found there. What the byte does not hold (how a computer reaches the
+// interface) stays as it was.
+protocol::params get_serial(const_record const& block, std::size_t offset, protocol::params p)
 {
-    protocol::params p = default_params();
     bool const modbus = block.get_bit(offset, 0);
     p.set_type(modbus ? protocol_type_definition::modbus : protocol_type_definition::orvbus);
     p.set_addr(static_cast<std::uint8_t>(block.get_u8(modbus ? NETNUM_MOD : NETNUM_ORV) + 1));
@@ -135,7 +135,7 @@ void network_settings::unpack(const_record const& block, protocol::params const&
     m_netnum_orv = static_cast<std::uint8_t>(block.get_u8(NETNUM_ORV) + 1);
     m_netnum_mod = static_cast<std::uint8_t>(block.get_u8(NETNUM_MOD) + 1);
 
-    protocol::params master = get_serial(block, MASTER);
+    protocol::params master = get_serial(block, MASTER, m_master);
     master.set_byteorder(
         tagged_enum<protocol_byteorder_definition>(static_cast<std::int32_t>(block.get_bits(SYNC, 3, 1))));
     master.set_tcp_avail(dev_params.is_tcp_avail());
@@ -144,7 +144,7 @@ void network_settings::unpack(const_record const& block, protocol::params const&
     m_master = master;
 
     m_mac_addr = s_mac_address(block.get_bytes(MAC, 6).data());
-    m_slave = get_serial(block, SLAVE);
+    m_slave = get_serial(block, SLAVE, m_slave);
     m_ack = block.get_bit(SYNC, 1);
     m_time_sync = block.get_bits(SYNC, 4, 4) * SYNC_STEP;
     m_tcp_mask = get_address(block, TCP_MASK);

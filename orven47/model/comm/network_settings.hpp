@@ -85,8 +85,9 @@ public:
     // they offer Ethernet. Every other byte of the block is left as it is. An enumeration value
     // missing from its table throws std::out_of_range.
     void pack(record const& block, protocol::params const& dev_params) const;
-    // Rebuilds master and slave from default parameters and takes every other field the block holds;
-    // master takes the Ethernet flag of dev_params and, when it is set, the IP address from the block.
+    // Takes every field the block holds: of master and slave their protocol, speed, parity, stop bits
+    // and device address (the other parameters stay as they are), of master also the byte order, the
+    // Ethernet flag of dev_params and, when it is set, the IP address from the block.
     void unpack(const_record const& block, protocol::params const& dev_params);
 
     friend bool operator==(network_settings const& a, network_settings const& b);

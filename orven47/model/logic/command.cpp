@@ -419,9 +419,12 @@ void command::unpack(const_record const& r)
     m_start.second = r.get_u8(START + 2);
     m_cause_type = cause_type_type(r.get_u8(CAUSE));
     m_cs_chan = r.get_u16(CS_CHAN);
-    for (unsigned i = 0; i < LIMIT_COUNT; ++i)
+    // The first bit is the channel's own event for a discrete cause and the first set point for any
+    // other; the one it is not stays as it is.
+    for (unsigned i = m_discr ? 1 : 0; i < LIMIT_COUNT; ++i)
         m_limits[i].enabled = r.get_bit(LIMITS, i);
-    m_chan_on = r.get_bit(LIMITS, 0);
+    if (m_discr)
+        m_chan_on = r.get_bit(LIMITS, 0);
     m_break = r.get_bit(BREAK, 0);
     for (unsigned k = 0; k < MAX_ACTIONS; ++k)
         m_acts[k].unpack(r.sub(ACTIONS + k * ACTION_SIZE, ACTION_SIZE));

@@ -140,7 +140,8 @@ public:
     // The 116-byte record, into bytes the caller zeroed and back. Bits the record does not use are
     // left as they are. The delay goes in tenths, limited to what 16 bits hold (0 to 6553.5 s).
     // unpack leaves the comment, discr, the action count and the action fields the event types do
-    // not carry as they are.
+    // not carry as they are, and of chan_on and the first set point the one discr says the record
+    // does not hold.
     void pack(record const& r) const;
     void unpack(const_record const& r);
 

@@ -326,13 +326,15 @@ void regulator::unpack(const_record const& r)
     m_ratio_max_task = r.get_float(RATIO_MAX_TASK);
     m_max_delta = r.get_float(MAX_DELTA);
 
+    // One place holds the setpoint source of the loop's scheme: the other schemes' stay as they are.
     m_schema = schema_type(r.get_u8(SCHEMA));
-    bool const indirect = m_schema == schema_type_definition::indirect;
-    m_task_chan = r.get_u16(TASK_CHAN);
-    m_ratio_chan = r.get_u16(TASK_CHAN);
-    if (indirect) {
+    if (m_schema == schema_type_definition::ratio) {
+        m_ratio_chan = r.get_u16(TASK_CHAN);
+    } else if (m_schema == schema_type_definition::indirect) {
         m_ratio_ref_chan = r.get_u16(TASK_CHAN);
         m_ratio_dir_chan = r.get_u16(DIR_CHAN);
+    } else {
+        m_task_chan = r.get_u16(TASK_CHAN);
     }
     m_lim1 = r.get_u16(LIM1);
     m_lim2 = r.get_u16(LIM2);
@@ -366,9 +368,13 @@ void regulator::unpack(const_record const& r)
     m_PVmin = r.get_u8(PVMIN);
     m_PVmax = r.get_u8(PVMAX);
 
+    // The drive byte is the opening output of a valve loop and the output of the others; the one it
+    // is not stays as it is.
     std::uint8_t const drive = r.get_u8(OUT);
-    m_out = to_chan(drive, m_out_type == regulator_out_type_definition::curr ? OUT_ANALOG_START : OUT_PWM_START);
-    m_out1 = to_chan(drive, OUT_PWM_START);
+    if (m_out_type == regulator_out_type_definition::rim)
+        m_out1 = to_chan(drive, OUT_PWM_START);
+    else
+        m_out = to_chan(drive, m_out_type == regulator_out_type_definition::curr ? OUT_ANALOG_START : OUT_PWM_START);
     m_out2 = to_chan(r.get_u8(OUT2), OUT_PWM_START);
     m_stop_chan = to_chan(r.get_u8(STOP_CHAN), OUT_PWM_START);
     m_hand_chan = to_chan(r.get_u8(HAND_CHAN), OUT_ANALOG_START);

@@ -145,8 +145,9 @@ public:
     friend bool operator!=(regulator const& a, regulator const& b) { return !a.do_eq(b, nullptr); }
 
     // The 128-byte controller record, into zeroed bytes and back. Fields the record has no room for
-    // (the comment, lev_lim, and the recalculation channels of a loop that is not indirect) are left
-    // as they are by unpack.
+    // (the comment, lev_lim, the setpoint sources of the schemes the loop does not run, the output
+    // its output kind does not drive, the coefficients of the special algorithm it does not use) are
+    // left as they are by unpack.
     void pack(record const& r) const;
     void unpack(const_record const& r);
 

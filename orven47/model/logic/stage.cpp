@@ -203,10 +203,13 @@ void stage::unpack(const_record const& r)
     m_start_enabled = r.get_bit(FLAGS, 3);
     m_pause_enabled = r.get_bit(FLAGS, 4);
     m_confirm_enabled = r.get_bit(FLAGS, 5);
-    m_duration.hour = r.get_u8(DURATION);
-    m_duration.minute = r.get_u8(DURATION + 1);
-    m_duration.second = r.get_u8(DURATION + 2);
-    m_step_count = r.get_u8(STEPS);
+    // An unlimited stage's record has neither its length nor its repetitions: they stay as they are.
+    if (!m_infinite) {
+        m_duration.hour = r.get_u8(DURATION);
+        m_duration.minute = r.get_u8(DURATION + 1);
+        m_duration.second = r.get_u8(DURATION + 2);
+        m_step_count = r.get_u8(STEPS);
+    }
     m_next = r.get_u8(NEXT);
     m_point_cnt = r.get_u8(COUNT);
     m_size = std::min(m_point_cnt, MAX_POINTS);

@@ -88,7 +88,8 @@ public:
 
     // The 227-byte record, into bytes the caller zeroed and back; bits the record does not use are left
     // as they are. All 50 point slots are written; the count byte is the number of points in use, so
-    // the controller never runs a slot the stage does not hold. unpack leaves the comment as it is.
+    // the controller never runs a slot the stage does not hold. unpack leaves the comment as it is,
+    // and the length and repetitions of an unlimited stage.
     void pack(record const& r) const;
     void unpack(const_record const& r);
 

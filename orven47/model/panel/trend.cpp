@@ -80,8 +80,10 @@ void trend::unpack(void const* buffer, unsigned size)
     m_sample = sample_type(static_cast<std::int32_t>(r.get_bits(FLAGS, 3, 3)));
     m_period = period_type(static_cast<std::int32_t>(r.get_bits(TIMING, 0, 4)));
     m_length = length_type(static_cast<std::int32_t>(r.get_bits(TIMING, 4, 4)));
-    // Signed, so the controller's 0xFFFF comes back as the empty channel.
-    m_chan = static_cast<unsigned>(static_cast<int>(r.get_i16(CHANNEL)));
+    // Signed, so the controller's 0xFFFF comes back as the empty channel. A trend not in use goes
+    // without its channel, which stays as it is.
+    if (m_enabled)
+        m_chan = static_cast<unsigned>(static_cast<int>(r.get_i16(CHANNEL)));
     m_sc.low = r.get_float(LOW);
     m_sc.high = r.get_float(HIGH);
     set_pos(r.get_text(POS, POS_WIDTH));

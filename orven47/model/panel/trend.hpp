@@ -51,7 +51,8 @@ public:
     // The same as a percentage of the trend memory.
     double memory_used() const;
 
-    // Encodes the record into size bytes (RECORD_SIZE), every bit of it; or decodes it.
+    // Encodes the record into size bytes (RECORD_SIZE), every bit of it; or decodes it. The record of
+    // a trend not in use has no channel: decoding leaves it as it is.
     void pack(void* buffer, unsigned size) const;
     void unpack(void const* buffer, unsigned size);
 

@@ -1,0 +1,485 @@
+// Every kind of unit written to a controller or to a USB data file and read back comes back as it was
+// written, but for what the controller does not hold: read into a new configuration, that is as a new
+// configuration has it; read into the configuration written, that stays as it was. Compared field by
+// field through the saved configurations, not through the records, which may agree where the fields
+// read from them do not.
+
+#include "sim_fixture.hpp"
+#include "support/memory_protocol.hpp"
+#include "support/tree_diff.hpp"
+#include "support/varied_config.hpp"
+
+#include "orven47/model/channels/analog_input.hpp"
+
+#include "common/datfile.hpp"
+#include "common/storage.hpp"
+#include "common/unicode.hpp"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ev = cmd_event_type_definition;
+using cont = cmd_detail_cont_definition;
+
+// The fields no controller record holds, by key (the path of the field in a saved configuration, the
+// places in lists left out): for every unit of the kind.
+std::set<std::wstring> const NOT_HELD = {
+    // How the program reaches the controller: the program's, not the controller's.
+    L"exchange",
+    // Comments, descriptions and names of files: configuration files only.
+    L"inputs.module.input.comment",
+    L"outputs.module.output.comment",
+    L"calcs.calc_module.aoutput.comment",
+    L"extern_chans.extern_chan.comment",
+    L"commands.command.comment",
+    L"cycle.stage.comment",
+    L"regulators.regulator.comment",
+    L"ext_devs.extern_device.comment",
+    L"tables.table.caption",
+    L"tables.table.descr",
+    L"msch_list.msch.bg_image_name",
+    // A channel's accounting kind: the accounting list ("stat") is what the controller keeps.
+    L"inputs.module.input.stat",
+    L"calcs.calc_module.aoutput.stat",
+    L"extern_chans.extern_chan.stat",
+    // General settings no page shows and no record has a place for.
+    L"general.key_sound_off",
+    L"general.blocks",
+    L"general.blocks_confirm",
+    L"general.real_measure",
+    L"general.double_msch",
+    // Of the bus interfaces the record keeps the protocol, speed, parity and stop bits (the device
+    // address is the net number of the protocol), of the master also the byte order and, with
+    // Ethernet, the controller's own address; the rest is how a computer would reach them.
+    L"general.bus_params.avail_types",
+    L"general.bus_params.portname",
+    L"general.bus_params.timeout",
+    L"general.bus_params.ethernet_timeout",
+    L"general.bus_params.serial",
+    L"general.bus_params.path",
+    L"general.bus_params.use_tcp",
+    L"general.net_params.avail_types",
+    L"general.net_params.portname",
+    L"general.net_params.timeout",
+    L"general.net_params.ethernet_timeout",
+    L"general.net_params.serial",
+    L"general.net_params.path",
+    L"general.net_params.use_tcp",
+    L"general.net_params.byteorder",
+    L"general.net_params.tcp_host",
+    L"general.net_params.is_tcp_avail",
+    // Twelve pens or eight is the panel editor's choice: the controller gets all twelve.
+    L"ifaces.trends.group.is12",
+    // A discrete side works with its input's position, unit, flags and comment, which the record
+    // holds as the input's.
+    L"inputs.module.input.dsc.pos",
+    L"inputs.module.input.dsc.meas",
+    L"inputs.module.input.dsc.enabled",
+    L"inputs.module.input.dsc.arch",
+    L"inputs.module.input.dsc.alarm",
+    L"inputs.module.input.dsc.comment",
+    // The record of a regulator has no room for the level limit of СА-4.
+    L"regulators.regulator.curr_params.alg14_coeff.lev_lim",
+    // How many of its five actions a command uses: the record holds all five.
+    L"commands.command.action_cnt",
+};
+
+// Keys that keep one value in every configuration: nothing in the program sets them otherwise. A key
+// stands for the keys below it too.
+std::set<std::wstring> const FIXED = {
+    L"device",
+    // The exchange parameters: the ones of a new configuration here.
+    L"exchange",
+    // The bus master's Ethernet flag is the device's own (its exchange parameters'), in every
+    // configuration here.
+    L"general.bus_params.is_tcp_avail",
+    // One software version, one kind of controller.
+    L"modif.version.sign",
+    L"modif.version.type",
+    L"modif.version.verpo",
+    L"modif.version.modpo",
+    // No board has user buttons or contact inputs of another kind.
+    L"inputs.module.input.dtype",
+    L"inputs.module.input.is_tumbler",
+    L"inputs.module.input.dsc.dtype",
+    L"inputs.module.input.dsc.is_tumbler",
+};
+
+// The path of item i of a list of count items named name under prefix.
+std::wstring item(std::wstring const& prefix, wchar_t const* name, std::size_t i, std::size_t count)
+{
+    std::wstring path = prefix + L"." + name;
+    if (count > 1)
+        path += L"[" + std::to_wstring(i) + L"]";
+    return path;
+}
+
+// Fields of particular units that take no part in a comparison, by their units' paths, and fields of
+// every unit of a kind by their keys.
+class field_rules
+{
+public:
+    explicit field_rules(std::set<std::wstring> keys = {})
+        : m_keys(std::move(keys))
+    {
+    }
+
+    bool operator()(std::wstring const& path) const
+    {
+        if (m_keys.count(key_of(path)))
+            return true;
+        // A unit's fields are named relative to its path.
+        for (std::size_t dot = path.find(L'.'); dot != std::wstring::npos; dot = path.find(L'.', dot + 1)) {
+            auto const fields = m_fields.find(path.substr(0, dot));
+            if (fields != m_fields.end() && fields->second.count(key_of(path.substr(dot + 1))))
+                return true;
+        }
+        auto const whole = m_fields.find(path);
+        return whole != m_fields.end() && whole->second.count(L"");
+    }
+
+protected:
+    // The unit at path does not take part with these fields (relative keys; "" for the unit as a whole).
+    void add(std::wstring const& path, std::initializer_list<wchar_t const*> fields)
+    {
+        for (wchar_t const* f : fields)
+            m_fields[path].insert(f);
+    }
+
+    // How many tables are in use is no part of the controller's: a read takes all thirty.
+    void tables(orven47 const& dev)
+    {
+        for (unsigned t = dev.tables().count(); t < table_list::MAX_TABLES; ++t)
+            add(item(L"tables", L"table", t, table_list::MAX_TABLES), {L""});
+    }
+
+    // A value or control element keeps its digits, and a read gives it the width of 30 it has always
+    // given (a new element has 70): the elements of a scheme are made anew by a read.
+    template <class Scheme>
+    void schemes(std::size_t count, wchar_t const* list, wchar_t const* name, Scheme const& scheme)
+    {
+        for (std::size_t s = 0; s < count; ++s) {
+            msch const& sc = scheme(s);
+            std::wstring const path = item(list, name, s, count);
+            for (std::size_t e = 0; e < sc.element_count(); ++e) {
+                msch_element const& el = sc.element(e);
+                if (el.type == msch_element_definition::value || el.type == msch_element_definition::control)
+                    add(item(path, L"element", e, sc.element_count()), {L"width"});
+            }
+        }
+    }
+
+    void schemes(orven47 const& dev)
+    {
+        schemes(dev.mschs().size(), L"msch_list", L"msch", [&dev](std::size_t s) -> msch const& { return dev.mschs()[s]; });
+        schemes(dev.msch_faces().size(), L"msch_faces", L"msch_face",
+                [&dev](std::size_t s) -> msch const& { return dev.msch_faces()[s]; });
+    }
+
+private:
+    std::set<std::wstring> m_keys;
+    std::map<std::wstring, std::set<std::wstring>> m_fields;
+};
+
+// What a read into the configuration written does not keep, though the controller does not hold it.
+class made_anew : public field_rules
+{
+public:
+    explicit made_anew(orven47 const& dev)
+    {
+        tables(dev);
+        schemes(dev);
+    }
+};
+
+// What a configuration's units do not hold for what each of them is: fields of another type, kind,
+// mode or scheme, which share their place in the record with the fields of this one or have none.
+class not_held : public field_rules
+{
+public:
+    explicit not_held(orven47 const& dev)
+        : field_rules(NOT_HELD)
+    {
+        inputs(dev);
+        outputs(dev);
+        calcs(dev);
+        externals(dev);
+        trends(dev);
+        commands(dev);
+        stages(dev);
+        regulators(dev);
+        tables(dev);
+        schemes(dev);
+    }
+
+private:
+
+    void inputs(orven47 const& dev)
+    {
+        // A current input that works as a discrete one has its side's texts where its scale and first
+        // set points lie, and its side's delays, self-disconnection and contact flag where its own
+        // and its out-of-scale reaction lie.
+        for (unsigned m = 0; m < dev.inps().size(); ++m)
+            for (unsigned i = 0; i < dev.inps()[m].size(); ++i) {
+                auto const* in = dynamic_cast<analog_input const*>(&dev.inps()[m][i]);
+                if (in && in->works_as_discrete())
+                    add(item(item(L"inputs", L"module", m, dev.inps().size()), L"input", i, dev.inps()[m].size()),
+                        {L"scale", L"limits.LL.value", L"limits.L.value", L"limits.LT.value", L"del_on", L"del_off",
+                         L"self", L"sc_lim_out"});
+            }
+    }
+
+    void outputs(orven47 const& dev)
+    {
+        // Only a discrete-regulation output has a switch-off program.
+        for (unsigned m = 0; m < dev.outs().size(); ++m)
+            for (unsigned i = 0; i < dev.outs()[m].size(); ++i)
+                if (dev.outs()[m][i].type() != out_type_definition::discrete)
+                    add(item(item(L"outputs", L"module", m, dev.outs().size()), L"output", i, dev.outs()[m].size()),
+                        {L"formula2"});
+    }
+
+    void calcs(orven47 const& dev)
+    {
+        using t = calc_type_definition;
+        for (unsigned m = 0; m < dev.calcs().size(); ++m)
+            for (unsigned i = 0; i < dev.calcs()[m].size(); ++i) {
+                calc_input const& in = dev.calcs()[m][i];
+                std::wstring const path =
+                    item(item(L"calcs", L"calc_module", m, dev.calcs().size()), L"aoutput", i, dev.calcs()[m].size());
+                // Each kind of calculated channel keeps its own settings where the others keep theirs.
+                if (in.type() != t::fml)
+                    add(path, {L"formula", L"sc_out"});
+                if (in.type() == t::task)
+                    add(path, {L"precision"});
+                if (in.type() != t::hand)
+                    add(path, {L"c_const"});
+                if (in.type() != t::task)
+                    add(path, {L"task"});
+                // One range, of the output kind.
+                add(path, {in.out_type() == calc_out_type_definition::volt ? L"curr_calibr" : L"volt_calibr"});
+            }
+    }
+
+    void externals(orven47 const& dev)
+    {
+        for (unsigned e = 0; e < dev.exts().size(); ++e) {
+            extern_chan const& ch = dev.exts()[e];
+            std::wstring const path = item(L"extern_chans", L"extern_chan", e, dev.exts().size());
+            // A discrete channel's texts lie where an analog one's scale and first set points do.
+            if (ch.is_dsc())
+                add(path, {L"scale", L"limits.LL.value", L"limits.L.value", L"limits.LT.value"});
+            else
+                add(path, {L"limit", L"limit_val", L"on_text", L"off_text", L"dsc_butt"});
+            // The mapping's kind is the channel's type over MODBUS, and nothing the record holds over ORVBUS.
+            if (ch.reached_by(dev) != protocol_type_definition::modbus)
+                add(path, {L"modbus.is_dsc"});
+        }
+    }
+
+    void trends(orven47 const& dev)
+    {
+        // A trend not in use has no channel; the trends beyond the count the controller runs, nothing.
+        unsigned const active = static_cast<unsigned>(dev.trends().count().value());
+        for (unsigned t = 0; t < trend_list::MAX_TRENDS; ++t) {
+            std::wstring const path = item(L"trends", L"trend", t, trend_list::MAX_TRENDS);
+            if (t >= active)
+                add(path, {L""});
+            else if (!dev.trends()[t].is_enabled())
+                add(path, {L"chan"});
+        }
+    }
+
+    void commands(orven47 const& dev)
+    {
+        for (unsigned c = 0; c < dev.cmds().size(); ++c) {
+            command const& cmd = dev.cmds()[c];
+            std::wstring const path = item(L"commands", L"command", c, dev.cmds().size());
+            // A discrete cause channel's own event takes the place of the first set point.
+            add(path, {cmd.is_dsc() ? L"limits.LL.enabled" : L"chan_on"});
+            // The record holds all five actions, the file those in use; a read uses all five.
+            for (unsigned k = 0; k < command::MAX_ACTIONS; ++k) {
+                std::wstring const action = item(path, L"action", k, command::MAX_ACTIONS);
+                if (k >= cmd.acts().size()) {
+                    add(action, {L""});
+                    continue;
+                }
+                // What an action's event type does not carry.
+                command::action const& a = cmd.acts()[k];
+                ev::value_type const type = a.event_type.value();
+                if (type != ev::input)
+                    add(action, {L"inp_type", L"inp_lim"});
+                if (type != ev::output)
+                    add(action, {L"out_type"});
+                if (type != ev::screen)
+                    add(action, {L"scr_type"});
+                if (type != ev::cycle)
+                    add(action, {L"cycl_type"});
+                if (type != ev::reg)
+                    add(action, {L"reg_type", L"reg_mode", L"reg_loop", L"reg_coeff"});
+                if (type == ev::none)
+                    add(action, {L"ev_num"});
+                if (type != ev::input && type != ev::reg)
+                    add(action, {L"ev_value", L"value_source"});
+                bool const reg_value = type == ev::reg
+                    && (a.reg_type == cont::set_clap || a.reg_type == cont::set_task || a.reg_type == cont::set_coeff);
+                if (type != ev::input && !reg_value)
+                    add(action, {L"value_chan"});
+                if (type != ev::reg || a.reg_type != cont::set_ptask)
+                    add(action, {L"reg_prog_chan"});
+                if (type != ev::reg || a.reg_type != cont::set_group)
+                    add(action, {L"gr_coeff"});
+            }
+        }
+    }
+
+    void stages(orven47 const& dev)
+    {
+        using point = event_point_type_definition;
+        for (unsigned s = 0; s < dev.cycle().size(); ++s) {
+            stage const& st = dev.cycle()[s];
+            std::wstring const path = item(L"cycle", L"stage", s, dev.cycle().size());
+            // An unlimited stage runs for no length and no number of times.
+            if (st.is_infinite())
+                add(path, {L"step_count", L"duration"});
+            // A time point keeps its time, an event point its output.
+            for (unsigned p = 0; p < st.size(); ++p) {
+                std::wstring const at = item(path, L"point", p, st.size());
+                if (st[p].type != point::time)
+                    add(at, {L"time"});
+                if (st[p].type != point::event)
+                    add(at, {L"out_num"});
+            }
+        }
+    }
+
+    void regulators(orven47 const& dev)
+    {
+        using sch = schema_type_definition;
+        using out = regulator_out_type_definition;
+        for (unsigned r = 0; r < regulator_list::MAX_REGULATORS; ++r) {
+            regulator const& reg = dev.regs()[r];
+            std::wstring const path = item(L"regulators", L"regulator", r, regulator_list::MAX_REGULATORS);
+            // One place holds the setpoint source of the loop's scheme.
+            if (reg.schema() != sch::ratio)
+                add(path, {L"ratio_chan"});
+            if (reg.schema() != sch::indirect)
+                add(path, {L"ratio_ref_chan", L"ratio_dir_chan"});
+            if (reg.schema() == sch::ratio || reg.schema() == sch::indirect)
+                add(path, {L"task_chan"});
+            // One byte drives a valve loop's opening output or the other loops' output.
+            if (reg.out_type() == out::rim)
+                add(path, {L"curr_params.out", L"pwm_params.out"});
+            else
+                add(path, {L"pwm_params.out1"});
+            // СА-4 keeps its coefficients where the other special algorithms keep theirs.
+            if (reg.alg() == regulator_alg_definition::sa4)
+                add(path, {L"curr_params.alg_coeff"});
+            else
+                add(path, {L"curr_params.alg14_coeff"});
+        }
+    }
+};
+
+s11n::storage tree_of(orven47 const& dev)
+{
+    s11n::storage root(nullptr, L"kavro");
+    dev.save(root);
+    return root;
+}
+
+std::string lines(std::vector<std::wstring> const& texts)
+{
+    std::string out;
+    for (std::wstring const& t : texts)
+        out += "\n  " + unicode_utf16_to_utf8(t);
+    return out;
+}
+
+// The fields of back that differ from written, but for those the controller does not hold.
+std::vector<std::wstring> read_differences(orven47 const& written, orven47 const& back)
+{
+    return tree_differences(tree_of(written), tree_of(back), not_held(written), 2000);
+}
+
+// The configuration read from p into a new configuration, and into the one written.
+void expect_read_back(orven47 const& written, protocol& p, std::string const& what)
+{
+    orven47 fresh;
+    fresh.set_params(written.params());
+    p.set_dev(&fresh);
+    fresh.read(p);
+    std::vector<std::wstring> const differences = read_differences(written, fresh);
+    EXPECT_TRUE(differences.empty()) << what << ", read into a new configuration:" << lines(differences);
+    EXPECT_NO_THROW(fresh.verify(p)) << what;
+
+    orven47 same = written;
+    p.set_dev(&same);
+    same.read(p);
+    std::vector<std::wstring> const changed = tree_differences(tree_of(written), tree_of(same), made_anew(written), 2000);
+    EXPECT_TRUE(changed.empty()) << what << ", read into the configuration written:" << lines(changed);
+    EXPECT_NO_THROW(same.verify(p)) << what;
+}
+
+TEST(round_trip, the_varied_configurations_move_every_field_from_its_default)
+{
+    leaf_values values;
+    for (unsigned v = 0; v < VARIED_CONFIGS; ++v)
+        values.add(tree_of(varied_config(v)));
+    std::set<std::wstring> skipped = FIXED;
+    // A command keeps whether each set point starts it, no value.
+    for (std::wstring const kind : {L"LL", L"L", L"LT", L"HT", L"H", L"HH", L"LS", L"HS"})
+        for (std::wstring const field : {L".edit", L".value"})
+            skipped.insert(L"commands.command.limits." + kind + field);
+    auto const fixed = [&skipped](std::wstring const& key) {
+        for (std::size_t dot = key.find(L'.'); dot != std::wstring::npos; dot = key.find(L'.', dot + 1))
+            if (skipped.count(key.substr(0, dot)))
+                return true;
+        return skipped.count(key) != 0;
+    };
+    EXPECT_EQ(lines(values.single_valued(fixed)), "");
+}
+
+TEST(round_trip, every_unit_comes_back_from_a_data_file_as_written)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::wstring const folder = dir.path().toStdWString();
+    for (unsigned v = 0; v < VARIED_CONFIGS; ++v) {
+        SCOPED_TRACE(v);
+        orven47 dev = varied_config(v);
+        {
+            comm::datfile out(folder, 9, dev.raw_mod());
+            out.set_dev(&dev);
+            dev.write(out);
+            out.flush();
+        }
+        comm::datfile in(comm::datfile::filename(folder, 9));
+        expect_read_back(dev, in, "data file of variant " + std::to_string(v));
+    }
+}
+
+using round_trip_sim = sim_fixture;
+
+TEST_F(round_trip_sim, every_unit_comes_back_from_a_controller_as_written)
+{
+    for (unsigned v = 0; v < VARIED_CONFIGS; ++v) {
+        SCOPED_TRACE(v);
+        orven47 dev = varied_config(v);
+        connect_to_sim(dev);
+        sim.set_ident(dev.raw_mod());
+        auto p = protocol::make(dev, nullptr);
+        dev.write(*p);
+        EXPECT_NO_THROW(dev.verify(*p));
+        expect_read_back(dev, *p, "controller, variant " + std::to_string(v));
+    }
+}
+
+} // namespace
