@@ -121,10 +121,11 @@ TEST(device_datfile, a_configuration_goes_into_a_data_file_as_into_a_controller_
         net.set_master(master);
         gen.set_net(net);
         dev.set_gen(gen);
-        // A command's own event and its first set point share one bit of its record: a fresh command
-        // has the event on and the set point off, which every read gives back as both off.
+        // Whether a command's cause channel is discrete is set by the command page when it stores the
+        // command, and by a read: channel 0 is the first input of the first slot, a discrete one with
+        // the boards.
         for (command& c : dev.cmds())
-            c.set_chan_on(false);
+            c.set_dsc(channel(static_cast<int>(c.cs_chan())).is_dsc(dev));
 
         {
             comm::datfile out(folder, 42, dev.raw_mod());

@@ -10,6 +10,7 @@
 #include "support/varied_config.hpp"
 
 #include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/logic/calc_input.hpp"
 
 #include "common/datfile.hpp"
 #include "common/storage.hpp"
@@ -45,6 +46,27 @@ std::set<std::wstring> const NOT_HELD = {
     L"tables.table.caption",
     L"tables.table.descr",
     L"msch_list.msch.bg_image_name",
+    // How the scheme editor shows a scheme or window: its grid, its magnet, its frames, its lock.
+    L"msch_list.msch.show_borders",
+    L"msch_list.msch.off_x",
+    L"msch_list.msch.off_y",
+    L"msch_list.msch.is_grid",
+    L"msch_list.msch.is_magnete",
+    L"msch_list.msch.step_x",
+    L"msch_list.msch.step_y",
+    L"msch_list.msch.grid_color",
+    L"msch_list.msch.grid_style",
+    L"msch_list.msch.locked",
+    L"msch_faces.msch_face.show_borders",
+    L"msch_faces.msch_face.off_x",
+    L"msch_faces.msch_face.off_y",
+    L"msch_faces.msch_face.is_grid",
+    L"msch_faces.msch_face.is_magnete",
+    L"msch_faces.msch_face.step_x",
+    L"msch_faces.msch_face.step_y",
+    L"msch_faces.msch_face.grid_color",
+    L"msch_faces.msch_face.grid_style",
+    L"msch_faces.msch_face.locked",
     // A channel's accounting kind: the accounting list ("stat") is what the controller keeps.
     L"inputs.module.input.stat",
     L"calcs.calc_module.aoutput.stat",
@@ -110,6 +132,22 @@ std::set<std::wstring> const FIXED = {
     L"inputs.module.input.is_tumbler",
     L"inputs.module.input.dsc.dtype",
     L"inputs.module.input.dsc.is_tumbler",
+    // The scheme editor sizes pop-up windows only, sets only the two colours of a fan's states, and
+    // an element's own set-point option nowhere (a read gives a banner its first item's).
+    L"msch_list.msch.face_size_x",
+    L"msch_list.msch.face_size_y",
+    L"msch_list.msch.element.fan_states.blocked_type",
+    L"msch_list.msch.element.fan_states.fan_states.items.ipath",
+    L"msch_list.msch.element.fan_states.fan_states.items.text",
+    L"msch_list.msch.element.fan_states.fan_states.items.x",
+    L"msch_list.msch.element.fan_states.fan_states.items.y",
+    L"msch_list.msch.element.limits",
+    L"msch_faces.msch_face.element.fan_states.blocked_type",
+    L"msch_faces.msch_face.element.fan_states.fan_states.items.ipath",
+    L"msch_faces.msch_face.element.fan_states.fan_states.items.text",
+    L"msch_faces.msch_face.element.fan_states.fan_states.items.x",
+    L"msch_faces.msch_face.element.fan_states.fan_states.items.y",
+    L"msch_faces.msch_face.element.limits",
 };
 
 // The path of item i of a list of count items named name under prefix.
@@ -160,27 +198,86 @@ protected:
             add(item(L"tables", L"table", t, table_list::MAX_TABLES), {L""});
     }
 
-    // A value or control element keeps its digits, and a read gives it the width of 30 it has always
-    // given (a new element has 70): the elements of a scheme are made anew by a read.
+    // A read makes the elements of a scheme anew, with what their records hold: an element's fields
+    // its record does not hold are those of a new element of the kind, or what the record holds there.
+    void element(std::wstring const& path, msch_element const& el, orven47 const& dev)
+    {
+        using k = msch_element_definition;
+        msch_value_items const& items = el.value_items();
+        bool const numbers = items.type == msch_list_type_definition::number;
+        bool const names = items.type == msch_list_type_definition::names;
+        switch (el.type.value()) {
+        case k::value: {
+            // A value keeps its digits, and a read gives it the width of 30 it has always given (a new
+            // element has 70); a list of names or a hand channel's list of points sizes it instead.
+            add(path, {L"width"});
+            calc_input const* calc = channel(el.channel).calc(dev);
+            if (names || (calc && calc->c_const().list_only()))
+                add(path, {L"digits"});
+            if (!numbers)
+                add(path, {L"value_items.value_items.numbers"});
+            if (!names)
+                add(path, {L"value_items.value_items.names"});
+            else
+                for (std::size_t i = items.names_in_use(); i < msch_value_items::MAX_NAMES; ++i)
+                    for (wchar_t const* part : {L"name", L"value"})
+                        add(item(path + L".value_items.value_items.names", part, i, msch_value_items::MAX_NAMES), {L""});
+            break;
+        }
+        case k::control:
+            add(path, {L"width"});
+            break;
+        case k::cvalue:
+            if (!numbers)
+                add(path, {L"value_items.value_items.numbers"});
+            add(path, {L"value_items.value_items.names"});
+            break;
+        case k::cbar:
+            add(path, {L"value_items.value_items.names"});
+            break;
+        case k::radio:
+            add(path, {L"value_items.value_items.numbers"});
+            break;
+        // The record holds the first item's bits, the pens, the states' colours where these kinds'
+        // own fields lie, and a read gives them these.
+        case k::banner:
+            add(path, {L"color", L"bgcolor", L"transparent", L"font_size", L"status", L"limits"});
+            break;
+        case k::trend:
+            add(path, {L"channel"});
+            break;
+        case k::button:
+        case k::command:
+            add(path, {L"color", L"bgcolor"});
+            break;
+        case k::icon:
+            if (el.icon == msch_icon_definition::value_type::fan)
+                add(path, {L"color", L"bgcolor"});
+            break;
+        default:
+            break;
+        }
+    }
+
     template <class Scheme>
-    void schemes(std::size_t count, wchar_t const* list, wchar_t const* name, Scheme const& scheme)
+    void schemes(std::size_t count, wchar_t const* list, wchar_t const* name, Scheme const& scheme, orven47 const& dev)
     {
         for (std::size_t s = 0; s < count; ++s) {
             msch const& sc = scheme(s);
             std::wstring const path = item(list, name, s, count);
-            for (std::size_t e = 0; e < sc.element_count(); ++e) {
-                msch_element const& el = sc.element(e);
-                if (el.type == msch_element_definition::value || el.type == msch_element_definition::control)
-                    add(item(path, L"element", e, sc.element_count()), {L"width"});
-            }
+            for (std::size_t e = 0; e < sc.element_count(); ++e)
+                element(item(path, L"element", e, sc.element_count()), sc.element(e), dev);
         }
     }
 
     void schemes(orven47 const& dev)
     {
-        schemes(dev.mschs().size(), L"msch_list", L"msch", [&dev](std::size_t s) -> msch const& { return dev.mschs()[s]; });
-        schemes(dev.msch_faces().size(), L"msch_faces", L"msch_face",
-                [&dev](std::size_t s) -> msch const& { return dev.msch_faces()[s]; });
+        schemes(
+            dev.mschs().size(), L"msch_list", L"msch", [&dev](std::size_t s) -> msch const& { return dev.mschs()[s]; },
+            dev);
+        schemes(
+            dev.msch_faces().size(), L"msch_faces", L"msch_face",
+            [&dev](std::size_t s) -> msch const& { return dev.msch_faces()[s]; }, dev);
     }
 
 private:

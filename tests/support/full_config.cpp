@@ -309,7 +309,8 @@ void fill_commands(orven47& dev, bool comments)
         if (comments)
             cmd.set_comment(text(L"Примечание к команде ", c, 60));
         cmd.set_delay(static_cast<float>(c) / 10.0f);
-        cmd.set_chan_on(false);
+        // As the command page sets it when it stores a command: whether the cause channel is discrete.
+        cmd.set_dsc(channel(static_cast<int>(cmd.cs_chan())).is_dsc(dev));
     }
     for (unsigned s = 0; s < dev.cycle().size(); ++s) {
         stage& st = dev.cycle()[s];
@@ -336,8 +337,6 @@ void fill_regulators(orven47& dev, bool comments)
         // An analog output of the output board, which then takes no formula of its own.
         unsigned const out = static_cast<unsigned>(channel::as_calc(4, static_cast<int>(r)).number()) + 1;
         reg.set_out(out);
-        // The record has one drive byte, which a read gives back as the PWM output too.
-        reg.set_out1(out + (channel::FIRST_DO - channel::FIRST_AO));
         dev.calcs()[4][r].set_formula(calc_formula());
     }
 }

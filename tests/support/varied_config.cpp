@@ -1,11 +1,13 @@
 #include "support/varied_config.hpp"
 
 #include "support/full_config.hpp"
+#include "support/picture_bomb.hpp"
 
 #include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/comm/ip_address.hpp"
 #include "orven47/model/logic/calc_input.hpp"
+#include "orven47/model/schemes/msch_element.hpp"
 
 #include "common/protocol_params.hpp"
 #include "common/s_mac_address.hpp"
@@ -191,6 +193,17 @@ void vary_outputs(orven47& dev, program_signals const& in)
             out.set_virt_butt(n % 2 == 1);
             out.set_init_value(n % 3 == 2);
             std::wstring const dn = std::to_wstring(i + 1);
+            // Every tenth output is a free discrete one, without programs, that schemes may set.
+            if (n % 10 == 0) {
+                out.set_type(out_type_definition::discrete);
+                out.set_enabled(true);
+                for (unsigned p = 0; p < output::MAX_FLM; ++p) {
+                    out.set_algo(p, false);
+                    out.set_fml(p, out_formula());
+                    out.set_alg(p, out_algo());
+                }
+                continue;
+            }
             for (unsigned p = 0; p < output::MAX_FLM; ++p) {
                 // Program 0 is an algorithm on every third output, program 1 on every other; the
                 // other form is kept beside it.
@@ -676,6 +689,338 @@ void vary_regulators(orven47& dev)
     }
 }
 
+// Channels that scheme elements show, by what they are.
+struct scheme_channels
+{
+    std::vector<int> analog;
+    std::vector<int> discrete;
+    std::vector<int> hand;
+    std::vector<int> free_out;
+    std::vector<int> ext;
+
+    explicit scheme_channels(orven47 const& dev)
+    {
+        for (int c = 0; c < channel::FIRST_EXT + static_cast<int>(extern_chans::MAX_CHANS); ++c) {
+            channel const ch(c);
+            if (!ch.is_exists(dev) || !ch.is_enabled(dev))
+                continue;
+            if (ch.is_hand_input(dev))
+                hand.push_back(c);
+            else if (ch.is_free_out(dev))
+                free_out.push_back(c);
+            else if (c >= channel::FIRST_EXT)
+                ext.push_back(c);
+            else if (ch.is_dsc(dev))
+                discrete.push_back(c);
+            else if (c < channel::FIRST_DI)
+                analog.push_back(c);
+        }
+    }
+
+    static int at(std::vector<int> const& list, std::size_t n) { return list[n % list.size()]; }
+};
+
+msch_color colour(std::size_t n, unsigned salt)
+{
+    return msch_color(static_cast<std::uint16_t>((n * 2654435761u + salt * 40503u) & 0xFFFF));
+}
+
+// A library picture's name, as a read names them: its place from 1.
+std::wstring picture_name(std::size_t n, std::size_t library)
+{
+    return std::to_wstring(1 + n % library);
+}
+
+// Element n of its scheme or window as the kind has it, every field the kind's record keeps away
+// from its default.
+void dress(msch_element& el, std::size_t n, orven47 const& dev, scheme_channels const& chans, unsigned faces)
+{
+    using k = msch_element_definition;
+    std::size_t const library = dev.mschs().images().size();
+    el.transparent = n % 2 == 1;
+    el.color = colour(n, 1);
+    el.bgcolor = colour(n, 2);
+    el.width = 40 + n % 60;
+    el.height = 20 + n % 30;
+    el.channel = scheme_channels::at(n % 2 ? chans.analog : chans.discrete, n);
+    switch (el.type.value()) {
+    case k::value: {
+        bool const names = n % 3 == 0;
+        el.channel = n % 4 == 0 ? scheme_channels::at(chans.free_out, n) : scheme_channels::at(chans.hand, n);
+        el.font_size = static_cast<unsigned char>(n % 7);
+        el.value_prec = pick(n, {msch_value_prec_definition::d1, msch_value_prec_definition::d4,
+                                 msch_value_prec_definition::none, msch_value_prec_definition::d3});
+        el.digits = 3 + n % 6;
+        el.hide_elems = channel(scheme_channels::at(chans.discrete, n + 1));
+        el.edit_chan = channel(scheme_channels::at(chans.free_out, n + 2));
+        msch_value_items& items = el.value_items();
+        items.ban_hand_inp = n % 2 == 0;
+        items.ban_arrow_inp = n % 3 == 1;
+        items.prec = pick(n, {msch_arrow_prec_definition::p0_01, msch_arrow_prec_definition::p100,
+                              msch_arrow_prec_definition::p1});
+        items.type = names ? msch_list_type_definition::names : msch_list_type_definition::number;
+        items.count = 1 + n % msch_value_items::MAX_NAMES;
+        for (std::size_t i = 0; i < msch_value_items::MAX_NUMBERS; ++i)
+            items.numbers[i] = std::to_wstring(i + n % 10) + L",5";
+        for (std::size_t i = 0; i < msch_value_items::MAX_NAMES; ++i)
+            items.names[i] = {text(L"Им", static_cast<unsigned>(i + n), 8), std::to_wstring(i * 3) + L",25"};
+        break;
+    }
+    case k::icon:
+        el.icon = pick(n, {msch_icon_definition::value_type::valve, msch_icon_definition::value_type::fan, msch_icon_definition::value_type::pump});
+        el.set_banner_text(text(L"Иконка", static_cast<unsigned>(n), 12));
+        el.font_size = static_cast<unsigned char>(n % 2);
+        el.dir = pick(n / 3, {msch_dir_definition::left, msch_dir_definition::down, msch_dir_definition::right,
+                              msch_dir_definition::up});
+        el.status = n % 4 < 2 ? msch_status_definition::work : msch_status_definition::normal;
+        el.invers = n % 2 ? msch_invers_definition::invers : msch_invers_definition::normal;
+        el.rotate_dir = n % 2 ? msch_fan_rotate_dir_definition::anti_clockwise : msch_fan_rotate_dir_definition::clockwise;
+        if (el.icon == msch_icon_definition::value_type::fan) {
+            el.invers = msch_invers_definition::normal;
+            for (std::size_t i = 0; i < 2; ++i) {
+                el.fan_states().items[i].color = colour(n + i, 3);
+                el.fan_states().items[i].back_color = colour(n + i, 4);
+            }
+        } else {
+            el.rotate_dir = msch_fan_rotate_dir_definition::clockwise;
+        }
+        break;
+    case k::banner:
+        if (n % 5 == 0)
+            el.channel = scheme_channels::at(chans.ext, n);
+        for (std::size_t i = 0; i < 4; ++i) {
+            msch_status_item& item = el.banner_items()[i];
+            item.font_size = static_cast<unsigned char>((n + i) % 7);
+            item.status_type = (n + i) % 2 ? msch_status_definition::normal : msch_status_definition::work;
+            item.is_transparent = (n + i) % 3 == 0;
+            item.color = colour(n + i, 5);
+            item.back_color = colour(n + i, 6);
+            item.text1 = text(L"Строка", static_cast<unsigned>(n + i), 10 + i);
+            item.text2 = i == 2 ? std::wstring() : text(L"Ниже", static_cast<unsigned>(n + i), 19 - i);
+            // An external channel has no set points of its own: its working state stands for them.
+            item.lims = el.channel >= channel::FIRST_EXT ? (item.status_type == msch_status_definition::work ? 0x7F : 0)
+                                                         : static_cast<unsigned char>((n * 7 + i) % 128);
+            item.ipath = i == 3 ? std::wstring() : picture_name(n + i, library);
+        }
+        break;
+    case k::bar:
+        el.dir = pick(n, {msch_dir_definition::right, msch_dir_definition::down, msch_dir_definition::left});
+        el.color_limits = n % 2 == 0;
+        break;
+    case k::gauge:
+        el.gauge_show_value = n % 2 == 0;
+        el.gauge_show_legend = n % 3 == 0;
+        el.legend_color = colour(n, 7);
+        el.gauge_disc_color = colour(n, 8);
+        break;
+    case k::stream:
+        el.dir = pick(n, {msch_dir_definition::down, msch_dir_definition::left, msch_dir_definition::up});
+        el.status = n % 2 ? msch_status_definition::work : msch_status_definition::normal;
+        el.dont_show_static = n % 3 == 1;
+        break;
+    case k::trend: {
+        msch_trend_data& t = el.trend();
+        el.channel = 0;
+        t.period = pick(n, {trend_period_definition::m5, trend_period_definition::s30, trend_period_definition::s1});
+        t.is_show_legend = n % 2 == 1;
+        t.is_thick_trend = n % 3 == 0;
+        for (std::size_t i = 0; i < msch_trend_data::MAX_CHANS; ++i)
+            t.chans[i] = {i == 3 ? 0xFFFFFFFFu : static_cast<unsigned>((n + i * 5) % trend_list::MAX_TRENDS), colour(n + i, 9)};
+        break;
+    }
+    case k::control:
+        el.channel = channel::FIRST_REG + static_cast<int>(n % regulator_list::MAX_REGULATORS);
+        el.font_size = static_cast<unsigned char>(n % 5);
+        el.digits = 4 + n % 5;
+        break;
+    case k::button: {
+        msch_button_states& states = el.button_states();
+        el.font_size = static_cast<unsigned char>(n % 6);
+        el.butt_mode = pick(n, {msch_button_mode_definition::checkbox, msch_button_mode_definition::tumbler,
+                                msch_button_mode_definition::button});
+        el.confirm_button = n % 2 == 0;
+        // A plain button jumps to a screen group or opens a pop-up window, or sets its output.
+        bool const plain = el.butt_mode == msch_button_mode_definition::button;
+        el.move_button = plain && n % 2 == 0;
+        el.mnemo_button = plain && !el.move_button;
+        el.butt_move_mode = pick(n, {msch_button_move_mode_definition::trend, msch_button_move_mode_definition::reg,
+                                     msch_button_move_mode_definition::warn});
+        el.butt_move_num = el.move_button ? 1 + n % 7 : 0;
+        el.butt_mnemo_num = el.mnemo_button ? static_cast<unsigned>(n % faces) : 0;
+        el.mnemo_x = el.mnemo_button ? 10 + n % 90 : 0;
+        el.mnemo_y = el.mnemo_button ? 20 + n % 80 : 0;
+        el.is_ref_num = el.mnemo_button && n % 4 == 1;
+        if (el.is_ref_num)
+            el.ref_chan = channel(scheme_channels::at(chans.hand, n));
+        el.channel = el.is_ref_num ? el.ref_chan.number() : scheme_channels::at(chans.free_out, n);
+        el.edit_chan = channel(scheme_channels::at(chans.discrete, n + 3));
+        states.blocked_type = pick(n, {msch_block_type_definition::hide, msch_block_type_definition::select,
+                                       msch_block_type_definition::none});
+        for (std::size_t i = 0; i < msch_button_states::MAX_ITEMS; ++i) {
+            states.items[i].color = colour(n + i, 10);
+            states.items[i].back_color = colour(n + i, 11);
+            states.items[i].ipath = i == 1 ? std::wstring() : picture_name(n + 2 * i, library);
+        }
+        states.items[0].text = text(L"Пуск", static_cast<unsigned>(n), 11);
+        states.items[1].text = text(L"Стоп", static_cast<unsigned>(n), 19);
+        break;
+    }
+    case k::cbar: {
+        msch_value_items& items = el.value_items();
+        el.channel = scheme_channels::at(chans.hand, n);
+        el.dir = pick(n, {msch_dir_definition::up, msch_dir_definition::right});
+        el.color_limits = n % 2 == 1;
+        el.ban_slider = n % 3 == 0;
+        el.legend_pos = n % 2 ? msch_cbar_legend_pos_definition::noinvert : msch_cbar_legend_pos_definition::invert;
+        el.vert_size = n % 3 ? msch_cbar_vert_size_definition::big : msch_cbar_vert_size_definition::small;
+        el.legend_color = colour(n, 12);
+        el.grad_color = colour(n, 13);
+        el.trend().is_show_legend = n % 2 == 0;
+        el.edit_chan = channel(scheme_channels::at(chans.discrete, n + 4));
+        items.ban_hand_inp = n % 2 == 1;
+        items.ban_arrow_inp = n % 4 == 0;
+        items.prec = pick(n, {msch_arrow_prec_definition::p10, msch_arrow_prec_definition::p0_1});
+        items.type = msch_list_type_definition::number;
+        items.count = 2 + n % 20;
+        for (std::size_t i = 0; i < msch_value_items::MAX_NUMBERS; ++i)
+            items.numbers[i] = std::to_wstring(n % 9) + L"," + std::to_wstring(i) + L"5";
+        break;
+    }
+    case k::param:
+        el.font_size = static_cast<unsigned char>(n % 5);
+        el.param_type = pick(n, {msch_param_type_definition::unit, msch_param_type_definition::scale,
+                                 msch_param_type_definition::name});
+        break;
+    case k::cvalue: {
+        msch_value_items& items = el.value_items();
+        el.channel = scheme_channels::at(chans.hand, n);
+        el.iterf_type = n % 2 ? msch_cvalue_interface_type_definition::big : msch_cvalue_interface_type_definition::normal;
+        el.legend_color = colour(n, 14);
+        el.edit_chan = channel(scheme_channels::at(chans.free_out, n + 5));
+        items.ban_hand_inp = n % 3 == 2;
+        items.ban_arrow_inp = n % 2 == 0;
+        items.prec = pick(n, {msch_arrow_prec_definition::p1, msch_arrow_prec_definition::p0_01});
+        items.type = n % 2 ? msch_list_type_definition::number : msch_list_type_definition::none;
+        items.count = 3 + n % 15;
+        for (std::size_t i = 0; i < msch_value_items::MAX_NUMBERS; ++i)
+            items.numbers[i] = L"-" + std::to_wstring(i + n % 4);
+        break;
+    }
+    case k::radio: {
+        msch_value_items& items = el.value_items();
+        el.channel = scheme_channels::at(chans.hand, n);
+        el.font_size = static_cast<unsigned char>(n % 4);
+        el.edit_chan = channel(scheme_channels::at(chans.discrete, n + 6));
+        el.button_states().blocked_type = pick(n, {msch_block_type_definition::select, msch_block_type_definition::hide});
+        el.button_states().items[1].color = colour(n, 15);
+        el.button_states().items[1].back_color = colour(n, 16);
+        items.count = 2 + n % 7;
+        for (std::size_t i = 0; i < msch_value_items::MAX_NAMES; ++i)
+            items.names[i] = {text(L"Реж", static_cast<unsigned>(i + n), 6), std::to_wstring(i + 1)};
+        break;
+    }
+    case k::time:
+        el.font_size = static_cast<unsigned char>(n % 6);
+        el.time_format = n % 2 ? msch_time_format_definition::hhmmss : msch_time_format_definition::mmss;
+        el.time_type = n % 3 ? msch_time_type_definition::sec : msch_time_type_definition::tik;
+        el.width = el.time_format == msch_time_format_definition::hhmmss ? 8 : 5;
+        el.hide_elems = channel(scheme_channels::at(chans.discrete, n + 7));
+        break;
+    case k::image:
+        for (std::size_t i = 0; i < el.image_states().size(); ++i) {
+            msch_image_state& state = el.image_states()[i];
+            state.value = std::to_wstring(i * 2 + n % 5) + L",5";
+            state.speed = (n + i) % 2 ? msch_image_speed_definition::fast : msch_image_speed_definition::slow;
+            state.use_one = (n + i) % 3 == 0;
+            state.set_ipath(picture_name(n + i, library));
+            state.set_ipath2(i % 3 == 2 ? std::wstring() : picture_name(n + i + 7, library));
+        }
+        break;
+    case k::cyclo:
+        el.channel = channel::FIRST_STAGE + static_cast<int>(n % channel::MAX_STAGES);
+        el.confirm_button = n % 2 == 1;
+        break;
+    case k::command:
+        el.channel = channel::FIRST_COMMAND + static_cast<int>(n % channel::MAX_COMMANDS);
+        el.iterf_type = n % 2 ? msch_cvalue_interface_type_definition::big : msch_cvalue_interface_type_definition::normal;
+        el.cm_is_control = n % 3 != 0;
+        for (std::size_t i = 0; i < el.cmd_states().size(); ++i)
+            el.cmd_states()[i] = {colour(n + i, 17), colour(n + i, 18)};
+        break;
+    default:
+        break;
+    }
+    // What the panel may change, on the kinds it may change, is what the device lets it: a value
+    // element sets no regulator.
+    bool const editable = el.type == k::value || el.type == k::control || el.type == k::button || el.type == k::cbar
+        || el.type == k::cvalue || el.type == k::radio || el.type == k::cyclo;
+    el.edit = editable && n % 5 != 2 && msch_element_can_control(dev, el)
+        && !(el.type == k::value && channel(el.channel).is_control());
+    // The pictures the items name, as the page takes them from the library.
+    msch_list::refresh_images(el, dev.mschs().images());
+}
+
+// Every kind of element in turn over the element slots the largest configuration fills; the
+// schemes' and windows' own fields; the library pictures of other sizes.
+void vary_schemes(orven47& dev, unsigned variant)
+{
+    static msch_element_definition::value_type const kinds[] = {
+        msch_element_definition::value,  msch_element_definition::icon,    msch_element_definition::banner,
+        msch_element_definition::bar,    msch_element_definition::gauge,   msch_element_definition::stream,
+        msch_element_definition::trend,  msch_element_definition::control, msch_element_definition::button,
+        msch_element_definition::cbar,   msch_element_definition::param,   msch_element_definition::cvalue,
+        msch_element_definition::radio,  msch_element_definition::time,    msch_element_definition::image,
+        msch_element_definition::cyclo,  msch_element_definition::command};
+    std::size_t const kind_count = sizeof kinds / sizeof kinds[0];
+
+    msch_list::images_type& library = dev.mschs().images();
+    if (variant == 1)
+        library.resize(library.size() - 40);
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        int const w = 30 + static_cast<int>(i % 40);
+        int const h = 90 - static_cast<int>(i % 50);
+        QByteArray const png = sized_png(library[i].picture.buf.size(), static_cast<unsigned>(i), w, h);
+        library[i].picture.buf.assign(png.begin(), png.end());
+        library[i].picture.x = static_cast<unsigned>(w);
+        library[i].picture.y = static_cast<unsigned>(h);
+    }
+
+    scheme_channels const chans(dev);
+    unsigned const faces = static_cast<unsigned>(dev.msch_faces().size());
+    std::size_t n = variant * 7;
+    auto const vary = [&](msch& scheme, std::size_t s) {
+        scheme.set_color(colour(s, 19));
+        scheme.set_show_borders(s % 2 == 0);
+        scheme.set_off_x(static_cast<int>(5 + s % 20));
+        scheme.set_off_y(static_cast<int>(15 - s % 10));
+        scheme.set_grid(s % 2 == 1);
+        scheme.set_magnete(s % 3 == 0);
+        scheme.set_step_x(static_cast<unsigned>(10 + s % 30));
+        scheme.set_step_y(static_cast<unsigned>(40 - s % 25));
+        scheme.set_grid_color(pick(s, {msch_grid_color_definition::red, msch_grid_color_definition::blue,
+                                       msch_grid_color_definition::white}));
+        scheme.set_grid_style(pick(s, {msch_grid_style_definition::solid, msch_grid_style_definition::dish}));
+        scheme.set_locked(s % 2 == 1);
+        for (std::size_t e = 0; e < scheme.element_count(); ++e, ++n) {
+            msch_element& el = scheme.element(e);
+            int const left = el.left;
+            int const top = el.top;
+            el = msch_element(kinds[n % kind_count]);
+            el.left = left;
+            el.top = top;
+            dress(el, n, dev, chans, faces);
+        }
+    };
+    for (std::size_t s = 0; s < dev.mschs().size(); ++s)
+        vary(dev.mschs()[s], s);
+    for (std::size_t f = 0; f < dev.msch_faces().size(); ++f) {
+        msch_face& face = dev.msch_faces()[f];
+        face.set_face_size_x(static_cast<unsigned>(200 + f * 3));
+        face.set_face_size_y(static_cast<unsigned>(100 + f * 2));
+        vary(face, f + 3);
+    }
+}
+
 // Boards of the second variant: the kinds the largest configuration leaves out.
 void refit_boards(orven47& dev)
 {
@@ -708,5 +1053,6 @@ orven47 varied_config(unsigned variant)
     vary_cycle(dev);
     vary_regulators(dev);
     vary_lists(dev, variant);
+    vary_schemes(dev, variant);
     return dev;
 }

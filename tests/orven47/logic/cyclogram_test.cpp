@@ -152,10 +152,14 @@ TEST(stage_record, an_unlimited_stage_has_neither_length_nor_repetitions)
     bytes const b = packed(s);
     EXPECT_EQ(slice(b, 219, 4), bytes(4, 0));
     EXPECT_EQ(b[223], 0x3F);
+    // What the record does not hold stays: a new stage's, or the stage's read into.
     stage const back = unpacked(b);
-    EXPECT_EQ(back.step_count(), 0u);
-    EXPECT_EQ(back.duration(), (timestamp::time{0, 0, 0}));
+    EXPECT_EQ(back.step_count(), stage().step_count());
+    EXPECT_EQ(back.duration(), stage().duration());
     EXPECT_EQ(back, s);
+    stage const kept = unpacked(b, s);
+    EXPECT_EQ(kept.step_count(), 3u);
+    EXPECT_EQ(kept.duration(), (timestamp::time{1, 0, 0}));
 }
 
 TEST(stage_record, the_count_written_is_the_number_of_points)

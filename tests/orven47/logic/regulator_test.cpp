@@ -241,11 +241,13 @@ TEST(regulator_record, what_reads_back)
     regulator back = unpacked(packed(loop));
     EXPECT_TRUE(back == loop);
     EXPECT_EQ(back.out1(), 445u);
-    EXPECT_EQ(back.out(), 445u); // from the same byte
+    // The byte is the valve loop's opening output only; the others' output is as a new loop has it.
+    EXPECT_EQ(back.out(), regulator().out());
     EXPECT_EQ(back.stopt(), regulator::real(1.2f));
     EXPECT_EQ(back.ratio_hand_chan(), 290u);
-    EXPECT_EQ(back.task_chan(), 600u);
+    // The place of the setpoint source holds the ratio loop's; the other schemes' are a new loop's.
     EXPECT_EQ(back.ratio_chan(), 600u);
+    EXPECT_EQ(back.task_chan(), regulator().task_chan());
     EXPECT_EQ(back.comment(), L"");
 
     struct out_case
@@ -258,8 +260,8 @@ TEST(regulator_record, what_reads_back)
         unsigned out1_back;
     };
     out_case const outs[] = {
-        {"current output", otype::curr, 281, 1, 281, 441},
-        {"PWM output", otype::pwm, 448, 8, 448, 448},
+        {"current output", otype::curr, 281, 1, 281, 0},
+        {"PWM output", otype::pwm, 448, 8, 448, 0},
         {"PWM without output", otype::pwm, 0, 0, 0, 0},
         {"current without output", otype::curr, 0, 0, 0, 0},
     };
@@ -307,7 +309,8 @@ TEST(regulator_record, the_scheme_and_the_algorithm_share_their_room)
     regulator back = unpacked(b);
     EXPECT_EQ(back.ratio_ref_chan(), 10u);
     EXPECT_EQ(back.ratio_dir_chan(), 20u);
-    EXPECT_EQ(back.task_chan(), 10u);
+    EXPECT_EQ(back.task_chan(), 0u);
+    EXPECT_EQ(back.ratio_chan(), 0u);
     r.set_schema(sch::simple);
     b = packed(r);
     EXPECT_EQ(u16_at(b, 56), 5u);

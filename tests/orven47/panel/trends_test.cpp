@@ -226,14 +226,19 @@ TEST(trend, record_bytes)
     back.unpack(r.data(), 32);
     EXPECT_EQ(back, t);
 
-    // A disabled trend keeps no channel.
+    // A disabled trend's record keeps no channel: a read into a new trend leaves it none, into one
+    // that has one, that one.
     t.set_enabled(false);
     t.pack(r.data(), 32);
     EXPECT_EQ(r[0], 0x18);
     EXPECT_EQ(r[2], 0);
     EXPECT_EQ(r[3], 0);
+    trend fresh;
+    fresh.unpack(r.data(), 32);
+    EXPECT_EQ(fresh.chan(), 0u);
     back.unpack(r.data(), 32);
-    EXPECT_EQ(back.chan(), 0u);
+    EXPECT_FALSE(back.is_enabled());
+    EXPECT_EQ(back.chan(), t.chan());
 }
 
 TEST(trend, codes_outside_the_tables_read_as_the_first_entries)
