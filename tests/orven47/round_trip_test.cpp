@@ -375,9 +375,6 @@ private:
                 add(path, {L"scale", L"limits.LL.value", L"limits.L.value", L"limits.LT.value"});
             else
                 add(path, {L"limit", L"limit_val", L"on_text", L"off_text", L"dsc_butt"});
-            // The mapping's kind is the channel's type over MODBUS, and nothing the record holds over ORVBUS.
-            if (ch.reached_by(dev) != protocol_type_definition::modbus)
-                add(path, {L"modbus.is_dsc"});
         }
     }
 

@@ -325,11 +325,8 @@ void vary_externals(orven47& dev)
         ch.set_speed_up(1 + (e * 7) % 60);
         ch.set_butt(pick(e, {ack_type_definition::kn2, ack_type_definition::kn8, ack_type_definition::none}));
 
+        // The mapping is kept over ORVBUS too, where a channel's device may be turned to MODBUS.
         modbus_chan& map = *ch.modbus();
-        bool const modbus = ch.reached_by(dev) == protocol_type_definition::modbus;
-        // As the page leaves them: over MODBUS the mapping's kind is the channel's; over ORVBUS the
-        // mapping keeps what it had, here the other kind for some.
-        map.set_dsc(modbus ? dsc : e % 8 == 1);
         map.set_addr_space(dsc ? pick(e, {modbus_addr_space_definition::coils, modbus_addr_space_definition::discrete_inputs})
                                : pick(e, {modbus_addr_space_definition::holding_registers,
                                           modbus_addr_space_definition::input_registers}));
