@@ -7,6 +7,7 @@
 
 #include "sim/orven_sim.hpp"
 
+#include "orven47/model/comm/extern_chan_definitions.hpp"
 #include "orven47/model/logic/calc_modules.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -16,9 +17,12 @@
 #include "common/orvbus.hpp"
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +34,7 @@
 #include <functional>
 #include <iostream>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -236,6 +241,53 @@ TEST_F(orven47_exchange, a_changed_byte_fails_the_verification_with_the_units_te
     devices::set_edition(devices::edition::standard);
     ASSERT_EQ(failure.size(), 1u);
     EXPECT_EQ(failure[0].title, QStringLiteral("Конфигурация не совпадает"));
+}
+
+// A discrete external channel typed on its page, written to the controller and read into a new
+// configuration, comes back with its texts, and with the scale and set points its record does not hold
+// as a new channel has them: the channel's part of the saved file is the one saved before the write.
+TEST_F(orven47_exchange, a_discrete_external_channel_comes_back_from_the_controller_as_typed)
+{
+    open_window();
+    connect_to_sim(transport::tcp);
+    QWidget* page = enter_tab(QStringLiteral("Внешние каналы"));
+    ASSERT_NE(page, nullptr);
+    auto* list = child<QListWidget>(*page, "_list_editor_");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::keyClick(child<QGroupBox>(*page, "enabled"), Qt::Key_Space);
+    choose_by_keys(child<QComboBox>(*page, "orv_chan_type"), extern_chan_type_definition::discrete);
+    // One key press per character with the character's text: keyClicks knows only Latin keys.
+    for (auto const& [name, text] : {std::pair{"on_text", QStringLiteral("Работа")}, std::pair{"off_text", QStringLiteral("Стоп")}}) {
+        auto* field = child<QLineEdit>(*page, name);
+        field->setFocus();
+        field->selectAll();
+        for (QChar const c : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+
+    // The first channel's element of a saved copy.
+    auto const first_channel = [](QString const& file) {
+        int const from = file.indexOf(QStringLiteral("<extern_chan>"));
+        return file.mid(from, file.indexOf(QStringLiteral("</extern_chan>"), from) - from);
+    };
+    QString const typed = first_channel(saved_copy());
+    ASSERT_TRUE(typed.contains(QStringLiteral("<type>discrete</type>")));
+    ASSERT_TRUE(typed.contains(QStringLiteral("<on_text>Работа</on_text>")));
+
+    ASSERT_TRUE(run("write").empty());
+    std::vector<shown_box> const notice = run("verify");
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_TRUE(notice[0].text.endsWith(QStringLiteral(" совпадает с конфигурацией программы"))) << notice[0].text.toStdString();
+
+    box_answers = {QMessageBox::No};
+    trigger("new");
+    connect_to_sim(transport::tcp);
+    EXPECT_TRUE(run("read").empty());
+    QString const read = first_channel(saved_copy());
+    EXPECT_EQ(read, typed);
+    EXPECT_TRUE(read.contains(QStringLiteral("<high>100</high>")));
+    EXPECT_TRUE(read.contains(QStringLiteral("<off_text>Стоп</off_text>")));
 }
 
 TEST_F(orven47_exchange, a_wrong_administration_password_stops_the_write_before_any_byte)
