@@ -421,8 +421,8 @@ std::vector<file_edit> const& file_edits()
         {"command_comment",
          [](t& f) { describe(pick(f, QStringLiteral("Команды"), QStringLiteral("Команда с002"), nullptr)); },
          // A command the user edits is stored with the flag of its cause channel derived anew, which the
-         // largest configuration leaves unset.
-         {"commands/command/comment", "commands/command/discr"}},
+         // largest configuration holds as the page derives it.
+         {"commands/command/comment"}},
         {"command_delay",
          [](t& f) {
              auto* delay = field<QDoubleSpinBox>(
@@ -431,7 +431,7 @@ std::vector<file_edit> const& file_edits()
              delay->setFocus();
              QTest::keyClick(delay, Qt::Key_Up);
          },
-         {"commands/command/delay", "commands/command/discr"}},
+         {"commands/command/delay"}},
         {"stage_comment",
          [](t& f) { describe(pick(f, QStringLiteral("Циклограмма"), QStringLiteral("Стадия 2"), nullptr)); },
          {"cycle/stage/comment"}},
