@@ -5,7 +5,6 @@
 // read from them do not.
 
 #include "sim_fixture.hpp"
-#include "support/memory_protocol.hpp"
 #include "support/tree_diff.hpp"
 #include "support/varied_config.hpp"
 
@@ -500,7 +499,7 @@ std::string lines(std::vector<std::wstring> const& texts)
 // The fields of back that differ from written, but for those the controller does not hold.
 std::vector<std::wstring> read_differences(orven47 const& written, orven47 const& back)
 {
-    return tree_differences(tree_of(written), tree_of(back), not_held(written), 2000);
+    return tree_differences(tree_of(written), tree_of(back), not_held(written));
 }
 
 // The configuration read from p into a new configuration, and into the one written.
@@ -517,7 +516,7 @@ void expect_read_back(orven47 const& written, protocol& p, std::string const& wh
     orven47 same = written;
     p.set_dev(&same);
     same.read(p);
-    std::vector<std::wstring> const changed = tree_differences(tree_of(written), tree_of(same), made_anew(written), 2000);
+    std::vector<std::wstring> const changed = tree_differences(tree_of(written), tree_of(same), made_anew(written));
     EXPECT_TRUE(changed.empty()) << what << ", read into the configuration written:" << lines(changed);
     EXPECT_NO_THROW(same.verify(p)) << what;
 }
