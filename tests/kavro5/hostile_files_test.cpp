@@ -268,9 +268,10 @@ TEST_F(hostile_files_test, pictures_wrapped_in_other_files_are_bounded_by_their_
     EXPECT_LT(shown, texts_kb / 2);
 }
 
-// A configuration holds what the import made of the pictures it read. A picture no decoder here reads
-// is refused at the opening naming the scheme and the picture, as the import refuses its file, whatever
-// the picture's name says; a BMP stored top down opens, and its scheme shows it the right way up.
+// A configuration holds what the import made of the pictures it read. A picture no decoder here reads,
+// or one whose pixels are cut short, is refused at the opening naming the scheme and the picture, as the
+// import refuses its file, whatever the picture's name says; a BMP stored top down opens, and its
+// scheme shows it the right way up.
 TEST_F(hostile_files_test, a_picture_opens_or_is_refused_as_the_import_takes_or_refuses_it)
 {
     QString const formats = QStringLiteral("не удалось прочитать как изображение: программа читает изображения PNG, "
@@ -284,6 +285,8 @@ TEST_F(hostile_files_test, a_picture_opens_or_is_refused_as_the_import_takes_or_
         {"svg.kvr5", svg_picture(), formats},
         {"webp.kvr5", webp_picture(), formats},
         {"colours.kvr5", palette_bmp(0xFFFFFFFFu), QStringLiteral("данные изображения повреждены или оборваны")},
+        // 16 x 16 pixels of 24 bits, the last 300 of their 768 bytes gone.
+        {"cut.kvr5", small_picture("BMP").chopped(300), QStringLiteral("данные изображения повреждены или оборваны")},
         {"precision.kvr5", jpeg_frame(12),
          QStringLiteral("точность JPEG 12 бит не поддерживается, программа читает JPEG с точностью 8 бит")},
     };
