@@ -10,6 +10,9 @@
 //   serial_requests_dialog  forty requests of 200 bytes over a pseudo-terminal with the progress dialog as
 //             the hook, beside serial_requests, the same without it: a request whose bytes the dialog's pass
 //             handed to the system already waits for nothing more.
+//   xml_read_attributes/N  a file whose root's start tag carries N attributes, refused, beside
+//             xml_read_text/N, a file of the same size whose root holds that text: both in proportion
+//             to the size (the parser alone takes a time growing with N squared over such a tag).
 // The exchanges also count what went over the wire against the data they carried (wire_ratio).
 // docs/performance.md says how to run them and what they gave.
 
@@ -20,6 +23,7 @@
 #include "support/memory_protocol.hpp"
 
 #include "common/datfile.hpp"
+#include "common/exception.hpp"
 #include "common/orvbus.hpp"
 #include "common/storage.hpp"
 #include "common/validator.hpp"
@@ -208,6 +212,44 @@ void xml_read(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(read_tree(text));
     report_part(state, text);
+}
+
+// ---- a hostile file: one start tag of many attributes, refused
+
+QByteArray many_attributes(int count)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kavro";
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i) + "=\"1\"";
+    return text + "/>\n";
+}
+
+// The refusal of the text, timed; the bytes read as a counter.
+void refused_read(benchmark::State& state, QByteArray const& text)
+{
+    for (auto _ : state) {
+        try {
+            read_tree(text);
+            state.SkipWithError("read");
+        } catch (exception const&) {
+        }
+    }
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+}
+
+void xml_read_attributes(benchmark::State& state)
+{
+    refused_read(state, many_attributes(static_cast<int>(state.range(0))));
+}
+
+// A text of the same size, refused beside its root: "<kavro>" and the text, then "<x/>" past the root.
+void xml_read_text(benchmark::State& state)
+{
+    QByteArray const size_of = many_attributes(static_cast<int>(state.range(0)));
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kavro>";
+    text += QByteArray(size_of.size() - text.size() - 16, 'a') + "</kavro><x/>\n";
+    refused_read(state, text);
 }
 
 void xml_write(benchmark::State& state)
@@ -637,6 +679,8 @@ BENCHMARK(save)->Unit(benchmark::kMillisecond);
 BENCHMARK(save_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(xml_read)->Unit(benchmark::kMillisecond)->DenseRange(25, 100, 25);
 BENCHMARK(xml_write)->Unit(benchmark::kMillisecond)->DenseRange(25, 100, 25);
+BENCHMARK(xml_read_attributes)->Unit(benchmark::kMillisecond)->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(xml_read_text)->Unit(benchmark::kMillisecond)->RangeMultiplier(10)->Range(1000, 1000000);
 BENCHMARK(make_device)->Unit(benchmark::kMillisecond);
 BENCHMARK(validate)->Unit(benchmark::kMillisecond);
 BENCHMARK(datfile_read)->Unit(benchmark::kMillisecond);

@@ -157,12 +157,7 @@ void msch_color::save(s11n::storage& node) const
 
 void msch_color::load(s11n::storage const& node)
 {
-    unsigned long long v = 0;
-    s11n::storage::convert(node, v);
-    if (v > 0xFFFF || node.value_view().find(L'-') != std::wstring_view::npos)
-        throw s11n::storage::cast_error(L"Значение цвета " + node.value() + L" узла " + node.full_name()
-                                        + L" вне диапазона 0..65535");
-    m_value = static_cast<std::uint16_t>(v);
+    m_value = static_cast<std::uint16_t>(s11n::unsigned_within(node, 0, 0xFFFF));
 }
 
 void set_bgr_color_mode(bool on)

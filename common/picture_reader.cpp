@@ -15,6 +15,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -321,10 +322,13 @@ std::uint32_t be32(unsigned char const* b)
 // The pixels a GIF frame's coded data make, counted code by code without making them, from the
 // sub-blocks at at: each code stands for a string one longer than the one before it, up to 4,096
 // pixels, so a few kilobytes make millions, and the decoder runs over every one of them whatever the
-// frame's size. The counting stops past limit. A code no decoder knows damages the picture.
+// frame's size. The counting stops past limit. A code no decoder knows damages the picture. whole is
+// set when the data end as a frame's data end, by the end code or by the sub-blocks' closing 0; where
+// the bytes end first, the decoder fills the rest of the frame with the background without a word.
 std::uint64_t gif_frame_pixels(unsigned char const* d, std::size_t n, std::size_t at, unsigned min_bits,
-                               std::uint64_t limit, fault& flaw)
+                               std::uint64_t limit, fault& flaw, bool& whole)
 {
+    whole = false;
     if (min_bits < 1 || min_bits > 11) {
         flaw.kind = fault::damaged;
         return 0;
@@ -340,6 +344,7 @@ std::uint64_t gif_frame_pixels(unsigned char const* d, std::size_t n, std::size_
     std::uint64_t pixels = 0;
     while (at < n && d[at] != 0 && pixels <= limit) {
         std::size_t const end = std::min(n, at + 1 + std::size_t(d[at]));
+        bool const block_whole = at + 1 + std::size_t(d[at]) <= n;
         for (++at; at < end && pixels <= limit; ++at) {
             buffer |= std::uint32_t(d[at]) << held;
             held += 8;
@@ -353,8 +358,10 @@ std::uint64_t gif_frame_pixels(unsigned char const* d, std::size_t n, std::size_
                     previous = -1;
                     continue;
                 }
-                if (code == clear + 1)
+                if (code == clear + 1) {
+                    whole = true;
                     return pixels; // the end of the frame's data
+                }
                 if (code > next || (previous < 0 && code >= clear)) {
                     flaw.kind = fault::damaged;
                     return pixels;
@@ -368,7 +375,10 @@ std::uint64_t gif_frame_pixels(unsigned char const* d, std::size_t n, std::size_
                 previous = int(code);
             }
         }
+        if (!block_whole)
+            return pixels;
     }
+    whole = at < n && d[at] == 0;
     return pixels;
 }
 
@@ -376,7 +386,8 @@ std::uint64_t gif_frame_pixels(unsigned char const* d, std::size_t n, std::size_
 // first frame's reach where the screen states 0) and draws the frame within it, but runs over every
 // pixel of a frame, past the screen too. Both are bounded: the size told is the largest of the screen
 // and of every frame's own. A frame whose coded data make more pixels than it has (and a little slack)
-// costs past its size; a GIF cut short before its first frame is damaged.
+// costs past its size; a GIF cut short before its first frame's data end is damaged (the decoder reads
+// the first frame alone, and fills what its bytes do not reach).
 QSize gif_size(unsigned char const* d, std::size_t n, fault& flaw)
 {
     if (n < 13) {
@@ -393,6 +404,7 @@ QSize gif_size(unsigned char const* d, std::size_t n, fault& flaw)
         return at + 1;
     };
     bool first = true;
+    bool first_whole = false;
     while (at < n && d[at] != 0x3B && !flaw) {
         if (d[at] == 0x21) {
             at = past_sub_blocks(at + 2);
@@ -400,6 +412,7 @@ QSize gif_size(unsigned char const* d, std::size_t n, fault& flaw)
             unsigned char const* const frame = d + at + 1;
             int const frame_width = int(le16(frame + 4));
             int const frame_height = int(le16(frame + 6));
+            bool const first_frame = first;
             if (first) {
                 if (width == 0)
                     width = int(le16(frame)) + frame_width;
@@ -414,15 +427,18 @@ QSize gif_size(unsigned char const* d, std::size_t n, fault& flaw)
                 break;
             std::uint64_t const area = std::uint64_t(frame_width) * std::uint64_t(frame_height);
             std::uint64_t const limit = area + GIF_SLACK;
-            std::uint64_t const pixels = gif_frame_pixels(d, n, at + 1, d[at], limit, flaw);
+            bool whole = false;
+            std::uint64_t const pixels = gif_frame_pixels(d, n, at + 1, d[at], limit, flaw, whole);
             if (pixels > limit && !flaw)
                 flaw = fault{fault::coded, pixels, area, QSize(frame_width, frame_height)};
+            if (first_frame)
+                first_whole = whole;
             at = past_sub_blocks(at + 1); // the LZW code size, then the frame's data
         } else {
             break;
         }
     }
-    if (first && (width == 0 || height == 0))
+    if ((first && (width == 0 || height == 0)) || (!flaw && !first_whole))
         flaw.kind = fault::damaged;
     return QSize(width, height);
 }
@@ -433,6 +449,7 @@ struct jpeg_layout
     std::uint64_t scans = 0;
     unsigned char frame = 0; // the start-of-frame marker's second byte (C0 baseline...); 0 for none
     unsigned precision = 0;  // the bits of a sample the frame states
+    bool ended = false;      // the end marker was met
 };
 
 // The start-of-frame markers: C0 to CF but C4 (Huffman tables), C8 (reserved) and CC (arithmetic
@@ -460,8 +477,10 @@ jpeg_layout jpeg_markers(unsigned char const* d, std::size_t n)
             ++at;
             continue;
         }
-        if (marker == 0xD9)
+        if (marker == 0xD9) {
+            layout.ended = true;
             break;
+        }
         if (at + 4 > n)
             break;
         if (is_frame(marker) && layout.frame == 0 && at + 4 < n) {
@@ -527,8 +546,8 @@ std::uint64_t png_rows_bytes(unsigned char const* header)
 
 // A PNG's pixel data, unpacked and counted as they come and never kept: the decoder unpacks all of
 // them, past its rows too (4 GiB of zeros pack into 4 MB). The unpacking stops as soon as they pass the
-// rows' bytes and a little slack. Chunks cut short, and data that do not unpack, are the decoder's to
-// refuse.
+// rows' bytes and a little slack. Pixel data that unpack to less than the rows, that do not unpack, or
+// a picture cut short before its end chunk is whole, the decoder refuses: it is damaged.
 void check_png_data(unsigned char const* d, std::size_t n, fault& flaw)
 {
     if (n < 33 || std::memcmp(d + 12, "IHDR", 4) != 0)
@@ -542,14 +561,19 @@ void check_png_data(unsigned char const* d, std::size_t n, fault& flaw)
     std::array<unsigned char, 64 * 1024> out;
     std::uint64_t unpacked = 0;
     bool ended = false;
+    bool broken = false;
+    bool end_chunk = false;
     std::size_t at = 8;
-    while (!ended && at + 8 <= n) {
+    while (at + 8 <= n) {
         // A chunk cut short is read as far as it goes: the decoder unpacks it before it finds the end.
-        std::uint64_t const length = std::min<std::uint64_t>(be32(d + at), n - at - 8);
+        std::uint64_t const stated = be32(d + at);
+        std::uint64_t const length = std::min<std::uint64_t>(stated, n - at - 8);
         unsigned char const* const type = d + at + 4;
-        if (std::memcmp(type, "IEND", 4) == 0)
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            end_chunk = n - at - 8 >= stated + 4;
             break;
-        if (std::memcmp(type, "IDAT", 4) == 0) {
+        }
+        if (std::memcmp(type, "IDAT", 4) == 0 && !ended) {
             z.next_in = const_cast<unsigned char*>(d + at + 8);
             z.avail_in = uInt(length);
             // On while input is left, or while the output filled up: more may be waiting in the stream.
@@ -558,7 +582,8 @@ void check_png_data(unsigned char const* d, std::size_t n, fault& flaw)
                 z.avail_out = uInt(out.size());
                 int const result = inflate(&z, Z_NO_FLUSH);
                 unpacked += out.size() - z.avail_out;
-                if (unpacked > needed + PNG_SLACK || result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR))
+                broken = result != Z_OK && result != Z_BUF_ERROR && result != Z_STREAM_END;
+                if (unpacked > needed + PNG_SLACK || result == Z_STREAM_END || broken)
                     ended = true;
                 else if (result == Z_BUF_ERROR)
                     break; // the next chunk's data are needed
@@ -572,6 +597,8 @@ void check_png_data(unsigned char const* d, std::size_t n, fault& flaw)
         flaw.found = unpacked;
         flaw.bound = needed;
         flaw.size = QSize(held_to_int(be32(d + 16)), held_to_int(be32(d + 20)));
+    } else if (broken || unpacked < needed || !end_chunk) {
+        flaw.kind = fault::damaged;
     }
 }
 
@@ -580,8 +607,9 @@ constexpr std::uint64_t MAX_STATED = 1'000'000'000'000'000'000ull;
 
 // The numbers a text holds from at on, as many as asked: each after blanks (and a PBM's or PGM's
 // comments, from # to the end of the line when comments are allowed), held to MAX_STATED. False when the
-// text ends or holds something else first.
-bool read_numbers(unsigned char const* d, std::size_t n, std::size_t at, bool comments, int count, std::uint64_t* values)
+// text ends or holds something else first. end, when given, is set past the last number's digits.
+bool read_numbers(unsigned char const* d, std::size_t n, std::size_t at, bool comments, int count, std::uint64_t* values,
+                  std::size_t* end = nullptr)
 {
     for (int i = 0; i < count; ++i) {
         while (at < n && (std::isspace(d[at]) || (comments && d[at] == '#'))) {
@@ -600,6 +628,8 @@ bool read_numbers(unsigned char const* d, std::size_t n, std::size_t at, bool co
         }
         values[i] = v;
     }
+    if (end)
+        *end = at;
     return true;
 }
 
@@ -622,6 +652,51 @@ QSize pnm_size(unsigned char const* d, std::size_t n, std::wstring& stated)
     return QSize(held_to_int(values[0]), held_to_int(values[1]));
 }
 
+// A PBM's, PGM's or PPM's pixels, which must all be there: the reader refuses one whose bytes end
+// first, or whose text holds fewer numbers than its header states. Binary data start after the one
+// blank that ends the header, a value a byte (two past a greatest value of 255), a PBM's a bit; a text
+// holds a number a value, between blanks and comments, as the reader reads it.
+void check_pnm(unsigned char const* d, std::size_t n, fault& flaw)
+{
+    if (n < 2)
+        return;
+    char const kind = char(d[1]);
+    bool const bits = kind == '1' || kind == '4';
+    std::uint64_t values[3] = {0, 0, 1};
+    std::size_t at = 0;
+    if (!read_numbers(d, n, 2, true, bits ? 2 : 3, values, &at))
+        return; // no size: the reader refuses it
+    std::uint64_t const width = values[0];
+    std::uint64_t const height = values[1];
+    std::uint64_t const channels = kind == '3' || kind == '6' ? 3 : 1;
+    if (height != 0 && width > MAX_STATED / height)
+        return; // refused for its size
+    if (kind >= '4') {
+        std::uint64_t const row = bits ? (width + 7) / 8 : width * channels * (values[2] > 255 ? 2 : 1);
+        if (at + 1 > n || (n - at - 1) / std::max<std::uint64_t>(row, 1) < height)
+            flaw.kind = fault::damaged;
+        return;
+    }
+    std::uint64_t const needed = width * height * channels;
+    std::uint64_t found = 0;
+    while (found < needed) {
+        while (at < n && (std::isspace(d[at]) || d[at] == '#')) {
+            if (d[at] == '#')
+                while (at < n && d[at] != '\n' && d[at] != '\r')
+                    ++at;
+            else
+                ++at;
+        }
+        if (at == n || !std::isdigit(d[at])) {
+            flaw.kind = fault::damaged;
+            return;
+        }
+        while (at < n && std::isdigit(d[at]))
+            ++at;
+        ++found;
+    }
+}
+
 // An XPM's size from its first string ("width height colours characters"), however large; a file
 // that holds fewer colours or rows than the string states is damaged (its reader reads them line by
 // line until it fails).
@@ -640,17 +715,78 @@ QSize xpm_size(unsigned char const* d, std::size_t n, fault& flaw, std::wstring&
     std::uint64_t const per_pixel = values[3];
     // A colour takes its characters, a key and a colour between quotes; a row its pixels between quotes.
     std::uint64_t const left = n - at;
-    if (per_pixel == 0 || colours > left / (per_pixel + 4) || height > left / (2 + width * per_pixel))
+    // A row's characters, held to MAX_STATED: each side may be stated up to it.
+    std::uint64_t const row = per_pixel != 0 && width > MAX_STATED / per_pixel ? MAX_STATED : width * per_pixel;
+    if (per_pixel == 0 || colours > left / (per_pixel + 4) || height > left / (2 + row)) {
         flaw.kind = fault::damaged;
+    } else {
+        // Then as many strings as it states colours and rows, a row's of its pixels' characters at least:
+        // the reader refuses a file of fewer, or of a row cut short.
+        void const* const first_end = std::memchr(d + at, '"', n - at);
+        std::size_t from = first_end ? std::size_t(static_cast<unsigned char const*>(first_end) - d) + 1 : n;
+        for (std::uint64_t i = 0; i < colours + height; ++i) {
+            void const* const open = from < n ? std::memchr(d + from, '"', n - from) : nullptr;
+            std::size_t const start = open ? std::size_t(static_cast<unsigned char const*>(open) - d) + 1 : n;
+            void const* const close = start < n ? std::memchr(d + start, '"', n - start) : nullptr;
+            if (!close || (i >= colours && std::size_t(static_cast<unsigned char const*>(close) - d) - start < row)) {
+                flaw.kind = fault::damaged;
+                break;
+            }
+            from = std::size_t(static_cast<unsigned char const*>(close) - d) + 1;
+        }
+    }
     stated = stated_text(width, height);
     return QSize(held_to_int(width), held_to_int(height));
+}
+
+// Whether the run-length coded pixels of a BMP (RLE8, or RLE4 where four_bits) from at reach the end of
+// the picture: its end code, or its last row. Bytes that end first leave the rows after them as the
+// decoder found them, and it tells no one.
+bool rle_whole(unsigned char const* d, std::size_t n, std::size_t at, std::uint64_t width, std::uint64_t height,
+               bool four_bits)
+{
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    while (y < height) {
+        if (n - at < 2)
+            return y + 1 == height && x >= width;
+        unsigned const count = d[at];
+        unsigned const code = d[at + 1];
+        at += 2;
+        if (count > 0) {
+            x += count; // a run of one value
+            continue;
+        }
+        if (code == 0) { // the end of a row
+            x = 0;
+            ++y;
+        } else if (code == 1) { // the end of the picture
+            return true;
+        } else if (code == 2) { // a move right and down
+            if (n - at < 2)
+                return false;
+            x += d[at];
+            y += d[at + 1];
+            at += 2;
+        } else { // code values as they stand, to an even count of bytes
+            std::size_t bytes = four_bits ? (code + 1) / 2 : code;
+            bytes += bytes & 1;
+            if (n - at < bytes)
+                return false;
+            at += bytes;
+            x += code;
+        }
+    }
+    return true;
 }
 
 // A BMP as its reader decodes it, from the reader's size and the bytes. The reader tells a picture
 // stored top down (a negative height, a common form) by that height and decodes it at its true one.
 // It reads the palette of a picture of 8 bits a pixel or fewer whole, of at most 256 colours, from
 // the bytes after the header before any pixel: a file that states more colours, or holds fewer, does
-// not decode.
+// not decode. Its pixels start where the file header says when that lies past the palette and within
+// the file (right after the palette otherwise); a file whose pixels end before the picture's does
+// decode, the rows the bytes do not reach as the decoder found them, so it is damaged.
 void check_bmp(unsigned char const* d, std::size_t n, QSize& size, fault& flaw)
 {
     if (size.width() >= 0 && size.height() < 0)
@@ -664,11 +800,42 @@ void check_bmp(unsigned char const* d, std::size_t n, QSize& size, fault& flaw)
     if (n < 14 + (old ? 12u : 40u))
         return;
     unsigned const bits = le16(d + (old ? 24 : 28));
-    if (bits > 8)
+    std::uint64_t colours = 0;
+    if (bits <= 8) {
+        std::uint64_t const stated = old ? 0 : le32(d + 46);
+        colours = stated != 0 ? stated : std::uint64_t(1) << bits;
+        if (colours > 256 || 14 + header + colours * (old ? 3 : 4) > n) {
+            flaw.kind = fault::damaged;
+            return;
+        }
+    }
+    auto const side = [](std::uint32_t stated) {
+        std::int64_t const v = std::int32_t(stated);
+        return std::uint64_t(v < 0 ? -v : v);
+    };
+    std::uint64_t const width = old ? le16(d + 18) : side(le32(d + 18));
+    std::uint64_t const height = old ? le16(d + 20) : side(le32(d + 22));
+    std::uint32_t const compression = old ? 0 : le32(d + 30);
+    // The colour masks of bit fields follow a header of 40 bytes; a longer one holds them.
+    std::uint64_t const masks = header == 40 && compression == 3 ? 12 : header == 40 && compression == 6 ? 16 : 0;
+    std::uint64_t start = 14 + header + masks + colours * (old ? 3 : 4);
+    std::uint64_t const offset = le32(d + 10);
+    if (offset > start && offset <= n)
+        start = offset;
+    if (start > n || width == 0 || height == 0 || bits == 0)
+        return; // what the reader refuses or makes nothing of
+    if (compression == 1 || compression == 2) {
+        if (!rle_whole(d, n, std::size_t(start), width, height, compression == 2))
+            flaw.kind = fault::damaged;
         return;
-    std::uint64_t const stated = old ? 0 : le32(d + 46);
-    std::uint64_t const colours = stated != 0 ? stated : std::uint64_t(1) << bits;
-    if (colours > 256 || 14 + header + colours * (old ? 3 : 4) > n)
+    }
+    if (compression != 0 && compression != 3 && compression != 6)
+        return;
+    // Rows to 4 bytes each; the last one's padding may be left out, as some writers do.
+    std::uint64_t const row = (width * bits + 31) / 32 * 4;
+    std::uint64_t const last = (width * bits + 7) / 8;
+    std::uint64_t const held = n - start;
+    if (held < last || (held - last) / row < height - 1)
         flaw.kind = fault::damaged;
 }
 
@@ -734,7 +901,7 @@ void open_icon(opened_picture& picture, QIODevice& device, bool auto_transform)
     int const height = std::uint8_t(directory[7]);
     qint64 const length = le32(directory, 6 + 8);
     qint64 const offset = le32(directory, 6 + 12);
-    QByteArray const data = read_at(device, start, offset, 16);
+    QByteArray const data = read_at(device, start, offset, 40);
     if (data.startsWith(PNG_SIGNATURE)) {
         if (device.seek(start + offset)) {
             picture.flaw = fault();
@@ -749,8 +916,21 @@ void open_icon(opened_picture& picture, QIODevice& device, bool auto_transform)
     QSize const size(width ? width : signed32(le32(data, 4)), height ? height : signed32(le32(data, 8)) / 2);
     picture.reader = reader_of(device, "ico", auto_transform);
     picture.size = size;
-    // The bitmap's data must hold what its size states: the reader fails on data cut short.
-    if (picture.reader->canRead() && qint64(offset) + qint64(length) <= device.size() - start)
+    // The bitmap's data must hold what its size states, and what its header states: its header, its
+    // palette, its rows and the rows of its mask (which the reader does without for 24 or 32 bits a
+    // pixel). The reader fails on data cut short.
+    std::uint64_t held = 0;
+    if (data.size() >= 40) {
+        std::uint64_t const rows = std::uint64_t(std::abs(signed32(le32(data, 8)) / 2));
+        std::uint64_t const across = std::uint64_t(std::abs(signed32(le32(data, 4))));
+        std::uint64_t const bits = le16(data, 14);
+        std::uint64_t const stated = le32(data, 32);
+        std::uint64_t const colours = bits <= 8 ? (stated != 0 ? stated : std::uint64_t(1) << bits) : 0;
+        std::uint64_t const mask = bits <= 8 ? (across + 31) / 32 * 4 * rows : 0;
+        held = le32(data, 0) + 4 * colours + (across * bits + 31) / 32 * 4 * rows + mask;
+    }
+    if (picture.reader->canRead() && qint64(offset) + qint64(length) <= device.size() - start
+        && std::uint64_t(offset) + held <= std::uint64_t(device.size() - start))
         picture.flaw = fault();
 }
 
@@ -784,6 +964,10 @@ opened_picture open_picture(QIODevice& device, bool auto_transform)
                 picture.flaw.kind = fault::process;
             else if (layout.precision == 12 || layout.precision == 16)
                 picture.flaw = fault{fault::precision, layout.precision, 8, picture.size};
+            // Cut short within or after its scans: the decoder fills what the bytes do not reach with
+            // grey, and tells no one.
+            else if (layout.scans > 0 && !layout.ended)
+                picture.flaw.kind = fault::damaged;
         } else if (format == "xpm") {
             std::wstring stated;
             QSize const size = xpm_size(bytes.data(), bytes.size(), picture.flaw, stated);
@@ -791,9 +975,11 @@ opened_picture open_picture(QIODevice& device, bool auto_transform)
                 picture.size = size;
                 picture.stated = stated;
             }
-        } else if (!read && format != "bmp") {
+        } else if (format != "bmp") {
             // The reader tells no size past what it can make: the header's is told, however large.
-            picture.size = pnm_size(bytes.data(), bytes.size(), picture.stated);
+            if (!read)
+                picture.size = pnm_size(bytes.data(), bytes.size(), picture.stated);
+            check_pnm(bytes.data(), bytes.size(), picture.flaw);
         }
         if (!picture.flaw && !read)
             picture.flaw.kind = fault::damaged;

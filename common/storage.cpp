@@ -14,6 +14,7 @@
 #include <string_view>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace s11n {
 
@@ -83,8 +84,15 @@ private:
     std::size_t size_ = 0;
 };
 
-// Reads the decimal magnitude after an optional sign; false on anything but digits.
-bool parse_magnitude(ascii_text& s, bool& negative, std::uint64_t& magnitude)
+// What the digits of a whole number gave.
+enum class digits_read {
+    number,
+    past_64_bits, // digits alone, more than 64 bits hold
+    no_number,
+};
+
+// Reads the decimal magnitude after an optional sign.
+digits_read parse_magnitude(ascii_text& s, bool& negative, std::uint64_t& magnitude)
 {
     char const* p = s.begin();
     char const* const e = s.end();
@@ -94,9 +102,13 @@ bool parse_magnitude(ascii_text& s, bool& negative, std::uint64_t& magnitude)
         ++p;
     }
     if (p == e || *p < '0' || *p > '9')
-        return false;
+        return digits_read::no_number;
     auto const r = std::from_chars(p, e, magnitude, 10);
-    return r.ec == std::errc() && r.ptr == e;
+    if (r.ptr != e)
+        return digits_read::no_number;
+    if (r.ec == std::errc::result_out_of_range)
+        return digits_read::past_64_bits;
+    return r.ec == std::errc() ? digits_read::number : digits_read::no_number;
 }
 
 std::wstring widen(char const* first, char const* last)
@@ -131,16 +143,45 @@ T cast_value(storage const& node, F cast)
     }
 }
 
-template <class T>
-void get_signed(storage const& node, T& out)
+// A value quoted in a refusal: a text of a megabyte would make a box no one can read.
+std::wstring quoted_value(std::wstring_view text)
 {
-    out = static_cast<T>(cast_value<std::int64_t>(node, int_cast));
+    constexpr std::size_t SHOWN = 64;
+    if (text.size() <= SHOWN)
+        return std::wstring(text);
+    return std::wstring(text.substr(0, SHOWN)) + L"…";
+}
+
+// A node's whole number, as its sign and magnitude; a text that is no whole number throws cast_error
+// naming the node, the kind of number it was to be in the message. past is set for digits more
+// than 64 bits hold (a number still, beyond every field).
+void read_whole(storage const& node, wchar_t const* kind, bool& negative, std::uint64_t& magnitude, bool& past)
+{
+    std::wstring_view const text = node.value_view();
+    ascii_text s;
+    digits_read const read = s.assign(text) ? parse_magnitude(s, negative, magnitude) : digits_read::no_number;
+    if (read == digits_read::no_number) {
+        throw storage::cast_error((boost::wformat(L"Значение \"%s\" не преобразуется в %s (элемент \"%s\")")
+                                   % quoted_value(text) % kind % node.full_name())
+                                      .str());
+    }
+    past = read == digits_read::past_64_bits;
 }
 
 template <class T>
-void get_unsigned(storage const& node, T& out)
+[[noreturn]] void refuse_range(storage const& node, T low, T high)
 {
-    out = static_cast<T>(cast_value<std::uint64_t>(node, uint_cast));
+    throw storage::cast_error(L"Значение " + quoted_value(node.value_view()) + L" узла " + node.full_name()
+                              + L" вне диапазона " + integer_text(low) + L".." + integer_text(high));
+}
+
+template <class T>
+void get_integer(storage const& node, T& out)
+{
+    if constexpr (std::is_signed<T>::value)
+        out = static_cast<T>(signed_within(node, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    else
+        out = static_cast<T>(unsigned_within(node, 0, std::numeric_limits<T>::max()));
 }
 
 } // namespace
@@ -935,57 +976,57 @@ void storage::convert(storage const& node, bool& out)
 
 void storage::convert(storage const& node, char& out)
 {
-    get_signed(node, out);
+    get_integer(node, out);
 }
 
 void storage::convert(storage const& node, signed char& out)
 {
-    get_signed(node, out);
+    get_integer(node, out);
 }
 
 void storage::convert(storage const& node, unsigned char& out)
 {
-    get_signed(node, out);
+    get_integer(node, out);
 }
 
 void storage::convert(storage const& node, short& out)
 {
-    get_signed(node, out);
+    get_integer(node, out);
 }
 
 void storage::convert(storage const& node, unsigned short& out)
 {
-    get_unsigned(node, out);
+    get_integer(node, out);
 }
 
 void storage::convert(storage const& node, int& out)
 {
-    get_signed(node, out);
+    get_integer(node, out);
 }
 
 void storage::convert(storage const& node, unsigned& out)
 {
-    get_unsigned(node, out);
+    get_integer(node, out);
 }
 
 void storage::convert(storage const& node, long& out)
 {
-    get_signed(node, out);
+    get_integer(node, out);
 }
 
 void storage::convert(storage const& node, unsigned long& out)
 {
-    get_unsigned(node, out);
+    get_integer(node, out);
 }
 
 void storage::convert(storage const& node, long long& out)
 {
-    get_signed(node, out);
+    get_integer(node, out);
 }
 
 void storage::convert(storage const& node, unsigned long long& out)
 {
-    get_unsigned(node, out);
+    get_integer(node, out);
 }
 
 void storage::convert(storage const& node, float& out)
@@ -1003,7 +1044,7 @@ std::int64_t int_cast(std::wstring_view text)
     ascii_text s;
     bool negative = false;
     std::uint64_t magnitude = 0;
-    if (!s.assign(text) || !parse_magnitude(s, negative, magnitude))
+    if (!s.assign(text) || parse_magnitude(s, negative, magnitude) != digits_read::number)
         fail_cast(text, INT_KIND);
     std::uint64_t const limit = negative ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
     if (magnitude > limit)
@@ -1017,11 +1058,37 @@ std::uint64_t uint_cast(std::wstring_view text)
     ascii_text s;
     bool negative = false;
     std::uint64_t magnitude = 0;
-    if (!s.assign(text) || !parse_magnitude(s, negative, magnitude))
+    if (!s.assign(text) || parse_magnitude(s, negative, magnitude) != digits_read::number || (negative && magnitude != 0))
         fail_cast(text, UINT_KIND);
-    if (negative && magnitude > (std::uint64_t(1) << 63))
-        fail_cast(text, UINT_KIND);
-    return negative ? ~magnitude + 1 : magnitude;
+    return magnitude;
+}
+
+std::int64_t signed_within(storage const& node, std::int64_t low, std::int64_t high)
+{
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    bool past = false;
+    read_whole(node, INT_KIND, negative, magnitude, past);
+    std::uint64_t const limit = negative ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
+    if (past || magnitude > limit)
+        refuse_range(node, low, high);
+    // Negating in unsigned arithmetic keeps INT64_MIN well-defined.
+    auto const value = negative ? static_cast<std::int64_t>(~magnitude + 1) : static_cast<std::int64_t>(magnitude);
+    if (value < low || value > high)
+        refuse_range(node, low, high);
+    return value;
+}
+
+std::uint64_t unsigned_within(storage const& node, std::uint64_t low, std::uint64_t high)
+{
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    bool past = false;
+    read_whole(node, UINT_KIND, negative, magnitude, past);
+    // "-0" is 0; any other sign of minus is below every unsigned field.
+    if (past || (negative && magnitude != 0) || magnitude < low || magnitude > high)
+        refuse_range(node, low, high);
+    return magnitude;
 }
 
 double float_cast(std::wstring_view text)

@@ -264,9 +264,11 @@ public:
         convert(*it, out);
     }
 
-    // Converts a node's own value into out. Integers are narrowed to their type by keeping the low bits
-    // of the 64-bit result; a double becomes the nearest float. A text that does not read throws
-    // cast_error naming the node, out unchanged.
+    // Converts a node's own value into out. A whole number beyond its type's range (a sign of minus
+    // before an unsigned type's number other than 0 included) throws cast_error naming the node and the
+    // range, as signed_within and unsigned_within do; nothing is ever cut to the type's low bits. A
+    // double becomes the nearest float. A text that does not read throws cast_error naming the node,
+    // out unchanged.
     static void convert(storage const& node, std::wstring& out);
     static void convert(storage const& node, bytes& out); // each byte the low eight bits of its character
     static void convert(storage const& node, bool& out);
@@ -373,13 +375,19 @@ COMMON_EXPORT std::wstring refusal_text(storage const& node, std::wstring const&
 // text when it does not read. Surrounding blanks (space, tab, CR, LF) are ignored.
 // Signed decimal integer ("-12", "+7"), within the 64-bit range.
 COMMON_EXPORT std::int64_t int_cast(std::wstring_view text);
-// Unsigned decimal integer; a leading "-" gives the two's complement (so "-1" is the largest value),
-// as a signed value written once reads back into an unsigned field by its low bits.
+// Unsigned decimal integer; a "-" is taken before 0 alone.
 COMMON_EXPORT std::uint64_t uint_cast(std::wstring_view text);
 // Decimal or exponent form with a "." point, and inf, -inf, nan, -nan (case ignored).
 COMMON_EXPORT double float_cast(std::wstring_view text);
 // "1", "0", "true", "false" (case ignored).
 COMMON_EXPORT bool bool_cast(std::wstring_view text);
+
+// A node's whole number within low..high. A text that is no whole number throws cast_error as the
+// typed get does ("Значение "x" не преобразуется в целое число (элемент "kavro.a.b")"); a number
+// beyond the range, however many digits it has, throws cast_error naming the node and the range
+// ("Значение 4294967298 узла kavro.trends.trend.chan вне диапазона 0..255"). "-0" is 0.
+COMMON_EXPORT std::int64_t signed_within(storage const& node, std::int64_t low, std::int64_t high);
+COMMON_EXPORT std::uint64_t unsigned_within(storage const& node, std::uint64_t low, std::uint64_t high);
 
 // The float nearest to a double; beyond the float range an infinity of the same sign.
 COMMON_EXPORT float narrow_to_float(double value);

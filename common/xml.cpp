@@ -3,6 +3,7 @@
 
 #include "common/exception.hpp"
 #include "common/storage.hpp"
+#include "common/xml_text.hpp"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -634,9 +635,20 @@ private:
     std::size_t used_ = 0;
 };
 
+// A name or value a refusal quotes: a text of a megabyte would make a box no one can read.
+std::wstring quoted(QStringRef const& text)
+{
+    constexpr int SHOWN = 64;
+    if (text.size() <= SHOWN)
+        return text.toString().toStdWString();
+    return text.left(SHOWN).toString().toStdWString() + L"…";
+}
+
 // One element being read.
 struct open_element {
     storage* node;
+    // The node took its name from the name attribute of a FALLBACK_ELEMENT.
+    bool renamed = false;
     bool has_children = false;
     bool has_value_attr = false;
     bool esc = false;
@@ -668,11 +680,12 @@ class document_reader
 public:
     document_reader(QByteArray const& data, std::wstring const& name)
         : data_(data)
+        , text_of_document_(data)
         , name_of_document_(name)
     {
         // Handed the bytes through a device, the parser decodes them a few kilobytes at a time; handed
         // them whole, it first widens the whole text into a string of its own, twice the size of the file.
-        buffer_.setData(data);
+        buffer_.setData(text_of_document_.parsed());
         buffer_.open(QIODevice::ReadOnly);
         r_.setDevice(&buffer_);
         r_.setNamespaceProcessing(false);
@@ -706,8 +719,13 @@ public:
                 break;
             }
         }
-        if (r_.hasError())
+        // The parser read up to a fault of the text, if there is one: a fault of its own before that
+        // place is told first, then the text's.
+        bool const cut_at_fault = text_of_document_.has_fault() && r_.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        if (r_.hasError() && !cut_at_fault)
             fail_parser();
+        if (text_of_document_.has_fault())
+            fail_at(text_of_document_.fault_line(), text_of_document_.fault_column(), text_of_document_.fault());
         if (!root_done)
             fail(L"документ оборван");
         return result;
@@ -716,19 +734,24 @@ public:
 private:
     [[noreturn]] void fail(std::wstring const& what) const
     {
-        qint64 const column = r_.columnNumber();
-        throw exception(boost::wformat(L"Ошибка чтения конфигурации в строке %d, столбце %d: %s") % r_.lineNumber()
+        fail_at(r_.lineNumber(), r_.columnNumber(), what);
+    }
+
+    [[noreturn]] static void fail_at(qint64 line, qint64 column, std::wstring const& what)
+    {
+        throw exception(boost::wformat(L"Ошибка чтения конфигурации в строке %d, столбце %d: %s") % line
                         % (column < 1 ? 1 : column) % what);
     }
 
+    // The parser's own text is never shown: it is in English, or in Qt's translation of it.
     [[noreturn]] void fail_parser() const
     {
-        if (r_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-            if (data_.trimmed().isEmpty())
-                fail(L"документ пуст");
-            fail(L"документ оборван");
-        }
-        fail(L"неверный XML (" + r_.errorString().toStdWString() + L")");
+        if (r_.error() == QXmlStreamReader::PrematureEndOfDocumentError && data_.trimmed().isEmpty())
+            fail(L"документ пуст");
+        std::wstring tag;
+        if (!stack_.empty())
+            tag = stack_.back().renamed ? FALLBACK_ELEMENT.toStdWString() : stack_.back().node->name();
+        fail(parser_error(r_, tag));
     }
 
     // Only the innermost element's text is kept, and only until it has a child: one buffer serves
@@ -811,11 +834,11 @@ private:
                 binary = true;
                 e.base64 = value == BINARY_BASE64;
             } else {
-                fail(L"неизвестный атрибут \"" + attr.toString().toStdWString() + L"\" со значением \""
-                     + value.toString().toStdWString() + L"\"");
+                fail(L"неизвестный атрибут \"" + quoted(attr) + L"\" со значением \"" + quoted(value) + L"\"");
             }
         }
         node->set_binary(binary);
+        e.renamed = renamed;
         if (!renamed)
             name.node = node;
     }
@@ -870,6 +893,7 @@ private:
     static constexpr std::size_t LONG_VALUE = 4096;
 
     QByteArray const& data_;
+    document_text const text_of_document_;
     std::wstring name_of_document_;
     std::size_t elements_ = 0;
     QBuffer buffer_;

@@ -19,6 +19,11 @@ namespace xml {
 // Nesting deeper than this is refused by both directions, so every file written can be read back.
 constexpr int MAX_DEPTH = 256;
 
+// The attributes a start tag may carry: an element of the form carries four at most (name, binary, esc,
+// value). A tag of more is refused before the parser reads it, which compares each attribute with every
+// one before it (docs/config_xml.md).
+constexpr int MAX_ATTRIBUTES = 16;
+
 // What read takes at most. Parsing holds several times a document's size, so a document larger than
 // any configuration, or one of more elements than any configuration holds, is refused before it is
 // parsed or while its elements are counted. The largest configuration (every list, table, scheme and

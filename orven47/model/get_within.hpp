@@ -11,8 +11,8 @@
 // as a colour or a choice beyond its table does, with a cast_error naming the element, so that no
 // page, export or record ever computes with a value the field could not carry and nothing is cut
 // silently; a number within it loads exactly as it is (validation still reports one the controller
-// would not accept). A signed field reads the text as a signed 64-bit number, an unsigned one as an
-// unsigned one ("-1" is the largest, hence refused).
+// would not accept). The reading and the refusal are the storage's own (s11n::signed_within,
+// s11n::unsigned_within): the same text as a number beyond its type's range.
 
 namespace get_within_detail {
 
@@ -32,11 +32,11 @@ template <class T, class Low, class High>
 void convert_within(s11n::storage const& node, T& out, Low low, High high)
 {
     static_assert(std::is_integral<T>::value && !std::is_same<T, bool>::value, "an integer field");
-    using wide = std::conditional_t<std::is_signed<T>::value, long long, unsigned long long>;
-    wide v = 0;
-    s11n::storage::convert(node, v);
-    get_within_detail::check_range<wide>(node, v, static_cast<wide>(low), static_cast<wide>(high));
-    out = static_cast<T>(v);
+    if constexpr (std::is_signed<T>::value)
+        out = static_cast<T>(s11n::signed_within(node, static_cast<long long>(low), static_cast<long long>(high)));
+    else
+        out = static_cast<T>(s11n::unsigned_within(node, static_cast<unsigned long long>(low),
+                                                   static_cast<unsigned long long>(high)));
 }
 
 // The first child with this name, as storage::get reads it: a missing child throws no_child when

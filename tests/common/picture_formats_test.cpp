@@ -389,6 +389,94 @@ TEST_F(picture_files, pictures_no_decoder_here_reads_are_told_why_from_their_byt
     }
 }
 
+// A picture whose pixels are cut short is refused as damaged, from a file (the import) and from its
+// bytes (a configuration's load), in every format and every form of BMP: a BMP's, a JPEG's, a GIF
+// frame's and an icon's reader would fill what the bytes do not reach without a word, the others' fail
+// only when decoding. Each picture whole is read as before.
+TEST_F(picture_files, a_picture_whose_pixels_are_cut_short_is_refused_as_damaged)
+{
+    QSize const bound(4096, 4096);
+    std::wstring const damaged = L"данные изображения повреждены или оборваны";
+    QImage translucent(16, 16, QImage::Format_ARGB32);
+    translucent.fill(qRgba(0, 0, 255, 128));
+    QImage two_colours(16, 16, QImage::Format_Mono);
+    two_colours.fill(1);
+    // The same icon without its last bytes, its directory saying so.
+    auto const cut_icon = [](QByteArray icon, int bytes) {
+        std::uint32_t const length = std::uint32_t(icon.size() - 6 - 16 - bytes);
+        for (int i = 0; i < 4; ++i)
+            icon[14 + i] = char((length >> (8 * i)) & 0xFF);
+        return icon.left(icon.size() - bytes);
+    };
+    QByteArray const rle8_rows = rle_rows(16, 4, false);
+    QByteArray const rle4_rows = rle_rows(16, 4, true);
+    QByteArray const text_ppm = "P3\n2 2\n255\n1 2 3 4 5 6 7 8 9 10 11 12\n";
+    QByteArray const text_pbm = "P1\n2 2\n1 0 0 1\n";
+    QByteArray const xpm = saved(picture(20, 10), "XPM");
+    QByteArray const gif = gif_picture(20, 10, 8);
+    struct sample
+    {
+        char const* name;
+        QByteArray whole;
+        QByteArray cut;
+    } const samples[] = {
+        // 16 x 16 pixels of 24 bits, the last 300 of 768 bytes of pixels gone.
+        {"24_bits.bmp", saved(picture(16, 16), "BMP"), saved(picture(16, 16), "BMP").chopped(300)},
+        {"32_bits.bmp", saved(translucent, "BMP"), saved(translucent, "BMP").chopped(1)},
+        {"top_down.bmp", top_down_bmp(20, 10), top_down_bmp(20, 10).chopped(61)},
+        {"8_bits.bmp", bitmap(16, 4, 8, 0, QByteArray(64, '\1')), bitmap(16, 4, 8, 0, QByteArray(60, '\1'))},
+        {"4_bits.bmp", bitmap(16, 4, 4, 0, QByteArray(32, '\x10'), 16), bitmap(16, 4, 4, 0, QByteArray(27, '\x10'), 16)},
+        {"1_bit.bmp", bitmap(16, 4, 1, 0, QByteArray(16, '\x55')), bitmap(16, 4, 1, 0, QByteArray(13, '\x55'))},
+        {"16_bits.bmp", bitmap(16, 4, 16, 0, QByteArray(128, '\x1F')), bitmap(16, 4, 16, 0, QByteArray(100, '\x1F'))},
+        {"bit_fields.bmp", bitmap(16, 4, 16, 3, QByteArray(128, '\x1F')), bitmap(16, 4, 16, 3, QByteArray(127, '\x1F'))},
+        // Run-length coded: the last row and the end code gone, and a run cut in two.
+        {"rle8.bmp", bitmap(16, 4, 8, 1, rle8_rows), bitmap(16, 4, 8, 1, rle8_rows.chopped(6))},
+        {"rle4.bmp", bitmap(16, 4, 4, 2, rle4_rows, 16), bitmap(16, 4, 4, 2, rle4_rows.chopped(7), 16)},
+        // The frame's coded data cut before their end code.
+        {"frame.gif", gif, gif.chopped(3)},
+        {"scan.jpg", small_picture("JPEG"), small_picture("JPEG").chopped(40)},
+        {"rows.png", small_picture("PNG"), small_picture("PNG").chopped(20)},
+        {"end.png", small_picture("PNG"), small_picture("PNG").chopped(1)},
+        {"binary.ppm", saved(picture(16, 16), "PPM"), saved(picture(16, 16), "PPM").chopped(1)},
+        {"binary.pgm", saved(picture(16, 16), "PGM"), saved(picture(16, 16), "PGM").chopped(1)},
+        {"binary.pbm", saved(two_colours, "PBM"), saved(two_colours, "PBM").chopped(1)},
+        {"text.ppm", text_ppm, text_ppm.chopped(4)},
+        {"text.pbm", text_pbm, text_pbm.chopped(3)},
+        {"row.xpm", xpm, xpm.left(xpm.lastIndexOf('"') - 3)},
+        {"bitmap.ico", saved(picture(16, 16), "ICO"), cut_icon(saved(picture(16, 16), "ICO"), 70)},
+        {"bitmap.cur", saved(picture(16, 16), "CUR"), cut_icon(saved(picture(16, 16), "CUR"), 70)},
+    };
+    for (sample const& s : samples) {
+        SCOPED_TRACE(s.name);
+        picture_reader::bytes const whole = as_bytes(s.whole);
+        EXPECT_EQ(picture_reader::fault(whole.data(), whole.size()), L"");
+        QSize const size = picture_reader::header_size(whole);
+        EXPECT_FALSE(picture_reader::decode(whole, size).isNull());
+
+        picture_reader::bytes const cut = as_bytes(s.cut);
+        ASSERT_LT(cut.size(), whole.size());
+        picture_reader::looked const seen = picture_reader::look(cut.data(), cut.size());
+        EXPECT_TRUE(seen.format_read);
+        EXPECT_EQ(seen.fault, damaged);
+        EXPECT_EQ(picture_reader::fault(cut.data(), cut.size()), damaged);
+        EXPECT_TRUE(picture_reader::decode(cut, bound).isNull());
+        std::wstring const path = file(s.name, s.cut);
+        for (refusal const& r : refusals(path, bound)) {
+            EXPECT_FALSE(r.too_large);
+            EXPECT_EQ(r.text, L"Файл " + path + L" не удалось прочитать как изображение: " + damaged);
+        }
+    }
+
+    // Whole, as writers leave them: run-length coded rows that reach the last without the end code, and
+    // the last row of a BMP without its padding.
+    picture_reader::bytes const no_end_code = as_bytes(bitmap(16, 4, 8, 1, rle8_rows.chopped(2)));
+    EXPECT_EQ(picture_reader::fault(no_end_code.data(), no_end_code.size()), L"");
+    EXPECT_EQ(picture_reader::decode(no_end_code, QSize(16, 4)).size(), QSize(16, 4));
+    picture_reader::bytes const no_padding = as_bytes(bitmap(5, 2, 24, 0, QByteArray(16 + 15, '\x40')));
+    EXPECT_EQ(picture_reader::fault(no_padding.data(), no_padding.size()), L"");
+    EXPECT_EQ(picture_reader::decode(no_padding, QSize(5, 2)).size(), QSize(5, 2));
+}
+
 // Real pictures of many scans, of interlaced rows and of several frames decode as they are.
 TEST_F(picture_files, progressive_interlaced_and_animated_pictures_still_decode)
 {

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using s11n::storage;
@@ -213,27 +215,119 @@ TEST(Storage, BytesKeepOneCharacterPerByte)
     EXPECT_EQ(back, (storage::bytes{0x41, 0x41}));
 }
 
-TEST(Storage, IntegersNarrowByTheirLowBits)
+namespace {
+
+// The whole numbers a type of the typed get takes, as texts: its least and greatest, and one past each.
+struct integer_type
 {
-    storage n;
-    n.put(L"v300", L"300", true);
-    n.put(L"vm1", L"-1", true);
-    n.put(L"v70000", L"70000", true);
-    unsigned char uc = 0;
-    signed char sc = 0;
-    unsigned u = 0;
-    short s = 0;
-    unsigned long long ull = 0;
-    n.get(L"v300", uc, true);
-    n.get(L"v300", sc, true);
-    n.get(L"vm1", u, true);
-    n.get(L"v70000", s, true);
-    n.get(L"vm1", ull, true);
-    EXPECT_EQ(uc, 44);
-    EXPECT_EQ(sc, 44);
-    EXPECT_EQ(u, 0xFFFFFFFFu);
-    EXPECT_EQ(s, 4464);
-    EXPECT_EQ(ull, std::numeric_limits<unsigned long long>::max());
+    char const* name;
+    wchar_t const* min;
+    wchar_t const* max;
+    wchar_t const* below_min;
+    wchar_t const* above_max;
+};
+
+// Reads the text into a T through the typed get; the value read as a 64-bit number, or the refusal's
+// text.
+template <class T>
+std::pair<std::optional<long double>, std::wstring> read_as(wchar_t const* text)
+{
+    storage root(nullptr, L"kavro");
+    root.put_child(L"trend").put(L"chan", text, true);
+    T out = T(7);
+    try {
+        root.get_child(L"trend").get(L"chan", out, true);
+        return {static_cast<long double>(out), std::wstring()};
+    } catch (storage::cast_error const& e) {
+        EXPECT_EQ(out, T(7)) << "changed by a refused read";
+        return {std::nullopt, e.wide_what()};
+    }
+}
+
+template <class T>
+void expect_range(integer_type const& type)
+{
+    SCOPED_TRACE(type.name);
+    std::wstring const refused_text = std::wstring(L" узла kavro.trend.chan вне диапазона ") + type.min + L".." + type.max;
+    auto const refused = [&](wchar_t const* text) {
+        auto const [value, told] = read_as<T>(text);
+        EXPECT_FALSE(value) << testing::PrintToString(std::wstring(text));
+        EXPECT_EQ(told, L"Значение " + std::wstring(text) + refused_text);
+    };
+    auto const taken = [&](wchar_t const* text, long double expected) {
+        auto const [value, told] = read_as<T>(text);
+        EXPECT_EQ(value, std::optional<long double>(expected)) << testing::PrintToString(std::wstring(text) + L": " + told);
+    };
+    bool const is_signed = std::numeric_limits<T>::is_signed;
+    taken(type.max, static_cast<long double>(std::numeric_limits<T>::max()));
+    taken(type.min, static_cast<long double>(std::numeric_limits<T>::min()));
+    refused(type.above_max);
+    refused(type.below_min);
+    taken(L"-0", 0);
+    taken(L"+0", 0);
+    taken(L" 12\n", 12);
+    if (is_signed)
+        taken(L"-2", -2);
+    else
+        refused(L"-2"); // once read as the largest but one
+    // 2^32 + 2, once read into 32 bits as 2; 2^64, past every type.
+    if (sizeof(T) == 8)
+        taken(L"4294967298", 4294967298.0L);
+    else
+        refused(L"4294967298");
+    refused(L"18446744073709551616");
+    refused(L"-18446744073709551616");
+    refused(L"99999999999999999999999999999999999999");
+    // A text that is no number is told as before, by the kind of number it was to be.
+    auto const [value, told] = read_as<T>(L"2a");
+    EXPECT_FALSE(value);
+    EXPECT_EQ(told, std::wstring(L"Значение \"2a\" не преобразуется в ") + (is_signed ? L"целое число" : L"целое число без знака")
+                  + L" (элемент \"kavro.trend.chan\")");
+}
+
+} // namespace
+
+// Every whole number the typed get reads is checked against its type's range and refused past it,
+// naming the element, the value and the range: a number is never cut to its type's low bits.
+TEST(Storage, WholeNumbersPastTheirTypesRangeAreRefusedNamingTheElement)
+{
+    expect_range<signed char>({"signed char", L"-128", L"127", L"-129", L"128"});
+    expect_range<char>({"char", L"-128", L"127", L"-129", L"128"});
+    expect_range<unsigned char>({"unsigned char", L"0", L"255", L"-1", L"256"});
+    expect_range<short>({"short", L"-32768", L"32767", L"-32769", L"32768"});
+    expect_range<unsigned short>({"unsigned short", L"0", L"65535", L"-1", L"65536"});
+    expect_range<int>({"int", L"-2147483648", L"2147483647", L"-2147483649", L"2147483648"});
+    expect_range<unsigned>({"unsigned", L"0", L"4294967295", L"-1", L"4294967296"});
+    expect_range<long>({"long", L"-9223372036854775808", L"9223372036854775807", L"-9223372036854775809",
+                        L"9223372036854775808"});
+    expect_range<unsigned long>({"unsigned long", L"0", L"18446744073709551615", L"-1", L"18446744073709551616"});
+    expect_range<long long>({"long long", L"-9223372036854775808", L"9223372036854775807", L"-9223372036854775809",
+                             L"9223372036854775808"});
+    expect_range<unsigned long long>(
+        {"unsigned long long", L"0", L"18446744073709551615", L"-1", L"18446744073709551616"});
+
+    // A value of a megabyte is quoted by its head.
+    storage root(nullptr, L"kavro");
+    root.put(L"chan", std::wstring(1 << 20, L'9'), true);
+    unsigned chan = 0;
+    try {
+        root.get(L"chan", chan, true);
+        ADD_FAILURE() << "read";
+    } catch (storage::cast_error const& e) {
+        EXPECT_EQ(e.wide_what(), L"Значение " + std::wstring(64, L'9') + L"… узла kavro.chan вне диапазона 0..4294967295");
+    }
+
+    // A range of the caller's own, signed and unsigned.
+    root.put(L"x", L"-129", true);
+    root.put(L"y", L"70000", true);
+    EXPECT_THROW(s11n::signed_within(root.get_child(L"x"), -128, 127), storage::cast_error);
+    EXPECT_EQ(s11n::signed_within(root.get_child(L"x"), -129, 0), -129);
+    try {
+        s11n::unsigned_within(root.get_child(L"y"), 0, 65535);
+        ADD_FAILURE() << "read";
+    } catch (storage::cast_error const& e) {
+        EXPECT_EQ(e.wide_what(), L"Значение 70000 узла kavro.y вне диапазона 0..65535");
+    }
 }
 
 TEST(Storage, ConversionsAcceptWhatPutWritesAndRefuseTheRest)
@@ -242,7 +336,7 @@ TEST(Storage, ConversionsAcceptWhatPutWritesAndRefuseTheRest)
     EXPECT_EQ(s11n::int_cast(L"+7"), 7);
     EXPECT_EQ(s11n::int_cast(L"-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(s11n::uint_cast(L"18446744073709551615"), std::numeric_limits<std::uint64_t>::max());
-    EXPECT_EQ(s11n::uint_cast(L"-1"), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(s11n::uint_cast(L"-0"), 0u);
     EXPECT_EQ(s11n::float_cast(L"+2.5e3"), 2500.0);
     EXPECT_EQ(s11n::float_cast(L"-inf"), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(s11n::float_cast(L"INF"), std::numeric_limits<double>::infinity());
@@ -255,7 +349,7 @@ TEST(Storage, ConversionsAcceptWhatPutWritesAndRefuseTheRest)
 
     for (wchar_t const* bad : {L"", L" ", L"abc", L"12a", L"1.5", L"--1", L"+-1", L"9223372036854775808", L"１", L"0x10"})
         EXPECT_THROW(s11n::int_cast(bad), storage::cast_error) << std::wstring(bad).size();
-    for (wchar_t const* bad : {L"", L"18446744073709551616", L"-9223372036854775809", L"1e3", L"x"})
+    for (wchar_t const* bad : {L"", L"18446744073709551616", L"-1", L"-9223372036854775809", L"1e3", L"x"})
         EXPECT_THROW(s11n::uint_cast(bad), storage::cast_error);
     for (wchar_t const* bad : {L"", L"1e400", L"1,5", L"0x10", L"1e", L"+-1", L"++1", L"five", L"1.5.5"})
         EXPECT_THROW(s11n::float_cast(bad), storage::cast_error);

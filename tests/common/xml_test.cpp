@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/format.hpp>
+
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTextCodec>
+#include <QTranslator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,6 +24,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using s11n::storage;
 
@@ -432,6 +439,153 @@ TEST(Xml, RefusalTextNamesThePlace)
     } catch (exception const& e) {
         EXPECT_NE(e.wide_what().find(L"документ пуст"), std::wstring::npos) << e.what();
     }
+}
+
+namespace {
+
+// A document of the lines given, each ended by LF, after the declaration on line 1.
+std::string lines_of(std::vector<std::string> const& lines)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    for (std::string const& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// A configuration's first lines down to line `line` - 1, the given text on line `line`, and the end.
+std::string with_line(int line, std::string const& text)
+{
+    std::vector<std::string> lines{"<kavro>"};
+    while (int(lines.size()) + 2 < line)
+        lines.push_back("  <x>" + std::to_string(lines.size()) + "</x>");
+    lines.push_back(text);
+    lines.push_back("</kavro>");
+    return lines_of(lines);
+}
+
+// A start tag of `count` attributes.
+std::string attributes(int count)
+{
+    std::string tag = "<kavro";
+    for (int i = 0; i < count; ++i)
+        tag += " a" + std::to_string(i) + "=\"1\"";
+    return tag + "/>";
+}
+
+std::wstring refusal_of(std::string const& document)
+{
+    try {
+        from_xml(document);
+    } catch (exception const& e) {
+        return e.wide_what();
+    }
+    return L"(read)";
+}
+
+} // namespace
+
+// Every refusal of a damaged document is in the program's own words, whatever the parser says in
+// English or in Qt's Russian, and names the place of the fault: a bad byte and a character XML forbids
+// their own line and column (the parser names the place of the declaration, or a column past the line
+// of a NUL byte), counted as an editor counts them.
+TEST(Xml, DamagedDocumentsAreToldInTheProgramsOwnWordsAtTheFaultsPlace)
+{
+    std::string const good = lines_of({"<kavro>", "  <a>1</a>", "</kavro>"});
+    QString const russian_qt = QStringLiteral("qtbase_ru");
+    struct damaged
+    {
+        char const* label;
+        std::string text;
+        int line;
+        int column;
+        std::wstring told;
+    } const cases[] = {
+        {"NUL first", std::string(1, '\0') + good, 1, 1, L"символ U+0000 недопустим в XML"},
+        {"bad UTF-8 on line 27", with_line(27, "  <a>ab\xC3(</a>"), 27, 8, L"байт 0xC3 не читается в кодировке UTF-8"},
+        {"bad UTF-8 after Cyrillic", with_line(5, "  <имя>Пр\xFF</имя>"), 5, 10, L"байт 0xFF не читается в кодировке UTF-8"},
+        {"cut UTF-8 sequence", with_line(3, "  <a>\xD0</a>"), 3, 6, L"байт 0xD0 не читается в кодировке UTF-8"},
+        {"surrogate in UTF-8", with_line(3, "<a>\xED\xA0\x80</a>"), 3, 4, L"байт 0xED не читается в кодировке UTF-8"},
+        {"overlong UTF-8", with_line(3, "<a>\xC0\xAF</a>"), 3, 4, L"байт 0xC0 не читается в кодировке UTF-8"},
+        {"control character", with_line(4, "<a>\x01</a>"), 4, 4, L"символ U+0001 недопустим в XML"},
+        {"U+FFFF", with_line(4, "<a>x\xEF\xBF\xBF</a>"), 4, 5, L"символ U+FFFF недопустим в XML"},
+        {"lines ended by CR LF and CR", "<kavro>\r\n<a>\r<b>\x02</b></a></kavro>", 3, 4, L"символ U+0002 недопустим в XML"},
+        {"unclosed tag", lines_of({"<kavro>", "  <a>1</a>"}), 4, 1, L"документ оборван"},
+        {"mismatched tag", lines_of({"<kavro>", "  <a>1</b>", "</kavro>"}), 3, 10,
+         L"закрывающий тег не совпадает с открывающим тегом \"a\""},
+        {"bad entity", lines_of({"<kavro>", "  <a>&foo;</a>", "</kavro>"}), 3, 10,
+         L"ссылка на необъявленную сущность \"&foo;\""},
+        {"bad character reference", lines_of({"<kavro>", "  <a>&#xFFFFFF;</a>", "</kavro>"}), 3, 15,
+         L"неверная ссылка на символ"},
+        {"bare ampersand", lines_of({"<kavro>", "  <a>1 & 2</a>", "</kavro>"}), 3, 9,
+         L"здесь ожидается знак «#» или буква, а стоит пробел"},
+        {"DOCTYPE", lines_of({"<!DOCTYPE kavro [<!ENTITY a \"b\">]>", "<kavro/>"}), 2, 1,
+         L"объявление DOCTYPE не допускается"},
+        {"text after the root", lines_of({"<kavro>", "</kavro>", "x"}), 4, 1,
+         L"после корневого элемента лишнее содержимое"},
+        {"element after the root", lines_of({"<kavro/>", "<b/>"}), 3, 4, L"после корневого элемента лишнее содержимое"},
+        {"empty", "", 1, 1, L"документ пуст"},
+        {"text alone", "kavro", 1, 1, L"здесь ожидается открывающий тег корневого элемента"},
+        {"declaration not first", "\n" + good, 2, 38, L"объявление XML не в начале документа"},
+        {"attribute twice", lines_of({"<kavro esc=\"1\" esc=\"1\"/>"}), 2, 24, L"атрибут \"esc\" указан дважды"},
+        {"'<' in an attribute", lines_of({"<kavro value=\"<\"/>"}), 2, 15, L"здесь не может стоять знак «<»"},
+        {"\"]]>\" in text", lines_of({"<kavro>]]></kavro>"}), 2, 10, L"последовательность \"]]>\" недопустима в тексте"},
+        {"XML 2.0", "<?xml version=\"2.0\"?><kavro/>", 1, 21, L"версия XML не поддерживается, программа читает XML 1.0"},
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"KOI-9\"?>\n<kavro/>", 1, 31,
+         L"кодировка \"KOI-9\" не поддерживается"},
+        // The parser's fault comes before the bad byte: it is told first.
+        {"mismatch, then a bad byte", lines_of({"<kavro>", "<a></b>", "\xFF</kavro>"}), 3, 7,
+         L"закрывающий тег не совпадает с открывающим тегом \"a\""},
+        // Told before the parser compares each attribute with every one before it; the bound's own count
+        // reaches the parser, which refuses the first it does not know.
+        {"100,000 attributes", lines_of({attributes(100000)}), 2, 1,
+         L"у элемента \"kavro\" больше 16 атрибутов: столько не бывает ни в одной конфигурации"},
+        {"17 attributes", lines_of({attributes(17)}), 2, 1,
+         L"у элемента \"kavro\" больше 16 атрибутов: столько не бывает ни в одной конфигурации"},
+        {"16 attributes", lines_of({attributes(16)}), 2, 126, L"неизвестный атрибут \"a0\" со значением \"1\""},
+    };
+    for (bool const translated : {false, true}) {
+        QTranslator qt;
+        if (translated) {
+            ASSERT_TRUE(qt.load(russian_qt, QLibraryInfo::location(QLibraryInfo::TranslationsPath)));
+            QCoreApplication::installTranslator(&qt);
+        }
+        for (damaged const& d : cases) {
+            SCOPED_TRACE(std::string(d.label) + (translated ? ", Qt in Russian" : ""));
+            std::wstring const told = refusal_of(d.text);
+            EXPECT_EQ(told, (boost::wformat(L"Ошибка чтения конфигурации в строке %d, столбце %d: %s") % d.line % d.column
+                             % d.told)
+                                .str());
+        }
+        QCoreApplication::removeTranslator(&qt);
+    }
+}
+
+// A document the parser reads in another encoding, told by its first bytes or named by its declaration,
+// is read as before; one whose bytes do not read in it is refused at the place they stand.
+TEST(Xml, DocumentsInOtherEncodingsReadAsBeforeAndTheirBadBytesAreTold)
+{
+    QString const text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<kavro>\n  <a>Котёл №1</a>\n</kavro>\n");
+    auto const utf16 = [](QString const& t, bool big_endian) {
+        std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+        for (QChar c : t) {
+            char const high = char(c.unicode() >> 8);
+            char const low = char(c.unicode() & 0xFF);
+            bytes += big_endian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    QByteArray const cp1251 = QTextCodec::codecForName("windows-1251")->fromUnicode(text.arg(QStringLiteral("windows-1251")));
+    QByteArray const utf8 = text.arg(QStringLiteral("UTF-8")).toUtf8();
+    for (std::string const& document :
+         {utf16(text.arg(QStringLiteral("UTF-16")), false), utf16(text.arg(QStringLiteral("UTF-16")), true),
+          cp1251.toStdString(), "\xEF\xBB\xBF" + utf8.toStdString()}) {
+        storage const read = from_xml(document);
+        EXPECT_EQ(read.name(), L"kavro");
+        EXPECT_EQ(read.get_child(L"a").value(), L"Котёл №1");
+    }
+    // Half a character at the end of UTF-16.
+    std::string const cut = utf16(text.arg(QStringLiteral("UTF-16")), false) + "x";
+    EXPECT_EQ(refusal_of(cut), L"Ошибка чтения конфигурации в строке 5, столбце 1: байты не читаются в кодировке UTF-16LE");
 }
 
 TEST(Xml, DepthLimitHoldsBothWays)

@@ -12,6 +12,8 @@
 #include "support/picture_bomb.hpp"
 
 #include <QBuffer>
+#include <QFile>
+#include <QList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -138,8 +140,8 @@ QWidget* show_first_scheme(QTabWidget* tabs)
 } // namespace
 
 // A key whose text looks like a number but is none its enumeration has, a days text of no seven 0s
-// and 1s, a negative start time: the box names the file, the element and what it may hold, never a
-// C++ name.
+// and 1s, a negative start time, a whole number past the type it goes into: the box names the file,
+// the element and what it may hold, never a C++ name.
 TEST_F(hostile_files_test, a_value_its_key_may_not_hold_is_told_naming_the_file_the_element_and_what_it_may_hold)
 {
     struct hostile
@@ -159,12 +161,70 @@ TEST_F(hostile_files_test, a_value_its_key_may_not_hold_is_told_naming_the_file_
          "Значение \"7:5-30\" узла kavro.commands.command.start не из допустимых: время ЧЧ:ММ:СС"},
         {{L"commands", L"command", L"start"}, L"-1:00:00",
          "Значение \"-1:00:00\" узла kavro.commands.command.start не из допустимых: время ЧЧ:ММ:СС"},
+        // Whole numbers past the type they go into, once cut to its low bits: 2^32 + 2 read as 2, "-2" as
+        // 4294967294 or 254.
+        {{L"trends", L"trend", L"chan"}, L"4294967298",
+         "Значение 4294967298 узла kavro.trends.trend.chan вне диапазона 0..4294967295"},
+        {{L"trends", L"trend", L"chan"}, L"-2", "Значение -2 узла kavro.trends.trend.chan вне диапазона 0..4294967295"},
+        {{L"commands", L"command", L"next_cmd"}, L"4294967298",
+         "Значение 4294967298 узла kavro.commands.command.next_cmd вне диапазона 0..255"},
+        {{L"commands", L"command", L"next_cmd"}, L"-2",
+         "Значение -2 узла kavro.commands.command.next_cmd вне диапазона 0..255"},
+        {{L"commands", L"command", L"next_cmd"}, L"18446744073709551616",
+         "Значение 18446744073709551616 узла kavro.commands.command.next_cmd вне диапазона 0..255"},
     };
     for (hostile const& c : cases) {
         SCOPED_TRACE(c.told.toStdString());
         QString const file = path("hostile.kvr5");
         open_changed(file, [&](s11n::storage& tree) { node_at(tree, c.path).set_value(c.value); });
         expect_refused(refusal(file, c.told));
+    }
+}
+
+// A file damaged in its bytes is refused in the program's own words, never the XML parser's, at the
+// fault's own line and column: a NUL byte first, a byte that is no UTF-8 on line 27, a start tag of
+// 100,000 attributes (1.1 MB), told before the parser reads the tag, which compares each attribute
+// with every one before it (a minute for this one).
+TEST_F(hostile_files_test, a_file_damaged_in_its_bytes_is_told_in_russian_at_the_faults_place)
+{
+    QFile saved_file(path("plant.kvr5"));
+    ASSERT_TRUE(saved_file.open(QIODevice::ReadOnly));
+    QByteArray const bytes = saved_file.readAll();
+    QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_GT(lines.size(), 27);
+    // Line 27, its indentation kept, a byte 0xFF before its text.
+    QByteArray& line_27 = lines[26];
+    int const indentation = line_27.size() - line_27.trimmed().size();
+    line_27.insert(indentation, '\xFF');
+    QByteArray attributes;
+    for (int i = 0; i < 100000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    QByteArray many = bytes;
+    many.replace("<kavro>", "<kavro" + attributes + ">");
+    ASSERT_GT(many.size(), 1000000);
+    struct damaged
+    {
+        char const* file;
+        QByteArray bytes;
+        QString told;
+    } const cases[] = {
+        {"nul.kvr5", QByteArray(1, '\0') + bytes,
+         QStringLiteral("Ошибка чтения конфигурации в строке 1, столбце 1: символ U+0000 недопустим в XML")},
+        {"byte.kvr5", lines.join('\n'),
+         QStringLiteral("Ошибка чтения конфигурации в строке 27, столбце %1: байт 0xFF не читается в кодировке UTF-8")
+             .arg(indentation + 1)},
+        {"attributes.kvr5", many,
+         QStringLiteral("Ошибка чтения конфигурации в строке 2, столбце 1: у элемента \"kavro\" больше 16 атрибутов: "
+                        "столько не бывает ни в одной конфигурации")},
+    };
+    for (damaged const& d : cases) {
+        SCOPED_TRACE(d.file);
+        QString const file = path(QString::fromLatin1(d.file));
+        write_file(file, d.bytes);
+        boxes.clear();
+        dialog_answers.push_back(file);
+        trigger("open");
+        expect_refused(refusal(file, d.told));
     }
 }
 
@@ -208,9 +268,10 @@ TEST_F(hostile_files_test, pictures_wrapped_in_other_files_are_bounded_by_their_
     EXPECT_LT(shown, texts_kb / 2);
 }
 
-// A configuration holds what the import made of the pictures it read. A picture no decoder here reads
-// is refused at the opening naming the scheme and the picture, as the import refuses its file, whatever
-// the picture's name says; a BMP stored top down opens, and its scheme shows it the right way up.
+// A configuration holds what the import made of the pictures it read. A picture no decoder here reads,
+// or one whose pixels are cut short, is refused at the opening naming the scheme and the picture, as the
+// import refuses its file, whatever the picture's name says; a BMP stored top down opens, and its
+// scheme shows it the right way up.
 TEST_F(hostile_files_test, a_picture_opens_or_is_refused_as_the_import_takes_or_refuses_it)
 {
     QString const formats = QStringLiteral("не удалось прочитать как изображение: программа читает изображения PNG, "
@@ -224,6 +285,8 @@ TEST_F(hostile_files_test, a_picture_opens_or_is_refused_as_the_import_takes_or_
         {"svg.kvr5", svg_picture(), formats},
         {"webp.kvr5", webp_picture(), formats},
         {"colours.kvr5", palette_bmp(0xFFFFFFFFu), QStringLiteral("данные изображения повреждены или оборваны")},
+        // 16 x 16 pixels of 24 bits, the last 300 of their 768 bytes gone.
+        {"cut.kvr5", small_picture("BMP").chopped(300), QStringLiteral("данные изображения повреждены или оборваны")},
         {"precision.kvr5", jpeg_frame(12),
          QStringLiteral("точность JPEG 12 бит не поддерживается, программа читает JPEG с точностью 8 бит")},
     };

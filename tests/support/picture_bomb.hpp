@@ -312,3 +312,55 @@ inline QByteArray webp_picture()
     return QByteArray("RIFF\x1A\x00\x00\x00WEBPVP8L\x0D\x00\x00\x00\x2F\x00\x00\x00\x10\x07\x10\x11\x11\x88\x88\xFE\x07\x00",
                       34);
 }
+
+// A BMP of width x height pixels of bits bits a pixel, its pixel data as given (rows bottom up, each
+// to 4 bytes; or run-length coded under compression 1, RLE8, and 2, RLE4), with a palette of colours
+// grey levels for 8 bits a pixel or fewer, and the colour masks of 5-6-5 under compression 3 (bit
+// fields).
+inline QByteArray bitmap(int width, int height, int bits, std::uint32_t compression, QByteArray const& pixels,
+                         int colours = 2)
+{
+    QByteArray b;
+    auto const put16 = [&b](int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto const put32 = [&](std::uint32_t v) {
+        put16(int(v & 0xFFFF));
+        put16(int(v >> 16));
+    };
+    int const palette = bits <= 8 ? 4 * colours : 0;
+    int const masks = compression == 3 ? 12 : 0;
+    int const data = 14 + 40 + masks + palette;
+    b.append("BM");
+    put32(std::uint32_t(data + pixels.size()));
+    put32(0);
+    put32(std::uint32_t(data));
+    put32(40);
+    put32(std::uint32_t(width));
+    put32(std::uint32_t(height));
+    put16(1);
+    put16(bits);
+    put32(compression);
+    put32(std::uint32_t(pixels.size()));
+    put32(2835);
+    put32(2835);
+    put32(bits <= 8 ? std::uint32_t(colours) : 0u);
+    put32(0);
+    if (compression == 3) {
+        put32(0xF800);
+        put32(0x07E0);
+        put32(0x001F);
+    }
+    for (int i = 0; i < palette / 4; ++i)
+        put32(std::uint32_t(i) * 0x7F7F7Fu);
+    return b + pixels;
+}
+
+// The run-length coded rows of a picture width pixels wide (at most 255), height rows high, of the
+// second colour: each row one run and the end of a row (RLE4 where four_bits), then the end of the
+// picture.
+inline QByteArray rle_rows(int width, int height, bool four_bits)
+{
+    QByteArray rows;
+    for (int y = 0; y < height; ++y)
+        rows.append(char(width)).append(four_bits ? '\x11' : '\x01').append('\0').append('\0');
+    return rows.append('\0').append('\1');
+}

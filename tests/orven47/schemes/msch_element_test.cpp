@@ -10,6 +10,7 @@
 
 #include "support/storage_text.hpp"
 
+#include "common/exception.hpp"
 #include "common/storage.hpp"
 #include "common/validator.hpp"
 
@@ -21,6 +22,7 @@
 #include <locale>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -444,13 +446,22 @@ TEST(msch_element, load_rules)
     EXPECT_EQ(fresh.channel, 0);
     EXPECT_EQ(fresh.width, 0u);
 
-    // Font size and limits keep their low eight bits.
-    storage wide(nullptr, L"element");
-    wide.put(L"font_size", 300);
-    wide.put(L"limits", -1);
-    fresh.load(wide);
-    EXPECT_EQ(fresh.font_size, 44);
-    EXPECT_EQ(fresh.limits, 255);
+    // A font size or limits past their byte is refused naming the element, never cut to its low eight
+    // bits, and the element stays as it was.
+    for (auto const& [key, value, told] : {std::tuple{L"font_size", 300, L"Значение 300 узла element.font_size вне диапазона 0..255"},
+                                           std::tuple{L"limits", -1, L"Значение -1 узла element.limits вне диапазона 0..255"}}) {
+        storage wide(nullptr, L"element");
+        wide.put(key, value);
+        msch_element const before = fresh;
+        try {
+            fresh.load(wide);
+            ADD_FAILURE() << "loaded";
+        } catch (exception const& e) {
+            EXPECT_EQ(e.wide_what(), told);
+        }
+        EXPECT_EQ(fresh.font_size, before.font_size);
+        EXPECT_EQ(fresh.limits, before.limits);
+    }
 
     // A value element that had a caption loses it: only icons store one.
     msch_element value(kind::value);

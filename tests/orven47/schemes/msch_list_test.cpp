@@ -693,10 +693,17 @@ TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
          },
          L""},
         {"the largest that fits", [&](orven47& d) {
-             d.mschs()[0].set_bg_image(as_bytes(picture_bomb("PNG", 1024, 718)));
-             d.mschs()[0].add_element(kind::button).button_states().items[3].image.buf = as_bytes(picture_bomb("BMP", 255, 255));
+             d.mschs()[0].set_bg_image(as_bytes(encoded(QImage(1024, 718, QImage::Format_RGB32), "PNG")));
+             d.mschs()[0].add_element(kind::button).button_states().items[3].image.buf =
+                 as_bytes(encoded(QImage(255, 255, QImage::Format_RGB32), "BMP"));
          },
          L""},
+        // A header stating the largest that fits over the data of 16 x 16 pixels: the rows past those are
+        // missing.
+        {"rows missing", [&](orven47& d) {
+             d.mschs()[0].add_element(kind::button).button_states().items[3].image.buf = as_bytes(picture_bomb("BMP", 255, 255));
+         },
+         L"Мнемосхема 1 - Котёл: Кнопка [1]: картинка - данные изображения повреждены или оборваны"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.label);

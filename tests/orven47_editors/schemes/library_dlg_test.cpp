@@ -197,8 +197,9 @@ TEST_F(library_dlg_test, refusals_name_the_file_and_the_other_files_go_on)
     }
 }
 
-// Pictures no decoder here reads are refused whatever their names say, each naming why, as a
-// configuration's load refuses them; a BMP stored top down is taken the right way up.
+// Pictures no decoder here reads, or whose pixels are cut short, are refused whatever their names say,
+// each naming why, as a configuration's load refuses them; a BMP stored top down is taken the right
+// way up.
 TEST_F(library_dlg_test, pictures_no_decoder_here_reads_are_refused_and_a_bitmap_stored_top_down_is_taken)
 {
     auto const write = [this](char const* name, QByteArray const& bytes) {
@@ -218,6 +219,7 @@ TEST_F(library_dlg_test, pictures_no_decoder_here_reads_are_refused_and_a_bitmap
         {"drawing.png", svg_picture(), formats},
         {"photo.png", webp_picture(), formats},
         {"colours.png", palette_bmp(0xFFFFFFFFu), QStringLiteral("данные изображения повреждены или оборваны")},
+        {"cut.bmp", small_picture("BMP").chopped(300), QStringLiteral("данные изображения повреждены или оборваны")},
         {"12_bits.jpg", jpeg_frame(12), QStringLiteral("точность JPEG 12 бит не поддерживается, программа читает JPEG с "
                                                       "точностью 8 бит")},
     };

@@ -717,9 +717,17 @@ TEST_F(background_test, an_undecodable_picture_warns_and_keeps_the_scheme)
     EXPECT_FALSE(canvas.import_background(broken.fileName()));
     EXPECT_EQ(s.bg_image(), kept);
     EXPECT_EQ(s.bg_image_name(), good.toStdWString());
+    // 16 x 16 pixels of 24 bits, the last 300 of their 768 bytes gone.
+    QFile cut(dir.filePath(QStringLiteral("cut.bmp")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(small_picture("BMP").chopped(300));
+    cut.close();
+    EXPECT_FALSE(canvas.import_background(cut.fileName()));
+    EXPECT_EQ(s.bg_image(), kept);
+    EXPECT_EQ(s.bg_image_name(), good.toStdWString());
 
     EXPECT_FALSE(canvas.load_background({1, 2, 3}));
-    ASSERT_EQ(boxes.boxes.size(), 2u);
+    ASSERT_EQ(boxes.boxes.size(), 3u);
     for (auto const& b : boxes.boxes) {
         EXPECT_EQ(b.icon, QMessageBox::Warning);
         EXPECT_EQ(b.title, QStringLiteral("Конфигуратор приборов ОРВЕН"));
