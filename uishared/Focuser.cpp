@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QValidator>
 
 namespace {
@@ -18,10 +19,13 @@ QPointer<Focuser> focused;
 
 Focuser::Focuser(QLineEdit* edit, QObject* parent)
     : QObject(parent)
+    , watched_(edit)
     , edit_(edit)
     , previous_(edit->text())
 {
     edit->installEventFilter(this);
+    // For an edit that goes without a word to its watcher: destroyed comes from within its destructor too.
+    connect(edit, &QObject::destroyed, this, &Focuser::forget_edit);
     // The user's keys, pastes and drops come as textEdited, then textChanged; the program's texts as
     // textChanged alone.
     connect(edit, &QLineEdit::textEdited, this, [this] { typing_ = true; });
@@ -49,8 +53,14 @@ QString Focuser::refused_text(QString const& range, QString const& typed)
 
 bool Focuser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != edit_.data())
+    if (!edit_ || watched != watched_)
         return QObject::eventFilter(watched, event);
+    // A widget's destructor sends the edit's last events (its focus taken away, its children removed)
+    // when only the QWidget part of it is left, whose class the edit then tells.
+    if (!qobject_cast<QLineEdit*>(watched)) {
+        forget_edit();
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::FocusIn:
         focused = this;
@@ -76,6 +86,13 @@ bool Focuser::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void Focuser::forget_edit()
+{
+    edit_ = nullptr;
+    if (focused == this)
+        focused.clear();
 }
 
 void Focuser::settle_focused(QWidget const* within)

@@ -3,7 +3,6 @@
 #include "uishared/uishared_export.hpp"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class QLineEdit;
@@ -19,6 +18,8 @@ class QWidget;
 //   and never changed without a word.
 // A text the program set is left as it is. The range is the edit's rx_validator's; an edit of another
 // validator counts as out of range what its validator does not accept.
+// Once the edit's destructor began, the watcher leaves it alone: the focus it loses and the children it
+// sheds then are no leaving by the user, and what is left of it is no line edit any more.
 class UISHARED_EXPORT Focuser : public QObject
 {
     Q_OBJECT
@@ -43,8 +44,15 @@ private:
     void settle(bool mouse);
     bool acceptable() const;
     bool empty_reads_in_range() const;
+    // The edit is going: nothing of it is asked for from now on.
+    void forget_edit();
 
-    QPointer<QLineEdit> edit_;
+    // The edit as its events name it, only ever compared: a pointer to the line edit would be one to an
+    // object of another type while the edit's last events come.
+    QObject const* watched_;
+    // The edit while it is whole; null from the first event it sends with its destructor begun, or once
+    // it is gone.
+    QLineEdit* edit_;
     QString previous_;
     // The user typed since previous_ was taken.
     bool edited_ = false;

@@ -94,7 +94,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == edit_ && event->type() == QEvent::FocusOut) {
+        // An edit whose destructor began is no line edit any more (the cast finds none): the focus it loses
+        // then is no leaving by the user, and nothing of it may be read.
+        if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(watched) == edit_) {
             // Another window or a pop-up menu taking the focus does not end the typing.
             Qt::FocusReason const reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

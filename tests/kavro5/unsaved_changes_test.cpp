@@ -9,9 +9,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -374,6 +376,64 @@ TEST_F(unsaved_changes_test, an_unchanged_configuration_is_given_up_without_a_qu
     EXPECT_TRUE(window->current_file().isEmpty());
     EXPECT_TRUE(close_window());
     EXPECT_TRUE(questions().empty());
+}
+
+// The largest configuration with every page built ahead, a number typed out of its field's range and the
+// field not left: New, Open and Quit, answered No, give the pages up with the field, and the file stays as
+// it was. The pages' fields send their last events as they are destroyed, when only their widget part is
+// left: the sanitizer build stops at any use of a field then.
+TEST_F(unsaved_changes_test, new_open_and_quit_after_typing_with_every_page_built_leave_the_field_typed_in_alone)
+{
+    QString const file = path("plant.kvr5");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KAVRO5_FULL_CONFIG_FILE), file));
+    QByteArray const saved = read_file(file);
+    chosen_key = L"orven47";
+    for (char const* const command : {"new", "open", "quit"}) {
+        SCOPED_TRACE(command);
+        bool const window_stays = qstrcmp(command, "quit") != 0;
+        allow_building_ahead();
+        open_window({QStringLiteral("kavro5"), file});
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(pages_built_ahead());
+
+        // A regulator's integration time (0,1..999), of the first regulator that has it open to edits.
+        QWidget* regulators = enter(QStringLiteral("Регуляторы"));
+        auto* list = regulators->findChild<QListWidget*>(QStringLiteral("_list_editor_"));
+        auto* ti = regulators->findChild<QLineEdit*>(QStringLiteral("iTi"));
+        ASSERT_TRUE(list && ti);
+        for (int row = 0; row < list->count() && !(ti->isVisible() && ti->isEnabled()); ++row)
+            list->setCurrentRow(row);
+        ASSERT_TRUE(ti->isVisible() && ti->isEnabled());
+        ti->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), ti);
+        ti->selectAll();
+        QTest::keyClicks(ti, QStringLiteral("5000"));
+        ASSERT_EQ(ti->text(), QStringLiteral("5000"));
+
+        boxes.clear();
+        box_answers = {QMessageBox::No};
+        if (qstrcmp(command, "open") == 0)
+            dialog_answers.push_back(file);
+        trigger(command);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList asked;
+        for (shown_box const& b : boxes)
+            asked << b.text;
+        boxes.clear();
+        EXPECT_EQ(asked, QStringList{SAVE_QUESTION});
+        ASSERT_EQ(window.isNull(), !window_stays);
+        if (window)
+            EXPECT_EQ(window->current_file(), qstrcmp(command, "new") == 0 ? QString() : file);
+        EXPECT_EQ(read_file(file), saved);
+        if (window) {
+            // The pages of the configuration that took their place are built and given up as well.
+            ASSERT_TRUE(pages_built_ahead());
+            EXPECT_TRUE(close_window());
+            EXPECT_TRUE(questions().empty());
+        }
+        qApp->setProperty("kavro5_build_pages_ahead", false);
+    }
 }
 
 // The answers, with the test module: Yes saves first, and a save that does not happen stops the

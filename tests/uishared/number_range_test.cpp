@@ -271,3 +271,42 @@ TEST_F(number_range_test, a_double_spin_box_put_back_to_its_previous_value_says_
     EXPECT_EQ(spin->value(), 7.0);
     EXPECT_EQ(shown_note(), QString());
 }
+
+// A field that goes while it has the focus and a text out of its range is no field left by the user: its
+// destructor takes the focus away when only its widget part is left, and nothing of it is read or put
+// back then, nor is a note shown for it. Alone, and with the page that holds it and its watcher; the
+// field left in the window is watched as before.
+TEST_F(number_range_test, a_field_destroyed_while_typed_in_is_left_alone)
+{
+    set_double_validator(field, &window, 0, 100);
+    for (bool const with_page : {false, true}) {
+        SCOPED_TRACE(with_page ? "with its page" : "alone");
+        auto* page = new QWidget(&window);
+        window.layout()->addWidget(page);
+        auto* going = new QLineEdit(page);
+        (new QVBoxLayout(page))->addWidget(going);
+        // The watcher is the page's child after the field: the field goes first.
+        set_double_validator(going, page, 0, 100);
+        page->show();
+        hide_note();
+        going->setText(QStringLiteral("2,5"));
+        going->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), going);
+        going->selectAll();
+        QTest::keyClicks(going, QStringLiteral("1000"));
+        if (!with_page) {
+            delete going;
+            EXPECT_EQ(shown_note(), QString());
+            // Nor is it settled by a store.
+            Focuser::settle_focused(nullptr);
+        }
+        delete page;
+        EXPECT_EQ(shown_note(), QString());
+
+        ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("2,5"), QStringLiteral("1000")));
+        leave(leaving::store);
+        EXPECT_EQ(field->text(), QStringLiteral("2,5"));
+        EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от 0 до 100: «1000» не принято, "
+                                               "восстановлено прежнее значение"));
+    }
+}

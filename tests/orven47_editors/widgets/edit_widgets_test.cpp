@@ -12,11 +12,16 @@
 
 #include "common/exporter.hpp"
 
+#include "uishared/scoped_message_box_hook.hpp"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -168,6 +173,45 @@ TEST_F(ip_edit_test, an_incomplete_address_reads_as_the_one_held_before)
     QLineEdit bare;
     bare.setText(QStringLiteral("not an address"));
     EXPECT_EQ(get_ip(&bare).to_string(), "0.0.0.0");
+}
+
+// An address field that goes while it has the focus and an incomplete address is no field left by the
+// user: its destructor takes the focus away when only its widget part is left, which is not read then,
+// and no box comes. Left by the user, the same text is refused with a box.
+TEST_F(ip_edit_test, a_field_destroyed_while_typed_in_is_left_alone)
+{
+    QStringList shown;
+    scoped_message_box_hook const hook([&](QMessageBox const& box) {
+        shown << box.text();
+        return QMessageBox::Ok;
+    });
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (bool const destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "left");
+        auto* field = new QLineEdit(&window);
+        layout->addWidget(field);
+        field->show();
+        init_ip_edit(field);
+        set_ip(field, boost::asio::ip::make_address_v4("10.0.12.254"));
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("1.2"));
+        if (destroyed)
+            delete field;
+        else
+            other->setFocus(Qt::TabFocusReason);
+        // The box comes once the focus has settled.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.size(), destroyed ? 0 : 1);
+        shown.clear();
+    }
 }
 
 class units_combo_test : public ::testing::Test
