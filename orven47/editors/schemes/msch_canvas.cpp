@@ -115,6 +115,7 @@ msch_canvas::msch_canvas(orven47& device, QWidget* parent, msch_props_link* prop
     install_shortcut_filter();
     // The property editor tells of its edits itself, each as a change of the scheme or the one element it
     // made. A drag tells the rows where the element goes; the drag's end is the step.
+    props_there = dynamic_cast<QObject*>(props);
     if (props)
         props->on_edit([this](msch_edit edit) {
             if (edit == msch_edit::committed)
@@ -124,7 +125,13 @@ msch_canvas::msch_canvas(orven47& device, QWidget* parent, msch_props_link* prop
         });
 }
 
-msch_canvas::~msch_canvas() = default;
+msch_canvas::~msch_canvas()
+{
+    // The property editor may outlive the canvas (a row typed in commits as it loses the focus, also as
+    // its window goes): it tells nothing more to a canvas gone.
+    if (props && props_there)
+        props->on_edit({});
+}
 
 int msch_canvas::canvas_width() const
 {

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
@@ -259,6 +260,8 @@ private:
 
     orven47& device;
     msch_props_link* props;
+    // The property editor while it is there: it may go before the canvas or after it.
+    QPointer<QObject> props_there;
     msch* scheme = nullptr;
     bool is_face = false;
     msch_element* current = nullptr;
