@@ -199,10 +199,22 @@ void show_field_note(QWidget* field, QString const& text)
 {
     // One for the program, in the window of the field it was last shown for, which takes it along.
     static QPointer<QLabel> note;
+    // The field it speaks of, only compared: a note about a field that is gone (its page given up for
+    // another configuration) goes with it.
+    static QObject const* shown_for = nullptr;
     if (note && note->parentWidget() != field->window())
         delete note.data();
     if (!note)
         note = make_note(field->window(), QStringLiteral("number_range_note"));
+    shown_for = field;
+    char const* const watched = "field_note_watched";
+    if (!field->property(watched).toBool()) {
+        field->setProperty(watched, true);
+        QObject::connect(field, &QObject::destroyed, note, [](QObject* gone) {
+            if (gone == shown_for && note)
+                note->hide();
+        });
+    }
     show_note(note, field, text);
 }
 

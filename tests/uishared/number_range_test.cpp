@@ -310,3 +310,32 @@ TEST_F(number_range_test, a_field_destroyed_while_typed_in_is_left_alone)
                                                "восстановлено прежнее значение"));
     }
 }
+
+// A note said about a field goes with the field: a page given up (New or Open answered No with a value out
+// of its range typed) takes its note along rather than leave it over the next configuration.
+TEST_F(number_range_test, the_note_about_a_field_goes_with_the_field)
+{
+    auto* going = new QLineEdit(&window);
+    window.layout()->addWidget(going);
+    going->show();
+    set_double_validator(going, &window, 0, 100);
+    set_double_validator(field, &window, 0, 100);
+    hide_note();
+    going->setText(QStringLiteral("2,5"));
+    going->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), going);
+    going->selectAll();
+    QTest::keyClicks(going, QStringLiteral("1000"));
+    Focuser::settle_focused(nullptr);
+    ASSERT_EQ(going->text(), QStringLiteral("2,5"));
+    ASSERT_NE(shown_note(), QString());
+    delete going;
+    EXPECT_EQ(shown_note(), QString());
+
+    // A note about a field that stays is not taken away by another field's going.
+    ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("2,5"), QStringLiteral("1000")));
+    leave(leaving::store);
+    ASSERT_NE(shown_note(), QString());
+    delete new QLineEdit(&window);
+    EXPECT_NE(shown_note(), QString());
+}
