@@ -122,7 +122,19 @@ TEST_F(channel_pickers_window_test, every_picker_offers_what_the_table_holds)
         ASSERT_NE(it, now.end()) << "no such picker any more";
         picker_entries::picker const& got = *it->second;
         EXPECT_EQ(got.current.toStdString(), want.current.toStdString());
-        EXPECT_EQ(got.width.toStdString(), want.width.toStdString());
+        // The regulators' pickers measured their entries themselves as they were first shown (1/0), or
+        // only the entry of a stored value (3/6): they now take the width of their widest entry, as the
+        // pickers of the other pages do.
+        if (want.page == QStringLiteral("Регуляторы") && got.width.startsWith(QLatin1String("3/"))) {
+            bool got_ok = false;
+            bool want_ok = false;
+            int const got_length = got.width.mid(2).toInt(&got_ok);
+            int const want_length = want.width.startsWith(QLatin1String("3/")) ? want.width.mid(2).toInt(&want_ok) : 0;
+            EXPECT_TRUE(got_ok);
+            EXPECT_GE(got_length, want_length);
+        } else {
+            EXPECT_EQ(got.width.toStdString(), want.width.toStdString());
+        }
         EXPECT_EQ(got.entries.size(), want.entries.size());
         for (int i = 0; i < std::min(got.entries.size(), want.entries.size()); ++i)
             if (got.entries[i] != want.entries[i]) {
