@@ -195,7 +195,7 @@ void channel_slots_editor::load(std::vector<unsigned> const& refs)
     }
 }
 
-std::unique_ptr<QComboBox> channel_slots_editor::channel_list(bool hiding) const
+std::unique_ptr<QComboBox> channel_slots_editor::hidden_list(bool hiding) const
 {
     // A window of its own, never shown: the pickers do not measure its entries for a width.
     auto list = std::make_unique<QComboBox>();
@@ -219,7 +219,7 @@ bool channel_slots_editor::make_next_part()
         if (!ui)
             build_form();
         bool const hiding = is_filter_disabled();
-        use_list(channel_list(hiding), hiding);
+        use_list(hidden_list(hiding), hiding);
         return true;
     }
     if (!rows_made) {
@@ -263,7 +263,7 @@ void channel_slots_editor::build_lists()
 {
     auto_wait_cursor busy;
     bool const hiding = is_filter_disabled();
-    use_list(channel_list(hiding), hiding);
+    use_list(hidden_list(hiding), hiding);
     make_parts_left();
 }
 

@@ -108,7 +108,7 @@ private:
     void make_rows(QTableWidget* table, int first_slot);
     // A hidden combo holding the channel list of the device as it is now, inactive channels left out
     // when hiding.
-    std::unique_ptr<QComboBox> channel_list(bool hiding) const;
+    std::unique_ptr<QComboBox> hidden_list(bool hiding) const;
     // The cell of the slot; null past the slots.
     QTableWidgetItem* cell(int slot) const;
     void on_default();

@@ -277,7 +277,6 @@ void commands_editor::fill_list()
             add_list_item(list_, caption_of(cmds[i], i), static_cast<int>(i), cmds[i].is_enabled());
     }
     fill_screen_numbers_combo(ui->scr_ev_num, device, get_combo(ui->detail_scr_type));
-    fill_next_combo();
 }
 
 bool commands_editor::is_active(int id) const
@@ -393,6 +392,8 @@ void commands_editor::paste(unit const* u)
     c.set_num(static_cast<unsigned>(id));
     load(c);
     update_item(id);
+    // Stored at once: the lists that name the command (its caption in "Следующая команда") follow.
+    emit unit_changed(&device.cmds()[static_cast<unsigned>(id)]);
 }
 
 // The command in the form
@@ -479,6 +480,8 @@ command commands_editor::save()
 
 void commands_editor::offer_pickers()
 {
+    // Every command, the enabled ones bold: its caption follows the command as its name is typed.
+    offer_channels(ui->next_cmd, device, picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers(false));
     offer_channels(ui->cs_chan, device,
                    picker_offer()
                        .inputs(0, false, filter_active_input)
@@ -497,15 +500,7 @@ void commands_editor::offer_pickers()
                            .externs(0, false, true, is_active_analog_extern_chan));
 }
 
-void commands_editor::fill_next_combo()
-{
-    QComboBox* next = ui->next_cmd;
-    next->clear();
-    next->addItem(QStringLiteral("Нет"), 0);
-    commands const& cmds = device.cmds();
-    for (unsigned i = 0; i < cmds.size(); ++i)
-        add_combo_item(next, caption_of(cmds[i], i), static_cast<int>(i + 1), cmds[i].is_enabled(), true);
-}
+
 
 void commands_editor::show_next(int k)
 {

@@ -65,7 +65,6 @@ private:
     void set_tooltips();
     // The channel pickers of the form, each a view of the device's channel list.
     void offer_pickers();
-    void fill_next_combo();
     // "next_cmd" shows command k (1-based; 0 none), kept when the list has no such entry.
     void show_next(int k);
     void update_controls();

@@ -617,7 +617,7 @@ void stage_editor::show_captions(int id)
 
 void stage_editor::offer_point_commands(QComboBox* combo) const
 {
-    offer_channels(combo, device, picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers());
+    offer_channels(combo, device, picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers(true));
 }
 
 void stage_editor::offer_point_outputs(QComboBox* combo) const

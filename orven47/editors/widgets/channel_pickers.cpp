@@ -284,10 +284,10 @@ picker_offer& picker_offer::commands()
     return *this;
 }
 
-picker_offer& picker_offer::command_numbers()
+picker_offer& picker_offer::command_numbers(bool enabled_only)
 {
     parts.push_back(section_part(channel_list::commands, 1, false,
-                                 [](orven47 const&, channel_list::row const& r) { return r.active; }));
+                                 [enabled_only](orven47 const&, channel_list::row const& r) { return r.active || !enabled_only; }));
     parts.back().with_header = false;
     parts.back().by_index = true;
     parts.back().text = part::text_kind::name_and_pos;

@@ -83,9 +83,9 @@ public:
     // by its fixed name and the name the user gave it.
     picker_offer& stages();
     picker_offer& commands();
-    // The enabled commands without a header, valued by their index plus one, each by its fixed name and
-    // " - " with the name the user gave it as it stands.
-    picker_offer& command_numbers();
+    // The commands (only the enabled ones when enabled_only) without a header, valued by their index plus
+    // one, each by its fixed name and " - " with the name the user gave it as it stands.
+    picker_offer& command_numbers(bool enabled_only);
     // "Стадии", then every cyclogram stage by its fixed name, valued by its index.
     picker_offer& stage_numbers();
 
