@@ -735,6 +735,9 @@ bool device_editor::build_ahead()
         if (!after)
             seat(i);
     }
+    // The canvas goes once every page is drawn.
+    if (!next_ahead())
+        canvas = QImage();
     return true;
 }
 
@@ -796,8 +799,12 @@ std::optional<device_editor::ahead_step> device_editor::prepare_step(std::size_t
         int const band = pages[i].band++;
         int const top = widget->height() * band / bands;
         int const bottom = widget->height() * (band + 1) / bands;
-        QImage drawn(std::max(widget->width(), 1), std::max(bottom - top, 1), QImage::Format_ARGB32_Premultiplied);
-        render_unseen(*widget, drawn, QRegion(0, top, widget->width(), bottom - top));
+        // One canvas for every band of every page, as large as the largest: a band's megabytes taken
+        // afresh each step would leave the heap grown by as much again once it is given back.
+        QSize const needed(std::max(widget->width(), 1), std::max(bottom - top, 1));
+        if (canvas.width() < needed.width() || canvas.height() < needed.height())
+            canvas = QImage(needed.expandedTo(canvas.size()), QImage::Format_ARGB32_Premultiplied);
+        render_unseen(*widget, canvas, QRegion(0, top, widget->width(), bottom - top));
         if (band + 1 < bands)
             return ahead_step::render;
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "uishared/editor.hpp"
 
+#include <QImage>
 #include <QObject>
 #include <QTabWidget>
 
@@ -188,6 +189,8 @@ private:
     int building = -1;
     // The idle turns of building ahead; null until the tab widget's first paint.
     QTimer* ahead = nullptr;
+    // What the building ahead draws the pages' bands into, while pages are left to draw.
+    QImage canvas;
     // The changes the device has been told of while the editor lives: a store of a page, a paste, a
     // refresh the host asks for (the view mode or the filter of inactive units changed). A page refreshed
     // since the last of them shows the device as it is.
