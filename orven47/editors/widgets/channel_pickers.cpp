@@ -540,7 +540,11 @@ void picker_view::remove_run(int first, int last)
             QVariant const value = data(index(current), VALUE_ROLE);
             picker_offer::part const& part = offer.parts[static_cast<std::size_t>(at.part)];
             if (value.toInt() != PICKER_HEADER) {
-                kept.push_back({editor_to_qstr(INDENT + channel(value.toInt() - part.base).global_name()), value.toInt(), true});
+                // As set_chan_combo shows a stored channel: by its designation; a unit of a list valued by
+                // its index by its fixed name.
+                std::wstring const name = part.is_section && part.by_index ? source->at(at.pos).name
+                                                                            : channel(value.toInt() - part.base).global_name();
+                kept.push_back({editor_to_qstr(INDENT + name), value.toInt(), true});
                 at.part = -static_cast<int>(kept.size());
                 emit dataChanged(index(current), index(current));
             }

@@ -5,6 +5,7 @@
 #include "config_file.hpp"
 #include "page_test_support.hpp"
 
+#include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/comm/extern_chan.hpp"
@@ -20,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <vector>
@@ -282,6 +284,51 @@ TEST_F(channel_pickers_test, a_header_left_current_by_a_refill_never_reads_as_a_
     // The header is skipped when a stored value matches nothing but the header's own value.
     set_chan_combo(&fresh, PICKER_HEADER, 0);
     EXPECT_NE(fresh.currentIndex(), 0);
+}
+
+// The device's changes reach a picker through the channel list as rows changed, taken in or left out,
+// never as a list filled anew: a rename changes the entry in place; a channel switched off while inactive
+// channels are hidden leaves the pickers that offer active channels only, unless a picker shows it, where
+// it stays as the entry of a stored value until the page shows another.
+TEST_F(channel_pickers_test, a_change_of_the_device_reaches_the_picker_in_place)
+{
+    set_filter_disabled(true);
+    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, filter_active_input));
+    QComboBox other;
+    offer_channels(&other, *dev, picker_offer().inputs(1, false, filter_active_input));
+    set_chan_combo(&combo, 2, 1);
+    ASSERT_EQ(combo.currentText(), QStringLiteral("   AI01.02"));
+    int const rows = combo.count();
+    int const other_rows = other.count();
+    QSignalSpy resets(combo.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(combo.model(), &QAbstractItemModel::rowsInserted);
+    std::shared_ptr<channel_list> const list = channel_list::of(*dev);
+
+    dev->inps()[0][0].set_posit(L"Котёл 2");
+    list->sync();
+    EXPECT_EQ(row_of(combo, 1), (row{QStringLiteral("   AI01.01 - Котёл 2"), 1, true, false, true}));
+    EXPECT_EQ(combo.count(), rows);
+
+    dev->inps()[0][1].set_enabled(false);
+    list->sync();
+    EXPECT_EQ(other.count(), other_rows - 1);
+    EXPECT_EQ(other.findData(2), -1);
+    EXPECT_EQ(combo.count(), rows);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("   AI01.02"));
+    EXPECT_EQ(get_chan_combo(&combo), 2);
+    EXPECT_TRUE(combo.currentData(Qt::UserRole + 3).toBool());
+    // The next stored value shown: the entry goes.
+    set_chan_combo(&combo, 1, 1);
+    EXPECT_EQ(combo.count(), rows - 1);
+    EXPECT_EQ(combo.findData(2), -1);
+
+    // Switched on again: it comes back in its place.
+    dev->inps()[0][1].set_enabled(true);
+    list->sync();
+    EXPECT_EQ(values(combo), std::vector<int>{0} + values(other));
+    EXPECT_EQ(combo.findData(2), 3);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 1);
 }
 
 // A box given designation_width has room in the field its text is drawn in (a pixel in from each side)
