@@ -18,6 +18,9 @@
 //             physical channel's name, a command's "Наименование", a calculated channel's formula, and
 //             a scheme element's "Текст" in the property browser; beside a bare QLineEdit and a bare
 //             QTextEdit.
+//   --memory  The resident memory of the program once it has settled after its first paint (its pages
+//             built ahead, or not: building ahead switched off), a process for each, by turns: what the
+//             building ahead adds to the process.
 
 #include "busy_clock.hpp"
 #include "child_process.hpp"
@@ -48,6 +51,8 @@
 #include <QVBoxLayout>
 
 #include <X11/keysym.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -691,6 +696,57 @@ int key_bare_child(int argc, char** argv)
     return QApplication::exec();
 }
 
+// ---- memory
+
+// Once the window is painted and the program has settled (under 10 ms of work in the last second, within
+// 30 s), writes the process's resident memory and its peak, in KiB, and leaves.
+int memory_child(int argc, char** argv, bool ahead)
+{
+    bench::busy_clock& clock = bench::busy_clock::instance();
+    bool painted = false;
+    bool started = false;
+    clock.on_event = [&painted](QObject*, QEvent* event) {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+    };
+    clock.on_piece = [&](std::int64_t, std::int64_t) {
+        if (started || !painted)
+            return;
+        started = true;
+        auto* tick = new QTimer(qApp);
+        auto samples = std::make_shared<std::deque<std::int64_t>>();
+        std::int64_t const since = now_ns();
+        QObject::connect(tick, &QTimer::timeout, [=] {
+            samples->push_back(bench::busy_clock::instance().busy.load());
+            if (samples->size() > 10)
+                samples->pop_front();
+            bool const quiet = samples->size() == 10 && samples->back() - samples->front() < 10 * MS;
+            if (!quiet && now_ns() - since < 30000 * MS)
+                return;
+            tick->stop();
+            long rss = 0;
+            long hwm = 0;
+            if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+                char line[256];
+                while (std::fgets(line, sizeof line, status)) {
+                    std::sscanf(line, "VmRSS: %ld", &rss);
+                    std::sscanf(line, "VmHWM: %ld", &hwm);
+                }
+                std::fclose(status);
+            }
+            struct mallinfo2 const heap = ::mallinfo2();
+            std::printf("memory %ld %ld %d\n", rss, hwm, quiet ? 1 : 0);
+            std::printf("heap %zu %zu %zu\n", heap.uordblks / 1024, heap.fordblks / 1024, heap.hblkhd / 1024);
+            leave("done", 0);
+        });
+        tick->start(100);
+    };
+    return bench::as_the_program<bench::clocked<application>>(argc, argv, [ahead](application& app) {
+        // The device editor's switch of building ahead (device_editor::build_ahead_property).
+        app.setProperty("kavro5_build_pages_ahead", ahead);
+    });
+}
+
 // ---- the driver
 
 struct options
@@ -947,11 +1003,73 @@ std::vector<int> numbers(char const* text)
     return v;
 }
 
+double least(std::vector<double> const& v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+int memory_driver(options const& o)
+{
+    double const load_before = bench::load_now();
+    std::vector<double> ahead;
+    std::vector<double> still;
+    std::vector<double> ahead_peak;
+    std::vector<double> still_peak;
+    // The heap in use (blocks mapped apart included), and what it holds free.
+    std::vector<double> ahead_heap;
+    std::vector<double> still_heap;
+    std::vector<double> ahead_free;
+    std::vector<double> still_free;
+    for (int round = 0; round < o.rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            bool const building = (k + round) % 2 == 0;
+            long rss = 0;
+            long hwm = 0;
+            int quiet = 0;
+            long in_use = 0;
+            long free_in_heap = 0;
+            long mapped = 0;
+            bool got = false;
+            for (std::string const& line : run_child(building ? "memory_ahead" : "memory_still", {o.file}, {})) {
+                got = got || std::sscanf(line.c_str(), "memory %ld %ld %d", &rss, &hwm, &quiet) == 3;
+                std::sscanf(line.c_str(), "heap %ld %ld %ld", &in_use, &free_in_heap, &mapped);
+            }
+            (building ? ahead_heap : still_heap).push_back(static_cast<double>(in_use + mapped) / 1024.0);
+            (building ? ahead_free : still_free).push_back(static_cast<double>(free_in_heap) / 1024.0);
+            if (!got) {
+                std::fprintf(stderr, "no memory measured\n");
+                return 1;
+            }
+            if (!quiet)
+                std::fprintf(stderr, "round %d: the program did not settle within 30 s\n", round);
+            (building ? ahead : still).push_back(static_cast<double>(rss) / 1024.0);
+            (building ? ahead_peak : still_peak).push_back(static_cast<double>(hwm) / 1024.0);
+        }
+    }
+    std::vector<double> added;
+    for (std::size_t r = 0; r < ahead.size() && r < still.size(); ++r)
+        added.push_back(ahead[r] - still[r]);
+    std::printf("Resident memory once settled after the first paint: %d rounds, a fresh process each; load average "
+                "%.1f before, %.1f after.\n"
+                "MiB, median (least - greatest); the peak beside it\n",
+                o.rounds, load_before, bench::load_now());
+    std::printf("building ahead       %7.1f (%.1f - %.1f)   peak %7.1f   heap in use %6.1f, free in it %5.1f\n",
+                bench::median(ahead), least(ahead), bench::greatest(ahead), bench::median(ahead_peak),
+                bench::median(ahead_heap), bench::median(ahead_free));
+    std::printf("no building ahead    %7.1f (%.1f - %.1f)   peak %7.1f   heap in use %6.1f, free in it %5.1f\n",
+                bench::median(still), least(still), bench::greatest(still), bench::median(still_peak),
+                bench::median(still_heap), bench::median(still_free));
+    std::printf("added by building ahead: %.1f MiB (rounds %.1f - %.1f)\n", bench::median(added), least(added),
+                bench::greatest(added));
+    return 0;
+}
+
 int driver(int argc, char** argv)
 {
     options o;
     bool clicks = false;
     bool keys = false;
+    bool memory = false;
     bool wrong = false;
     for (int i = 1; i < argc && !wrong; ++i) {
         std::string const a = argv[i];
@@ -960,6 +1078,8 @@ int driver(int argc, char** argv)
             clicks = true;
         else if (a == "--keys")
             keys = true;
+        else if (a == "--memory")
+            memory = true;
         else if (a == "--rounds" && has_value)
             o.rounds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--file" && has_value)
@@ -973,10 +1093,11 @@ int driver(int argc, char** argv)
         else
             wrong = true;
     }
-    if (wrong || clicks == keys || o.delays.empty()) {
+    if (wrong || clicks + keys + memory != 1 || o.delays.empty()) {
         std::fprintf(stderr, "usage: bench_input --clicks [--rounds N] [--delays MS,MS...] [--tabs I,I...] [--width PX]\n"
                              "                   [--file CONFIG]\n"
                              "       bench_input --keys [--rounds N] [--file CONFIG]\n"
+                             "       bench_input --memory [--rounds N] [--file CONFIG]\n"
                              "under a display: xvfb-run -a -s \"-screen 0 2560x1080x24\" bench_input ...\n");
         return 2;
     }
@@ -987,6 +1108,8 @@ int driver(int argc, char** argv)
     bench::children_setup const setup(KAVRO5_DEVICES_DIR, KAVRO5_BIN_DIR);
     if (!setup.ok())
         return 1;
+    if (memory)
+        return memory_driver(o);
     return clicks ? clicks_driver(o) : keys_driver(o);
 }
 
@@ -1008,5 +1131,7 @@ int main(int argc, char** argv)
         return key_program_child(argc, argv);
     if (r == "keys_bare")
         return key_bare_child(argc, argv);
+    if (r == "memory_ahead" || r == "memory_still")
+        return memory_child(argc, argv, r == "memory_ahead");
     return 2;
 }

@@ -18,6 +18,7 @@
 #include "orven47/editors/panel/stat_editor.hpp"
 #include "orven47/editors/panel/tables_editor.hpp"
 #include "orven47/editors/panel/trends_editor.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/editors/comm/up_params_editor.hpp"
 
 #include "orven47/model/comm/net_params.hpp"
@@ -328,12 +329,17 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     // The status bar's count of scheme elements follows the configuration from its first showing on,
     // whether or not the schemes page was ever built: every change of the device is told here.
     show_element_use(device);
+    // The channel pickers of every page show the device's channel list, which hears of each change here
+    // once: a unit stored as it is typed brings its own section in line, any other store all of it.
     connect(this, &device_editor::config_changed, this, [this] {
         ++changes;
+        sync_channels();
         show_element_use(device);
     });
-    connect(this, &device_editor::unit_changed, this, [this] {
+    connect(this, &device_editor::unit_changed, this, [this](unit const* changed) {
         ++changes;
+        if (std::shared_ptr<channel_list> const list = channel_list::held(device))
+            list->sync(changed);
         show_element_use(device);
     });
     connect(this, &device_editor::item_changed, this, [this] { show_element_use(device); });
@@ -392,8 +398,8 @@ void device_editor::refresh(std::size_t i)
 {
     editor* const page = pages[i].page.get();
     pages[i].shown = false;
-    if (auto* staged = dynamic_cast<staged_page*>(page); staged && pages[i].made != changes)
-        staged->parts_outdated();
+    // A page shows the device as it is: its pickers too, whatever reached the device untold.
+    sync_channels();
     page->update();
     if (i < pages.size() && pages[i].page.get() == page) {
         pages[i].shown = true;
@@ -429,6 +435,12 @@ bool device_editor::is_busy() const
     return working > 0;
 }
 
+void device_editor::sync_channels()
+{
+    if (std::shared_ptr<channel_list> const list = channel_list::held(device))
+        list->sync();
+}
+
 editor* device_editor::build(std::size_t i, bool seated)
 {
     tab_page& t = pages[i];
@@ -444,7 +456,6 @@ editor* device_editor::build(std::size_t i, bool seated)
         if (!t.page)
             throw std::logic_error("device_editor: a roster entry built no page");
         t.page->set_readonly(is_readonly());
-        t.made = changes;
     }
     if (seated)
         seat(i);
@@ -536,6 +547,7 @@ void device_editor::update()
     for (tab_page const& t : pages)
         if (t.page)
             t.page->set_readonly(is_readonly());
+    sync_channels();
     if (int const i = index_of(current); i >= 0)
         refresh(static_cast<std::size_t>(i));
 }
@@ -592,6 +604,7 @@ void device_editor::paste(unit const* u)
     // Some pages store what is pasted at once.
     ++changes;
     current->paste(u);
+    sync_channels();
 }
 
 bool device_editor::navigate(validator::record const& record)
@@ -614,6 +627,7 @@ bool device_editor::navigate(validator::record const& record)
             return false;
     }
     ++changes;
+    sync_channels();
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (pages[i].page)
             refresh(i);
@@ -721,6 +735,9 @@ bool device_editor::build_ahead()
         if (!after)
             seat(i);
     }
+    // The canvas goes once every page is drawn.
+    if (!next_ahead())
+        canvas = QImage();
     return true;
 }
 
@@ -782,8 +799,12 @@ std::optional<device_editor::ahead_step> device_editor::prepare_step(std::size_t
         int const band = pages[i].band++;
         int const top = widget->height() * band / bands;
         int const bottom = widget->height() * (band + 1) / bands;
-        QImage drawn(std::max(widget->width(), 1), std::max(bottom - top, 1), QImage::Format_ARGB32_Premultiplied);
-        render_unseen(*widget, drawn, QRegion(0, top, widget->width(), bottom - top));
+        // One canvas for every band of every page, as large as the largest: a band's megabytes taken
+        // afresh each step would leave the heap grown by as much again once it is given back.
+        QSize const needed(std::max(widget->width(), 1), std::max(bottom - top, 1));
+        if (canvas.width() < needed.width() || canvas.height() < needed.height())
+            canvas = QImage(needed.expandedTo(canvas.size()), QImage::Format_ARGB32_Premultiplied);
+        render_unseen(*widget, canvas, QRegion(0, top, widget->width(), bottom - top));
         if (band + 1 < bands)
             return ahead_step::render;
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "uishared/editor.hpp"
 
+#include <QImage>
 #include <QObject>
 #include <QTabWidget>
 
@@ -134,9 +135,6 @@ private:
         // filter of inactive units it showed: while they hold, the page shows the device as it is, and
         // its visit keeps it as the user left it.
         std::uint64_t seen = 0;
-        // The count of changes when the page was made: what its parts (a staged_page) filled from the
-        // device stands for it as it is while the count holds.
-        std::uint64_t made = 0;
         bool seen_readonly = false;
         bool seen_filter = false;
         // The page's next step of building ahead, while the page was made ahead and has steps left (a
@@ -177,6 +175,8 @@ private:
     // Stores the current page's edits; config_changed() when it had any. False when the page refused
     // them and still shows them.
     bool apply_current();
+    // The channel list the pickers of the pages show, when there is one, brought in line with the device.
+    void sync_channels();
     // Asks for the next idle turn after delay_ms, when pages are left and building ahead is on.
     void next_ahead_turn(int delay_ms);
     // The next turn of building ahead is asked for once the tab widget or its bar is painted.
@@ -189,6 +189,8 @@ private:
     int building = -1;
     // The idle turns of building ahead; null until the tab widget's first paint.
     QTimer* ahead = nullptr;
+    // What the building ahead draws the pages' bands into, while pages are left to draw.
+    QImage canvas;
     // The changes the device has been told of while the editor lives: a store of a page, a paste, a
     // refresh the host asks for (the view mode or the filter of inactive units changed). A page refreshed
     // since the last of them shows the device as it is.

@@ -106,7 +106,7 @@ general_editor::general_editor(orven47& dev, QWidget* parent)
     connect(ui->allow_block, &QCheckBox::toggled, this, &general_editor::update_status_bar);
 
     scroll_form(ui->expl, ui->editor);
-    fill_channel_combos();
+    offer_channel_combos();
     load_general(device.gen());
 
     set_tooltip(ui->smena_start, L"Задает смещение времени начала смены\n\rна предприятии относительно начала\n\r"
@@ -152,7 +152,6 @@ void general_editor::update()
     }
     ui->editor->show();
     ui->view->hide();
-    fill_channel_combos();
     load_general(device.gen());
 }
 
@@ -255,16 +254,14 @@ void general_editor::load_general(general const& g)
     update_status_bar();
 }
 
-void general_editor::fill_channel_combos()
+void general_editor::offer_channel_combos()
 {
-    ui->kvit->clear();
-    ui->kvit->addItem(QStringLiteral("Нет"), 0);
-    fill_inputs_combo(ui->kvit, device, 1, false, &is_discrete_valued);
-    fill_extern_chans_combo(device, ui->kvit, 1, false, true, &is_active_discrete_extern_chan);
-
-    ui->pezo->clear();
-    ui->pezo->addItem(QStringLiteral("Нет"), 0);
-    fill_dout_combo(device, ui->pezo, 1, false, &filter_active_output);
+    offer_channels(ui->kvit, device,
+                   picker_offer()
+                       .entry(QStringLiteral("Нет"), 0)
+                       .inputs(1, false, &is_discrete_valued)
+                       .externs(1, false, true, &is_active_discrete_extern_chan));
+    offer_channels(ui->pezo, device, picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, &filter_active_output));
 }
 
 void general_editor::update_status_bar()

@@ -70,7 +70,8 @@ public slots:
 private:
     struct service;
 
-    void fill_channel_combos();
+    // The pickers of the acknowledging input and the buzzer, views of the device's channel list.
+    void offer_channel_combos();
     void run_service(service const& op);
     // True when the controller answered within the ten attempts.
     bool wait_for_answer(protocol& p, process_hook& hook) const;

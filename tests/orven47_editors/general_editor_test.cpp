@@ -7,6 +7,7 @@
 #include "page_test_support.hpp"
 
 #include "orven47/editors/general_editor.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
 
 #include "uishared/shared_flags.hpp"
 
@@ -189,7 +190,10 @@ TEST_F(general_editor_test, the_channel_lists_offer_discrete_inputs_and_outputs)
 
     // Every output while inactive channels are shown; the enabled ones only while they are hidden.
     EXPECT_EQ(values(*combo("pezo")), (std::vector<int>{0, 5000} + range(441, 160)));
+    // As the main window changes the filter: the device editor has the channel list follow it, then
+    // the page shows the device.
     set_filter_disabled(true);
+    channel_list::of(*dev)->sync();
     page->update();
     EXPECT_EQ(values(*combo("pezo")), (std::vector<int>{0, 5000, 441, 442, 449}));
     EXPECT_EQ(combo("pezo")->itemText(1), QStringLiteral("Дискретные выходы"));

@@ -41,9 +41,8 @@ QStringList entries(QComboBox const* combo)
 
 bool entry_enabled(QComboBox const* combo, int value)
 {
-    auto const* model = qobject_cast<QStandardItemModel const*>(combo->model());
-    QStandardItem const* item = model ? model->item(combo->findData(value)) : nullptr;
-    return item && item->isEnabled();
+    int const row = combo->findData(value);
+    return row >= 0 && (combo->model()->flags(combo->model()->index(row, 0)) & Qt::ItemIsEnabled);
 }
 
 void toggle(QGroupBox* group)

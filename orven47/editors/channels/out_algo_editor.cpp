@@ -72,14 +72,16 @@ void out_algo_editor::build_channels()
 {
     channels = new QComboBox(this);
     channels->hide();
-    channels->addItem(QStringLiteral("Нет"), 0);
     orven47 const& dev = *device;
-    fill_inputs_combo(channels, dev, 1, false, filter_active_input);
-    fill_aout_combo(dev, channels, 1, false, [](calc_input const& c) { return filter_active_input(c); });
-    fill_dout_combo(dev, channels, 1, false, filter_active_output);
-    fill_extern_chans_combo(dev, channels, 1, false, true, filter_active_extern_chan);
-    fill_net_params_combo(channels);
-    fill_algoblocks_combo(channels, algo);
+    picker_view* const view = offer_channels(channels, dev,
+                                             picker_offer()
+                                                 .entry(QStringLiteral("Нет"), 0)
+                                                 .inputs(1, false, filter_active_input)
+                                                 .aouts(1, false, [](calc_input const& c) { return filter_active_input(c); })
+                                                 .douts(1, false, filter_active_output)
+                                                 .externs(1, false, true, filter_active_extern_chan)
+                                                 .nets()
+                                                 .algoblocks(algo));
     // An operand on a signal the lists leave out (an inactive one while those are hidden, a block
     // beyond the algorithm's size, an input of a board since replaced) keeps it: it gets an entry of
     // its own, by its designation, which says so of one that does not exist.
@@ -91,7 +93,7 @@ void out_algo_editor::build_channels()
                 continue;
             channel const ch(code - 1);
             bool const gone = std::find(missing.begin(), missing.end(), ch) != missing.end();
-            add_combo_item(channels, ch.global_name() + (gone ? L" (не существует)" : L""), code, false, false);
+            view->add_kept(editor_to_qstr(L"   " + ch.global_name() + (gone ? L" (не существует)" : L"")), code);
         }
     }
     model = channels->model();

@@ -30,8 +30,6 @@ namespace {
 constexpr int TABLES = 4;
 char const* const CORNER_NAME = "_corner_label_";
 constexpr int CELL_MIN_CHARS = 50;
-// What an entry of the channel list holds: its text, value, active and logical flags and font.
-constexpr int ENTRY_ROLES[] = {Qt::DisplayRole, Qt::UserRole, Qt::UserRole + 1, Qt::UserRole + 2, Qt::FontRole};
 
 bool same_boards(modif const& a, modif const& b)
 {
@@ -120,12 +118,10 @@ void channel_slots_editor::update()
 {
     // Whatever was not made ahead, for the device as it is now.
     make_parts_left();
-    std::vector<QTableWidget*> closed;
+    // A channel renamed, switched on or off shows in the list as the device changes; the boards, and
+    // the filter where the page follows it, make the list anew.
     if (!same_boards(dev.mod(), built_for) || (follows_filter() && built_hiding != is_filter_disabled()))
         build_lists();
-    else if (!list_fresh)
-        closed = refresh_list();
-    list_fresh = false;
 
     if (is_readonly()) {
         ui->editor->hide();
@@ -136,9 +132,6 @@ void channel_slots_editor::update()
         ui->view->hide();
         load(stored());
     }
-    // Cells whose editors closed for the list's change get them again, over what they show now.
-    for (QTableWidget* table : closed)
-        table->edit(table->currentIndex());
 }
 
 void channel_slots_editor::apply()
@@ -182,7 +175,7 @@ std::vector<unsigned> channel_slots_editor::save() const
 
 void channel_slots_editor::load(std::vector<unsigned> const& refs)
 {
-    auto* items = qobject_cast<QStandardItemModel*>(model_combo->model());
+    auto* items = static_cast<picker_view*>(model_combo->model());
     for (int slot = 0; slot < slots_ && slot < static_cast<int>(refs.size()); ++slot) {
         QTableWidgetItem* item = cell(slot);
         if (!item)
@@ -192,10 +185,8 @@ void channel_slots_editor::load(std::vector<unsigned> const& refs)
         // Headers carry a value no channel has, so a stored value never lands on one.
         if (row < 0) {
             // Shared by every row that keeps the same value until the lists are rebuilt.
-            model_combo->addItem(editor_to_qstr(L"   " + channel(value - 1).global_name()), value);
-            row = model_combo->count() - 1;
-            if (items)
-                items->item(row)->setFlags(items->item(row)->flags() & ~Qt::ItemIsEnabled);
+            items->add_kept(editor_to_qstr(L"   " + channel(value - 1).global_name()), value, false);
+            row = items->rowCount() - 1;
         }
         // Only what changed (another channel, or its entry renamed): an item set to what it holds would
         // still repaint and tell the table.
@@ -204,19 +195,20 @@ void channel_slots_editor::load(std::vector<unsigned> const& refs)
     }
 }
 
-std::unique_ptr<QComboBox> channel_slots_editor::channel_list(bool hiding) const
+std::unique_ptr<QComboBox> channel_slots_editor::hidden_list(bool hiding) const
 {
     // A window of its own, never shown: the pickers do not measure its entries for a width.
     auto list = std::make_unique<QComboBox>();
-    QComboBox* combo = list.get();
-    combo->addItem(QStringLiteral("Нет"), 0);
     auto const active = [hiding](auto const& unit) { return !hiding || unit.is_enabled(); };
-    // Base 1: a slot stores the channel number plus one, 0 being none.
-    fill_inputs_combo(combo, dev, 1, false, active);
-    fill_aout_combo(dev, combo, 1, false, active);
-    // Every output, whatever the filter: the discrete outputs are offered whole.
-    fill_dout_combo(dev, combo, 1, false, [](output const&) { return true; });
-    fill_extern_chans_combo(dev, combo, 1, false, true, active);
+    // Base 1: a slot stores the channel number plus one, 0 being none. Every output, whatever the
+    // filter: the discrete outputs are offered whole.
+    offer_channels(list.get(), dev,
+                   picker_offer()
+                       .entry(QStringLiteral("Нет"), 0)
+                       .inputs(1, false, active)
+                       .aouts(1, false, active)
+                       .douts(1, false, [](output const&) { return true; })
+                       .externs(1, false, true, active));
     return list;
 }
 
@@ -227,7 +219,7 @@ bool channel_slots_editor::make_next_part()
         if (!ui)
             build_form();
         bool const hiding = is_filter_disabled();
-        use_list(channel_list(hiding), hiding);
+        use_list(hidden_list(hiding), hiding);
         return true;
     }
     if (!rows_made) {
@@ -237,11 +229,6 @@ bool channel_slots_editor::make_next_part()
         return true;
     }
     return false;
-}
-
-void channel_slots_editor::parts_outdated()
-{
-    list_fresh = false;
 }
 
 void channel_slots_editor::build_form()
@@ -276,7 +263,7 @@ void channel_slots_editor::build_lists()
 {
     auto_wait_cursor busy;
     bool const hiding = is_filter_disabled();
-    use_list(channel_list(hiding), hiding);
+    use_list(hidden_list(hiding), hiding);
     make_parts_left();
 }
 
@@ -289,12 +276,10 @@ void channel_slots_editor::use_list(std::unique_ptr<QComboBox> list, bool hiding
     }
     rows_made = false;
     model_combo = std::move(list);
-    offered = model_combo->count();
     for (combo_cell_delegate* cells : delegates)
         cells->set_entries(model_combo->model());
     built_for = dev.mod();
     built_hiding = hiding;
-    list_fresh = true;
 }
 
 void channel_slots_editor::make_rows(QTableWidget* table, int first_slot)
@@ -337,64 +322,6 @@ void channel_slots_editor::make_rows(QTableWidget* table, int first_slot)
             table->resizeRowToContents(row);
     table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     init_scrolling(table);
-}
-
-std::vector<QTableWidget*> channel_slots_editor::refresh_list()
-{
-    std::unique_ptr<QComboBox> const now = channel_list(built_hiding);
-    auto* const held = qobject_cast<QStandardItemModel*>(model_combo->model());
-    auto const* const fresh = qobject_cast<QStandardItemModel*>(now->model());
-    if (!held || !fresh)
-        return {};
-    auto const value = [](QStandardItemModel const* list, int row) {
-        return list->item(row)->data(Qt::UserRole).toInt();
-    };
-    bool same = fresh->rowCount() == offered;
-    for (int row = 0; same && row < offered; ++row)
-        same = value(held, row) == value(fresh, row);
-
-    std::vector<QTableWidget*> closed;
-    if (!same) {
-        // Channels come or go. An open cell editor would move to another entry as its own goes, and
-        // hand that to its cell when it closes: the editors close first, their cells keep their values.
-        for (std::size_t t = 0; t < tables.size(); ++t)
-            if (QWidget* open = tables[t]->indexWidget(tables[t]->currentIndex())) {
-                emit delegates[t]->closeEditor(open, QAbstractItemDelegate::NoHint);
-                closed.push_back(tables[t]);
-            }
-        // The entries load added for references the list did not offer go; load adds those still needed.
-        held->removeRows(offered, held->rowCount() - offered);
-        // Both lists come from the same pickers in the same order: the entries of channels gone go, the
-        // new ones come in their places.
-        QHash<int, int> to_come;
-        for (int row = 0; row < fresh->rowCount(); ++row)
-            ++to_come[value(fresh, row)];
-        int row = 0;
-        for (int next = 0; next < fresh->rowCount();) {
-            int const wanted = value(fresh, next);
-            if (row < held->rowCount() && value(held, row) != wanted && to_come.value(value(held, row)) == 0) {
-                held->removeRow(row);
-                continue;
-            }
-            if (row >= held->rowCount() || value(held, row) != wanted)
-                held->insertRow(row, fresh->item(next)->clone());
-            --to_come[wanted];
-            ++row;
-            ++next;
-        }
-        held->removeRows(row, held->rowCount() - row);
-        offered = held->rowCount();
-    }
-    for (int row = 0; row < offered; ++row) {
-        QStandardItem* const entry = held->item(row);
-        QStandardItem const* const as_now = fresh->item(row);
-        for (int role : ENTRY_ROLES)
-            if (entry->data(role) != as_now->data(role))
-                entry->setData(as_now->data(role), role);
-        if (entry->flags() != as_now->flags())
-            entry->setFlags(as_now->flags());
-    }
-    return closed;
 }
 
 void channel_slots_editor::on_default()

@@ -49,9 +49,9 @@ class channel_slots_editor;
 // The 128 or 255 cells show their channel as combo boxes would; only the cell being edited holds a
 // real combo, over the item model of a hidden combo the page owns, which every cell's entry comes from.
 // The form is built on the first update (or ahead, in parts), and the lists are built anew when the
-// internal boards change (and, on a page that follows it, the filter of inactive channels). Any other
-// update compares the entries the list would hold now with those it holds and changes only those that
-// differ, in place: a channel renamed, switched on or off or gone elsewhere shows as it is now.
+// internal boards change (and, on a page that follows it, the filter of inactive channels). The hidden
+// combo's model is a view of the device's channel list: a channel renamed, switched on or off shows in
+// it as the device changes, and an update shows the cells' channels as they are now.
 class channel_slots_editor : public QWidget, public editor, public staged_page
 {
     Q_OBJECT
@@ -70,7 +70,6 @@ public:
     void paste(unit const* u) override;
     // The form with the channel list, then the tables' rows, as parts of their own.
     bool make_next_part() override;
-    void parts_outdated() override;
 
     // The tables' channel references, slot by slot (0 for a row without a combo).
     std::vector<unsigned> save() const;
@@ -109,11 +108,7 @@ private:
     void make_rows(QTableWidget* table, int first_slot);
     // A hidden combo holding the channel list of the device as it is now, inactive channels left out
     // when hiding.
-    std::unique_ptr<QComboBox> channel_list(bool hiding) const;
-    // The list compared with the device and brought to it in place: entries renamed or restyled, those
-    // of channels gone taken out, new ones put in. Returns the tables whose open cell editor it closed
-    // for that.
-    std::vector<QTableWidget*> refresh_list();
+    std::unique_ptr<QComboBox> hidden_list(bool hiding) const;
     // The cell of the slot; null past the slots.
     QTableWidgetItem* cell(int slot) const;
     void on_default();
@@ -126,14 +121,11 @@ private:
     // left out.
     modif built_for;
     bool built_hiding = false;
-    // The combo whose item model every cell shows. Its first offered rows come from the device; the
-    // rows after them are the entries load adds for references the list does not offer.
+    // The combo whose item model every cell shows: a view of the device's channel list, with the entries
+    // load adds for references the list does not offer after it.
     std::unique_ptr<QComboBox> model_combo;
-    int offered = 0;
     // The tables' rows are made (for the list there is now).
     bool rows_made = false;
-    // The list was filled since the device last changed: the next update keeps it as it is.
-    bool list_fresh = false;
     std::vector<QTableWidget*> tables;
     // One per table, all over model_combo's entries.
     std::vector<combo_cell_delegate*> delegates;

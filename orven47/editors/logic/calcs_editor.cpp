@@ -227,6 +227,8 @@ void calcs_editor::build_pages()
     ui->Ui::calcs_task::setupUi(ui->page_task);
 
     fill_combo(ui->const_precision, precision_definition::all());
+    offer_task_channels(ui->task_start);
+    offer_task_channels(ui->task_stop);
 
     auto* delegate = new LimitTextDelegate(this);
     ui->const_grid->setItemDelegateForColumn(0, delegate);
@@ -845,18 +847,17 @@ void calcs_editor::const_copy_values_to_names()
     }
 }
 
-void calcs_editor::fill_task_channel_combo(QComboBox* combo)
+void calcs_editor::offer_task_channels(QComboBox* combo)
 {
-    combo->clear();
-    combo->addItem(QStringLiteral("Нет"), 0);
-    fill_inputs_combo(combo, device, 1, false, is_discrete_valued);
-    fill_dout_combo(device, combo, 1, false, filter_active_output);
+    offer_channels(combo, device,
+                   picker_offer()
+                       .entry(QStringLiteral("Нет"), 0)
+                       .inputs(1, false, is_discrete_valued)
+                       .douts(1, false, filter_active_output));
 }
 
 void calcs_editor::show_task(calc_task const& t)
 {
-    fill_task_channel_combo(ui->task_start);
-    fill_task_channel_combo(ui->task_stop);
     // A stored channel the lists do not offer stays what the channel stores.
     set_chan_combo(ui->task_start, static_cast<int>(t.start()), 1);
     set_chan_combo(ui->task_stop, static_cast<int>(t.stop()), 1);

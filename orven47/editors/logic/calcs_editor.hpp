@@ -117,7 +117,8 @@ private:
     calc_const read_const(calc_const const& current);
     void show_task(calc_task const& t);
     calc_task read_task();
-    void fill_task_channel_combo(QComboBox* combo);
+    // A picker of the channel that starts or stops the task, a view of the device's channel list.
+    void offer_task_channels(QComboBox* combo);
 
     int cur = -1;
     QTreeWidget* tree = nullptr;

@@ -36,8 +36,6 @@
 namespace {
 
 constexpr int DESCRIPTION_LENGTH = 150;
-// The groups of the channel pickers (fill_picker_group).
-constexpr int PICKER_GROUPS = 5;
 constexpr int ID_ROLE = Qt::UserRole;
 // The least width of the labels of the groups "Общие" and "Условие запуска".
 constexpr int LABEL_WIDTH = 171;
@@ -140,22 +138,10 @@ void fill_screen_numbers_combo(QComboBox* combo, orven47 const& dev, int screen_
     }
 }
 
-void fill_action_stages_combo(QComboBox* combo, orven47 const& dev)
-{
-    combo->addItem(QStringLiteral("Стадии"), PICKER_HEADER);
-    if (auto* model = qobject_cast<QStandardItemModel*>(combo->model()))
-        if (QStandardItem* item = model->item(combo->count() - 1))
-            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-    cyclogram const& stages = dev.cycle();
-    for (unsigned i = 0; i < stages.size(); ++i)
-        add_combo_item(combo, stage::name(i), static_cast<int>(i), stages[i].is_enabled(), true);
-}
-
 commands_editor::commands_editor(orven47& dev, QWidget* parent)
     : list_editor(parent)
     , ui(new Ui::commands_editor)
     , device(dev)
-    , pickers(PICKER_GROUPS)
 {
     ui->setupUi(this);
     // The labels of "Общие" and "Условие запуска" in one column, each on one line however large the font.
@@ -221,6 +207,7 @@ commands_editor::commands_editor(orven47& dev, QWidget* parent)
     coeff_validator = new rx_validator(this, rx_validator::rx(3, 5), rx_validator::max_d{5}, -99999, 99999);
     new Focuser(ui->reg_ev_value, this);
 
+    offer_pickers();
     set_tooltips();
 }
 
@@ -289,18 +276,7 @@ void commands_editor::fill_list()
         for (unsigned i = 0; i < cmds.size(); ++i)
             add_list_item(list_, caption_of(cmds[i], i), static_cast<int>(i), cmds[i].is_enabled());
     }
-    pickers.fill_left([this](int group) { fill_picker_group(group); });
-    fill_next_combo();
-}
-
-bool commands_editor::make_next_part()
-{
-    return pickers.fill_next([this](int group) { fill_picker_group(group); });
-}
-
-void commands_editor::parts_outdated()
-{
-    pickers.outdated();
+    fill_screen_numbers_combo(ui->scr_ev_num, device, get_combo(ui->detail_scr_type));
 }
 
 bool commands_editor::is_active(int id) const
@@ -416,6 +392,8 @@ void commands_editor::paste(unit const* u)
     c.set_num(static_cast<unsigned>(id));
     load(c);
     update_item(id);
+    // Stored at once: the lists that name the command (its caption in "Следующая команда") follow.
+    emit unit_changed(&device.cmds()[static_cast<unsigned>(id)]);
 }
 
 // The command in the form
@@ -500,32 +478,29 @@ command commands_editor::save()
     return c;
 }
 
-void commands_editor::fill_picker_group(int group)
+void commands_editor::offer_pickers()
 {
-    if (group == 0) {
-        QComboBox* chan = ui->cs_chan;
-        chan->clear();
-        fill_inputs_combo(chan, device, 0, false, filter_active_input);
-        fill_aout_combo(device, chan, 0, false, filter_active_input);
-        fill_extern_chans_combo(device, chan, 0, false, true, filter_active_extern_chan);
-        fill_dout_combo(device, chan, 0, false, filter_active_output);
-    } else if (group == 1) {
-        fill_action_pickers();
-    } else {
-        QComboBox* const pickers[] = {ui->inp_val_chan, ui->reg_prog_task, ui->reg_val_chan};
-        fill_value_picker(pickers[std::min(group - 2, 2)]);
-    }
+    // Every command, the enabled ones bold: its caption follows the command as its name is typed.
+    offer_channels(ui->next_cmd, device, picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers(false));
+    offer_channels(ui->cs_chan, device,
+                   picker_offer()
+                       .inputs(0, false, filter_active_input)
+                       .aouts(0, false, filter_active_input)
+                       .externs(0, false, true, filter_active_extern_chan)
+                       .douts(0, false, filter_active_output));
+    fill_inp_chan_combo();
+    offer_channels(ui->out_ev_num, device, picker_offer().douts(0, false, filter_active_output));
+    offer_channels(ui->cycl_ev_num, device, picker_offer().stage_numbers());
+    offer_channels(ui->reg_ev_num, device, picker_offer().regulators(0, false));
+    for (QComboBox* values : {ui->inp_val_chan, ui->reg_prog_task, ui->reg_val_chan})
+        offer_channels(values, device,
+                       picker_offer()
+                           .inputs(0, false, is_analog_valued)
+                           .aouts(0, false, is_analog_valued)
+                           .externs(0, false, true, is_active_analog_extern_chan));
 }
 
-void commands_editor::fill_next_combo()
-{
-    QComboBox* next = ui->next_cmd;
-    next->clear();
-    next->addItem(QStringLiteral("Нет"), 0);
-    commands const& cmds = device.cmds();
-    for (unsigned i = 0; i < cmds.size(); ++i)
-        add_combo_item(next, caption_of(cmds[i], i), static_cast<int>(i + 1), cmds[i].is_enabled(), true);
-}
+
 
 void commands_editor::show_next(int k)
 {
@@ -595,42 +570,23 @@ void commands_editor::show_captions(int id)
 
 // The action editor
 
-void commands_editor::fill_action_pickers()
-{
-    fill_inp_chan_combo();
-
-    ui->out_ev_num->clear();
-    fill_dout_combo(device, ui->out_ev_num, 0, false, filter_active_output);
-
-    fill_screen_numbers_combo(ui->scr_ev_num, device, get_combo(ui->detail_scr_type));
-
-    ui->cycl_ev_num->clear();
-    fill_action_stages_combo(ui->cycl_ev_num, device);
-
-    ui->reg_ev_num->clear();
-    fill_regulators_combo(0, false, {}, ui->reg_ev_num, device);
-}
-
-void commands_editor::fill_value_picker(QComboBox* values)
-{
-    values->clear();
-    fill_inputs_combo(values, device, 0, false, is_analog_valued);
-    fill_aout_combo(device, values, 0, false, is_analog_valued);
-    fill_extern_chans_combo(device, values, 0, false, true, is_active_analog_extern_chan);
-}
-
 void commands_editor::fill_inp_chan_combo()
 {
     QComboBox* chan = ui->inp_ev_num;
+    bool const hand = get_combo(ui->detail_inp_type) == inp_action::setval;
+    // The list changes with the kind of action alone.
+    if (inp_chan_hand && *inp_chan_hand == hand)
+        return;
+    inp_chan_hand = hand;
     int const shown = get_chan_combo(chan);
-    chan->clear();
-    if (get_combo(ui->detail_inp_type) == inp_action::setval) {
-        fill_aout_combo(device, chan, 0, false, is_hand_calc_input);
-    } else {
-        fill_inputs_combo(chan, device, 0, false, filter_active_input);
-        fill_aout_combo(device, chan, 0, false, filter_active_input);
-        fill_extern_chans_combo(device, chan, 0, false, true, filter_active_extern_chan);
-    }
+    if (hand)
+        offer_channels(chan, device, picker_offer().aouts(0, false, is_hand_calc_input));
+    else
+        offer_channels(chan, device,
+                       picker_offer()
+                           .inputs(0, false, filter_active_input)
+                           .aouts(0, false, filter_active_input)
+                           .externs(0, false, true, filter_active_extern_chan));
     if (shown >= 0)
         set_chan_combo(chan, shown, 0);
 }

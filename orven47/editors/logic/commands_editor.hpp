@@ -2,11 +2,11 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/logic/command.hpp"
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,15 +22,12 @@ class commands_editor;
 // groups of one kind in use, or the regulators that are enabled and not the outer loop of a cascade,
 // each valued by its index. Clears the combo first.
 void fill_screen_numbers_combo(QComboBox* combo, orven47 const& dev, int screen_action);
-// "Стадия" of a cyclogram action: the section "Стадии", then all 40 stages valued by their index,
-// the enabled ones bold.
-void fill_action_stages_combo(QComboBox* combo, orven47 const& dev);
 
 // The page "Команды": the 200 event commands, one list item each, and the current one's name, start
 // condition and up to five actions. The form is the working copy of the current command, and
 // acts_copy that of its actions while the user moves between them; the model changes when the page
 // stores the command (leaving it, the host's apply, a paste, an edit of its name).
-class commands_editor : public list_editor, public staged_page
+class commands_editor : public list_editor
 {
     Q_OBJECT
 
@@ -61,20 +58,13 @@ public:
     command save();
     void load(command const& source);
 
-    // The channel pickers of the form filled ahead of the first refresh, a group a part: they hold every
-    // channel, and filling them is the most of the page's first refresh.
-    bool make_next_part() override;
-    void parts_outdated() override;
-
 private:
     // No slot: the form's setupUi would take its name for an auto-connection and warn that it finds no
     // object "action".
     void on_action_changed(QListWidgetItem* curr, QListWidgetItem* prev);
     void set_tooltips();
-    // The channel pickers, in groups: the cause channel; the action pickers of channels, screens, stages
-    // and regulators; then each picker of values.
-    void fill_picker_group(int group);
-    void fill_next_combo();
+    // The channel pickers of the form, each a view of the device's channel list.
+    void offer_pickers();
     // "next_cmd" shows command k (1-based; 0 none), kept when the list has no such entry.
     void show_next(int k);
     void update_controls();
@@ -84,10 +74,8 @@ private:
     void store_current();
     void show_captions(int id);
 
-    // The action editor.
-    void fill_action_pickers();
-    // A picker of the channel that gives a value.
-    void fill_value_picker(QComboBox* values);
+    // The action editor: the channel an input action acts on, which hand-set calculated channels alone
+    // offer for setting a value.
     void fill_inp_chan_combo();
     void fill_actions();
     void show_action_page();
@@ -99,8 +87,8 @@ private:
 
     std::unique_ptr<Ui::commands_editor> ui;
     orven47& device;
-    // The picker groups (fill_picker_group), filled ahead where the first refresh keeps them.
-    lists_filled_ahead pickers;
+    // Whether the action's channel picker offers the hand-set calculated channels; none before the first.
+    std::optional<bool> inp_chan_hand;
     std::array<command::action, command::MAX_ACTIONS> acts_copy{};
     // The command as the form showed it; only one edited since is stored.
     shown_item as_shown;

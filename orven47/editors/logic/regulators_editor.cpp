@@ -86,24 +86,17 @@ float real_of(QLineEdit const* edit, basic_real<float, 7> current)
     return number_or(edit->text(), current).value();
 }
 
-void add_none(QComboBox* combo)
-{
-    combo->addItem(QStringLiteral("Нет"), 0);
-}
-
 // Inputs, analog outputs and analog external channels: what a loop can measure.
-void fill_analog_sources(QComboBox* combo, orven47 const& dev, int base)
+picker_offer analog_sources(picker_offer offer, int base)
 {
-    fill_inputs_combo(combo, dev, base, false, is_analog_valued);
-    fill_aout_combo(dev, combo, base, false, filter_active_input);
-    fill_extern_chans_combo(dev, combo, base, false, true, is_active_analog_extern_chan);
+    return offer.inputs(base, false, is_analog_valued)
+        .aouts(base, false, filter_active_input)
+        .externs(base, false, true, is_active_analog_extern_chan);
 }
 
-void fill_hand_combo(QComboBox* combo, orven47 const& dev)
+picker_offer with_none()
 {
-    combo->clear();
-    add_none(combo);
-    fill_aout_combo(dev, combo, 1, false, is_calc_input_kind1);
+    return picker_offer().entry(QStringLiteral("Нет"), 0);
 }
 
 // Some calculated channel takes its value by hand.
@@ -115,46 +108,6 @@ bool has_hand_input(orven47 const& dev)
             if (is_hand_calc_input(modules[m][i]))
                 return true;
     return false;
-}
-
-// The rows of a combo's own model, each with all its roles but the font, which follows the combo.
-bool same_rows(QStandardItemModel const& shown, QStandardItemModel const& wanted)
-{
-    if (shown.rowCount() != wanted.rowCount())
-        return false;
-    for (int r = 0; r < shown.rowCount(); ++r) {
-        QMap<int, QVariant> a = shown.itemData(shown.index(r, 0));
-        QMap<int, QVariant> b = wanted.itemData(wanted.index(r, 0));
-        a.remove(Qt::FontRole);
-        b.remove(Qt::FontRole);
-        if (a != b || shown.item(r)->flags() != wanted.item(r)->flags())
-            return false;
-    }
-    return true;
-}
-
-// Sets wanted's rows into combo unless it lists them already (a refill would cost the same again
-// on every visit and move nothing). The font of a row is the combo's, of the row's weight.
-void offer_rows(QComboBox* combo, QStandardItemModel const& wanted)
-{
-    auto* shown = qobject_cast<QStandardItemModel*>(combo->model());
-    if (!shown || same_rows(*shown, wanted))
-        return;
-    combo->clear();
-    QList<QStandardItem*> rows;
-    rows.reserve(wanted.rowCount());
-    for (int r = 0; r < wanted.rowCount(); ++r) {
-        QStandardItem* row = wanted.item(r)->clone();
-        QVariant const weighted = row->data(Qt::FontRole);
-        if (weighted.isValid()) {
-            QFont font = combo->font();
-            font.setWeight(weighted.value<QFont>().weight());
-            row->setData(font, Qt::FontRole);
-        }
-        rows.append(row);
-    }
-    for (QStandardItem* row : rows)
-        shown->appendRow(row);
 }
 
 } // namespace
@@ -327,9 +280,12 @@ void regulators_editor::make_form_part(int part)
         break;
     default:
         ui->Ui::regulator_ratio::setupUi(ui->ratio_task_gr);
-        tie_form();
         break;
     }
+    // The channel pickers of the part, as views of the device's channel list.
+    offer_channel_lists(part);
+    if (part == FORM_PARTS - 1)
+        tie_form();
 }
 
 void regulators_editor::make_form()
@@ -402,7 +358,7 @@ void regulators_editor::connect_reactions()
     });
     connect(ui->schema, qOverload<int>(&QComboBox::activated), this, [this] { on_schema_activated(); });
     connect(ui->out_type, qOverload<int>(&QComboBox::activated), this, [this] {
-        fill_out_combo(ui->out, get_combo(ui->out_type) == out_kind::pwm);
+        fill_out_combo(get_combo(ui->out_type) == out_kind::pwm);
         set_combo(ui->out, 0, false);
         update_controls();
     });
@@ -499,31 +455,45 @@ int regulators_editor::ext_loop_of(int n)
     return n >= 0 && n % 2 == 0 && n + 1 < static_cast<int>(regulator_list::MAX_REGULATORS) ? n + 1 : -1;
 }
 
-void regulators_editor::offer(std::initializer_list<QComboBox*> combos, std::function<void(QComboBox*)> const& fill)
+void regulators_editor::fill_out_combo(bool pwm)
 {
-    if (!scratch)
-        scratch = std::make_unique<QComboBox>();
-    scratch->clear();
-    fill(scratch.get());
-    auto const* wanted = qobject_cast<QStandardItemModel const*>(scratch->model());
-    for (QComboBox* combo : combos)
-        offer_rows(combo, *wanted);
+    // The list changes with the kind of output alone.
+    if (out_pwm && *out_pwm == pwm)
+        return;
+    out_pwm = pwm;
+    if (pwm)
+        offer_channels(ui->out, dev, with_none().douts(1, false, is_active_pwm_output));
+    else
+        offer_channels(ui->out, dev, with_none().aouts(1, false, filter_active_input));
 }
 
-void regulators_editor::fill_out_combo(QComboBox* combo, bool pwm)
+void regulators_editor::offer_channel_lists(int part)
 {
-    fill_out_combos({combo}, pwm);
-}
-
-void regulators_editor::fill_out_combos(std::initializer_list<QComboBox*> combos, bool pwm)
-{
-    offer(combos, [&](QComboBox* list) {
-        add_none(list);
-        if (pwm)
-            fill_dout_combo(dev, list, 1, false, is_active_pwm_output);
-        else
-            fill_aout_combo(dev, list, 1, false, filter_active_input);
-    });
+    auto const hand = [] { return with_none().aouts(1, false, is_calc_input_kind1); };
+    switch (part) {
+    case 0:
+        fill_out_combo(false);
+        for (QComboBox* combo : {ui->out1, ui->out2, ui->stop_chan})
+            offer_channels(combo, dev, with_none().douts(1, false, is_active_pwm_output));
+        for (QComboBox* combo : {ui->lim1, ui->lim2})
+            offer_channels(combo, dev, with_none().inputs(1, false, is_discrete_valued));
+        offer_channels(ui->pos_chan, dev, with_none().inputs(1, false, is_analog_valued).aouts(1, false, filter_active_input));
+        for (QComboBox* combo : {ui->ray_plus, ui->ray_minus})
+            offer_channels(combo, dev, analog_sources(with_none(), 1));
+        break;
+    case 1:
+        for (QComboBox* combo : {ui->chan, ui->chan_2})
+            offer_channels(combo, dev, analog_sources(with_none(), 1));
+        for (QComboBox* combo : {ui->hand_chan, ui->hand_chan_2})
+            offer_channels(combo, dev, hand());
+        offer_channels(ui->task_chan, dev, analog_sources(picker_offer(), 0));
+        break;
+    default:
+        offer_channels(ui->ratio_hand_chan, dev, hand());
+        for (QComboBox* combo : {ui->ratio_chan, ui->ratio_dir_chan, ui->ratio_ref_chan})
+            offer_channels(combo, dev, analog_sources(picker_offer(), 0));
+        break;
+    }
 }
 
 void regulators_editor::load(regulator const& reg)
@@ -533,7 +503,7 @@ void regulators_editor::load(regulator const& reg)
     bool const pwm_list = output_modules::has_pwm_out(dev) && reg.out_type() == out_kind::pwm;
     show_enum(ui->schema, reg.schema());
     show_enum(ui->out_type, reg.out_type());
-    fill_out_combo(ui->out, pwm_list);
+    fill_out_combo(pwm_list);
     show_chan(ui->out, reg.out(), 1);
     set_checked(ui->restore_auto, reg.is_restore_auto());
     show_enum(ui->valve, reg.valve());
@@ -808,16 +778,10 @@ bool regulators_editor::is_modified()
 
 bool regulators_editor::make_next_part()
 {
-    if (!form_whole()) {
-        make_form_part(form_parts++);
-        return true;
-    }
-    return offered.fill_next([this](int group) { offer_group(group); });
-}
-
-void regulators_editor::parts_outdated()
-{
-    offered.outdated();
+    if (form_whole())
+        return false;
+    make_form_part(form_parts++);
+    return true;
 }
 
 void regulators_editor::update()
@@ -889,45 +853,6 @@ void regulators_editor::fill_list()
         }
     }
 
-    offered.fill_left([this](int group) { offer_group(group); });
-}
-
-void regulators_editor::offer_group(int group)
-{
-    // Each list is made once and set into the combos that offer it, where it changed: the page
-    // offers the same channels in some fifteen places, and a visit usually changes none.
-    switch (group) {
-    case 0:
-        offer({int_loop.chan, ext_loop.chan, ui->ray_plus, ui->ray_minus}, [this](QComboBox* list) {
-            add_none(list);
-            fill_analog_sources(list, dev, 1);
-        });
-        break;
-    case 1:
-        offer({int_loop.hand_chan, ext_loop.hand_chan, ui->ratio_hand_chan},
-              [this](QComboBox* list) { fill_hand_combo(list, dev); });
-        break;
-    case 2:
-        fill_out_combos({ui->out1, ui->out2, ui->stop_chan}, true);
-        break;
-    case 3:
-        offer({ui->lim1, ui->lim2}, [this](QComboBox* list) {
-            add_none(list);
-            fill_inputs_combo(list, dev, 1, false, is_discrete_valued);
-        });
-        break;
-    case 4:
-        offer({ui->pos_chan}, [this](QComboBox* list) {
-            add_none(list);
-            fill_inputs_combo(list, dev, 1, false, is_analog_valued);
-            fill_aout_combo(dev, list, 1, false, filter_active_input);
-        });
-        break;
-    default:
-        offer({ui->ratio_chan, ui->ratio_dir_chan, ui->ratio_ref_chan, ui->task_chan},
-              [this](QComboBox* list) { fill_analog_sources(list, dev, 0); });
-        break;
-    }
 }
 
 bool regulators_editor::is_active(int id) const

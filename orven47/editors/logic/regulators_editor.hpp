@@ -2,11 +2,12 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/lists_part.hpp"
+#include "orven47/editors/staged_page.hpp"
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -71,11 +72,10 @@ public:
     bool is_modified() override;
     void update() override;
     bool has_content() const override;
-    // The form, made ahead in parts (the page with the fields of its output, those of the two loops, then
-    // the rest and what ties them together), then its channel lists a group a part: filling them is the
-    // most of the first refresh. Its first update makes what is left.
+    // The form, made ahead in parts: the page with the fields of its output, those of the two loops, then
+    // the rest and what ties them together, its channel pickers set to their views of the channel list.
+    // Its first update makes what is left.
     bool make_next_part() override;
-    void parts_outdated() override;
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
@@ -112,13 +112,10 @@ private:
     void connect_reactions();
     // Shows, enables and captions what the scheme, the output kind and the algorithm need.
     void update_controls();
-    // Makes a channel list with fill and sets it into each of combos whose rows differ.
-    void offer(std::initializer_list<QComboBox*> combos, std::function<void(QComboBox*)> const& fill);
-    // The channel lists, in groups of the combos that offer the same list.
-    static constexpr int OFFER_GROUPS = 6;
-    void offer_group(int group);
-    void fill_out_combo(QComboBox* combo, bool pwm);
-    void fill_out_combos(std::initializer_list<QComboBox*> combos, bool pwm);
+    // Sets the channel pickers of a part of the form to their views of the device's channel list.
+    void offer_channel_lists(int part);
+    // "Выход" offers the PWM outputs for a PWM output, else the calculated channels.
+    void fill_out_combo(bool pwm);
     // A current loop drives its output itself: an analog-output slot it names repeats nothing more.
     void release_analog_out(regulator const& reg);
 
@@ -135,10 +132,8 @@ private:
     orven47& dev;
     // The parts of the form made so far.
     int form_parts = 0;
-    // Never shown: where offer makes a list before it goes into the combos.
-    std::unique_ptr<QComboBox> scratch;
-    // The groups of channel lists (offer_group), offered ahead where the first refresh keeps them.
-    lists_filled_ahead offered{OFFER_GROUPS};
+    // What "Выход" offers: the PWM outputs or the calculated channels; none before the form is whole.
+    std::optional<bool> out_pwm;
     loop_controls int_loop;
     loop_controls ext_loop;
     // The external-loop group shows a loop: the form shows a cascade that can have one.

@@ -49,8 +49,6 @@ constexpr int NAME_LENGTH = 20;
 constexpr int ROWS = static_cast<int>(stage::MAX_POINTS);
 // The points the table shows at the least, however low the window.
 constexpr int SHOWN_POINTS = 5;
-// The lists the points' cells are named from: the outputs, the commands.
-constexpr int POINT_NAME_LISTS = 2;
 
 constexpr int VALUE_ROLE = Qt::UserRole;
 
@@ -131,7 +129,6 @@ QString entry_text(QComboBox const& list, int value)
 stage_editor::stage_editor(orven47& dev, QWidget* parent)
     : list_editor(parent)
     , device(dev)
-    , point_names(POINT_NAME_LISTS)
 {
 }
 
@@ -171,9 +168,14 @@ void stage_editor::init_ui()
                                               table));
     table->setItemDelegateForColumn(TIME, new TimeEditDelegate(table));
     table->setItemDelegateForColumn(OUTPUT,
-                                    new ComboBoxDelegate([this](QComboBox* combo) { fill_point_outputs(combo); }, table));
+                                    new ComboBoxDelegate([this](QComboBox* combo) { offer_point_outputs(combo); }, table));
     table->setItemDelegateForColumn(COMMAND,
-                                    new ComboBoxDelegate([this](QComboBox* combo) { fill_point_commands(combo); }, table));
+                                    new ComboBoxDelegate([this](QComboBox* combo) { offer_point_commands(combo); }, table));
+
+    point_outputs = std::make_unique<QComboBox>();
+    offer_point_outputs(point_outputs.get());
+    point_commands = std::make_unique<QComboBox>();
+    offer_point_commands(point_commands.get());
 
     for (int row = 0; row < ROWS; ++row) {
         for (int column = 0; column < 4; ++column)
@@ -260,23 +262,7 @@ bool stage_editor::make_next_part()
         std::call_once(built, [this] { init_ui(); });
         return true;
     }
-    return point_names.fill_next([this](int list) { fill_point_names(list); });
-}
-
-void stage_editor::parts_outdated()
-{
-    point_names.outdated();
-}
-
-void stage_editor::fill_point_names(int list)
-{
-    std::unique_ptr<QComboBox>& names = list == 0 ? point_outputs : point_commands;
-    if (!names)
-        names = std::make_unique<QComboBox>();
-    if (list == 0)
-        fill_point_outputs(names.get());
-    else
-        fill_point_commands(names.get());
+    return false;
 }
 
 void stage_editor::update()
@@ -301,7 +287,6 @@ void stage_editor::fill_list()
             add_list_item(list_, caption_of(stages[i], i), static_cast<int>(i), stages[i].is_enabled());
     }
     fill_next_combo();
-    point_names.fill_left([this](int list) { fill_point_names(list); });
 }
 
 bool stage_editor::is_valid(int id) const
@@ -432,11 +417,6 @@ void stage_editor::load(stage const& s)
     for (int row = 0; row < ROWS; ++row)
         reset_row(row);
 
-    // The lists as the last refresh filled them: a stage's own edits change neither the outputs nor the
-    // commands.
-    if (!point_outputs || !point_commands)
-        for (int list = 0; list < POINT_NAME_LISTS; ++list)
-            fill_point_names(list);
     QComboBox const& outputs = *point_outputs;
     QComboBox const& commands = *point_commands;
     QTableWidget* table = ui->points;
@@ -635,24 +615,14 @@ void stage_editor::show_captions(int id)
     show_unit_caption(item_by_id(id), ui->next, id, caption_of(s, static_cast<unsigned>(id)), s.is_enabled());
 }
 
-void stage_editor::fill_point_commands(QComboBox* combo) const
+void stage_editor::offer_point_commands(QComboBox* combo) const
 {
-    combo->clear();
-    combo->addItem(QStringLiteral("Нет"), 0);
-    commands const& cmds = device.cmds();
-    for (unsigned i = 0; i < cmds.size(); ++i) {
-        if (!cmds[i].is_enabled())
-            continue;
-        std::wstring text = command::name(i);
-        if (!cmds[i].pos().empty())
-            text += L" - " + cmds[i].pos();
-        add_combo_item(combo, text, static_cast<int>(i + 1), true, true);
-    }
+    offer_channels(combo, device, picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers(true));
 }
 
-void stage_editor::fill_point_outputs(QComboBox* combo) const
+void stage_editor::offer_point_outputs(QComboBox* combo) const
 {
-    fill_dout_combo(device, combo, 0, false, filter_active_output);
+    offer_channels(combo, device, picker_offer().douts(0, false, filter_active_output));
 }
 
 // The points tool bar

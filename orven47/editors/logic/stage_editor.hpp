@@ -2,7 +2,7 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/lists_part.hpp"
+#include "orven47/editors/staged_page.hpp"
 #include "orven47/model/logic/stage.hpp"
 
 #include <memory>
@@ -42,10 +42,8 @@ public:
     bool is_modified() override;
     void update() override;
     bool has_content() const override;
-    // The form, made ahead as a part of its own, then the lists the points' cells are named from, a part
-    // each; its first update makes what is left.
+    // The form, made ahead as a part of its own; its first update makes it if it is not made yet.
     bool make_next_part() override;
-    void parts_outdated() override;
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
@@ -80,10 +78,9 @@ private:
     void show_captions(int id);
     // Commits and closes a cell editor that is open.
     void close_cell_editor();
-    void fill_point_commands(QComboBox* combo) const;
-    void fill_point_outputs(QComboBox* combo) const;
-    // Fills the list of the outputs (0) or of the commands (1) the points' cells are named from.
-    void fill_point_names(int list);
+    // The pickers of a point's output and command, views of the device's channel list.
+    void offer_point_commands(QComboBox* combo) const;
+    void offer_point_outputs(QComboBox* combo) const;
 
     std::unique_ptr<Ui::cyclogram_editor> ui;
     orven47& device;
@@ -92,11 +89,9 @@ private:
     // The points shown: the visible rows.
     unsigned count = 0;
     // Never shown: the outputs and the commands as the points' cells offer them, by which a point's cells
-    // are named as it is shown; filled at each refresh (or ahead of the first, which keeps them while the
-    // device is unchanged since).
+    // are named as it is shown.
     std::unique_ptr<QComboBox> point_outputs;
     std::unique_ptr<QComboBox> point_commands;
-    lists_filled_ahead point_names;
     // The stage as the form showed it; only one edited since is stored.
     shown_item as_shown;
 };

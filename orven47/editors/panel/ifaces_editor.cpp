@@ -634,13 +634,15 @@ void ifaces_editor::save_group(trend_group& g) const
 
 void ifaces_editor::fill_bar_combo(QComboBox* combo) const
 {
-    combo->addItem(QStringLiteral("Нет"), 0);
-    fill_inputs_combo(combo, dev, BASE, false, is_analog_valued);
-    fill_aout_combo(dev, combo, BASE, false, filter_active_input);
-    fill_extern_chans_combo(dev, combo, BASE, false, true, is_active_analog_extern_chan);
+    picker_offer offer = picker_offer()
+                             .entry(QStringLiteral("Нет"), 0)
+                             .inputs(BASE, false, is_analog_valued)
+                             .aouts(BASE, false, filter_active_input)
+                             .externs(BASE, false, true, is_active_analog_extern_chan);
     // The horizontal layout shows no control loops.
     if (orientation_type(static_cast<std::int32_t>(get_combo(ui->bar_orient))) != bar_orientation_definition::horz12)
-        fill_regulators_combo(BASE, true, filter_active_regulator, combo, dev);
+        offer.regulators(BASE, true, filter_active_regulator);
+    offer_channels(combo, dev, std::move(offer));
 }
 
 void ifaces_editor::fill_analog_combo(QComboBox* combo) const
@@ -649,11 +651,13 @@ void ifaces_editor::fill_analog_combo(QComboBox* combo) const
     // itself to its entries afterwards (it would lie over the cells beside it).
     combo->setMinimumContentsLength(50);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->addItem(QStringLiteral("Нет"), 0);
-    fill_inputs_combo(combo, dev, BASE, false, filter_active_input);
-    fill_aout_combo(dev, combo, BASE, false, filter_active_input);
-    fill_dout_combo(dev, combo, BASE, false, filter_active_output);
-    fill_extern_chans_combo(dev, combo, BASE, false, true, filter_active_extern_chan);
+    offer_channels(combo, dev,
+                   picker_offer()
+                       .entry(QStringLiteral("Нет"), 0)
+                       .inputs(BASE, false, filter_active_input)
+                       .aouts(BASE, false, filter_active_input)
+                       .douts(BASE, false, filter_active_output)
+                       .externs(BASE, false, true, filter_active_extern_chan));
 }
 
 void ifaces_editor::load_group(bar_group const& g)
@@ -701,7 +705,6 @@ void ifaces_editor::orientation_changed()
         if (!combo)
             continue;
         int value = get_chan_combo(combo);
-        combo->clear();
         fill_bar_combo(combo);
         // The horizontal layout drops the loops; any other channel stays.
         if (horizontal && is_regulator_value(value))

@@ -142,6 +142,8 @@ rigs_editor::rigs_editor(orven47& dev, QWidget* parent)
     fit_label_column({ui->logoff_lb, ui->auto_logon_lb}, ui->logoff_lb->minimumWidth());
     fit_label_column({ui->caption_lb, ui->pass_lb, ui->logon_lb, ui->timeout_lb}, ui->caption_lb->minimumWidth());
     ui->timeout->setRange(0, 86399);
+    offer_output_combo(ui->logoff);
+    offer_output_combo(ui->logon);
 
     connect(ui->caption, &QLineEdit::textChanged, this, [this] { update_controls(); });
     connect(ui->active, &QCheckBox::clicked, this, [this] { on_enabled_clicked(); });
@@ -286,17 +288,9 @@ void rigs_editor::fill_auto_logon()
             combo->addItem(editor_to_qstr(users.rig[static_cast<std::size_t>(i)].name()), i + 1);
 }
 
-void rigs_editor::fill_output_combo(QComboBox* combo)
+void rigs_editor::offer_output_combo(QComboBox* combo)
 {
-    combo->clear();
-    combo->addItem(QStringLiteral("Нет"), 0);
-    fill_dout_combo(device, combo, 1, false, filter_active_output);
-}
-
-void rigs_editor::fill_lists()
-{
-    fill_output_combo(ui->logoff);
-    fill_output_combo(ui->logon);
+    offer_channels(combo, device, picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, filter_active_output));
 }
 
 // Showing and building a user.
@@ -312,9 +306,6 @@ void rigs_editor::load(rig const& user)
     set_checked(ui->groupBox, user.enabled);
     set_combo(ui->auto_logon, static_cast<int>(users.auto_logon_user), false);
 
-    // Filled by the refresh; a user shown before any refresh fills them first.
-    if (ui->logon->count() == 0)
-        fill_lists();
     loaded_logoff = users.logoff;
     set_chan_combo(ui->logoff, output_value(users.logoff), 1);
 
@@ -486,7 +477,6 @@ void rigs_editor::fill_list()
         ::rig const& u = users.rig[static_cast<std::size_t>(i)];
         add_list_item(list_, u.full_name(), i, u.enabled);
     }
-    refill_lists();
 }
 
 bool rigs_editor::is_valid(int id) const

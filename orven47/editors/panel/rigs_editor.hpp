@@ -2,7 +2,6 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/panel/rig.hpp"
 
@@ -32,7 +31,7 @@ class rigs_editor;
 // The logon and logoff lists of outputs are filled as the page is refreshed, for every user it shows
 // until the next refresh; made ahead, the page fills them as a part of its own, which the first refresh
 // keeps while the device is as it was.
-class rigs_editor : public list_editor, public lists_part
+class rigs_editor : public list_editor
 {
     Q_OBJECT
 
@@ -79,9 +78,8 @@ private:
     // The node's rights cell shows the level with the value, if the area offers one.
     void show_right(QTreeWidgetItem* node, int area, int value);
     void fill_auto_logon();
-    void fill_output_combo(QComboBox* combo);
-    // The logon and logoff lists.
-    void fill_lists() override;
+    // The logon and logoff lists, views of the device's channel list.
+    void offer_output_combo(QComboBox* combo);
     void update_controls();
     void on_enabled_clicked();
     void set_all_rights();

@@ -39,7 +39,13 @@ stat_editor::stat_editor(orven47& dev, QWidget* parent)
 {
     ui->setupUi(this);
 
-    // The channel list is filled by the first refresh, or ahead of it as a part.
+    // The channels the cells offer, a view of the device's channel list.
+    offer_channels(channels.get(), device,
+                   picker_offer()
+                       .entry(QStringLiteral("Нет"), channel::INVALID)
+                       .inputs(0, false, is_analog_valued)
+                       .aouts(0, false, filter_active_input)
+                       .externs(0, false, true, is_active_analog_extern_chan));
     channels->hide();
     kinds->hide();
     fill_combo(kinds.get(), stat_definition::all());
@@ -70,27 +76,23 @@ stat_editor::~stat_editor()
     ui->data->setRowCount(0);
 }
 
-void stat_editor::fill_lists()
-{
-    QComboBox* list = channels.get();
-    list->clear();
-    list->addItem(QStringLiteral("Нет"), channel::INVALID);
-    fill_inputs_combo(list, device, 0, false, is_analog_valued);
-    fill_aout_combo(device, list, 0, false, filter_active_input);
-    fill_extern_chans_combo(device, list, 0, false, true, is_active_analog_extern_chan);
-}
-
 void stat_editor::fill_channels(statistica const& s)
 {
-    QComboBox* list = channels.get();
-    refill_lists();
+    auto* list = static_cast<picker_view*>(channels->model());
     // A channel the list leaves out (an inactive one while those are hidden, one gone since) stays
-    // what its item holds until the user picks another.
+    // what its item holds until the user picks another: it has an entry of its own, kept while the
+    // channels left out are the same.
+    std::vector<int> missing;
     for (unsigned i = 0; i < s.count(); ++i) {
         int const number = s[i].chan.number();
-        if (list->findData(number) < 0)
-            add_combo_item(list, s[i].chan.global_name(), number, false, false);
+        if (list->find(number) < 0 && std::find(missing.begin(), missing.end(), number) == missing.end())
+            missing.push_back(number);
     }
+    if (missing == list->kept_values())
+        return;
+    list->drop_kept();
+    for (int number : missing)
+        list->add_kept(QStringLiteral("   ") + editor_to_qstr(channel(number).global_name()), number);
 }
 
 void stat_editor::add_row_cells(int row)

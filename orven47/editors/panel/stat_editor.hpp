@@ -1,6 +1,5 @@
 #pragma once
 
-#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/panel/statistica.hpp"
 
 #include "uishared/editor.hpp"
@@ -25,7 +24,7 @@ class stat_editor;
 //
 // Made ahead, the page fills the channel list of its cells as a part of its own; the first refresh
 // keeps it while the device is as it was.
-class stat_editor : public QWidget, public editor, public lists_part
+class stat_editor : public QWidget, public editor
 {
     Q_OBJECT
 
@@ -63,8 +62,6 @@ private:
     // The channel list the channel cells share, with an entry for each stored channel of s it does not
     // offer.
     void fill_channels(statistica const& s);
-    // The channels the list offers.
-    void fill_lists() override;
     void add_row_cells(int row);
     // The cell shows the entry of its column's list with the value, if there is one.
     void show_value(int row, int column, int value);

@@ -40,13 +40,14 @@ QWidget* state_screen_group_delegate::createEditor(QWidget* parent, QStyleOption
     auto const* model = qobject_cast<state_screen_group_model const*>(index.model());
     if (!model)
         return combo;
-    orven47 const& dev = model->device();
-    combo->addItem(QStringLiteral("Нет"), 0);
-    fill_inputs_combo(combo, dev, BASE, true);
-    fill_aout_combo(dev, combo, BASE, true);
-    // The discrete outputs' picker offers only the enabled ones unless told otherwise.
-    fill_dout_combo(dev, combo, BASE, true, any_output);
-    fill_extern_chans_combo(dev, combo, BASE, true, true);
+    // The discrete outputs' section offers only the enabled ones unless told otherwise.
+    offer_channels(combo, model->device(),
+                   picker_offer()
+                       .entry(QStringLiteral("Нет"), 0)
+                       .inputs(BASE, true)
+                       .aouts(BASE, true)
+                       .douts(BASE, true, any_output)
+                       .externs(BASE, true, true));
     return combo;
 }
 

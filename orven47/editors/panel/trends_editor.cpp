@@ -66,6 +66,7 @@ trends_editor::trends_editor(orven47& device, QWidget* parent)
 {
     ui->setupUi(this);
     init(ui->view, ui->expl, ui->list);
+    offer_channel_list();
 
     ui->caption->set_lines(NAME_LINES);
     ui->caption->set_line_size(NAME_LINE_SIZE);
@@ -302,7 +303,6 @@ void trends_editor::fill_list()
 {
     QSignalBlocker block(list_);
     list_->clear();
-    refill_lists();
     trend_list const& trends = dev.trends();
     for (unsigned i = 0; i < trends.size(); ++i)
         add_list_item(list_, trends[i].name(), static_cast<int>(i), trends[i].is_enabled());
@@ -310,14 +310,15 @@ void trends_editor::fill_list()
     update_list_names();
 }
 
-void trends_editor::fill_lists()
+void trends_editor::offer_channel_list()
 {
     QSignalBlocker quiet(ui->chan);
-    ui->chan->clear();
-    fill_inputs_combo(ui->chan, dev, 0, false, filter_active_input);
-    fill_aout_combo(dev, ui->chan, 0, false, filter_active_input);
-    fill_dout_combo(dev, ui->chan, 0, false, filter_active_output);
-    fill_extern_chans_combo(dev, ui->chan, 0, false, true, filter_active_extern_chan);
+    offer_channels(ui->chan, dev,
+                   picker_offer()
+                       .inputs(0, false, filter_active_input)
+                       .aouts(0, false, filter_active_input)
+                       .douts(0, false, filter_active_output)
+                       .externs(0, false, true, filter_active_extern_chan));
 }
 
 bool trends_editor::is_active(int id) const

@@ -2,7 +2,6 @@
 
 #include "orven47/editors/list_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/lists_part.hpp"
 #include "orven47/model/panel/trend.hpp"
 
 #include <memory>
@@ -23,7 +22,7 @@ class trends_editor;
 //
 // Made ahead, the page fills its channel picker as a part of its own; the first refresh keeps it while
 // the device is as it was.
-class trends_editor : public list_editor, public lists_part
+class trends_editor : public list_editor
 {
     Q_OBJECT
 
@@ -66,7 +65,7 @@ private:
     void copy_from_channel();
     // The channel picker: every section under its header, only active channels while those are the only
     // ones shown.
-    void fill_lists() override;
+    void offer_channel_list();
     // Refills the lengths and selects value, or the first length when the table lacks it.
     void fill_lengths(int value);
     // The share of the trend memory used, on the page and (free) in the main window's status bar.

@@ -579,20 +579,19 @@ unsigned msch_props_editor::channel_filter(QtProperty const* property) const
 void msch_props_editor::fill_channel_editor(QtProperty* property, QComboBox* combo)
 {
     unsigned const flags = channel_filter(property);
-    bool const hide = is_filter_disabled();
+    picker_offer offer;
     if (flags & NONE_ITEM)
-        combo->addItem(QStringLiteral("Нет"), QVariant(channel::INVALID));
+        offer.entry(QStringLiteral("Нет"), channel::INVALID);
     if (flags & (ANALOG | DISCRETE))
-        fill_inputs_combo(combo, device_, 0, false, [flags, hide](input const& in) {
+        offer.inputs(0, false, [flags](input const& in) {
             bool const wanted = ((flags & ANALOG) && is_analog_valued(in)) || ((flags & DISCRETE) && is_discrete_valued(in));
-            return wanted && (!hide || in.is_enabled());
+            return wanted && filter_active_input(in);
         });
     if (flags & OUTPUTS)
-        fill_dout_combo(device_, combo, 0, false, is_active_non_pwm_output);
+        offer.douts(0, false, is_active_non_pwm_output);
     if (flags & CALC)
-        fill_aout_combo(device_, combo, 0, false,
-                        [hide](calc_input const& calc) { return !hide || calc.is_enabled(); });
-    fill_extern_chans_combo(device_, combo, 0, false, true, [flags](extern_chan const& ext) {
+        offer.aouts(0, false, [](calc_input const& calc) { return filter_active_input(calc); });
+    offer.externs(0, false, true, [flags](extern_chan const& ext) {
         if (!ext.is_enabled())
             return false;
         if (!ext.is_dsc())
@@ -600,11 +599,12 @@ void msch_props_editor::fill_channel_editor(QtProperty* property, QComboBox* com
         return ext.is_out() ? (flags & OUTPUTS) != 0 : (flags & DISCRETE) != 0;
     });
     if (flags & STAGES)
-        fill_stages_combo(combo, device_);
+        offer.stages();
     if (flags & COMMANDS)
-        fill_commands_combo(combo, device_);
+        offer.commands();
     if (flags & REGULATORS)
-        fill_regulators_combo(0, true, {}, combo, device_);
+        offer.regulators(0, true);
+    offer_channels(combo, device_, std::move(offer));
 }
 
 QString msch_props_editor::channel_text(QtProperty const* property) const

@@ -1,5 +1,7 @@
 #include "orven47/editors/widgets/ComboBoxDelegate.hpp"
 
+#include "orven47/editors/widgets/channel_pickers.hpp"
+
 #include <QComboBox>
 
 ComboBoxDelegate::ComboBoxDelegate(filler f, QObject* parent)
@@ -30,7 +32,10 @@ void ComboBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index) 
     // A value the entries lack (an inactive output, a command not enabled) is offered as the cell shows
     // it: opening the editor and leaving it must not change the cell.
     if (found < 0 && value.isValid()) {
-        combo->addItem(index.data(Qt::EditRole).toString(), value);
+        if (auto* view = qobject_cast<picker_view*>(combo->model()))
+            view->add_kept(index.data(Qt::EditRole).toString(), value.toInt());
+        else
+            combo->addItem(index.data(Qt::EditRole).toString(), value);
         found = combo->count() - 1;
     }
     if (found >= 0)

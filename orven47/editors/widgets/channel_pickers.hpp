@@ -1,7 +1,16 @@
 #pragma once
 
+#include "orven47/editors/widgets/channel_list.hpp"
+
+#include <QAbstractListModel>
+#include <QFont>
+#include <QPointer>
+
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QWidget;
@@ -13,26 +22,24 @@ class out_algo;
 class output;
 class regulator;
 
-// Combo boxes that offer the controller's signals: each picker appends a disabled section header and
-// one indented item per signal, in the item convention of the pages' lists:
+// Combo boxes that offer the controller's signals. A picker shows the device's channel list
+// (channel_list.hpp) through a view of its own, picker_view, which takes from it the sections and signals
+// the picker offers, each section under a disabled header, in the item convention of the pages' lists:
 //
 //     role 256 (Qt::UserRole)  the value: the global channel number plus the page's base
 //     role 257                 the signal's unit is active (active items are bold)
 //     role 258                 the signal is logical (on/off)
 //
 // The base is 0 where a page stores plain channel numbers and 1 where it stores the number plus one
-// with 0 for none (the page adds its own item for none before calling the pickers). The pickers
-// append; the caller clears the combo first when needed. A filter left empty accepts every signal.
+// with 0 for none (the offer then starts with the page's own entry for none). A filter left empty
+// accepts every signal. The view follows the list: a signal renamed, switched on or off, or one the
+// boards bring or take away shows in every picker at once, and a page refreshed fills nothing.
 
 // The value of a section header; no channel ever has it.
 constexpr int PICKER_HEADER = 5000;
 
-// "   " + text, with the value and flags of the item convention.
+// "   " + text, with the value and flags of the item convention, appended to a combo of its own entries.
 void add_combo_item(QComboBox* combo, std::wstring const& text, int value, bool active, bool logical);
-// The item of one channel: its fixed name (caption), " - " and its position text on one line. With
-// name_only a channel that has a position text shows its bare name, unindented.
-void add_chan_combo_item(QComboBox* combo, std::wstring const& caption, std::wstring const& pos, bool name_only,
-                         int value, bool active, bool logical);
 
 using input_filter = std::function<bool(input const&)>;
 using output_filter = std::function<bool(output const&)>;
@@ -40,28 +47,126 @@ using calc_filter = std::function<bool(calc_input const&)>;
 using extern_chan_filter = std::function<bool(extern_chan const&)>;
 using regulator_filter = std::function<bool(regulator const&)>;
 
-// "Входы": the inputs of the ten input modules, slot by slot.
-void fill_inputs_combo(QComboBox* combo, orven47 const& dev, int base, bool name_only,
-                       input_filter const& filter = {});
-// "Дискретные выходы": the outputs of the 20 output modules. Without a filter only the enabled ones.
-void fill_dout_combo(orven47 const& dev, QComboBox* combo, int base, bool name_only, output_filter const& filter = {});
-// "Аналоговые выходы": the active calculated channels of the 20 calculation modules.
-void fill_aout_combo(orven47 const& dev, QComboBox* combo, int base, bool name_only, calc_filter const& filter = {});
-// The 128 external channels, under "Внешние каналы" only when with_header.
-void fill_extern_chans_combo(orven47 const& dev, QComboBox* combo, int base, bool name_only, bool with_header,
-                             extern_chan_filter const& filter = {});
-// "Регуляторы": the eight regulators; the outer loop of a cascade pair is never offered (the pair is
-// one regulator, the first of the two).
-void fill_regulators_combo(int base, bool only_active, regulator_filter const& filter, QComboBox* combo,
-                           orven47 const& dev);
-// "Сетевые": the 128 network parameters, valued 767 + i whatever the page's base.
-void fill_net_params_combo(QComboBox* combo);
-// "Алгоблоки": the blocks of the algorithm, valued 895 + i.
-void fill_algoblocks_combo(QComboBox* combo, out_algo const& algo);
-// "Циклограмма" and "Команды": the enabled cyclogram stages (1134 + i) and commands (1174 + i), each
-// by its fixed name and the name the user gave it.
-void fill_stages_combo(QComboBox* combo, orven47 const& dev);
-void fill_commands_combo(QComboBox* combo, orven47 const& dev);
+// What one picker offers, in order: entries of the page's own and sections of the channel list, each
+// section through its filter. A channel's entry is its fixed name, " - " and its name on one line; with
+// name_only a channel that has a name shows its bare fixed name, unindented.
+class picker_offer
+{
+public:
+    picker_offer();
+    ~picker_offer();
+    picker_offer(picker_offer const&);
+    picker_offer(picker_offer&&) noexcept;
+    picker_offer& operator=(picker_offer const&);
+    picker_offer& operator=(picker_offer&&) noexcept;
+
+    // A plain entry of the page's own ("Нет" for none): its text and value, nothing more.
+    picker_offer& entry(QString const& text, int value);
+    // An entry of the page's own in the item convention: "   " + text, bold when active.
+    picker_offer& item(std::wstring const& text, int value, bool active, bool logical);
+    // "Входы": the inputs of the ten input modules, slot by slot.
+    picker_offer& inputs(int base, bool name_only = false, input_filter filter = {});
+    // "Дискретные выходы": the outputs of the 20 output modules. Without a filter only the enabled ones.
+    picker_offer& douts(int base, bool name_only = false, output_filter filter = {});
+    // "Аналоговые выходы": the calculated channels of the 20 calculation modules.
+    picker_offer& aouts(int base, bool name_only = false, calc_filter filter = {});
+    // The 128 external channels, under "Внешние каналы" only when with_header.
+    picker_offer& externs(int base, bool name_only = false, bool with_header = true, extern_chan_filter filter = {});
+    // "Регуляторы": the eight regulators; the outer loop of a cascade pair is never offered (the pair is
+    // one regulator, the first of the two).
+    picker_offer& regulators(int base, bool only_active, regulator_filter filter = {});
+    // "Сетевые": the 128 network parameters, valued 767 + i whatever the page's base.
+    picker_offer& nets();
+    // "Алгоблоки": the blocks of the algorithm, valued 895 + i.
+    picker_offer& algoblocks(out_algo const& algo);
+    // "Циклограмма" and "Команды": the enabled cyclogram stages (1134 + i) and commands (1174 + i), each
+    // by its fixed name and the name the user gave it.
+    picker_offer& stages();
+    picker_offer& commands();
+    // The commands (only the enabled ones when enabled_only) without a header, valued by their index plus
+    // one, each by its fixed name and " - " with the name the user gave it as it stands.
+    picker_offer& command_numbers(bool enabled_only);
+    // "Стадии", then every cyclogram stage by its fixed name, valued by its index.
+    picker_offer& stage_numbers();
+
+    struct part;
+
+private:
+    friend class picker_view;
+    std::vector<part> parts;
+};
+
+// A picker's view of the channel list: what its offer takes, in the offer's order, and the entries the
+// page shows for stored values the offer leaves out (set_chan_combo). It follows the list's changes as
+// rows inserted, removed and changed, never as a reset.
+class picker_view : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    picker_view(std::shared_ptr<channel_list> list, picker_offer offer, QObject* parent = nullptr);
+    ~picker_view() override;
+
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+
+    channel_list& list() const { return *source; }
+
+    // The combo box whose current entry the view keeps: a signal it shows that the offer stops taking
+    // stays, as the entry of a stored value the offer leaves out, until the page shows another value.
+    void keep_current_of(QComboBox* combo);
+    // The row of the value (no header, no stored value's entry); -1 when there is none.
+    int find(int value) const;
+    // Appends the entry of a stored value (one the user cannot pick unless selectable); removes every
+    // such entry.
+    void add_kept(QString const& text, int value, bool selectable = true);
+    void drop_kept();
+    bool is_kept(int row) const;
+    // The values of the stored values' entries, in order.
+    std::vector<int> kept_values() const;
+    // The widest text of an entry the view measures for a box's width (those in the item convention),
+    // in the font.
+    double widest(QFont const& font);
+    // The entries inserted or removed since the view was made, the stored values' entries aside.
+    std::uint64_t structure_changes() const { return structural; }
+
+private:
+    struct ref;
+    std::vector<ref> wanted() const;
+    void apply(std::vector<ref> target);
+    void remove_run(int first, int last);
+    void on_removing(int first, int last);
+    void on_removed(int first, int last);
+    void on_inserted(int first, int last);
+    void on_changed(int first, int last);
+    bool takes(int part, int row) const;
+    QFont const& weighted(bool bold) const;
+    void fit_keeper(int first, int last);
+    double width_of(int row, QFont const& font) const;
+
+    std::shared_ptr<channel_list> source;
+    picker_offer offer;
+    // The entries in order: a part of the offer and the row in it (the list's row for a section, the
+    // entry's index for the page's own), or an entry of a stored value.
+    std::vector<ref> refs;
+    struct kept_entry
+    {
+        QString text;
+        int value;
+        bool selectable;
+    };
+    std::vector<kept_entry> kept;
+    QPointer<QComboBox> keeper;
+    QFont normal;
+    QFont bold;
+    std::uint64_t structural = 0;
+};
+
+// The combo shows the device's channels as the offer takes them: it gets a view of its own (the one it
+// had goes), its first entry current, and when it sizes itself by its entries the width of the widest.
+// Returns the view.
+picker_view* offer_channels(QComboBox* combo, orven47 const& dev, picker_offer offer);
 
 // The least width at which the box shows the designation of its current entry whole, in its font: what
 // comes before " - " (a channel's number and fixed name), or an entry without one whole, then "…" where

@@ -95,8 +95,8 @@ std::wstring algorithm(wchar_t const* text, unsigned size = out_algo::MAX_BLOCKS
 
 bool entry_enabled(QComboBox* c, int value)
 {
-    auto* model = qobject_cast<QStandardItemModel*>(c->model());
-    return model->item(c->findData(value))->isEnabled();
+    int const row = c->findData(value);
+    return row >= 0 && (c->model()->flags(c->model()->index(row, 0)) & Qt::ItemIsEnabled);
 }
 
 bool bold(QTreeWidgetItem const* it)

@@ -94,8 +94,7 @@ protected:
     static bool offered(QComboBox* c, int value)
     {
         int const i = c->findData(value);
-        auto const* m = qobject_cast<QStandardItemModel const*>(c->model());
-        return i >= 0 && (m->item(i)->flags() & Qt::ItemIsEnabled);
+        return i >= 0 && (c->model()->flags(c->model()->index(i, 0)) & Qt::ItemIsEnabled);
     }
 
     std::unique_ptr<device_pages> pages;
@@ -191,38 +190,35 @@ TEST_F(commands_page, entered_again_keeps_what_was_left_and_shows_a_change_made_
     EXPECT_EQ(combo("next_cmd")->itemText(151), QStringLiteral("   Команда с151 - Насос"));
 }
 
-// Made ahead, the page fills its channel pickers a group a part (each picker of values a part of its
-// own). Its first refresh keeps what they filled while the device is unchanged, and fills them anew after
-// a change.
-TEST_F(commands_page, the_pickers_filled_ahead_are_kept_by_the_first_refresh_unless_the_device_changed)
+// The page's channel pickers are views of the device's channel list: whole as the page is made, a
+// channel renamed in the device shows in them once the device editor is told, and the refresh of the
+// visit that follows inserts no entry.
+TEST_F(commands_page, the_pickers_are_whole_when_made_and_follow_a_change_without_a_refill)
 {
-    for (bool const change : {false, true}) {
-        pages.reset();
-        pages = std::make_unique<device_pages>("commands.kvr5");
-        auto* made = pages->page<commands_editor>(PAGE);
-        ASSERT_NE(made, nullptr);
-        QComboBox* const cause = named<QComboBox>(made, "cs_chan");
-        QComboBox* const value = named<QComboBox>(made, "inp_val_chan");
-        EXPECT_EQ(cause->count(), 0);
-        int parts = 0;
-        while (made->make_next_part())
-            ++parts;
-        EXPECT_EQ(parts, 5);
-        int const rows = cause->count();
-        EXPECT_GT(rows, 100);
-        EXPECT_GT(value->count(), 10);
-        if (change) {
-            pages->dev().calcs()[5][0].set_type(calc_type_definition::fml);
-            pages->changed();
-        }
-        int refilled = 0;
-        for (QComboBox* picker : {cause, value})
-            QObject::connect(picker->model(), &QAbstractItemModel::rowsInserted, [&refilled] { ++refilled; });
-        enter();
-        EXPECT_EQ(refilled > 0, change);
-        EXPECT_EQ(cause->count(), rows);
-        EXPECT_FALSE(page->is_modified());
+    pages.reset();
+    pages = std::make_unique<device_pages>("commands.kvr5");
+    auto* made = pages->page<commands_editor>(PAGE);
+    ASSERT_NE(made, nullptr);
+    QComboBox* const cause = named<QComboBox>(made, "cs_chan");
+    QComboBox* const value = named<QComboBox>(made, "inp_val_chan");
+    EXPECT_GT(cause->count(), 100);
+    EXPECT_GT(value->count(), 10);
+    int const rows = cause->count();
+
+    pages->dev().inps()[0][0].set_posit(L"Новое имя");
+    pages->changed();
+    for (QComboBox* picker : {cause, value})
+        EXPECT_EQ(picker->itemText(picker->findData(0)), QStringLiteral("   AI01.01 - Новое имя"));
+
+    int refilled = 0;
+    for (QComboBox* picker : {cause, value}) {
+        QObject::connect(picker->model(), &QAbstractItemModel::rowsInserted, [&refilled] { ++refilled; });
+        QObject::connect(picker->model(), &QAbstractItemModel::modelReset, [&refilled] { ++refilled; });
     }
+    enter();
+    EXPECT_EQ(refilled, 0);
+    EXPECT_EQ(cause->count(), rows);
+    EXPECT_FALSE(page->is_modified());
 }
 
 TEST_F(commands_page, every_command_shows_and_stores_unchanged)

@@ -103,8 +103,7 @@ protected:
 
     static bool entry_enabled(QComboBox* c, int value)
     {
-        auto* items = qobject_cast<QStandardItemModel*>(c->model());
-        return items->item(c->findData(value))->isEnabled();
+        return c->model()->flags(c->model()->index(c->findData(value), 0)) & Qt::ItemIsEnabled;
     }
 
     std::unique_ptr<device_pages> pages;
@@ -526,43 +525,38 @@ TEST_F(regulators_page, hand_input_lists_need_a_hand_input_channel)
         EXPECT_FALSE(combo(name)->isEnabled()) << name;
 }
 
-// Made ahead, the page makes its form in three parts, then its channel lists a group a part; the first
-// visit keeps the lists while the device is unchanged since, and fills them anew after a change.
-TEST(regulators_page_made_ahead, the_lists_filled_ahead_are_kept_by_the_first_visit_unless_the_device_changed)
+// Made ahead, the page makes its form in three parts, the last with its channel pickers whole, views of
+// the device's channel list: AI01.02 made inactive and told loses its bold in them at once, and the visit
+// that follows inserts no entry.
+TEST(regulators_page_made_ahead, its_pickers_are_whole_with_the_form_and_follow_the_device)
 {
-    for (bool const change : {false, true}) {
-        device_pages pages("regulators.kvr5");
-        auto* made = pages.page<regulators_editor>(PAGE);
-        ASSERT_NE(made, nullptr);
-        for (int part = 0; part < 3; ++part)
-            ASSERT_TRUE(made->make_next_part());
-        auto* const chan = named<QComboBox>(made, "chan");
-        auto* const task = named<QComboBox>(made, "task_chan");
-        EXPECT_EQ(chan->count(), 0);
-        int parts = 0;
-        while (made->make_next_part())
-            ++parts;
-        EXPECT_EQ(parts, 6);
-        int const rows = chan->count();
-        EXPECT_GT(rows, 1);
-        EXPECT_GT(task->count(), 1);
-        // AI01.02 made inactive: its entry loses its bold. Untold, the change shows whether the visit
-        // kept the lists filled ahead or made them again; told, the visit must show it.
-        int const entry = chan->findData(2);
-        ASSERT_GE(entry, 0);
-        ASSERT_TRUE(chan->itemData(entry, Qt::FontRole).value<QFont>().bold());
-        pages.dev().inps()[0][1].set_enabled(false);
-        if (change)
-            pages.changed();
-        int refilled = 0;
-        for (QComboBox* list : {chan, task})
-            QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&refilled] { ++refilled; });
-        pages.enter(PAGE);
-        EXPECT_EQ(refilled > 0, change);
-        EXPECT_EQ(chan->count(), rows);
-        EXPECT_EQ(chan->itemData(chan->findData(2), Qt::FontRole).value<QFont>().bold(), !change);
-        EXPECT_FALSE(made->is_modified());
+    device_pages pages("regulators.kvr5");
+    auto* made = pages.page<regulators_editor>(PAGE);
+    ASSERT_NE(made, nullptr);
+    int parts = 0;
+    while (made->make_next_part())
+        ++parts;
+    EXPECT_EQ(parts, 3);
+    auto* const chan = named<QComboBox>(made, "chan");
+    auto* const task = named<QComboBox>(made, "task_chan");
+    int const rows = chan->count();
+    EXPECT_GT(rows, 1);
+    EXPECT_GT(task->count(), 1);
+    int const entry = chan->findData(2);
+    ASSERT_GE(entry, 0);
+    ASSERT_TRUE(chan->itemData(entry, Qt::FontRole).value<QFont>().bold());
+    pages.dev().inps()[0][1].set_enabled(false);
+    pages.changed();
+    EXPECT_FALSE(chan->itemData(chan->findData(2), Qt::FontRole).value<QFont>().bold());
+    int refilled = 0;
+    for (QComboBox* list : {chan, task}) {
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&refilled] { ++refilled; });
+        QObject::connect(list->model(), &QAbstractItemModel::modelReset, [&refilled] { ++refilled; });
     }
+    pages.enter(PAGE);
+    EXPECT_EQ(refilled, 0);
+    EXPECT_EQ(chan->count(), rows);
+    EXPECT_FALSE(made->is_modified());
 }
 
 // The form is made in three parts, none of which makes as much as half of its widgets, and none shows
@@ -665,8 +659,8 @@ TEST(regulators_page_made_ahead, clicked_in_its_parts_it_shows_the_same_as_made_
     auto* made_whole = whole.page<regulators_editor>(PAGE);
     ASSERT_NE(made_whole, nullptr);
     // After the first part (the fields of the two loops and of the ratio left), the second, and the form
-    // with a list of channels filled.
-    for (int const ahead : {1, 2, 4}) {
+    // whole.
+    for (int const ahead : {1, 2, 3}) {
         device_pages staged("regulators.kvr5");
         auto* made = staged.page<regulators_editor>(PAGE);
         ASSERT_NE(made, nullptr);

@@ -412,27 +412,26 @@ TEST_F(stage_page, outputs_and_commands_the_lists_do_not_offer_are_kept)
     EXPECT_EQ(model(4)[1].out_num, 0u);
 }
 
-// Made ahead, the page makes its form, then the lists its points are named from, a part each. The first
-// visit names the points from those lists while the device is unchanged since, and anew after a change:
-// command 1 renamed untold shows whether the visit kept them.
-TEST(stage_page_made_ahead, names_its_points_from_the_lists_made_ahead_unless_the_device_changed)
+// Made ahead, the page makes its form as its one part; the lists its points are named from are views of
+// the device's channel list, which the visit brings in line with the device: command 1 renamed shows in
+// the points whether the device editor was told or not.
+TEST(stage_page_made_ahead, names_its_points_from_the_channel_list_as_the_device_is)
 {
-    for (bool const change : {false, true}) {
+    for (bool const told : {false, true}) {
         device_pages pages("commands.kvr5");
         auto* made = pages.page<stage_editor>(PAGE);
         ASSERT_NE(made, nullptr);
         int parts = 0;
         while (made->make_next_part())
             ++parts;
-        EXPECT_EQ(parts, 3);
+        EXPECT_EQ(parts, 1);
         pages.dev().cmds()[0].set_pos(L"Старт");
-        if (change)
+        if (told)
             pages.changed();
         pages.enter(PAGE);
         auto* table = named<QTableWidget>(made, "points");
         ASSERT_NE(table, nullptr);
-        EXPECT_EQ(table->item(0, 3)->text(), change ? QStringLiteral("Команда с001 - Старт")
-                                                    : QStringLiteral("Команда с001 - Пуск"));
+        EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("Команда с001 - Старт"));
     }
 }
 

@@ -1,10 +1,11 @@
-// The channel pickers filled from a device opened from a configuration file: headers, indented texts,
+// The channel pickers offering a device opened from a configuration file: headers, indented texts,
 // values with the page's base, the active and logical roles, bold fonts, skipped units, and a stored
 // value the picker does not offer.
 
 #include "config_file.hpp"
 #include "page_test_support.hpp"
 
+#include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/comm/extern_chan.hpp"
@@ -20,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <vector>
@@ -64,8 +66,7 @@ row row_of(QComboBox const& combo, int value)
 
 bool selectable(QComboBox const& combo, int i)
 {
-    auto const* model = qobject_cast<QStandardItemModel const*>(combo.model());
-    return model->item(i)->flags() & Qt::ItemIsEnabled;
+    return combo.model()->flags(combo.model()->index(i, 0)) & Qt::ItemIsEnabled;
 }
 
 class channel_pickers_test : public ::testing::Test
@@ -83,13 +84,16 @@ protected:
         EXPECT_FALSE(selectable(combo, 0));
     }
 
+    // The combo shows the offer, as a page sets it.
+    void offer(picker_offer what) { offer_channels(&combo, *dev, std::move(what)); }
+
     std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
     QComboBox combo;
 };
 
 TEST_F(channel_pickers_test, inputs_come_slot_by_slot_under_their_header)
 {
-    fill_inputs_combo(&combo, *dev, 1, false);
+    offer(picker_offer().inputs(1, false));
 
     expect_header(QStringLiteral("Входы"));
     // Analog inputs from 0, contacts of internal slot 2 from 80 + 24, of extension slot 6 from 200; plus one.
@@ -107,8 +111,7 @@ TEST_F(channel_pickers_test, inputs_come_slot_by_slot_under_their_header)
 
 TEST_F(channel_pickers_test, name_only_shows_a_named_channel_by_its_bare_designation)
 {
-    combo.addItem(QStringLiteral("Нет"), 0);
-    fill_inputs_combo(&combo, *dev, 0, true);
+    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(0, true));
 
     EXPECT_EQ(combo.itemText(0), QStringLiteral("Нет"));
     EXPECT_EQ(combo.itemText(1), QStringLiteral("Входы"));
@@ -120,50 +123,44 @@ TEST_F(channel_pickers_test, name_only_shows_a_named_channel_by_its_bare_designa
 
 TEST_F(channel_pickers_test, input_filters_skip_what_they_refuse)
 {
-    fill_inputs_combo(&combo, *dev, 0, false, is_analog_valued);
+    offer(picker_offer().inputs(0, false, is_analog_valued));
     // The current input working as a discrete one counts as discrete.
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 0, 1, 2, 4, 5, 6, 7}));
 
-    combo.clear();
-    fill_inputs_combo(&combo, *dev, 0, false, filter_active_input);
+    offer(picker_offer().inputs(0, false, filter_active_input));
     EXPECT_EQ(combo.count(), 1 + 8 + 24 + 16);
 
-    combo.clear();
     set_filter_disabled(true);
-    fill_inputs_combo(&combo, *dev, 0, false, filter_active_input);
+    offer(picker_offer().inputs(0, false, filter_active_input));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 0, 1, 3, 104} + range(106, 22) + range(200, 16)));
 }
 
 TEST_F(channel_pickers_test, discrete_outputs_without_a_filter_are_the_enabled_ones)
 {
-    fill_dout_combo(*dev, &combo, 1, false);
+    offer(picker_offer().douts(1, false));
     expect_header(QStringLiteral("Дискретные выходы"));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 441, 442, 449}));
     EXPECT_EQ(row_of(combo, 441), (row{QStringLiteral("   DO01.01 - Нагрев"), 441, true, true, true}));
     EXPECT_EQ(row_of(combo, 449), (row{QStringLiteral("   DO02.01"), 449, true, true, true}));
 
     // The filter of the hidden inactive channels, while they are shown, offers them all.
-    combo.clear();
-    fill_dout_combo(*dev, &combo, 0, false, filter_active_output);
+    offer(picker_offer().douts(0, false, filter_active_output));
     EXPECT_EQ(values(combo), std::vector<int>{PICKER_HEADER} + range(440, 160));
     EXPECT_EQ(row_of(combo, 442), (row{QStringLiteral("   DO01.03"), 442, false, true, false}));
-    combo.clear();
     set_filter_disabled(true);
-    fill_dout_combo(*dev, &combo, 0, false, filter_active_output);
+    offer(picker_offer().douts(0, false, filter_active_output));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 440, 441, 448}));
 
-    combo.clear();
-    fill_dout_combo(*dev, &combo, 0, true, is_active_pwm_output);
+    offer(picker_offer().douts(0, true, is_active_pwm_output));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 440}));
     EXPECT_EQ(combo.itemText(1), QStringLiteral("DO01.01"));
-    combo.clear();
-    fill_dout_combo(*dev, &combo, 0, false, is_active_non_pwm_output);
+    offer(picker_offer().douts(0, false, is_active_non_pwm_output));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 441, 448}));
 }
 
 TEST_F(channel_pickers_test, analog_outputs_are_the_active_calculated_channels_of_each_module)
 {
-    fill_aout_combo(*dev, &combo, 1, false);
+    offer(picker_offer().aouts(1, false));
 
     expect_header(QStringLiteral("Аналоговые выходы"));
     // Module 3 has an output board; modules 1, 2, 4 and 5 have no channels; 6-20 eight each.
@@ -171,66 +168,58 @@ TEST_F(channel_pickers_test, analog_outputs_are_the_active_calculated_channels_o
     EXPECT_EQ(row_of(combo, 297), (row{QStringLiteral("   AO03.01 - Клапан"), 297, true, false, true}));
     EXPECT_EQ(row_of(combo, 322), (row{QStringLiteral("   AO06.02"), 322, false, false, false}));
 
-    combo.clear();
-    fill_aout_combo(*dev, &combo, 0, false, is_hand_calc_input);
+    offer(picker_offer().aouts(0, false, is_hand_calc_input));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 320, 321}));
-    combo.clear();
-    fill_aout_combo(*dev, &combo, 0, false, is_calc_input_kind1);
+    offer(picker_offer().aouts(0, false, is_calc_input_kind1));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 320}));
 }
 
 TEST_F(channel_pickers_test, external_channels_with_or_without_a_header)
 {
-    fill_extern_chans_combo(*dev, &combo, 1, false, true);
+    offer(picker_offer().externs(1, false, true));
     expect_header(QStringLiteral("Внешние каналы"));
     EXPECT_EQ(values(combo), std::vector<int>{PICKER_HEADER} + range(601, 128));
     EXPECT_EQ(row_of(combo, 601), (row{QStringLiteral("   Внешний канал В001"), 601, true, false, true}));
     EXPECT_EQ(row_of(combo, 602), (row{QStringLiteral("   Внешний канал В002 - Авария"), 602, true, true, true}));
     EXPECT_EQ(row_of(combo, 603), (row{QStringLiteral("   Внешний канал В003"), 603, false, false, false}));
 
-    combo.clear();
-    fill_extern_chans_combo(*dev, &combo, 0, false, false, is_active_analog_extern_chan);
+    offer(picker_offer().externs(0, false, false, is_active_analog_extern_chan));
     EXPECT_EQ(values(combo), std::vector<int>{600});
-    combo.clear();
-    fill_extern_chans_combo(*dev, &combo, 0, false, false, is_active_discrete_extern_chan);
+    offer(picker_offer().externs(0, false, false, is_active_discrete_extern_chan));
     EXPECT_EQ(values(combo), std::vector<int>{601});
-    combo.clear();
     set_filter_disabled(true);
-    fill_extern_chans_combo(*dev, &combo, 0, false, false, filter_active_extern_chan);
+    offer(picker_offer().externs(0, false, false, filter_active_extern_chan));
     EXPECT_EQ(values(combo), (std::vector<int>{600, 601}));
 }
 
 TEST_F(channel_pickers_test, regulators_offer_a_cascade_pair_once)
 {
-    fill_regulators_combo(1, false, {}, &combo, *dev);
+    offer(picker_offer().regulators(1, false));
     expect_header(QStringLiteral("Регуляторы"));
     // 2 follows the cascade 1, 6 the inactive cascade 5.
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 729, 731, 732, 733, 735, 736}));
     EXPECT_EQ(row_of(combo, 729), (row{QStringLiteral("   Регулятор 1"), 729, true, true, true}));
     EXPECT_EQ(row_of(combo, 731), (row{QStringLiteral("   Регулятор 3"), 731, false, true, false}));
 
-    combo.clear();
-    fill_regulators_combo(0, true, {}, &combo, *dev);
+    offer(picker_offer().regulators(0, true));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 728, 731, 734}));
 
-    combo.clear();
     set_filter_disabled(true);
-    fill_regulators_combo(0, false, filter_active_regulator, &combo, *dev);
+    offer(picker_offer().regulators(0, false, filter_active_regulator));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 728, 731, 734}));
 }
 
 TEST_F(channel_pickers_test, network_parameters_and_algorithm_blocks_take_no_base)
 {
-    fill_net_params_combo(&combo);
+    offer(picker_offer().nets());
     expect_header(QStringLiteral("Сетевые"));
     EXPECT_EQ(values(combo), std::vector<int>{PICKER_HEADER} + range(767, 128));
     EXPECT_EQ(row_at(combo, 1), (row{QStringLiteral("   Сетевой 1"), 767, true, true, true}));
     EXPECT_EQ(combo.itemText(128), QStringLiteral("   Сетевой 128"));
 
-    combo.clear();
     out_algo algo;
     algo.resize(3);
-    fill_algoblocks_combo(&combo, algo);
+    offer(picker_offer().algoblocks(algo));
     expect_header(QStringLiteral("Алгоблоки"));
     EXPECT_EQ(row_at(combo, 1), (row{QStringLiteral("   Алг 1"), 895, true, true, true}));
     EXPECT_EQ(row_at(combo, 2).text, QStringLiteral("   Алг 2"));
@@ -240,14 +229,13 @@ TEST_F(channel_pickers_test, network_parameters_and_algorithm_blocks_take_no_bas
 
 TEST_F(channel_pickers_test, stages_and_commands_offer_the_enabled_ones_by_name_and_caption)
 {
-    fill_stages_combo(&combo, *dev);
+    offer(picker_offer().stages());
     expect_header(QStringLiteral("Циклограмма"));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 1134, 1136}));
     EXPECT_EQ(row_of(combo, 1134), (row{QStringLiteral("   Стадия 1 - Нагрев печи"), 1134, true, true, true}));
     EXPECT_EQ(row_of(combo, 1136).text, QStringLiteral("   Стадия 3"));
 
-    combo.clear();
-    fill_commands_combo(&combo, *dev);
+    offer(picker_offer().commands());
     expect_header(QStringLiteral("Команды"));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 1174, 1176}));
     EXPECT_EQ(row_of(combo, 1174), (row{QStringLiteral("   Команда с001 - Пуск"), 1174, true, true, true}));
@@ -258,8 +246,7 @@ TEST_F(channel_pickers_test, stages_and_commands_offer_the_enabled_ones_by_name_
 TEST_F(channel_pickers_test, a_hidden_stored_channel_reads_back_until_another_is_picked)
 {
     set_filter_disabled(true);
-    combo.addItem(QStringLiteral("Нет"), 0);
-    fill_inputs_combo(&combo, *dev, 1, false, filter_active_input);
+    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, filter_active_input));
     ASSERT_EQ(combo.findData(3), -1);
 
     // AI01.03, inactive and hidden, stored as its number plus one.
@@ -287,18 +274,61 @@ TEST_F(channel_pickers_test, a_hidden_stored_channel_reads_back_until_another_is
 TEST_F(channel_pickers_test, a_header_left_current_by_a_refill_never_reads_as_a_channel)
 {
     set_chan_combo(&combo, 601, 0);
-    combo.clear();
-    fill_inputs_combo(&combo, *dev, 0, false);
-    fill_extern_chans_combo(*dev, &combo, 0, false, true);
+    offer(picker_offer().inputs(0, false).externs(0, false, true));
     ASSERT_EQ(combo.currentIndex(), 0);
     EXPECT_EQ(get_chan_combo(&combo), 601);
 
     QComboBox fresh;
-    fill_regulators_combo(0, false, {}, &fresh, *dev);
+    offer_channels(&fresh, *dev, picker_offer().regulators(0, false));
     EXPECT_EQ(get_chan_combo(&fresh), -1);
     // The header is skipped when a stored value matches nothing but the header's own value.
     set_chan_combo(&fresh, PICKER_HEADER, 0);
     EXPECT_NE(fresh.currentIndex(), 0);
+}
+
+// The device's changes reach a picker through the channel list as rows changed, taken in or left out,
+// never as a list filled anew: a rename changes the entry in place; a channel switched off while inactive
+// channels are hidden leaves the pickers that offer active channels only, unless a picker shows it, where
+// it stays as the entry of a stored value until the page shows another.
+TEST_F(channel_pickers_test, a_change_of_the_device_reaches_the_picker_in_place)
+{
+    set_filter_disabled(true);
+    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, filter_active_input));
+    QComboBox other;
+    offer_channels(&other, *dev, picker_offer().inputs(1, false, filter_active_input));
+    set_chan_combo(&combo, 2, 1);
+    ASSERT_EQ(combo.currentText(), QStringLiteral("   AI01.02"));
+    int const rows = combo.count();
+    int const other_rows = other.count();
+    QSignalSpy resets(combo.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(combo.model(), &QAbstractItemModel::rowsInserted);
+    std::shared_ptr<channel_list> const list = channel_list::of(*dev);
+
+    dev->inps()[0][0].set_posit(L"Котёл 2");
+    list->sync();
+    EXPECT_EQ(row_of(combo, 1), (row{QStringLiteral("   AI01.01 - Котёл 2"), 1, true, false, true}));
+    EXPECT_EQ(combo.count(), rows);
+
+    dev->inps()[0][1].set_enabled(false);
+    list->sync();
+    EXPECT_EQ(other.count(), other_rows - 1);
+    EXPECT_EQ(other.findData(2), -1);
+    EXPECT_EQ(combo.count(), rows);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("   AI01.02"));
+    EXPECT_EQ(get_chan_combo(&combo), 2);
+    EXPECT_TRUE(combo.currentData(Qt::UserRole + 3).toBool());
+    // The next stored value shown: the entry goes.
+    set_chan_combo(&combo, 1, 1);
+    EXPECT_EQ(combo.count(), rows - 1);
+    EXPECT_EQ(combo.findData(2), -1);
+
+    // Switched on again: it comes back in its place.
+    dev->inps()[0][1].set_enabled(true);
+    list->sync();
+    EXPECT_EQ(values(combo), std::vector<int>{0} + values(other));
+    EXPECT_EQ(combo.findData(2), 3);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 1);
 }
 
 // A box given designation_width has room in the field its text is drawn in (a pixel in from each side)
