@@ -12,12 +12,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -235,6 +239,15 @@ QByteArray read_at(QIODevice& device, qint64 start, qint64 offset, qint64 length
         data = device.read(std::min(length, device.size() - at));
     device.seek(back);
     return data;
+}
+
+std::atomic<std::uint64_t> checks_so_far{0};
+std::atomic<std::uint64_t> decodes_so_far{0};
+
+QImage decoded(QImageReader& reader)
+{
+    decodes_so_far.fetch_add(1, std::memory_order_relaxed);
+    return reader.read();
 }
 
 // What a picture's bytes hold that no bound on its size mends.
@@ -558,6 +571,7 @@ void check_png_data(unsigned char const* d, std::size_t n, fault& flaw)
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return;
+    checks_so_far.fetch_add(1, std::memory_order_relaxed);
     std::array<unsigned char, 64 * 1024> out;
     std::uint64_t unpacked = 0;
     bool ended = false;
@@ -872,11 +886,58 @@ QSize size_of(QImageReader& reader)
     return size;
 }
 
+// PNGs whose pixel data were unpacked and counted and found sound, by their bytes: a configuration's
+// pictures are checked as it loads, and the scheme page that decodes one of them later has its decoder
+// unpack the data once rather than the check unpack them again first. Bytes that differ in any way
+// are checked anew. Held up to twice the picture area of a controller, the oldest going first.
+class sound_pngs
+{
+public:
+    bool holds(unsigned char const* data, std::size_t size)
+    {
+        std::lock_guard<std::mutex> const lock(mutex_);
+        for (std::string const& kept : kept_)
+            if (kept.size() == size && std::memcmp(kept.data(), data, size) == 0)
+                return true;
+        return false;
+    }
+
+    void keep(unsigned char const* data, std::size_t size)
+    {
+        if (size > MAX_BYTES)
+            return;
+        std::lock_guard<std::mutex> const lock(mutex_);
+        while (!kept_.empty() && bytes_ + size > MAX_BYTES) {
+            bytes_ -= kept_.front().size();
+            kept_.pop_front();
+        }
+        kept_.emplace_back(reinterpret_cast<char const*>(data), size);
+        bytes_ += size;
+    }
+
+private:
+    static constexpr std::size_t MAX_BYTES = 4 * 1024 * 1024;
+
+    std::mutex mutex_;
+    std::deque<std::string> kept_;
+    std::size_t bytes_ = 0;
+};
+
+sound_pngs& sound()
+{
+    static sound_pngs kept;
+    return kept;
+}
+
 void open_png(opened_picture& picture, QIODevice& device, qint64 length, bool auto_transform)
 {
     {
         device_bytes const bytes(device, device.pos(), length);
-        check_png_data(bytes.data(), bytes.size(), picture.flaw);
+        if (!sound().holds(bytes.data(), bytes.size())) {
+            check_png_data(bytes.data(), bytes.size(), picture.flaw);
+            if (!picture.flaw)
+                sound().keep(bytes.data(), bytes.size());
+        }
     }
     picture.png = std::make_unique<png_without_texts>(device, length);
     picture.reader = reader_of(*picture.png, "png", auto_transform);
@@ -1102,7 +1163,7 @@ QImage picture_reader::decode(bytes const& data, QSize bound)
     opened_picture picture = open_picture(buffer, false);
     if (!fits(picture.size, bound) || picture.flaw || !picture.reader)
         return {};
-    return picture.reader->read();
+    return decoded(*picture.reader);
 }
 
 std::wstring picture_reader::fault(unsigned char const* data, std::size_t size)
@@ -1135,7 +1196,7 @@ QImage picture_reader::read_file(std::wstring const& path, QSize bound)
 {
     QFile file(QString::fromStdWString(path));
     opened_picture picture = open_picture_file(file, path, bound);
-    QImage image = picture.reader->read();
+    QImage image = decoded(*picture.reader);
     // The reader's own reasons are in English and say no more than this.
     if (image.isNull())
         throw unreadable(path, DAMAGED);
@@ -1146,4 +1207,9 @@ QSize picture_reader::file_size(std::wstring const& path, QSize bound)
 {
     QFile file(QString::fromStdWString(path));
     return open_picture_file(file, path, bound).size;
+}
+
+picture_reader::unpacked picture_reader::unpacked_so_far()
+{
+    return {checks_so_far.load(std::memory_order_relaxed), decodes_so_far.load(std::memory_order_relaxed)};
 }

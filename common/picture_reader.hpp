@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -83,4 +84,14 @@ public:
     static QImage read_file(std::wstring const& path, QSize bound);
     // The size read_file would decode, without decoding; throws as read_file does.
     static QSize file_size(std::wstring const& path, QSize bound);
+
+    // How often this process has unpacked pictures' pixel data so far: a PNG's data inflated to be
+    // counted (the check of look, fault, decode and read_file), and a decoder run (decode, read_file).
+    // What shows that a picture is unpacked once where once does.
+    struct unpacked
+    {
+        std::uint64_t checks = 0;
+        std::uint64_t decodes = 0;
+    };
+    static unpacked unpacked_so_far();
 };

@@ -17,6 +17,7 @@
 #include "support/picture_bomb.hpp"
 
 #include "common/orvbus.hpp"
+#include "common/picture_reader.hpp"
 #include "uishared/dialog_hook.hpp"
 
 #include <QAbstractScrollArea>
@@ -33,6 +34,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -852,4 +854,70 @@ TEST_F(scheme_page_window_test, on_the_largest_configuration_each_committed_valu
     list->setCurrentIndex(1);
     emit list->activated(1);
     EXPECT_EQ(property_value(QStringLiteral("X")), x);
+}
+
+// The largest configuration's pictures are unpacked once between the file and the scheme page's first
+// paint: each by the check of the opening. A scheme shown then decodes its background and the pictures
+// of its elements once, one library picture shown by several elements once for all of them, and
+// without checking them again; no repaint, no visit of another page and back decodes them again.
+TEST_F(scheme_page_window_test, the_pictures_of_an_opened_file_are_unpacked_once_each_up_to_the_page_and_once_more_shown)
+{
+    using kind = msch_element_definition;
+    orven47 dev = full_config();
+    // Pictures of this run's own, which nothing in this process has looked at before.
+    unsigned const seed = 1000 + QRandomGenerator::global()->bounded(1u << 20);
+    auto const picture = [](std::size_t size, unsigned seed, int width, int height) {
+        QByteArray const png = sized_png(size, seed, width, height);
+        return msch::bytes(png.begin(), png.end());
+    };
+    msch_list& schemes = dev.mschs();
+    for (std::size_t s = 0; s < schemes.size(); ++s)
+        schemes[s].set_bg_image(picture(schemes[s].bg_image().size(), seed + unsigned(s), 1024, 718));
+    for (std::size_t i = 0; i < schemes.images().size(); ++i)
+        schemes.images()[i].picture.buf = picture(schemes.images()[i].picture.buf.size(), seed + 100 + unsigned(i), 50, 52);
+    // The first scheme's first pictures, image and banner elements among its first rows, show three
+    // library pictures, two of them twice.
+    msch& first = schemes[0];
+    std::size_t const shown[] = {0, 1, 0, 1, 2};
+    std::size_t next = 0;
+    for (std::size_t e = 0; e < 40 && next < std::size(shown); ++e) {
+        msch_element& el = first.element(e);
+        msch_image_data const& library = schemes.images()[shown[next]].picture;
+        if (el.type == kind::image)
+            el.image_states()[0].image = library;
+        else if (el.type == kind::banner)
+            el.banner_items()[0].image = library;
+        else
+            continue;
+        ++next;
+    }
+    ASSERT_EQ(next, std::size(shown));
+    std::uint64_t const pictures = schemes.size() + schemes.images().size();
+
+    open_window();
+    QString const file = write_config(dev, QStringLiteral("pictures.kvr5"));
+    picture_reader::unpacked const before = picture_reader::unpacked_so_far();
+    auto const since = [&before] {
+        picture_reader::unpacked const now = picture_reader::unpacked_so_far();
+        return std::make_pair(now.checks - before.checks, now.decodes - before.decodes);
+    };
+    ASSERT_NO_FATAL_FAILURE(open_file(file));
+    enter(tab_of(SCHEMES));
+    window->grab();
+    EXPECT_EQ(since(), std::make_pair(pictures, std::uint64_t(0)));
+
+    ASSERT_NO_FATAL_FAILURE(pick_scheme(QStringLiteral("Мнемосхема 1")));
+    window->grab();
+    // The background and three library pictures.
+    EXPECT_EQ(since(), std::make_pair(pictures, std::uint64_t(4)));
+    QImage const canvas_shown = canvas()->grab().toImage();
+    QImage const background = first.bg_image().empty() ? QImage() : QImage::fromData(first.bg_image().data(), int(first.bg_image().size()));
+    ASSERT_FALSE(background.isNull());
+    EXPECT_EQ(QColor(canvas_shown.pixel(1000, 700)), QColor(background.pixel(1000, 700)));
+
+    enter(tab_of(QStringLiteral("Команды")));
+    enter(tab_of(SCHEMES));
+    window->grab();
+    canvas()->repaint();
+    EXPECT_EQ(since(), std::make_pair(pictures, std::uint64_t(4)));
 }

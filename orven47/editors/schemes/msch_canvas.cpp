@@ -145,12 +145,15 @@ int msch_canvas::canvas_height() const
 
 void msch_canvas::show_scheme(msch* s)
 {
+    // The pictures decoded for the scheme shown go with it: shown again (the page visited anew), it
+    // keeps those its bytes still hold.
+    if (s != scheme)
+        element_pictures.clear();
     scheme = s;
     current = nullptr;
     is_face = s && s->is_face();
     selection.clear();
     history = s ? &s->history() : nullptr;
-    background.reset();
     if (s) {
         // Showing is no edit: the history goes on from the step it stands at, also one an undo took back
         // before the scheme was left, so that the next undo takes back the edit before it. Only elements
@@ -158,12 +161,27 @@ void msch_canvas::show_scheme(msch* s)
         // others) become a step of their own.
         if (!history_shows_scheme())
             take_snapshot(false);
-        // Never larger than the panel: a bigger one does not load from a file, nor is it decoded here.
-        QImage picture = msch_picture::background(s->bg_image());
-        if (!picture.isNull())
-            background = std::move(picture);
+        if (s->bg_image() != background_bytes)
+            take_background(s->bg_image());
+    } else {
+        take_background({});
     }
     refresh();
+}
+
+bool msch_canvas::take_background(std::vector<unsigned char> const& bytes)
+{
+    background.reset();
+    background_bytes.clear();
+    if (bytes.empty())
+        return false;
+    // Never larger than the panel: a bigger one does not load from a file, nor is it decoded here.
+    QImage picture = msch_picture::background(bytes);
+    if (picture.isNull())
+        return false;
+    background = std::move(picture);
+    background_bytes = bytes;
+    return true;
 }
 
 void msch_canvas::set_current(msch_element* e)

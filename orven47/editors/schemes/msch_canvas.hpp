@@ -13,6 +13,7 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -252,6 +253,12 @@ private:
     msch const* preview_window() const;
     QRect preview_rect() const;
     QRect window_grip_rect() const;
+    // The background decoded from the bytes, kept with them; none, and false, when they hold no picture
+    // within the panel's size.
+    bool take_background(std::vector<unsigned char> const& bytes);
+    // The picture an element shows, decoded the first time the shown scheme paints it and kept while
+    // it shows; null when its bytes hold none, or none that decodes within a library picture's bound.
+    QImage const& element_picture(msch_image_data const& picture);
     void paint_grid(QPainter& painter);
     void paint_element(msch_element& e, QPainter& painter);
     void paint_grips(msch_element const& e, QPainter& painter);
@@ -273,6 +280,11 @@ private:
     int mode = MODE_NONE;
     int grip = GRIP_SELECTION;
     std::optional<QImage> background;
+    // The bytes the background was decoded from.
+    std::vector<unsigned char> background_bytes;
+    // The decoded pictures of the shown scheme's elements, by their bytes: elements showing one library
+    // picture share it, and a paint decodes none that an earlier one decoded.
+    std::map<std::vector<unsigned char>, QImage> element_pictures;
     QImage fan_picture;
     QImage fan32_picture;
     QImage lamp_picture;

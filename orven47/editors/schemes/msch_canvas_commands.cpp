@@ -419,12 +419,8 @@ void msch_canvas::restore_snapshot(int index)
     // again only when it is another one.
     bool const other_background = settings.background() != scheme->bg_image();
     scheme->set_settings(settings);
-    if (other_background) {
-        background.reset();
-        QImage picture = msch_picture::background(scheme->bg_image());
-        if (!picture.isNull())
-            background = std::move(picture);
-    }
+    if (other_background)
+        take_background(scheme->bg_image());
     scheme->set_element_count(0);
     selection.clear();
     for (auto const& e : elems)
@@ -518,16 +514,9 @@ void warn_unloadable(QString const& reason = QString())
 
 bool msch_canvas::load_background(std::vector<unsigned char> const& bytes)
 {
-    bool loaded = false;
-    background.reset();
-    if (!bytes.empty()) {
-        QImage picture = msch_picture::background(bytes);
-        loaded = !picture.isNull();
-        if (loaded)
-            background = std::move(picture);
-        else
-            warn_unloadable();
-    }
+    bool const loaded = take_background(bytes);
+    if (!loaded && !bytes.empty())
+        warn_unloadable();
     emit element_changed(nullptr);
     return loaded;
 }

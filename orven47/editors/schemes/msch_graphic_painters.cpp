@@ -5,6 +5,7 @@
 #include "orven47/editors/schemes/msch_paint.hpp"
 
 #include "orven47/model/logic/command.hpp"
+#include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/schemes/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/channels/scaled_input.hpp"
@@ -42,13 +43,6 @@ int banner_point_size(unsigned font_size)
 bool is_vertical(msch_element const& e)
 {
     return e.dir.value() == dir::up || e.dir.value() == dir::down;
-}
-
-// A picture of an element's record; empty when it has no bytes, they do not decode, or their header
-// states a picture larger than a library picture may be.
-QImage decoded(msch_image_data const& picture)
-{
-    return msch_picture::library(picture.buf);
 }
 
 void draw_centred(QPainter& painter, QRect const& r, QImage const& image)
@@ -89,6 +83,22 @@ QRect edges(QRect const& r)
 }
 
 } // namespace
+
+QImage const& msch_canvas::element_picture(msch_image_data const& picture)
+{
+    static QImage const none;
+    if (picture.buf.empty())
+        return none;
+    auto found = element_pictures.find(picture.buf);
+    if (found == element_pictures.end()) {
+        // Pictures replaced while the scheme shows leave theirs behind: past the most a library holds,
+        // the next paint decodes what it shows afresh.
+        if (element_pictures.size() >= 2 * msch_list::MAX_IMAGES)
+            element_pictures.clear();
+        found = element_pictures.emplace(picture.buf, msch_picture::library(picture.buf)).first;
+    }
+    return found->second;
+}
 
 std::optional<std::pair<double, double>> msch_canvas::channel_scale(msch_element const& e, orven47 const& dev)
 {
@@ -278,7 +288,7 @@ void msch_canvas::paint_banner(msch_element const& e, QPainter& painter)
     element_background(e, painter);
     painter.setPen(QPen(to_qcolor(item.color), 1));
     QRect const r = screen_rect(&e);
-    draw_centred(painter, r, decoded(item.image));
+    draw_centred(painter, r, element_picture(item.image));
     QFont font(QStringLiteral("Noto Sans Mono"));
     font.setPointSize(banner_point_size(item.font_size));
     painter.setFont(font);
@@ -432,7 +442,7 @@ void msch_canvas::paint_button(msch_element const& e, QPainter& painter)
     painter.setPen(QPen(to_qcolor(e.cur_color()), 1));
     element_background(e, painter);
     QRect const r = screen_rect(&e);
-    draw_centred(painter, r, decoded(state.image));
+    draw_centred(painter, r, element_picture(state.image));
 
     unsigned const f = e.cur_font_size();
     int const fh = button_font_cell(f).h;
@@ -563,7 +573,7 @@ void msch_canvas::paint_cbar(msch_element const& e, QPainter& painter)
 
 void msch_canvas::paint_image(msch_element const& e, QPainter& painter)
 {
-    draw_centred(painter, screen_rect(&e), decoded(e.image_states()[e.preview_state & 7].image));
+    draw_centred(painter, screen_rect(&e), element_picture(e.image_states()[e.preview_state & 7].image));
 }
 
 void msch_canvas::paint_cyclo(msch_element const& e, QPainter& painter)
