@@ -1,7 +1,8 @@
 // The largest configuration (tests/support/full_config) loaded, saved, validated, written and read,
 // through the in-memory controller and through the controller simulator over loopback TCP; each beside
 // a baseline measured in the same run:
-//   load      beside one pass of QXmlStreamReader alone over the same file text;
+//   load      beside one pass of QXmlStreamReader alone over the same file text and one inflate of each
+//             picture's pixel data (zlib's, as a PNG decoder runs it; support/bare_inflate.hpp);
 //   save      beside QXmlStreamWriter alone writing the same elements from nested nodes;
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket;
 //             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
@@ -18,6 +19,7 @@
 
 #include "sim/orven_sim.hpp"
 #include "sim/sim_connection.hpp"
+#include "support/bare_inflate.hpp"
 #include "support/bare_xml.hpp"
 #include "support/full_config.hpp"
 #include "support/memory_protocol.hpp"
@@ -136,13 +138,44 @@ void load_units(benchmark::State& state)
     }
 }
 
-// Every element with its name, attributes and text taken, as any reader must.
+// The pixel data of the file's pictures, taken out of it once.
+std::vector<QByteArray> const& file_pixel_streams()
+{
+    static std::vector<QByteArray> const streams = png_pixel_streams(read_tree(file_text()));
+    return streams;
+}
+
+// What any reader that refuses broken pictures must do: every element with its name, attributes and
+// text taken, and each picture's pixel data inflated once.
 void load_baseline(benchmark::State& state)
+{
+    QByteArray const& text = file_text();
+    std::vector<QByteArray> const& streams = file_pixel_streams();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bare_xml_read(text));
+        benchmark::DoNotOptimize(inflate_all(streams));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+    state.counters["pictures"] = static_cast<double>(streams.size());
+}
+
+// The two halves of load_baseline.
+void parse_baseline(benchmark::State& state)
 {
     QByteArray const& text = file_text();
     for (auto _ : state)
         benchmark::DoNotOptimize(bare_xml_read(text));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+}
+
+void inflate_baseline(benchmark::State& state)
+{
+    std::vector<QByteArray> const& streams = file_pixel_streams();
+    std::uint64_t unpacked = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(unpacked = inflate_all(streams));
+    state.counters["pictures"] = static_cast<double>(streams.size());
+    state.counters["unpacked_bytes"] = static_cast<double>(unpacked);
 }
 
 // ---- growth: the XML read and write of a part of the configuration's tree
@@ -673,6 +706,8 @@ constexpr double WARM_UP = 0.7; // seconds
 
 BENCHMARK(load)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(parse_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(inflate_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_tree)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_units)->Unit(benchmark::kMillisecond);
 BENCHMARK(save)->Unit(benchmark::kMillisecond);

@@ -889,7 +889,8 @@ QSize size_of(QImageReader& reader)
 // PNGs whose pixel data were unpacked and counted and found sound, by their bytes: a configuration's
 // pictures are checked as it loads, and the scheme page that decodes one of them later has its decoder
 // unpack the data once rather than the check unpack them again first. Bytes that differ in any way
-// are checked anew. Held up to twice the picture area of a controller, the oldest going first.
+// are checked anew, and a look (an opening, an import) checks whatever it is given. Held up to twice
+// the picture area of a controller, the oldest going first.
 class sound_pngs
 {
 public:
@@ -929,11 +930,12 @@ sound_pngs& sound()
     return kept;
 }
 
-void open_png(opened_picture& picture, QIODevice& device, qint64 length, bool auto_transform)
+// A decoding (found_sound) takes bytes found sound before as they were found; a look always looks.
+void open_png(opened_picture& picture, QIODevice& device, qint64 length, bool auto_transform, bool found_sound)
 {
     {
         device_bytes const bytes(device, device.pos(), length);
-        if (!sound().holds(bytes.data(), bytes.size())) {
+        if (!found_sound || !sound().holds(bytes.data(), bytes.size())) {
             check_png_data(bytes.data(), bytes.size(), picture.flaw);
             if (!picture.flaw)
                 sound().keep(bytes.data(), bytes.size());
@@ -950,7 +952,7 @@ void open_png(opened_picture& picture, QIODevice& device, qint64 length, bool au
 // reader decodes the first as its data holds it. A PNG there is decoded whole, whatever the directory
 // says: it is read here as any PNG, from its own header. A bitmap is decoded at the directory's size,
 // or its own header's where the directory says 0.
-void open_icon(opened_picture& picture, QIODevice& device, bool auto_transform)
+void open_icon(opened_picture& picture, QIODevice& device, bool auto_transform, bool found_sound)
 {
     qint64 const start = device.pos();
     QByteArray const directory = device.peek(6 + 16);
@@ -966,7 +968,7 @@ void open_icon(opened_picture& picture, QIODevice& device, bool auto_transform)
     if (data.startsWith(PNG_SIGNATURE)) {
         if (device.seek(start + offset)) {
             picture.flaw = fault();
-            open_png(picture, device, length, auto_transform);
+            open_png(picture, device, length, auto_transform, found_sound);
         }
         return;
     }
@@ -995,14 +997,14 @@ void open_icon(opened_picture& picture, QIODevice& device, bool auto_transform)
         picture.flaw = fault();
 }
 
-opened_picture open_picture(QIODevice& device, bool auto_transform)
+opened_picture open_picture(QIODevice& device, bool auto_transform, bool found_sound = false)
 {
     opened_picture picture;
     QByteArray const format = format_of(device);
     if (format == "png")
-        open_png(picture, device, device.size() - device.pos(), auto_transform);
+        open_png(picture, device, device.size() - device.pos(), auto_transform, found_sound);
     else if (format == "ico")
-        open_icon(picture, device, auto_transform);
+        open_icon(picture, device, auto_transform, found_sound);
     else if (!format.isEmpty()) {
         // The reader reads on from where the picture starts.
         qint64 const start = device.pos();
@@ -1160,7 +1162,7 @@ QImage picture_reader::decode(bytes const& data, QSize bound)
     if (!open_bytes(buffer, data.data(), data.size()))
         return {};
     // One reader both tells the size and decodes, so the size checked is the one decoded.
-    opened_picture picture = open_picture(buffer, false);
+    opened_picture picture = open_picture(buffer, false, true);
     if (!fits(picture.size, bound) || picture.flaw || !picture.reader)
         return {};
     return decoded(*picture.reader);

@@ -53,7 +53,8 @@ public:
     static bool fits(QSize size, QSize bound);
 
     // The picture, when its header states a size within bound and its data no fault; a null image
-    // otherwise, and for bytes that do not decode.
+    // otherwise, and for bytes that do not decode. A PNG whose very bytes a look found sound before (a
+    // configuration's picture checked as it loaded) has its pixel data unpacked by the decoder alone.
     static QImage decode(bytes const& data, QSize bound);
 
     // What no bound on the size mends in a picture of the formats read, in words that follow what names

@@ -857,9 +857,10 @@ TEST_F(scheme_page_window_test, on_the_largest_configuration_each_committed_valu
 }
 
 // The largest configuration's pictures are unpacked once between the file and the scheme page's first
-// paint: each by the check of the opening. A scheme shown then decodes its background and the pictures
-// of its elements once, one library picture shown by several elements once for all of them, and
-// without checking them again; no repaint, no visit of another page and back decodes them again.
+// paint: each by the check of the opening (an element's copy of a library picture is a picture of the
+// file too). A scheme shown then decodes its background and the pictures of its elements once, one
+// library picture shown by several elements once for all of them, and without checking them again; no
+// repaint, no visit of another page and back decodes them again.
 TEST_F(scheme_page_window_test, the_pictures_of_an_opened_file_are_unpacked_once_each_up_to_the_page_and_once_more_shown)
 {
     using kind = msch_element_definition;
@@ -892,7 +893,7 @@ TEST_F(scheme_page_window_test, the_pictures_of_an_opened_file_are_unpacked_once
         ++next;
     }
     ASSERT_EQ(next, std::size(shown));
-    std::uint64_t const pictures = schemes.size() + schemes.images().size();
+    std::uint64_t const pictures = schemes.size() + schemes.images().size() + std::size(shown);
 
     open_window();
     QString const file = write_config(dev, QStringLiteral("pictures.kvr5"));

@@ -5,13 +5,18 @@
 //     orven_full_config --load FILE [N]   opens FILE as the program does (the text into a tree, the tree
 //                                         into a new device), N times (1), and prints each time
 //     orven_full_config --parse FILE [N]  reads FILE with Qt's XML stream reader alone, N times (1), and
-//                                         prints each time: the measure of --load
+//                                         prints each time
+//     orven_full_config --baseline FILE [N]  --parse, then one inflate of each picture's pixel data
+//                                         (support/bare_inflate.hpp, the data taken out of the file
+//                                         untimed in between), N times (1), printing the sum of the two
+//                                         times: the measure of --load
 //
 // Each time is printed as "<wall> ms, <cpu> ms CPU": the CPU time of the process (page faults
 // included) holds better than the wall clock on a machine that others share. The first time of a
 // fresh process is what a user meets opening a file after starting the program; compare it with the
 // first time of another fresh process's --parse of the same file.
 
+#include "support/bare_inflate.hpp"
 #include "support/bare_xml.hpp"
 #include "support/full_config.hpp"
 
@@ -30,12 +35,13 @@
 #include <ctime>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: orven_full_config --write FILE | --load FILE [N] | --parse FILE [N]\n");
+    std::fprintf(stderr, "usage: orven_full_config --write FILE | --load FILE [N] | --parse FILE [N] | --baseline FILE [N]\n");
 }
 
 void write_file(QString const& path)
@@ -87,6 +93,32 @@ double cpu_ms()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Wall and CPU milliseconds.
+struct timed
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <class Work>
+timed time_of(Work&& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    double const cpu = cpu_ms();
+    work();
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_ms() - cpu};
+}
+
+// The pixel data of the file's pictures, taken out through the configuration reader.
+std::vector<QByteArray> pixel_streams(QString const& path)
+{
+    QFile file(path);
+    s11n::storage tree;
+    s11n::xml::read(opened(file), tree);
+    return png_pixel_streams(tree);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -111,19 +143,27 @@ int main(int argc, char** argv)
             write_file(path);
             return 0;
         }
-        if (mode != "--load" && mode != "--parse") {
+        if (mode != "--load" && mode != "--parse" && mode != "--baseline") {
             usage();
             return 2;
         }
         for (int i = 0; i < times; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            double const cpu = cpu_ms();
-            if (mode == "--load")
-                load_once(path);
-            else
-                parse_once(path);
-            std::printf("%.2f ms, %.2f ms CPU\n", static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_ms() - cpu);
+            timed t;
+            if (mode == "--load") {
+                t = time_of([&path] { load_once(path); });
+            } else {
+                t = time_of([&path] { parse_once(path); });
+                if (mode == "--baseline") {
+                    std::vector<QByteArray> const streams = pixel_streams(path);
+                    timed const inflated = time_of([&streams] {
+                        if (streams.empty() || inflate_all(streams) == 0)
+                            throw exception(L"no picture inflated");
+                    });
+                    t.wall += inflated.wall;
+                    t.cpu += inflated.cpu;
+                }
+            }
+            std::printf("%.2f ms, %.2f ms CPU\n", t.wall, t.cpu);
         }
     } catch (std::exception const& e) {
         std::fprintf(stderr, "orven_full_config: %s\n", e.what());
