@@ -64,8 +64,9 @@ QFile& opened(QFile& file)
     return file;
 }
 
-// What the program does with a configuration file it opens, but for the window.
-void load_once(QString const& path)
+// What the program does with a configuration file it opens, but for the window. Each measured step is
+// a function of its own for a profiler to name (valgrind --toggle-collect).
+[[gnu::noinline]] void load_once(QString const& path)
 {
     QFile file(path);
     s11n::storage tree;
@@ -78,7 +79,7 @@ void load_once(QString const& path)
     dev.load(tree);
 }
 
-void parse_once(QString const& path)
+[[gnu::noinline]] void parse_once(QString const& path)
 {
     QFile file(path);
     QByteArray const text = opened(file).readAll();
@@ -108,6 +109,12 @@ timed time_of(Work&& work)
     double const cpu = cpu_ms();
     work();
     return {static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_ms() - cpu};
+}
+
+[[gnu::noinline]] void inflate_once(std::vector<QByteArray> const& streams)
+{
+    if (streams.empty() || inflate_all(streams) == 0)
+        throw exception(L"no picture inflated");
 }
 
 // The pixel data of the file's pictures, taken out through the configuration reader.
@@ -155,10 +162,7 @@ int main(int argc, char** argv)
                 t = time_of([&path] { parse_once(path); });
                 if (mode == "--baseline") {
                     std::vector<QByteArray> const streams = pixel_streams(path);
-                    timed const inflated = time_of([&streams] {
-                        if (streams.empty() || inflate_all(streams) == 0)
-                            throw exception(L"no picture inflated");
-                    });
+                    timed const inflated = time_of([&streams] { inflate_once(streams); });
                     t.wall += inflated.wall;
                     t.cpu += inflated.cpu;
                 }
