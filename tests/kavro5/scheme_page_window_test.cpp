@@ -912,7 +912,7 @@ TEST_F(scheme_page_window_test, the_pictures_of_an_opened_file_are_unpacked_once
     // The background and three library pictures.
     EXPECT_EQ(since(), std::make_pair(pictures, std::uint64_t(4)));
     QImage const canvas_shown = canvas()->grab().toImage();
-    QImage const background = first.bg_image().empty() ? QImage() : QImage::fromData(first.bg_image().data(), int(first.bg_image().size()));
+    QImage const background = QImage::fromData(first.bg_image().data(), int(first.bg_image().size()));
     ASSERT_FALSE(background.isNull());
     EXPECT_EQ(QColor(canvas_shown.pixel(1000, 700)), QColor(background.pixel(1000, 700)));
 

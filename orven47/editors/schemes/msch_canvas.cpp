@@ -147,8 +147,10 @@ void msch_canvas::show_scheme(msch* s)
 {
     // The pictures decoded for the scheme shown go with it: shown again (the page visited anew), it
     // keeps those its bytes still hold.
-    if (s != scheme)
+    if (s != scheme) {
         element_pictures.clear();
+        element_picture_bytes = 0;
+    }
     scheme = s;
     current = nullptr;
     is_face = s && s->is_face();

@@ -285,6 +285,8 @@ private:
     // The decoded pictures of the shown scheme's elements, by their bytes: elements showing one library
     // picture share it, and a paint decodes none that an earlier one decoded.
     std::map<std::vector<unsigned char>, QImage> element_pictures;
+    std::size_t element_picture_bytes = 0;
+    static constexpr std::size_t MAX_ELEMENT_PICTURE_BYTES = 32 * 1024 * 1024;
     QImage fan_picture;
     QImage fan32_picture;
     QImage lamp_picture;

@@ -91,11 +91,17 @@ QImage const& msch_canvas::element_picture(msch_image_data const& picture)
         return none;
     auto found = element_pictures.find(picture.buf);
     if (found == element_pictures.end()) {
+        QImage decoded = msch_picture::library(picture.buf);
         // Pictures replaced while the scheme shows leave theirs behind: past the most a library holds,
-        // the next paint decodes what it shows afresh.
-        if (element_pictures.size() >= 2 * msch_list::MAX_IMAGES)
+        // or past what the shown pictures may take decoded, the paints decode what they show afresh.
+        auto const size = std::size_t(decoded.sizeInBytes());
+        if (element_pictures.size() >= 2 * msch_list::MAX_IMAGES
+            || element_picture_bytes + size > MAX_ELEMENT_PICTURE_BYTES) {
             element_pictures.clear();
-        found = element_pictures.emplace(picture.buf, msch_picture::library(picture.buf)).first;
+            element_picture_bytes = 0;
+        }
+        element_picture_bytes += size;
+        found = element_pictures.emplace(picture.buf, std::move(decoded)).first;
     }
     return found->second;
 }
