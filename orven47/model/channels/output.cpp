@@ -416,7 +416,7 @@ void output::validate_algorithm(validator& v, unsigned i) const
     for (unsigned b = a.size(); b < out_algo::MAX_BLOCKS; ++b)
         for (out_algo::operand const* op : {&a[b].in1, &a[b].in2})
             if (op->code != 0)
-                check(v, false, (boost::wformat(prefix) % channel::as_alg(static_cast<int>(b)).global_name()).str() + L"не существует",
+                check(v, false, L"Алгоблок " + channel::as_alg(static_cast<int>(b)).global_name() + L" не существует",
                       CAUSE_ALGORITHM);
 
     for (unsigned b = 0; b < a.size(); ++b)
