@@ -40,6 +40,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -50,6 +51,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -684,8 +688,12 @@ void device_editor::ahead_after_paint()
 
 void device_editor::next_ahead_turn(int delay_ms)
 {
-    if (!next_ahead())
+    // A visit may have finished the last page on its way.
+    if (!next_ahead()) {
+        if (ahead)
+            ahead_over();
         return;
+    }
     if (!ahead) {
         ahead = new QTimer(this);
         ahead->setSingleShot(true);
@@ -735,10 +743,26 @@ bool device_editor::build_ahead()
         if (!after)
             seat(i);
     }
-    // The canvas goes once every page is drawn.
     if (!next_ahead())
-        canvas = QImage();
+        ahead_over();
     return true;
+}
+
+void device_editor::ahead_over()
+{
+    if (ahead_spent)
+        return;
+    ahead_spent = true;
+    canvas = QImage();
+    // The unseen drawing left the style's pictures of every page's boxes, spin boxes and headers in the
+    // application's pixmap cache, a megabyte and more that only a visit would use: the visit draws its
+    // own page's again, the others stay out of memory.
+    QPixmapCache::clear();
+#ifdef __GLIBC__
+    // The pages' making freed as much as it keeps, scattered in the heap: the whole pages of it that hold
+    // nothing go back to the system, once, when nothing else is waiting.
+    ::malloc_trim(0);
+#endif
 }
 
 std::optional<std::size_t> device_editor::next_ahead() const

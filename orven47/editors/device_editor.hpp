@@ -181,6 +181,8 @@ private:
     void next_ahead_turn(int delay_ms);
     // The next turn of building ahead is asked for once the tab widget or its bar is painted.
     void ahead_after_paint();
+    // Every page is ready: what only the building ahead needed goes, once.
+    void ahead_over();
 
     orven47& device;
     std::deque<tab_page> pages;
@@ -191,6 +193,8 @@ private:
     QTimer* ahead = nullptr;
     // What the building ahead draws the pages' bands into, while pages are left to draw.
     QImage canvas;
+    // The building ahead is over and has let go of what it needed (ahead_over).
+    bool ahead_spent = false;
     // The changes the device has been told of while the editor lives: a store of a page, a paste, a
     // refresh the host asks for (the view mode or the filter of inactive units changed). A page refreshed
     // since the last of them shows the device as it is.
