@@ -20,7 +20,8 @@
 //             QTextEdit.
 //   --memory  The resident memory of the program once it has settled after its first paint (its pages
 //             built ahead, or not: building ahead switched off), a process for each, by turns: what the
-//             building ahead adds to the process.
+//             building ahead adds to the process. With --without-style-sheet both take the program's
+//             style sheet away before the first paint: what the sheet's share of it is.
 
 #include "busy_clock.hpp"
 #include "child_process.hpp"
@@ -737,14 +738,23 @@ int memory_child(int argc, char** argv, bool ahead)
             struct mallinfo2 const heap = ::mallinfo2();
             std::printf("memory %ld %ld %d\n", rss, hwm, quiet ? 1 : 0);
             std::printf("heap %zu %zu %zu\n", heap.uordblks / 1024, heap.fordblks / 1024, heap.hblkhd / 1024);
+            std::printf("widgets %d\n", static_cast<int>(QApplication::allWidgets().size()));
             leave("done", 0);
         });
         tick->start(100);
     };
-    return bench::as_the_program<bench::clocked<application>>(argc, argv, [ahead](application& app) {
-        // The device editor's switch of building ahead (device_editor::build_ahead_property).
-        app.setProperty("kavro5_build_pages_ahead", ahead);
-    });
+    bool const without_sheet = env_text("BENCH_WITHOUT_SHEET") == "1";
+    return bench::as_the_program<bench::clocked<application>>(
+        argc, argv,
+        [ahead](application& app) {
+            // The device editor's switch of building ahead (device_editor::build_ahead_property).
+            app.setProperty("kavro5_build_pages_ahead", ahead);
+        },
+        [without_sheet](main_window*) {
+            // The window has set the sheet; the first page is restyled without it before it is shown.
+            if (without_sheet)
+                qApp->setStyleSheet(QString());
+        });
 }
 
 // ---- the driver
@@ -757,6 +767,8 @@ struct options
     std::vector<int> tabs;
     // The window's width; 0: as wide as every tab needs.
     int width = 0;
+    // --memory: the program's style sheet taken away before the first paint.
+    bool without_sheet = false;
 };
 
 // Runs a child to its "done", twice again at most when it gives none (under Xvfb on a loaded machine a
@@ -1020,6 +1032,9 @@ int memory_driver(options const& o)
     std::vector<double> still_heap;
     std::vector<double> ahead_free;
     std::vector<double> still_free;
+    // The widgets the process holds.
+    std::vector<double> ahead_widgets;
+    std::vector<double> still_widgets;
     for (int round = 0; round < o.rounds; ++round) {
         for (int k = 0; k < 2; ++k) {
             bool const building = (k + round) % 2 == 0;
@@ -1029,11 +1044,17 @@ int memory_driver(options const& o)
             long in_use = 0;
             long free_in_heap = 0;
             long mapped = 0;
+            long widgets = 0;
             bool got = false;
-            for (std::string const& line : run_child(building ? "memory_ahead" : "memory_still", {o.file}, {})) {
+            std::vector<std::string> env;
+            if (o.without_sheet)
+                env.emplace_back("BENCH_WITHOUT_SHEET=1");
+            for (std::string const& line : run_child(building ? "memory_ahead" : "memory_still", {o.file}, env)) {
                 got = got || std::sscanf(line.c_str(), "memory %ld %ld %d", &rss, &hwm, &quiet) == 3;
                 std::sscanf(line.c_str(), "heap %ld %ld %ld", &in_use, &free_in_heap, &mapped);
+                std::sscanf(line.c_str(), "widgets %ld", &widgets);
             }
+            (building ? ahead_widgets : still_widgets).push_back(static_cast<double>(widgets));
             (building ? ahead_heap : still_heap).push_back(static_cast<double>(in_use + mapped) / 1024.0);
             (building ? ahead_free : still_free).push_back(static_cast<double>(free_in_heap) / 1024.0);
             if (!got) {
@@ -1049,16 +1070,18 @@ int memory_driver(options const& o)
     std::vector<double> added;
     for (std::size_t r = 0; r < ahead.size() && r < still.size(); ++r)
         added.push_back(ahead[r] - still[r]);
-    std::printf("Resident memory once settled after the first paint: %d rounds, a fresh process each; load average "
+    std::printf("Resident memory once settled after the first paint%s: %d rounds, a fresh process each; load average "
                 "%.1f before, %.1f after.\n"
                 "MiB, median (least - greatest); the peak beside it\n",
-                o.rounds, load_before, bench::load_now());
-    std::printf("building ahead       %7.1f (%.1f - %.1f)   peak %7.1f   heap in use %6.1f, free in it %5.1f\n",
+                o.without_sheet ? ", the style sheet taken away before it" : "", o.rounds, load_before, bench::load_now());
+    std::printf("building ahead       %7.1f (%.1f - %.1f)   peak %7.1f   heap in use %6.1f, free in it %5.1f   "
+                "widgets %.0f\n",
                 bench::median(ahead), least(ahead), bench::greatest(ahead), bench::median(ahead_peak),
-                bench::median(ahead_heap), bench::median(ahead_free));
-    std::printf("no building ahead    %7.1f (%.1f - %.1f)   peak %7.1f   heap in use %6.1f, free in it %5.1f\n",
+                bench::median(ahead_heap), bench::median(ahead_free), bench::median(ahead_widgets));
+    std::printf("no building ahead    %7.1f (%.1f - %.1f)   peak %7.1f   heap in use %6.1f, free in it %5.1f   "
+                "widgets %.0f\n",
                 bench::median(still), least(still), bench::greatest(still), bench::median(still_peak),
-                bench::median(still_heap), bench::median(still_free));
+                bench::median(still_heap), bench::median(still_free), bench::median(still_widgets));
     std::printf("added by building ahead: %.1f MiB (rounds %.1f - %.1f)\n", bench::median(added), least(added),
                 bench::greatest(added));
     return 0;
@@ -1090,14 +1113,16 @@ int driver(int argc, char** argv)
             o.tabs = numbers(argv[++i]);
         else if (a == "--width" && has_value)
             o.width = std::max(0, std::atoi(argv[++i]));
+        else if (a == "--without-style-sheet")
+            o.without_sheet = true;
         else
             wrong = true;
     }
-    if (wrong || clicks + keys + memory != 1 || o.delays.empty()) {
+    if (wrong || clicks + keys + memory != 1 || o.delays.empty() || (o.without_sheet && !memory)) {
         std::fprintf(stderr, "usage: bench_input --clicks [--rounds N] [--delays MS,MS...] [--tabs I,I...] [--width PX]\n"
                              "                   [--file CONFIG]\n"
                              "       bench_input --keys [--rounds N] [--file CONFIG]\n"
-                             "       bench_input --memory [--rounds N] [--file CONFIG]\n"
+                             "       bench_input --memory [--rounds N] [--file CONFIG] [--without-style-sheet]\n"
                              "under a display: xvfb-run -a -s \"-screen 0 2560x1080x24\" bench_input ...\n");
         return 2;
     }

@@ -95,8 +95,9 @@ public:
     // A page built ahead is as a page never visited: nothing edited, nothing stored, and it counts as
     // shown only once its refresh is over. A page clicked while it is on its way is finished by the
     // click, and the next step waits until the page shown is painted. It waits while a modal window or a
-    // popup is open. Switched off for the whole process by the application's property
-    // build_ahead_property set to false (tests that count the pages built hold it so).
+    // popup is open. Once every page is ready, what only the drawing ahead needed goes (ahead_over).
+    // Switched off for the whole process by the application's property build_ahead_property set to false
+    // (tests that count the pages built hold it so).
     static constexpr char const* build_ahead_property = "kavro5_build_pages_ahead";
     // Takes the next step of building ahead now, as the idle turn does; false when every page was built
     // and prepared already.
@@ -181,7 +182,8 @@ private:
     void next_ahead_turn(int delay_ms);
     // The next turn of building ahead is asked for once the tab widget or its bar is painted.
     void ahead_after_paint();
-    // Every page is ready: what only the building ahead needed goes, once.
+    // Every page is ready: the canvas, the style's pictures the unseen drawing left in the application's
+    // pixmap cache and the heap's free pages go, once.
     void ahead_over();
 
     orven47& device;
