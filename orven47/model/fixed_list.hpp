@@ -2,6 +2,7 @@
 
 #include "orven47/model/record.hpp"
 #include "orven47/model/repeated_children.hpp"
+#include "orven47/model/same_record.hpp"
 
 #include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
@@ -21,9 +22,7 @@
 // of COUNT records of Item::RECORD_SIZE bytes at ADDRESS, in configuration files one child
 // List::ITEM_KEY per item.
 //
-// Each list derives from it (List) and gives its caption (name()) and, as List::same_record(ours,
-// theirs), the comparison of a verification: whether the controller's item holds what ours would
-// write.
+// Each list derives from it (List) and gives its caption (name()).
 template <class List, class Item, unsigned COUNT, std::uint32_t ADDRESS>
 class fixed_list : public unit
 {
@@ -93,18 +92,21 @@ protected:
         p.write_mem(ADDRESS, block);
     }
 
-    // Reads the controller's list and compares the items enabled on either side; the first that
-    // differs is "<item> не совпадает".
+    // Reads the controller's block and compares the items enabled on either side record by record
+    // (same_record.hpp), each of the controller's read over a copy of ours as Item::unpack reads it;
+    // the first that differs is "<item> не совпадает".
     void do_verify(protocol& p) const override
     {
-        List controller;
-        controller.read(p);
+        std::vector<unsigned char> block(BLOCK_SIZE);
+        p.read_mem(ADDRESS, block);
+        const_record const all(block);
         for (unsigned i = 0; i < COUNT; ++i) {
             Item const& ours = m_items[i];
-            Item const& theirs = controller[i];
+            Item theirs(ours);
+            theirs.unpack(all.sub(i * Item::RECORD_SIZE, Item::RECORD_SIZE));
             if (!ours.is_enabled() && !theirs.is_enabled())
                 continue;
-            if (!List::same_record(ours, theirs))
+            if (!same_record(ours, theirs))
                 throw verify_error(*this, mismatch_text(ours.name()));
         }
     }

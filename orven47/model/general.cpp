@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <stdexcept>
 #include <typeinfo>
 #include <vector>
 
@@ -229,22 +230,36 @@ void general::do_write(protocol& p) const
 void general::do_verify(protocol& p) const
 {
     orven47 const& dev = device_of(p);
-    // Compared as the controller holds them: this configuration passes through the block the same way
-    // the controller's does, so what the block does not keep (the device address and the serial
-    // port of the exchange parameters, the file-only flags) takes no part, and a verification never
-    // changes the configuration: the trend count the block carries is compared with the trend
-    // list's, not taken.
+    // The controller's block is read over a copy of these settings, so what the block does not keep
+    // (the device address and the serial port of the exchange parameters, the file-only flags) is
+    // ours on both sides; both are then packed again and compared byte for byte, the network
+    // settings' bytes first. A code no setting stands for cannot be packed again: it differs from
+    // ours. A verification never changes the configuration: the trend count the block carries is
+    // compared with the trend list's, not taken.
     bytes const controller = read_block(p);
-    general theirs;
+    general theirs(*this);
     theirs.unpack(const_record(controller), dev);
-    bytes own(memory_map::GENERAL_SIZE, 0);
-    pack(record(own), dev);
-    general mine;
-    mine.unpack(const_record(own), dev);
-
-    if (theirs.m_net != mine.m_net || theirs.m_net.master().tcp_host() != mine.m_net.master().tcp_host())
+    auto const net_of = [&dev](general const& g) {
+        bytes block(memory_map::GENERAL_SIZE, 0);
+        g.m_net.pack(record(block), dev.params());
+        return block;
+    };
+    auto const block_of = [&dev](general const& g) {
+        bytes block(memory_map::GENERAL_SIZE, 0);
+        g.pack(record(block), dev);
+        return block;
+    };
+    auto const or_none = [](auto const& make) {
+        try {
+            return make();
+        } catch (std::out_of_range const&) {
+            return bytes();
+        }
+    };
+    if (or_none([&] { return net_of(theirs); }) != net_of(*this))
         throw verify_error(m_net, std::wstring());
-    if (!theirs.same_in_block(mine) || !same_codes(const_record(controller), const_record(own))
+    bytes const own = block_of(*this);
+    if (or_none([&] { return block_of(theirs); }) != own || !same_codes(const_record(controller), const_record(own))
         || trend_count(const_record(controller)) != dev.trends().count())
         throw verify_error(*this, std::wstring());
 }

@@ -275,23 +275,15 @@ void input_module::do_verify(protocol& p) const
 {
     if (empty())
         return;
-    input_module controller;
+    // The controller's inputs are read over a copy of this slot, whose inputs keep what their
+    // records do not hold (the comment, the statistic, the kind of a discrete input, which decides
+    // how its record reads). Both sides are then compared as records (same_record.hpp): what a
+    // record does not keep takes no part (the repeated channel of an analog slot, the latching flag
+    // of a contact input, the alarm flag that an acknowledge button overrides, the time of a rate
+    // set-point not in use), and a value read as NaN still matches itself.
+    input_module controller(*this);
     controller.set_num(num());
-    controller.m_int = m_int;
-    controller.m_ext = m_ext;
-    controller.make_inputs();
-    // The kind of a discrete input is not in its record, but it decides how the record reads.
-    for (unsigned i = 0; i < size(); ++i) {
-        auto const* kind = dynamic_cast<discrete_input const*>(m_inputs[i].get());
-        if (kind && kind->dtype() != 0)
-            controller.set_input(i, std::make_unique<discrete_input>(kind->dtype()));
-    }
     controller.read(p);
-
-    // Both sides are compared as records, the controller's inputs packed again as they were read. So
-    // what a record does not keep takes no part (the statistic and the repeated channel of an analog
-    // slot, the latching flag of a contact input, the alarm flag that an acknowledge button overrides,
-    // the time of a rate set-point not in use), and a value read as NaN still matches itself.
     bytes const ours = encode();
     bytes const theirs = controller.encode();
     unsigned const record = record_size();

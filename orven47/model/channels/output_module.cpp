@@ -1,8 +1,8 @@
 #include "orven47/model/channels/output_module.hpp"
 
-#include "orven47/model/as_written.hpp"
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/same_record.hpp"
 
 #include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
@@ -141,25 +141,19 @@ void output_module::compare(protocol& p, out_formula::layout const& laid_out) co
 {
     bytes block(std::size_t(m_count) * output::RECORD_SIZE);
     p.read_mem(address(), block);
-    bytes mine(output::RECORD_SIZE, 0);
     for (unsigned i = 0; i < m_count; ++i) {
         output const& ours = m_outputs[i];
         unsigned char const* const record = block.data() + std::size_t(i) * output::RECORD_SIZE;
+        bytes const mine = packed_record(ours, laid_out);
         // A record that is the very one ours writes holds whatever it stands for: the copy and the
-        // read back are left for the records that differ.
-        if (ours.is_enabled()) {
-            std::fill(mine.begin(), mine.end(), 0);
-            ours.pack(mine.data(), output::RECORD_SIZE, laid_out);
-            if (std::equal(mine.begin(), mine.end(), record))
-                continue;
-        }
-        // The controller's record is read over a copy of our output, so what no record carries takes
-        // no part.
+        // read back (whose programs are parsed) are left for the records that differ.
+        if (std::equal(mine.begin(), mine.end(), record))
+            continue;
         output theirs(ours);
         theirs.unpack(record, output::RECORD_SIZE, laid_out);
         if (!ours.is_enabled() && !theirs.is_enabled())
             continue;
-        if (as_written(ours, laid_out) != theirs)
+        if (packed_record(theirs, laid_out) != mine)
             throw verify_error(*this, mismatch_text(ours.name()));
     }
 }

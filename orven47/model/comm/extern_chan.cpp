@@ -266,7 +266,8 @@ void extern_chan::unpack(void const* buffer, unsigned size)
     for (unsigned i = 0; i < LIMIT_COUNT; ++i) {
         limit& lim = m_limits[i];
         lim.enabled = r.get_bit(LIMITS_ENABLED, i);
-        lim.edit = r.get_bit(LIMITS_EDIT, i);
+        // The record marks a set point editable only while it is in use, as an input's does.
+        lim.edit = lim.enabled && r.get_bit(LIMITS_EDIT, i);
         if (LIMIT_VALUES + 4 * i >= DISCRETE_END)
             lim.value = r.get_float(LIMIT_VALUES + 4 * i);
     }

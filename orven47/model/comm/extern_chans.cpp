@@ -2,6 +2,7 @@
 
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/same_record.hpp"
 
 #include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
@@ -9,7 +10,6 @@
 
 #include <boost/format.hpp>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -82,24 +82,14 @@ void extern_chans::do_verify(protocol& p) const
 {
     // The controller's records are read over a copy of this set, so that what a record does not keep
     // (the comment, the statistic, the fields of the other kind of channel) is ours on both sides.
-    // Both are then compared as records, the controller's channels packed again as they were read:
-    // every field a record keeps takes part, a value it keeps coarser (a delay in tenths, a text cut
-    // to its field) never fails a verification right after a write, and a NaN the controller holds
-    // still matches itself.
     extern_chans controller(*this);
     controller.read(p);
-    bytes ours(extern_chan::RECORD_SIZE);
-    bytes theirs(extern_chan::RECORD_SIZE);
     for (std::size_t i = 0; i < MAX_CHANS; ++i) {
         extern_chan const& mine = m_chans[i];
         extern_chan const& read = controller.m_chans[i];
         if (!mine.is_enabled() && !read.is_enabled())
             continue;
-        std::fill(ours.begin(), ours.end(), 0);
-        std::fill(theirs.begin(), theirs.end(), 0);
-        mine.pack(ours.data(), extern_chan::RECORD_SIZE);
-        read.pack(theirs.data(), extern_chan::RECORD_SIZE);
-        if (ours != theirs)
+        if (!same_record(mine, read))
             throw verify_error(*this, mismatch_text(mine.name()));
     }
 }

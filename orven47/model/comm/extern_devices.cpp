@@ -1,8 +1,8 @@
 #include "orven47/model/comm/extern_devices.hpp"
 
-#include "orven47/model/as_written.hpp"
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/record.hpp"
+#include "orven47/model/same_record.hpp"
 
 #include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
@@ -64,11 +64,11 @@ void extern_devices::do_write(protocol& p) const
 
 void extern_devices::do_verify(protocol& p) const
 {
-    extern_devices controller;
+    extern_devices controller(*this);
     controller.read(p);
     for (std::size_t i = 0; i < MAX_EXT_DEVICES; ++i) {
         extern_device const& ours = m_devices[i];
-        if (as_written(ours) != controller.m_devices[i])
+        if (!same_record(ours, controller.m_devices[i]))
             throw verify_error(*this, mismatch_text(ours.name()));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/record.hpp"
+#include "orven47/model/same_record.hpp"
 
 #include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
@@ -113,7 +114,7 @@ protected:
         param_list controller(*this);
         controller.read(p);
         for (std::size_t i = 0; i < N; ++i)
-            if (controller.m_params[i] != m_params[i])
+            if (!same_record(m_params[i], controller.m_params[i]))
                 throw verify_error(*this, mismatch_text(m_params[i].name()));
     }
 

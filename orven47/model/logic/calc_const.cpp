@@ -23,6 +23,11 @@ void calc_const::resize(unsigned n)
     m_size = std::min(n, MAX_POINTS);
 }
 
+void calc_const::clear_unused()
+{
+    std::fill(m_points.begin() + m_size, m_points.end(), point());
+}
+
 void calc_const::set_step_val(real v)
 {
     float step = std::min(v.rounded(), MAX_STEP);

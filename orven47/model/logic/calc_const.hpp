@@ -40,6 +40,8 @@ public:
     unsigned size() const { return m_size; }
     // At most MAX_POINTS.
     void resize(unsigned n);
+    // The slots past the size back to default points (none of them is in use).
+    void clear_unused();
     // Callers keep i below MAX_POINTS.
     point& operator[](unsigned i) { return m_points[i]; }
     point const& operator[](unsigned i) const { return m_points[i]; }

@@ -89,6 +89,13 @@ public:
     void set_const(calc_const const& v) { m_const = v; }
     calc_task const& task() const { return m_task; }
     void set_task(calc_task const& v) { m_task = v; }
+    // The items and points past those in use back to defaults: the controller never runs them, no
+    // page shows them and no file keeps them, so a verification leaves them out.
+    void clear_unused()
+    {
+        m_const.clear_unused();
+        m_task.clear_unused();
+    }
     // The correction coefficients of the output ("m" and "n"); the record keeps the low eight bits.
     int m() const { return m_m; }
     void set_m(int v) { m_m = v; }

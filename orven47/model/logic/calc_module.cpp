@@ -2,6 +2,7 @@
 
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/same_record.hpp"
 
 #include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
@@ -23,23 +24,6 @@ modif::version version_of(protocol const& p)
     if (auto const* dev = dynamic_cast<orven47 const*>(p.dev()))
         return dev->mod().ver();
     return modif::version();
-}
-
-// A channel as written (ours) against what the controller's record gives over a copy of it
-// (theirs): the same record, or equal content once ours has been through a record. The first
-// covers what reads as not a number, which equals nothing; the second what a controller written
-// elsewhere holds beyond what the comparison looks at (the precision, unused items).
-bool holds(calc_input const& ours, calc_input const& theirs, modif::version const& version)
-{
-    bytes mine(calc_input::RECORD_SIZE, 0);
-    bytes read(calc_input::RECORD_SIZE, 0);
-    ours.pack(mine.data(), calc_input::RECORD_SIZE, version);
-    theirs.pack(read.data(), calc_input::RECORD_SIZE, version);
-    if (mine == read)
-        return true;
-    calc_input written(ours);
-    written.unpack(mine.data(), calc_input::RECORD_SIZE, version);
-    return written == theirs;
 }
 
 } // namespace
@@ -175,25 +159,21 @@ void calc_module::do_verify(protocol& p) const
     bytes block(m_count * calc_input::RECORD_SIZE);
     p.read_mem(address(), block);
     modif::version const version = version_of(p);
-    bytes mine(calc_input::RECORD_SIZE, 0);
     for (unsigned k = 0; k < m_count; ++k) {
         calc_input const& ours = m_chans[k];
         unsigned char const* const record = block.data() + k * calc_input::RECORD_SIZE;
+        bytes const mine = packed_record(ours, version);
         // A record that is the very one ours writes holds whatever it stands for: the copy and the
         // read back are left for the records that differ.
-        if (ours.is_enabled()) {
-            std::fill(mine.begin(), mine.end(), 0);
-            ours.pack(mine.data(), calc_input::RECORD_SIZE, version);
-            if (std::equal(mine.begin(), mine.end(), record))
-                continue;
-        }
-        // The controller's record is read over a copy of our channel, so what no record carries
-        // (the comment, the statistic, the companions of the other sources) takes no part.
+        if (std::equal(mine.begin(), mine.end(), record))
+            continue;
+        // What no record carries (the comment, the statistic, the companions of the other sources)
+        // is ours on both sides.
         calc_input theirs(ours);
         theirs.unpack(record, calc_input::RECORD_SIZE, version);
         if (!ours.is_enabled() && !theirs.is_enabled())
             continue;
-        if (!holds(ours, theirs, version))
+        if (!same_record(ours, theirs, version))
             throw verify_error(*this, mismatch_text(ours.name()));
     }
 }

@@ -66,6 +66,8 @@ public:
 protected:
     void do_read(protocol& p) override;
     void do_write(protocol& p) const override;
+    // The channels in use, enabled here or in the controller, compared record by record
+    // (same_record.hpp); the first that differs is "<channel> не совпадает".
     void do_verify(protocol& p) const override;
     void do_save(s11n::storage& node) const override;
     void do_load(s11n::storage const& node) override;

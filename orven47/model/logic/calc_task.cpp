@@ -31,6 +31,11 @@ void calc_task::resize(unsigned n)
     m_size = std::min(n, MAX_POINTS);
 }
 
+void calc_task::clear_unused()
+{
+    std::fill(m_points.begin() + m_size, m_points.end(), point());
+}
+
 void calc_task::save(s11n::storage& node) const
 {
     node.put(L"start", m_start);

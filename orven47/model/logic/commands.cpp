@@ -12,26 +12,6 @@ std::wstring commands::name() const
     return L"Команды";
 }
 
-namespace {
-
-// The command as its record reads back into a fresh command whose discr is the one given.
-command as_read(command const& c, bool discr)
-{
-    std::vector<unsigned char> buf(command::RECORD_SIZE, 0);
-    c.pack(record(buf));
-    command back;
-    back.set_dsc(discr);
-    back.unpack(const_record(buf));
-    return back;
-}
-
-} // namespace
-
-bool commands::same_record(command const& ours, command const& theirs)
-{
-    return as_read(ours, ours.is_dsc()) == as_read(theirs, ours.is_dsc());
-}
-
 void commands::do_read(protocol& p)
 {
     orven47 const& dev = device_of(p);

@@ -20,15 +20,11 @@ public:
     // "Команды".
     std::wstring name() const override;
 
-    // Whether the controller's command theirs holds what ours would write: both as their records read
-    // back into a fresh command (set-point values, the action count and the comment have no place
-    // in the record; discr, which says what the first set-point bit means, is ours on both sides).
-    static bool same_record(command const& ours, command const& theirs);
-
 protected:
     // Each command's discr follows its cause channel as read, among the channels of the device read
     // for (device_of), as the command page sets it when it stores a command: the record has no place
-    // for it, but it says what the record's first set-point bit is.
+    // for it, but it says what the record's first set-point bit is. A verification reads the
+    // controller's records over copies of this list's commands, whose discr stays as it is.
     void do_read(protocol& p) override;
 };
 

@@ -19,13 +19,6 @@ public:
     // "Циклограмма".
     static std::wstring caption();
     std::wstring name() const override;
-
-    // Whether the controller's stage theirs holds what ours would write: both as their records read
-    // back into fresh stages. The comment has no place in the record, bytes keep their low bits, an
-    // event point without an output reads back on the first one, and the count is the number of
-    // points, so a count the points do not back (ours, or a controller's above the 50 slots) compares
-    // as what is written.
-    static bool same_record(stage const& ours, stage const& theirs);
 };
 
 // At least one of the device's stages is enabled: the scheme editor offers cyclogram elements only

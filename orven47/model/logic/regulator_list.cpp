@@ -3,6 +3,7 @@
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
+#include "orven47/model/same_record.hpp"
 
 #include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
@@ -22,18 +23,6 @@ constexpr std::size_t BLOCK_SIZE = regulator_list::MAX_REGULATORS * regulator::R
 unsigned default_color(unsigned i)
 {
     return (i % 2) * 2;
-}
-
-// What the controller holds of a regulator: the regulator as its record reads back. Fields the record
-// has no room for (the comment, the level limit of СА-4) take their defaults, bytes keep only their
-// low bits and the stop time its tenths, on both sides of a verification alike.
-regulator as_recorded(regulator const& reg)
-{
-    bytes buf(regulator::RECORD_SIZE, 0);
-    reg.pack(record(buf));
-    regulator back;
-    back.unpack(const_record(buf));
-    return back;
 }
 
 } // namespace
@@ -102,17 +91,19 @@ void regulator_list::do_write(protocol& p) const
 
 void regulator_list::do_verify(protocol& p) const
 {
-    regulator_list controller;
-    controller.read(p);
+    bytes block(BLOCK_SIZE);
+    p.read_mem(memory_map::REGULATORS, block);
+    const_record const all(block);
     for (unsigned i = 0; i < MAX_REGULATORS; ++i) {
         regulator const& ours = m_regs[i];
-        regulator const& theirs = controller.m_regs[i];
+        regulator theirs(ours);
+        theirs.unpack(all.sub(i * regulator::RECORD_SIZE, regulator::RECORD_SIZE));
         // A disabled regulator matters only as the external loop of the cascade before it; whether
         // it is one is a question for this configuration on both sides.
         bool const ext_loop = is_ext_loop(i);
         if (!ours.is_enabled() && !theirs.is_enabled() && !ext_loop)
             continue;
-        if (as_recorded(ours).do_eq(theirs, nullptr))
+        if (same_record(ours, theirs))
             continue;
         if (ext_loop)
             throw verify_error(*this, boost::wformat(L"%s внешний контур не совпадает") % regulator::name(i - 1));

@@ -40,6 +40,9 @@ public:
 protected:
     void do_read(protocol& p) override;
     void do_write(protocol& p) const override;
+    // The regulators enabled on either side, and the external loop of an enabled cascade, compared
+    // record by record (same_record.hpp); the first that differs is named, an external loop by its
+    // cascade ("Регулятор 1 внешний контур не совпадает").
     void do_verify(protocol& p) const override;
     void do_save(s11n::storage& node) const override;
     void do_load(s11n::storage const& node) override;

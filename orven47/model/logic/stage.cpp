@@ -160,6 +160,11 @@ void stage::resize(unsigned n)
     m_size = std::min(n, MAX_POINTS);
 }
 
+void stage::clear_unused()
+{
+    std::fill(m_points.begin() + m_size, m_points.end(), point());
+}
+
 bool operator==(stage const& a, stage const& b)
 {
     if (a.m_enabled != b.m_enabled || a.m_pos != b.m_pos || a.m_arch != b.m_arch || a.m_infinite != b.m_infinite)

@@ -125,6 +125,9 @@ public:
     unsigned size() const { return m_size; }
     // At most MAX_POINTS in use; the other slots keep their points.
     void resize(unsigned n);
+    // The slots past the points in use back to default points: the controller never runs them, no
+    // page shows them and no file keeps them, so a verification leaves them out.
+    void clear_unused();
     // Any slot below MAX_POINTS, in use or not.
     point& operator[](unsigned i) { return m_points[i]; }
     point const& operator[](unsigned i) const { return m_points[i]; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orven47/model/same_record.hpp"
+
 #include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
 #include "common/storage.hpp"
@@ -111,19 +113,14 @@ protected:
 
     void do_verify(protocol& p) const override
     {
-        // Compared as the records hold them, the controller's groups packed again as they were read:
-        // a title longer than its field, a value the record keeps coarser or a code outside a table
-        // never fails a verification right after a write or a read. The count takes no part.
-        Kind controller;
+        // Compared as the records hold them (same_record.hpp), the controller's groups read over a
+        // copy of this list, with the count: a group in use on one side only differs, as one whose
+        // record does.
+        Kind controller(static_cast<Kind const&>(*this));
         controller.read(p);
-        std::vector<unsigned char> ours(Group::RECORD_SIZE);
-        std::vector<unsigned char> theirs(Group::RECORD_SIZE);
-        for (unsigned i = 0; i < m_count; ++i) {
-            m_groups[i].pack(ours.data(), Group::RECORD_SIZE);
-            controller[i].pack(theirs.data(), Group::RECORD_SIZE);
-            if (ours != theirs)
+        for (unsigned i = 0; i < std::max(m_count, controller.m_count); ++i)
+            if (i >= m_count || i >= controller.m_count || !same_record(m_groups[i], controller[i]))
                 throw verify_error(*this, mismatch_text(m_groups[i].name()));
-        }
     }
 
     void do_save(s11n::storage& node) const override

@@ -1,8 +1,8 @@
 #include "orven47/model/panel/rig_list.hpp"
 
-#include "orven47/model/as_written.hpp"
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/record.hpp"
+#include "orven47/model/same_record.hpp"
 #include "orven47/model/validator_text.hpp"
 
 #include "common/mismatch_text.hpp"
@@ -158,14 +158,22 @@ void rig_list::do_write(protocol& p) const
 
 void rig_list::do_verify(protocol& p) const
 {
-    // The users as their records hold them on both sides: a caption longer than its field or a
-    // channel the record keeps only in part never fails a verification right after a write. The
-    // list's own three fields take no part.
-    rig_list controller;
-    controller.read(p);
-    for (unsigned i = 0; i < MAX_USERS; ++i)
-        if (as_written(rig[i]) != controller.rig[i])
+    bytes block(BLOCK_SIZE, 0);
+    p.read_mem(memory_map::RIGHTS, block);
+    rig_list controller(*this);
+    controller.unpack(block);
+    bytes ours;
+    bytes theirs;
+    pack(ours);
+    controller.pack(theirs);
+    if (!std::equal(ours.begin(), ours.begin() + USERS, theirs.begin()))
+        throw verify_error(*this, mismatch_text(name()));
+    for (unsigned i = 0; i < MAX_USERS; ++i) {
+        if (!rig[i].enabled && !controller.rig[i].enabled)
+            continue;
+        if (!same_record(rig[i], controller.rig[i]))
             throw verify_error(*this, mismatch_text(rig[i].name()));
+    }
 }
 
 void rig_list::do_save(s11n::storage& node) const

@@ -77,6 +77,9 @@ public:
 protected:
     void do_read(protocol& p) override;
     void do_write(protocol& p) const override;
+    // The list's own fields (whether users log on, who logs on by himself, the log-off output), then
+    // the users enabled on either side, each compared as the block holds it (same_record.hpp): the
+    // first that differs is named, the list's own fields by the list's caption.
     void do_verify(protocol& p) const override;
     void do_save(s11n::storage& node) const override;
     void do_load(s11n::storage const& node) override;

@@ -35,6 +35,20 @@ boost::wformat translated(char const* text)
 
 #define VALIDATOR_TEXT(text) translated(QT_TRANSLATE_NOOP("validator", text))
 
+void put_item(record const& r, statistica::item const& it)
+{
+    r.put_u16(CHANNEL, static_cast<std::uint16_t>(it.chan.number()));
+    r.put_bits(KIND, 0, 3, static_cast<std::uint32_t>(it.kind.value()));
+}
+
+statistica::item get_item(const_record const& r)
+{
+    statistica::item it;
+    it.kind = statistica::kind_type(static_cast<std::int32_t>(r.get_bits(KIND, 0, 3)));
+    it.chan = channel(r.get_u16(CHANNEL));
+    return it;
+}
+
 } // namespace
 
 bool statistica::item::is_significant() const
@@ -76,10 +90,7 @@ void statistica::do_read(protocol& p)
     const_record const all(block);
     int last = -1;
     for (unsigned i = 0; i < MAX_ITEMS; ++i) {
-        const_record const r = all.sub(i * RECORD_SIZE, RECORD_SIZE);
-        item read;
-        read.kind = kind_type(static_cast<std::int32_t>(r.get_bits(KIND, 0, 3)));
-        read.chan = channel(r.get_u16(CHANNEL));
+        item const read = get_item(all.sub(i * RECORD_SIZE, RECORD_SIZE));
         // Records that hold nothing usable leave their items as they were.
         if (read.is_significant()) {
             m_items[i] = read;
@@ -94,23 +105,30 @@ void statistica::do_write(protocol& p) const
     // All 72 items, whatever the count: the controller finds its entries by kind and channel.
     bytes block(BLOCK_SIZE, 0);
     record const all(block);
-    for (unsigned i = 0; i < MAX_ITEMS; ++i) {
-        record const r = all.sub(i * RECORD_SIZE, RECORD_SIZE);
-        r.put_u16(CHANNEL, static_cast<std::uint16_t>(m_items[i].chan.number()));
-        r.put_bits(KIND, 0, 3, static_cast<std::uint32_t>(m_items[i].kind.value()));
-    }
+    for (unsigned i = 0; i < MAX_ITEMS; ++i)
+        put_item(all.sub(i * RECORD_SIZE, RECORD_SIZE), m_items[i]);
     p.write_mem(memory_map::STATISTICS, block);
 }
 
 void statistica::do_verify(protocol& p) const
 {
-    statistica controller;
-    controller.read(p);
-    for (unsigned i = 0; i < m_count; ++i) {
-        item const& ours = m_items[i];
-        item const& theirs = controller.m_items[i];
-        if (!ours.is_significant() && !theirs.is_significant())
+    // All 72 records, whatever the count, as a write leaves them: the controller keeps every entry
+    // whose kind and channel it can keep. An entry of use on either side is compared as the records
+    // hold it; one of no use on both (no kind, or no channel a statistic is kept for) takes no part.
+    bytes block(BLOCK_SIZE);
+    p.read_mem(memory_map::STATISTICS, block);
+    const_record const all(block);
+    bytes ours(RECORD_SIZE);
+    bytes theirs(RECORD_SIZE);
+    for (unsigned i = 0; i < MAX_ITEMS; ++i) {
+        item const& mine = m_items[i];
+        item const read = get_item(all.sub(i * RECORD_SIZE, RECORD_SIZE));
+        if (!mine.is_significant() && !read.is_significant())
             continue;
+        std::fill(ours.begin(), ours.end(), 0);
+        std::fill(theirs.begin(), theirs.end(), 0);
+        put_item(record(ours), mine);
+        put_item(record(theirs), read);
         if (ours != theirs)
             throw verify_error(*this, mismatch_text(L"Параметр"));
     }

@@ -1,6 +1,7 @@
 #include "orven47/model/panel/table_list.hpp"
 
 #include "orven47/model/memory_map.hpp"
+#include "orven47/model/same_record.hpp"
 
 #include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
@@ -88,20 +89,13 @@ void table_list::do_write(protocol& p) const
 
 void table_list::do_verify(protocol& p) const
 {
-    // Compared as the controller holds the tables: captions and descriptions live in the
-    // configuration only, and the controller's tables are packed again as they were read, so a NaN
-    // or a count the controller holds out of range never fails a verification right after a read.
-    table_list controller;
-    controller.init(true);
+    // The tables in use, compared as the records hold them (same_record.hpp): captions and
+    // descriptions live in the configuration only.
+    table_list controller(*this);
     controller.read(p);
-    for (unsigned i = 0; i < m_count; ++i) {
-        bytes ours(table::RECORD_SIZE, 0);
-        bytes theirs(table::RECORD_SIZE, 0);
-        m_tables[i].pack(ours.data(), table::RECORD_SIZE);
-        controller.m_tables[i].pack(theirs.data(), table::RECORD_SIZE);
-        if (ours != theirs)
+    for (unsigned i = 0; i < m_count; ++i)
+        if (!same_record(m_tables[i], controller.m_tables[i]))
             throw verify_error(*this, mismatch_text(m_tables[i].default_caption()));
-    }
 }
 
 void table_list::do_save(s11n::storage& node) const

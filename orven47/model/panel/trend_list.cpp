@@ -1,6 +1,7 @@
 #include "orven47/model/panel/trend_list.hpp"
 
 #include "orven47/model/memory_map.hpp"
+#include "orven47/model/same_record.hpp"
 
 #include "common/mismatch_text.hpp"
 #include "common/protocol.hpp"
@@ -97,22 +98,16 @@ void trend_list::do_write(protocol& p) const
 void trend_list::do_verify(protocol& p) const
 {
     // Every trend this configuration runs is compared, not only the first 24 a fresh list would
-    // read. Both sides are compared as records, the controller's trends packed again as they were
-    // read, so a text cut to its field, a code outside a table or a NaN the controller holds never
-    // fails a verification right after a write or a read.
-    trend_list controller;
-    controller.m_active = m_active;
+    // read, as the records hold them (same_record.hpp), the controller's read over a copy of this
+    // list.
+    trend_list controller(*this);
     controller.read(p);
-    bytes ours(trend::RECORD_SIZE, 0);
-    bytes theirs(trend::RECORD_SIZE, 0);
     for (unsigned i = 0; i < m_active; ++i) {
         trend const& mine = m_trends[i];
         trend const& read = controller.m_trends[i];
         if (!mine.is_enabled() && !read.is_enabled())
             continue;
-        mine.pack(ours.data(), trend::RECORD_SIZE);
-        read.pack(theirs.data(), trend::RECORD_SIZE);
-        if (ours != theirs)
+        if (!same_record(mine, read))
             throw verify_error(*this, mismatch_text(read.name()));
     }
 }

@@ -75,6 +75,23 @@ bool same_images(msch_list::images_type const& a, msch_list::images_type const& 
                       });
 }
 
+// The caption of the first element of a whose record differs from that of b's element in the same
+// place; empty when none does. The elements both schemes have are looked at.
+std::wstring differing_record(msch const& a, msch const& b, orven47 const& dev)
+{
+    bytes ours(msch_element::RECORD_SIZE);
+    bytes theirs(msch_element::RECORD_SIZE);
+    for (std::size_t e = 0; e < std::min(a.element_count(), b.element_count()); ++e) {
+        std::fill(ours.begin(), ours.end(), 0);
+        std::fill(theirs.begin(), theirs.end(), 0);
+        a.element(e).pack(ours.data(), msch_element::RECORD_SIZE, dev);
+        b.element(e).pack(theirs.data(), msch_element::RECORD_SIZE, dev);
+        if (ours != theirs)
+            return a.element(e).caption();
+    }
+    return std::wstring();
+}
+
 bool face_in_use(const_record const& header)
 {
     return header.get_u16(24) != 0 || header.get_u16(26) != 0;
@@ -338,7 +355,9 @@ void msch_list::apply_area(area const& a, msch_face_list& faces)
 
 // Verification: what the controller holds against what writing this configuration leaves there, both
 // read the same way, so a value a record keeps coarser (a cut text, a number as a float, a picture by
-// its number) never fails a verification right after a write.
+// its number) never fails a verification right after a write. The schemes and windows are compared
+// property by property, for the texts that name what differs, and their elements also as records, so
+// nothing an element's record holds passes unseen.
 
 void msch_list::do_verify(protocol& p) const
 {
@@ -388,10 +407,16 @@ void msch_list::verify_area(protocol& p, unit const& failing, bool schemes, bool
             if (!ctx.check(ours[i].caption() == theirs[i].caption(), caption))
                 note(config[i].name() + L": " + caption);
             std::size_t const from = v.size();
-            if (ours[i].verify_eq(&v, theirs[i]) || v.size() == from)
+            if (!ours[i].verify_eq(&v, theirs[i]) && v.size() != from) {
+                validator::record const& r = v[from];
+                note(dynamic_cast<msch const*>(r.source()) ? config[i].name() + L": " + r.descr() : r.descr());
                 continue;
-            validator::record const& r = v[from];
-            note(dynamic_cast<msch const*>(r.source()) ? config[i].name() + L": " + r.descr() : r.descr());
+            }
+            // What the comparison of elements passes over (the height of a value, say) still differs
+            // where their records do.
+            std::wstring const element = differing_record(ours[i], theirs[i], dev);
+            if (!element.empty())
+                note(config[i].name() + L": " + element);
         }
     };
     if (schemes) {

@@ -196,11 +196,15 @@ TEST_F(device_outputs_sim, write_read_and_verify_a_filled_device)
     EXPECT_TRUE(back.outs()[5][0].is_memblock());
 
     auto p = protocol::make(dev, nullptr);
-    // Neither what no record compares nor an output disabled on both sides fails a verification.
-    dev.outs()[5][0].set_memblock(false);
+    // Neither the comment, which no record holds, nor an output disabled on both sides fails a
+    // verification.
     dev.outs()[2][4].set_comment(L"другой");
     sim.set_memory(record_address(9, 0), bytes{'X'});
     EXPECT_NO_THROW(dev.verify(*p));
+    // The memory-block flag is one the record holds.
+    dev.outs()[5][0].set_memblock(false);
+    EXPECT_EQ(verify_failure(dev, *p).text, L"DO06.01 не совпадает");
+    dev.outs()[5][0].set_memblock(true);
 
     // An output enabled only in the controller, or one whose record differs, ends it.
     sim.set_memory(record_address(9, 0) + 21, bytes{0x20});

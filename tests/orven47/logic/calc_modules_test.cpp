@@ -346,17 +346,22 @@ TEST_F(calc_exchange, verification_compares_what_the_channels_compare)
     c.set_type(tdef::hand);
     list.write(p);
 
-    // What the comparison leaves out may differ in the controller: the precision, the items of a
-    // free value, the bytes after the list.
-    bytes r = record_at(5, 0);
-    r[81] = 0x80;
-    r[124] = 'x';
+    // What the record does not hold for a hand channel may differ in the controller: the slots after
+    // its items in use, the bytes after the list.
+    ASSERT_LT(c.c_const().size(), 6u);
+    bytes const written = record_at(5, 0);
+    bytes r = written;
+    r[104 + 5 * 20] = 'x';
     r[590] = 0x55;
     set_record(5, 0, r);
     EXPECT_NO_THROW(list.verify(p));
-    r[100] = 0x40; // list only
-    set_record(5, 0, r);
-    EXPECT_THROW(list.verify(p), unit::verify_error);
+    // Every field it holds takes part: the precision, an item's title, the list-only flag.
+    for (std::size_t at : {81u, 124u, 100u}) {
+        r = written;
+        r[at] ^= 0x40;
+        set_record(5, 0, r);
+        EXPECT_EQ(verify_failure(list, p).text, L"AO06.01 не совпадает") << at;
+    }
 }
 
 TEST_F(calc_exchange, a_value_read_as_not_a_number_verifies_against_its_controller)

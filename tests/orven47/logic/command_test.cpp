@@ -448,10 +448,13 @@ TEST(command_verify, commands_compare_as_their_records_hold_them)
     EXPECT_EQ(p.blocks(), (std::vector<memory_protocol::entry>{{memory_protocol::op::write, BLOCK, 23200}}));
     EXPECT_NO_THROW(list.verify(p));
 
-    // The delay takes no part; a command disabled on both sides neither.
-    p.memory[BLOCK + 100] = 0x55;
+    // A command disabled on both sides takes no part; the delay, which the record holds, does.
     p.memory[BLOCK + 3 * 116] = 'X';
     EXPECT_NO_THROW(list.verify(p));
+    std::uint8_t const delay = p.memory[BLOCK + 100];
+    p.memory[BLOCK + 100] = static_cast<std::uint8_t>(delay ^ 0x55);
+    EXPECT_EQ(verify_failure(list, p).text, L"Команда с001 не совпадает");
+    p.memory[BLOCK + 100] = delay;
 
     list[3].set_enabled(true);
     p.memory[BLOCK + 3 * 116 + 112] = 1;

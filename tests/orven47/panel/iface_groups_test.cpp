@@ -365,11 +365,20 @@ TEST_F(iface_exchange, verification_compares_the_groups_in_use_as_their_records_
     groups.write(p);
     EXPECT_NO_THROW(groups.verify(p));
 
-    // The counts and the groups beyond them take no part.
-    p.memory[0x20] = 9;
+    // The groups beyond the counts take no part.
     p.memory[BAR_BLOCK] = 'X';
     p.memory[TREND_BLOCK + 5 * 70 + 22] = 1;
     EXPECT_NO_THROW(groups.verify(p));
+    // A count the controller holds is the number of groups it shows: the first group in use on one
+    // side only is named.
+    p.memory[0x20] = 9;
+    EXPECT_EQ(verify_failure(groups, p).text, L"Группа трендов 3 не совпадает");
+    p.memory[0x21] = 1;
+    p.memory[0x20] = 2;
+    EXPECT_EQ(verify_failure(groups, p).text, L"Группа барграфов 1 не совпадает");
+    p.memory[0x21] = 0;
+    EXPECT_NO_THROW(groups.verify(p));
+    p.memory[0x20] = 9;
 
     // A title alone makes a difference.
     p.memory[TREND_BLOCK + 70] = 'X';

@@ -411,12 +411,16 @@ TEST_F(rig_exchange, verification_compares_the_users_as_their_records_hold_them)
     list.write(p);
     EXPECT_NO_THROW(list.verify(p));
 
-    // The list's own fields take no part, nor users disabled on both sides.
-    p.memory[RIGHTS] = 0;
-    p.memory[RIGHTS + 1] = 5;
-    p.memory[RIGHTS + 2] = 7;
+    // Users disabled on both sides take no part.
     p.memory[RIGHTS + 4 + 128 + 20] = 'Z';
     EXPECT_NO_THROW(list.verify(p));
+    // The list's own fields are held by the block and run by the controller: each is named by the list.
+    for (std::uint32_t at : {RIGHTS, RIGHTS + 1, RIGHTS + 2}) {
+        std::uint8_t const was = p.memory[at];
+        p.memory[at] = static_cast<std::uint8_t>(was ^ 0x05);
+        EXPECT_EQ(verify_failure(list, p).text, L"Список прав не совпадает") << at;
+        p.memory[at] = was;
+    }
 
     p.memory[RIGHTS + 4 + 3 * 128 + 35] = 1; // the last password byte of user 4
     verify_failure const failure(list, p);

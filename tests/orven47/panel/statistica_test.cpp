@@ -113,8 +113,11 @@ TEST(statistica, verification_compares_the_items_in_use)
     // Neither side significant: alike whatever the channels.
     set_record(p, 1, 7, 0);
     EXPECT_NO_THROW(s.verify(p));
-    // Beyond the count nothing is compared.
+    // Past the count, an entry the controller would keep differs: it finds its entries by kind
+    // and channel, whatever the count.
     set_record(p, 40, 3, 1);
+    EXPECT_THROW(s.verify(p), unit::verify_error);
+    set_record(p, 40, 0, 0);
     EXPECT_NO_THROW(s.verify(p));
 
     set_record(p, 2, 281, 2);
