@@ -10,6 +10,13 @@
 
 #include "sim/orven_sim.hpp"
 
+#include "orven47/model/channel.hpp"
+#include "orven47/model/channels/analog_input.hpp"
+#include "orven47/model/channels/discrete_input.hpp"
+#include "orven47/model/channels/out_formula.hpp"
+#include "orven47/model/channels/output_modules.hpp"
+#include "orven47/model/orven47.hpp"
+
 #include "common/orvbus.hpp"
 #include "uishared/editor.hpp"
 
@@ -30,6 +37,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -494,4 +502,66 @@ TEST_F(unread_formula_test, a_new_or_a_close_through_the_refusal_box_waits_for_t
         EXPECT_EQ(boxes[1].text, QStringLiteral("Сохранить конфигурацию?"));
         boxes.clear();
     }
+}
+
+// A formula that selects a set point of an input since made to work as a discrete one: the write would
+// leave the set point out, so validation names it as an error, "Перейти" leads to the formula, and
+// no write goes through.
+TEST_F(out_program_window, a_set_point_of_an_input_working_as_discrete_is_named_by_validation)
+{
+    orven47 dev;
+    analog_input ai = dynamic_cast<analog_input const&>(*channel(0).inp(dev));
+    ai.set_enabled(true);
+    ai.set_type(analog_input_definition::cur);
+    ai.set_dsc(std::make_unique<discrete_input>(0));
+    channel(0).set_inp(dev, std::make_unique<analog_input>(ai));
+    output& o = dev.outs()[0][0];
+    o.set_enabled(true);
+    o.set_fml(0, out_formula::parse_text(L"(AI01.01LL)", formula_type_definition::a));
+    open_window({QStringLiteral("kavro5"), write_config(dev, QStringLiteral("plant.kvr5"))});
+
+    QString const finding =
+        QStringLiteral("DO01.01: Формула срабатывания: AI01.01 Уставка LL не будет записана в прибор: канал дискретный");
+    QStringList found;
+    bool could_go_on = true;
+    drive_dialog = noting_findings(found, could_go_on, false);
+    trigger("validate");
+    EXPECT_TRUE(found.contains(finding)) << found.join(QLatin1Char('\n')).toStdString();
+
+    // "Перейти" on that finding leads to the output, whose form shows the formula.
+    int const row = static_cast<int>(found.indexOf(finding));
+    ASSERT_GE(row, 0);
+    drive_dialog = [row](QDialog& dlg) {
+        dlg.show();
+        auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QModelIndex const at = view->model()->index(row, 2);
+        view->scrollTo(at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("go")), Qt::LeftButton);
+        return dlg.result();
+    };
+    trigger("validate");
+    auto* tabs = window->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Физические каналы"));
+    auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_TRUE(tree->currentItem()->text(0).startsWith(QStringLiteral("DO01.01"))) << tree->currentItem()->text(0).toStdString();
+    QTextEdit* formula = nullptr;
+    for (auto* edit : tabs->currentWidget()->findChildren<QTextEdit*>(QStringLiteral("formula")))
+        if (edit->isVisible())
+            formula = edit;
+    ASSERT_NE(formula, nullptr);
+    EXPECT_EQ(formula->toPlainText(), QStringLiteral("(AI01.01LL)  "));
+
+    // The write stops at validation: nothing reaches the controller.
+    connect_over_tcp(*window->current_device(), sim);
+    sim.clear_requests();
+    drive_dialog = noting_findings(found, could_go_on, true);
+    box_answers = {QMessageBox::Yes};
+    trigger("write");
+    EXPECT_FALSE(could_go_on);
+    EXPECT_TRUE(found.contains(finding));
+    EXPECT_FALSE(asked(sim, comm::orvbus::OP_WRITE));
 }

@@ -364,6 +364,23 @@ std::vector<channel> out_formula::missing(orven47 const& dev) const
     return found;
 }
 
+std::vector<out_formula::dropped_selection> out_formula::dropped(orven47 const& dev) const
+{
+    // The bits an entry may hold: the set points and the state.
+    constexpr std::uint16_t ENTRY_BITS = (1u << (DISCRETE_BIT + 1)) - 1;
+    std::vector<dropped_selection> found;
+    for_each_signal(dev, [&](unsigned index, unsigned, bool discrete) {
+        std::uint16_t const carried = discrete ? std::uint16_t(1u << DISCRETE_BIT) : std::uint16_t(ENTRY_BITS >> 1);
+        std::uint16_t const left_out = m_chans[index].selected & ENTRY_BITS & ~carried;
+        if (left_out != 0)
+            found.push_back(dropped_selection{channel(static_cast<int>(index)), left_out});
+    });
+    std::sort(found.begin(), found.end(), [](dropped_selection const& a, dropped_selection const& b) {
+        return a.ch.number() < b.ch.number();
+    });
+    return found;
+}
+
 std::wstring out_formula::str() const
 {
     formula_operators const ops(m_type.value());

@@ -122,6 +122,18 @@ public:
     // write leaves out of the sets, so a formula that names one must not be written as it is.
     std::vector<channel> missing(orven47 const& dev) const;
 
+    // A signal dev has whose entry selects what its place in the sets cannot carry: set points of a
+    // signal that is discrete there (an input since made discrete, a discrete external channel), or
+    // the state of one that is analog there. A write leaves those selections out.
+    struct dropped_selection
+    {
+        channel ch;
+        // The bits of the entry left out (set points 0-7, DISCRETE_BIT).
+        std::uint16_t bits;
+    };
+    // By the very walk pack makes, in entry order.
+    std::vector<dropped_selection> dropped(orven47 const& dev) const;
+
     friend bool operator==(out_formula const& a, out_formula const& b)
     {
         return a.m_type == b.m_type && a.m_chans == b.m_chans;

@@ -7,6 +7,7 @@
 #include "orven47/model/scale.hpp"
 #include "orven47/model/tenths.hpp"
 #include "orven47/model/get_within.hpp"
+#include "orven47/model/limit_definition.hpp"
 
 #include "common/storage.hpp"
 
@@ -433,12 +434,27 @@ void output::validate_formula(validator& v, unsigned i) const
     out_formula const& f = m_fml[i];
     std::wstring const prefix = (boost::wformat(L"Формула %s: ") % PROGRAM_WORDS[i]).str();
     check(v, !f.empty(), prefix + L"Формула не задана", CAUSE_FORMULA, validator::record::warning);
+    orven47 const& dev = dynamic_cast<orven47 const&>(v.dev());
     std::vector<bool> missing(f.size());
-    for (channel const& ch : f.missing(dynamic_cast<orven47 const&>(v.dev())))
+    for (channel const& ch : f.missing(dev))
         missing[static_cast<std::size_t>(ch.number())] = true;
     for (unsigned c = 0; c < f.size(); ++c) {
         std::uint16_t const selected = f.get_chan(0, c).selected;
         if (selected != 0)
             check_program_ref(channel(static_cast<int>(c)), missing[c], *this, v, CAUSE_FORMULA, prefix, selected);
+    }
+    // A selection the controller's sets have no bit for, as the signal now is, would be left out of
+    // the write without a word: the output would run on a formula other than the one shown.
+    for (out_formula::dropped_selection const& d : f.dropped(dev)) {
+        std::wstring const name = prefix + d.ch.global_name();
+        auto const& kinds = limit_definition::all();
+        for (auto const* kind = kinds.first; kind != kinds.second; ++kind)
+            if ((d.bits >> kind->value) & 1u)
+                check(v, false,
+                      name + (boost::wformat(L" Уставка %s не будет записана в прибор: канал дискретный") % kind->tag.caption).str(),
+                      CAUSE_FORMULA, validator::record::error);
+        if ((d.bits >> out_formula::DISCRETE_BIT) & 1u)
+            check(v, false, name + L" не будет записан в прибор: канал аналоговый", CAUSE_FORMULA,
+                  validator::record::error);
     }
 }

@@ -474,6 +474,48 @@ TEST_F(output_validation, texts_and_causes)
     }
 }
 
+// A selection the controller's sets have no bit for, as the signal now is, is left out of a write:
+// the set points of an input since made to work as a discrete one or of a discrete external channel,
+// the state of an input working as an analog one again. Validation names each, on the output and
+// its formula, rather than the write dropping it without a word.
+TEST_F(output_validation, a_selection_the_write_would_leave_out_is_named)
+{
+    analog_input ai = dynamic_cast<analog_input const&>(*channel(0).inp(dev));
+    ai.set_type(analog_input_definition::cur);
+    ai.set_dsc(std::make_unique<discrete_input>(0));
+    channel(0).set_inp(dev, std::make_unique<analog_input>(ai));
+    ASSERT_TRUE(channel(0).is_dsc(dev));
+    extern_chan& ext = dev.exts()[0];
+    ext.set_enabled(true);
+    ext.set_type(extern_chan_type_definition::discrete);
+
+    output& o = out(0);
+    o.set_enabled(true);
+    o.set_fml(0, formula(ftype::a, L"(AI01.01LL и AI01.01HH и AI01.02 и Вн1L и DI02.01)"));
+    validator v(dev);
+    o.validate(v);
+    expect_records(v, o,
+                   {{W, 2, L"Формула срабатывания: AI01.02 неактивен"},
+                    {W, 2, L"Формула срабатывания: Внешний канал В001 Уставка L неактивна"},
+                    {E, 2, L"Формула срабатывания: AI01.01 Уставка LL не будет записана в прибор: канал дискретный"},
+                    {E, 2, L"Формула срабатывания: AI01.01 Уставка HH не будет записана в прибор: канал дискретный"},
+                    {E, 2, L"Формула срабатывания: AI01.02 не будет записан в прибор: канал аналоговый"},
+                    {E, 2, L"Формула срабатывания: Внешний канал В001 Уставка L не будет записана в прибор: канал дискретный"}});
+
+    // What validation names is what a write leaves out; the rest of the formula is written.
+    bytes sets(out_formula::HALF_BYTES * 2);
+    o.fml(0).pack(sets.data(), out_formula::HALF_BYTES, dev);
+    out_formula back;
+    back.unpack(sets.data(), out_formula::HALF_BYTES, dev);
+    EXPECT_EQ(back.str(), formula(ftype::a, L"(DI02.01)").str());
+
+    // Selections that fit their signals pass.
+    o.set_fml(0, formula(ftype::a, L"(AI01.01 и DI02.01)"));
+    validator fitting(dev);
+    o.validate(fitting);
+    expect_records(fitting, o, {});
+}
+
 TEST_F(output_validation, a_buzzer_output_must_be_neither_inverted_nor_programmed)
 {
     output& buzzer = out(3);
