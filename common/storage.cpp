@@ -2,12 +2,17 @@
 
 #include <boost/format.hpp>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -226,12 +231,49 @@ std::mutex value_mutex;
 // The value of a node that has none, as value() hands it out.
 std::wstring const NO_VALUE;
 
+// Copies n characters between places that do not overlap. The values of a file are mostly a few
+// characters long, one for each of a hundred thousand nodes: they are copied in line. The C library's
+// copy moves even a few bytes with the widest vector registers where the processor has them, and on
+// such a processor that many calls slowed the whole reading of a file down by several per cent.
+void copy_chars(wchar_t* to, wchar_t const* from, std::size_t n)
+{
+    std::size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + i)));
+#endif
+    for (; i < n; ++i)
+        to[i] = from[i];
+}
+
+// Whether n characters at a and at b lie apart.
+bool apart(wchar_t const* a, wchar_t const* b, std::size_t n)
+{
+    std::less_equal<wchar_t const*> const before;
+    return before(a + n, b) || before(b + n, a);
+}
+
 // Values are counted in 32 bits: far more than a configuration file can hold.
 std::uint32_t value_length(std::size_t n)
 {
     if (n > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("s11n::storage: value too long");
     return static_cast<std::uint32_t>(n);
+}
+
+// Keys are short and most differ in their length or first letter: compared in line, a look-up among
+// the hundreds of children of a scheme costs no library call per child.
+bool same_name(std::wstring const& a, std::wstring_view b)
+{
+    std::size_t const n = a.size();
+    if (n != b.size())
+        return false;
+    wchar_t const* const p = a.data();
+    wchar_t const* const q = b.data();
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
 }
 
 // Up to this many children a look-up compares names rather than finding the key among the tree's names.
@@ -376,7 +418,7 @@ private:
             name_slot const& slot = table_[i];
             if (!slot.name)
                 return nullptr;
-            if (slot.hash == hash && *slot.name == name)
+            if (slot.hash == hash && same_name(*slot.name, name))
                 return slot.name;
         }
     }
@@ -586,7 +628,11 @@ void storage::set_value(std::wstring_view value)
         wchar_t* const to = value.size() <= length_ && !packed_.load(std::memory_order_relaxed)
                                 ? const_cast<wchar_t*>(text_)
                                 : arena_->allocate_text(value.size());
-        std::memmove(to, value.data(), value.size() * sizeof(wchar_t)); // the value may be our own, cut
+        std::size_t const n = value.size();
+        if (apart(to, value.data(), n))
+            copy_chars(to, value.data(), n);
+        else
+            std::memmove(to, value.data(), n * sizeof(wchar_t)); // the value is our own, cut
         text_ = to;
     }
     length_ = length;
@@ -817,24 +863,15 @@ void storage::put(std::wstring const& name, double value)
 
 namespace {
 
-// Keys are short and most differ in their length or first letter: compared in line, a look-up among
-// the hundreds of children of a scheme costs no library call per child.
-bool same_name(std::wstring const& a, std::wstring_view b)
-{
-    std::size_t const n = a.size();
-    if (n != b.size())
-        return false;
-    wchar_t const* const p = a.data();
-    wchar_t const* const q = b.data();
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i] != q[i])
-            return false;
-    return true;
-}
-
+// A key written as a literal: its length counted in line (see copy_chars).
 std::wstring_view key_of(wchar_t const* name)
 {
-    return name ? std::wstring_view(name) : std::wstring_view();
+    if (!name)
+        return std::wstring_view();
+    std::size_t n = 0;
+    while (name[n] != L'\0')
+        ++n;
+    return std::wstring_view(name, n);
 }
 
 } // namespace

@@ -601,12 +601,30 @@ public:
                 }
                 return s;
             }
-            if (s.size == n && std::memcmp(text, s.chars, n * sizeof(QChar)) == 0)
+            if (s.size == n && same_units(text, s.chars, n))
                 return s;
         }
     }
 
 private:
+    // A name is a few to a few dozen characters: compared in line, four at a time, rather than by a call
+    // into the C library for each element.
+    static bool same_units(QChar const* a, QChar const* b, std::size_t n)
+    {
+        for (; n >= 4; n -= 4, a += 4, b += 4) {
+            std::uint64_t x;
+            std::uint64_t y;
+            std::memcpy(&x, a, sizeof x);
+            std::memcpy(&y, b, sizeof y);
+            if (x != y)
+                return false;
+        }
+        for (; n > 0; --n)
+            if (*a++ != *b++)
+                return false;
+        return true;
+    }
+
     static std::size_t hash_of(QChar const* text, std::size_t n)
     {
         std::size_t h = n * 0x9E3779B97F4A7C15ULL;
@@ -808,7 +826,8 @@ private:
         }
         bool renamed = false;
         text_.clear();
-        base64_text_.clear();
+        if (!base64_text_.isEmpty())
+            base64_text_.clear();
         base64_bad_ = false;
         open_element& e = stack_.emplace_back();
         e.node = node;

@@ -593,6 +593,12 @@ TEST(Storage, ValuesOfEveryLengthStayWholeInTheTree)
     EXPECT_EQ(node.value_view(), text_of(10, 4));
     node.set_value(text_of(20000, 5));
     EXPECT_EQ(node.value_view(), text_of(20000, 5));
+    // Cuts of itself: apart from where they go, and overlapping it by one character.
+    node.set_value(node.value_view().substr(100, 9));
+    EXPECT_EQ(node.value_view(), text_of(20000, 5).substr(100, 9));
+    node.set_value(node.value_view().substr(1, 7));
+    EXPECT_EQ(node.value_view(), text_of(20000, 5).substr(101, 7));
+    node.set_value(text_of(20000, 5));
     node.set_value(node.value_view().substr(1, 30));
     EXPECT_EQ(node.value(), text_of(20000, 5).substr(1, 30));
     node.set_value(L"");

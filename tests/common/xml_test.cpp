@@ -272,6 +272,32 @@ TEST(Xml, HandEditedFormsAreRead)
     EXPECT_EQ(tree.get_child(L"c").value(), L"<raw>");
 }
 
+// The reader knows each element name once met: names of every length that differ in one character
+// alone, wherever it lies, come back each as it was, in any order.
+TEST(Xml, NamesThatDifferInOneCharacterComeBackApart)
+{
+    storage root(nullptr, L"kavro");
+    std::vector<std::wstring> names;
+    for (std::size_t n = 1; n <= 10; ++n) {
+        std::wstring const base(n, L'ж');
+        for (std::size_t at = 0; at < n; ++at) {
+            std::wstring name = base;
+            name[at] = L'k';
+            names.push_back(name);
+        }
+        names.push_back(base);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::wstring const& name = round == 0 ? names[i] : names[names.size() - 1 - i];
+            storage& child = root.put_child(name);
+            child.set_value(name + L"=" + std::to_wstring(i));
+            child.put_child(names[i % names.size()]).set_value(std::to_wstring(round));
+        }
+    storage const read = from_xml(to_xml(root));
+    EXPECT_TRUE(trees_alike(read, root));
+}
+
 // Pictures are kept as read until their text is asked for: every length reaches the unit whole,
 // through a copy and a move as well, and the root keeps its own value.
 TEST(Xml, BytesReadBackWhateverTheirLength)
