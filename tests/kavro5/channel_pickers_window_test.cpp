@@ -32,15 +32,6 @@ constexpr int PICKER_HEADER = 5000;
 class channel_pickers_window_test : public russian_window_fixture
 {
 protected:
-    void open_largest()
-    {
-        open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
-        ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-        window->resize(1024, 768);
-        window->show();
-        QApplication::processEvents();
-    }
-
     QTabWidget* tabs() const { return window->tab_widget(); }
 
     // Every enabled tab shown once, in order: every page made and shown the device.
@@ -84,16 +75,17 @@ protected:
         return found;
     }
 
-    // "Физические каналы" with the input's form shown.
-    QWidget* input_form(QString const& channel)
+    // The input's name typed over on "Физические каналы" and stored by choosing another channel.
+    void rename_input(QString const& channel, QString const& name, QString const& next)
     {
-        QWidget* page = enter_tab(QStringLiteral("Физические каналы"));
-        if (!page)
-            return nullptr;
-        click_tree_item(page, channel);
-        auto* form = page->findChild<QWidget*>(QStringLiteral("inputs_editor"));
-        EXPECT_TRUE(form && form->isVisible());
-        return form;
+        QWidget* form = input_form(channel);
+        ASSERT_NE(form, nullptr);
+        QLineEdit* line = name_line(form);
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, name);
+        click_tree_item(tabs()->currentWidget(), next);
     }
 
     // The pickers of every page as the user meets them: each page shown, the groups of each kind of the
@@ -214,14 +206,7 @@ TEST_F(channel_pickers_window_test, a_channel_renamed_shows_in_every_picker_of_e
     visit_all();
     std::vector<channel_entry> const before = entries_of_channel(QStringLiteral("AI03.01"));
     ASSERT_GE(before.size(), 10u);
-    QWidget* form = input_form(QStringLiteral("AI03.01"));
-    ASSERT_NE(form, nullptr);
-    QLineEdit* line = name_line(form);
-    ASSERT_NE(line, nullptr);
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClicks(line, QStringLiteral("Nasos 1"));
-    click_tree_item(tabs()->currentWidget(), QStringLiteral("AI03.02"));
+    ASSERT_NO_FATAL_FAILURE(rename_input(QStringLiteral("AI03.01"), QStringLiteral("Nasos 1"), QStringLiteral("AI03.02")));
 
     std::vector<channel_entry> const after = entries_of_channel(QStringLiteral("AI03.01"));
     EXPECT_EQ(after.size(), before.size());
@@ -308,14 +293,7 @@ TEST_F(channel_pickers_window_test, no_visit_fills_a_list_again)
     EXPECT_EQ(refilled, 0) << where.join(QLatin1Char('\n')).toStdString();
 
     // A channel renamed and stored, then every page visited.
-    QWidget* form = input_form(QStringLiteral("AI03.01"));
-    ASSERT_NE(form, nullptr);
-    QLineEdit* line = name_line(form);
-    ASSERT_NE(line, nullptr);
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClicks(line, QStringLiteral("Nasos 1"));
-    click_tree_item(tabs()->currentWidget(), QStringLiteral("AI03.02"));
+    ASSERT_NO_FATAL_FAILURE(rename_input(QStringLiteral("AI03.01"), QStringLiteral("Nasos 1"), QStringLiteral("AI03.02")));
     visit_all();
     EXPECT_EQ(refilled, 0) << where.join(QLatin1Char('\n')).toStdString();
 }

@@ -183,12 +183,10 @@ QTreeWidgetItem* row_at(QTreeWidget* tree, QStringList const& names)
 class decimal_point_pages_test : public russian_window_fixture
 {
 protected:
-    void open_largest()
+    // The largest configuration in the active window.
+    void open_active()
     {
-        open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
-        ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-        window->resize(1024, 768);
-        window->show();
+        ASSERT_NO_FATAL_FAILURE(open_largest());
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
@@ -459,7 +457,7 @@ std::vector<std::function<QString()>> item_choices(QWidget* page)
 
 TEST_F(decimal_point_pages_test, fractional_fields_store_a_number_typed_with_either_point_whole_ones_refuse_it)
 {
-    ASSERT_NO_FATAL_FAILURE(open_largest());
+    ASSERT_NO_FATAL_FAILURE(open_active());
     std::vector<number_field> all;
     for_each_page([&](QWidget* page, QString const& caption) {
         auto const choices = item_choices(page);
@@ -524,7 +522,7 @@ void hide_range_note()
 // to the value stored, with a note naming the range, and never reaches the configuration.
 TEST_F(decimal_point_pages_test, a_field_whose_range_starts_above_zero_takes_a_value_key_by_key_and_puts_back_one_out_of_it)
 {
-    ASSERT_NO_FATAL_FAILURE(open_largest());
+    ASSERT_NO_FATAL_FAILURE(open_active());
     QTabWidget* tabs = window->tab_widget();
     int regulators = -1;
     for (int i = 0; i < tabs->count(); ++i)
@@ -721,7 +719,7 @@ struct met_field
 // that cannot take it says so and keeps what it had. Nothing turns into 0 or loses its point.
 TEST_F(decimal_point_pages_test, every_line_field_in_every_mode_keeps_a_number_typed_with_either_point)
 {
-    ASSERT_NO_FATAL_FAILURE(open_largest());
+    ASSERT_NO_FATAL_FAILURE(open_active());
     int checked = 0;
     std::set<QString> numbers_met;
     for_each_page([&](QWidget* page, QString const& caption) {

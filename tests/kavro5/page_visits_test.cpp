@@ -23,16 +23,6 @@ class page_visits_test : public window_fixture
 protected:
     QByteArray module_dir() const override { return QByteArray(KAVRO5_DEVICES_DIR); }
 
-    // The largest configuration in the window, shown at 1024 x 768.
-    void open_largest()
-    {
-        open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
-        ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-        window->resize(1024, 768);
-        window->show();
-        QApplication::processEvents();
-    }
-
     // Every tab clicked once, in order, each shown and painted.
     void round(QTabWidget* tabs)
     {

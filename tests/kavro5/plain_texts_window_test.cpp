@@ -110,24 +110,6 @@ protected:
         return tabs->tabText(tabs->currentIndex());
     }
 
-    // The tab clicked, or reached by the keyboard where the bar has scrolled it out of its view.
-    QWidget* enter(QString const& caption)
-    {
-        QTabWidget* tabs = window->tab_widget();
-        QTabBar* bar = tabs->tabBar();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) != caption)
-                continue;
-            if (bar->rect().contains(bar->tabRect(i)))
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-            else
-                tabs->setCurrentIndex(i);
-            EXPECT_EQ(tabs->currentIndex(), i);
-            return tabs->widget(i);
-        }
-        ADD_FAILURE() << caption.toStdString();
-        return nullptr;
-    }
 
     QString status(char const* name) const
     {
@@ -221,7 +203,7 @@ TEST_F(plain_texts_window, the_mac_address_advice_is_typed_as_it_reads_and_store
               QStringList{QStringLiteral("Настройки связи: Недопустимый первый байт MAC-адреса. Попробуйте ") + advice});
 
     // The advice typed into the field as it reads, dashes and all.
-    QWidget* page = enter(QStringLiteral("Настройки связи"));
+    QWidget* page = enter_tab(QStringLiteral("Настройки связи"));
     ASSERT_NE(page, nullptr);
     auto* mac = page->findChild<QLineEdit*>(QStringLiteral("mac"));
     ASSERT_NE(mac, nullptr);
@@ -258,7 +240,7 @@ TEST_F(plain_texts_window, a_file_of_the_older_mac_form_opens_and_is_saved_in_th
 
     open_window({QStringLiteral("kavro5"), file});
     ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-    QWidget* page = enter(QStringLiteral("Настройки связи"));
+    QWidget* page = enter_tab(QStringLiteral("Настройки связи"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("mac"))->displayText(), QStringLiteral("02-1A-0B-30-40-05"));
     QString const saved = path(QStringLiteral("saved.kvr5"));
@@ -339,10 +321,10 @@ TEST_F(plain_texts_window, the_scheme_page_shows_its_memory_with_the_decimal_com
     rigs.rig[2].hoz = attribute_type_definition::value_type::view;
     ASSERT_NO_FATAL_FAILURE(open(plant));
 
-    ASSERT_NE(enter(QStringLiteral("Мнемосхемы")), nullptr);
+    ASSERT_NE(enter_tab(QStringLiteral("Мнемосхемы")), nullptr);
     EXPECT_EQ(status("msch_size"), QStringLiteral("Подложки: 0,6 из 2048 Кбайт"));
 
-    QWidget* page = enter(QStringLiteral("Хозучет"));
+    QWidget* page = enter_tab(QStringLiteral("Хозучет"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("rigs"))->text(),
               QStringLiteral("Просмотр: Пользователь 1 - Оператор; Пользователь 3"));
@@ -360,17 +342,7 @@ TEST_F(plain_texts_window, the_findings_of_the_largest_configuration_with_broken
     full.stat()[0].chan = channel();
     full.stat()[1].chan = channel(1400);
     full.ifaces().states()[0][0] = 2000;
-    // The calculated and external channels, commands, stages and regulators gone.
-    s11n::storage whole(nullptr, L"kavro", L"");
-    full.save(whole);
-    s11n::storage broken(nullptr, L"kavro", L"");
-    for (s11n::storage const& node : whole) {
-        static std::set<std::wstring> const gone = {L"calcs", L"extern_chans", L"commands", L"cycle", L"regulators"};
-        if (!gone.count(node.name()))
-            broken.put_child(node.name()) = node;
-    }
-    orven47 reloaded;
-    reloaded.load(broken);
+    orven47 const reloaded = without_referenced_lists(full);
     ASSERT_NO_FATAL_FAILURE(open(reloaded));
 
     QStringList const found = findings_of({QString()});

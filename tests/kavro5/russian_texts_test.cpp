@@ -230,18 +230,7 @@ TEST_F(russian_texts_test, the_findings_of_the_largest_configuration_with_its_re
     rigs.rig[5].enabled = false;
     rigs.auto_logon_user = 6;
 
-    // The calculated and external channels, commands, stages and regulators gone: every reference to
-    // them is broken.
-    s11n::storage whole(nullptr, L"kavro", L"");
-    dev.save(whole);
-    s11n::storage broken(nullptr, L"kavro", L"");
-    for (s11n::storage const& node : whole) {
-        static std::set<std::wstring> const gone = {L"calcs", L"extern_chans", L"commands", L"cycle", L"regulators"};
-        if (!gone.count(node.name()))
-            broken.put_child(node.name()) = node;
-    }
-    orven47 reloaded;
-    reloaded.load(broken);
+    orven47 reloaded = without_referenced_lists(dev);
     open_config(reloaded, QStringLiteral("broken.kvr5"));
     EXPECT_GT(validate_and_read(), 0);
     EXPECT_TRUE(english.empty()) << report();

@@ -26,5 +26,17 @@ protected:
         russian.reset();
     }
 
+    // "Физические каналы" with the input's form shown.
+    QWidget* input_form(QString const& channel)
+    {
+        QWidget* page = enter_tab(QStringLiteral("Физические каналы"));
+        if (!page)
+            return nullptr;
+        click_tree_item(page, channel);
+        auto* form = page->findChild<QWidget*>(QStringLiteral("inputs_editor"));
+        EXPECT_TRUE(form && form->isVisible());
+        return form;
+    }
+
     std::unique_ptr<russian_translation> russian;
 };

@@ -56,25 +56,6 @@ protected:
 
     orven47& dev() { return dynamic_cast<orven47&>(*window->current_device()); }
 
-    // The tab clicked, or reached by the keyboard where the bar has scrolled it out of its view.
-    QWidget* enter(QString const& caption)
-    {
-        QTabWidget* tabs = window->tab_widget();
-        QTabBar* bar = tabs->tabBar();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) != caption)
-                continue;
-            if (bar->rect().contains(bar->tabRect(i)))
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-            else
-                tabs->setCurrentIndex(i);
-            EXPECT_EQ(tabs->currentIndex(), i);
-            return tabs->widget(i);
-        }
-        ADD_FAILURE() << caption.toStdString();
-        return nullptr;
-    }
-
     // The first table of the slot page, and the combo of its cell, opened by a click.
     static QTableWidget* first_table(QWidget* page) { return page->findChild<QTableWidget*>(QStringLiteral("table1")); }
     static QComboBox* open_cell(QWidget* page, int row)
@@ -112,16 +93,6 @@ protected:
     }
 
     // On "Физические каналы", the input's name typed over, or its "Активен" clicked.
-    QWidget* input_form(QString const& channel)
-    {
-        QWidget* page = enter(QStringLiteral("Физические каналы"));
-        if (!page)
-            return nullptr;
-        click_tree_item(page, channel);
-        auto* form = page->findChild<QWidget*>(QStringLiteral("inputs_editor"));
-        EXPECT_TRUE(form && form->isVisible());
-        return form;
-    }
     static void type_name(QWidget* form, QString const& name)
     {
         QLineEdit* line = name_line(form);
@@ -154,13 +125,13 @@ TEST_F(slot_pages_window, the_lists_show_channels_renamed_or_switched_elsewhere_
     std::vector<unsigned> const ups = slot_refs(dev().ups());
 
     // Both pages shown once, each with its first cell open.
-    QWidget* up_page = enter(UPS);
+    QWidget* up_page = enter_tab(UPS);
     QComboBox* up_cell = open_cell(up_page, 0);
     ASSERT_NE(up_cell, nullptr);
     QAbstractItemModel const* up_list = up_cell->model();
     int const entries = up_list->rowCount();
     EXPECT_EQ(cell_text(up_page, 0), QStringLiteral("   AI01.01 - Т подачи"));
-    QWidget* net_page = enter(NETS);
+    QWidget* net_page = enter_tab(NETS);
     QComboBox* net_cell = open_cell(net_page, 0);
     ASSERT_NE(net_cell, nullptr);
     QAbstractItemModel const* net_list = net_cell->model();
@@ -169,7 +140,7 @@ TEST_F(slot_pages_window, the_lists_show_channels_renamed_or_switched_elsewhere_
     // Renamed and switched off on "Физические каналы", renamed on "Внешние каналы".
     ASSERT_NO_FATAL_FAILURE(rename_input(QStringLiteral("AI01.01"), QStringLiteral("Kotel")));
     ASSERT_NO_FATAL_FAILURE(switch_input(QStringLiteral("AI01.02")));
-    QWidget* externs = enter(QStringLiteral("Внешние каналы"));
+    QWidget* externs = enter_tab(QStringLiteral("Внешние каналы"));
     ASSERT_NE(externs, nullptr);
     ASSERT_EQ(externs->findChild<QListWidget*>()->currentRow(), 0);
     EXPECT_FALSE(entry_of(net_list, EXT_001).bold);
@@ -178,7 +149,7 @@ TEST_F(slot_pages_window, the_lists_show_channels_renamed_or_switched_elsewhere_
 
     for (QString const& caption : {UPS, NETS}) {
         SCOPED_TRACE(caption.toStdString());
-        QWidget* page = enter(caption);
+        QWidget* page = enter_tab(caption);
         QAbstractItemModel const* list = caption == UPS ? up_list : net_list;
         // The same list, its entries as the channels are now, and the cells showing them.
         QComboBox* open = open_in_first(page);
@@ -199,7 +170,7 @@ TEST_F(slot_pages_window, the_lists_show_channels_renamed_or_switched_elsewhere_
     // it; "Сетевые параметры" keeps the list it has.
     trigger("hide_disabled");
     ASSERT_TRUE(action("hide_disabled")->isChecked());
-    up_page = enter(UPS);
+    up_page = enter_tab(UPS);
     up_cell = open_cell(up_page, 0);
     ASSERT_NE(up_cell, nullptr);
     EXPECT_NE(up_cell->model(), up_list);
@@ -211,7 +182,7 @@ TEST_F(slot_pages_window, the_lists_show_channels_renamed_or_switched_elsewhere_
     // is open there, and the cell keeps it.
     ASSERT_NO_FATAL_FAILURE(switch_input(QStringLiteral("AI01.02")));
     ASSERT_NO_FATAL_FAILURE(switch_input(QStringLiteral("AI01.01")));
-    up_page = enter(UPS);
+    up_page = enter_tab(UPS);
     QTableWidget* table = first_table(up_page);
     QComboBox* open = open_in_first(up_page);
     ASSERT_NE(open, nullptr) << "the cell open before is open again";
@@ -222,14 +193,14 @@ TEST_F(slot_pages_window, the_lists_show_channels_renamed_or_switched_elsewhere_
     EXPECT_EQ(open->currentData().toInt(), AI01_01);
     EXPECT_EQ(table->item(0, 0)->data(Qt::UserRole).toInt(), AI01_01);
     EXPECT_EQ(cell_text(up_page, 1), QStringLiteral("   AI01.02 - Т обратки"));
-    net_page = enter(NETS);
+    net_page = enter_tab(NETS);
     ASSERT_NE(open_in_first(net_page), nullptr);
     EXPECT_EQ(open_in_first(net_page)->model(), net_list);
     EXPECT_TRUE(entry_of(net_list, AI01_01).offered);
     EXPECT_FALSE(entry_of(net_list, AI01_01).bold);
 
     // Looking stored nothing: both lists hold the channels they held.
-    enter(QStringLiteral("Модификация"));
+    enter_tab(QStringLiteral("Модификация"));
     EXPECT_EQ(slot_refs(dev().nets()), nets);
     EXPECT_EQ(slot_refs(dev().ups()), ups);
 }

@@ -423,8 +423,9 @@ TEST_F(unsaved_changes_test, new_open_and_quit_after_typing_with_every_page_buil
         boxes.clear();
         EXPECT_EQ(asked, QStringList{SAVE_QUESTION});
         ASSERT_EQ(window.isNull(), !window_stays);
-        if (window)
+        if (window) {
             EXPECT_EQ(window->current_file(), qstrcmp(command, "new") == 0 ? QString() : file);
+        }
         EXPECT_EQ(read_file(file), saved);
         if (window) {
             // The pages of the configuration that took their place are built and given up as well.

@@ -255,13 +255,26 @@ void window_fixture::trigger(char const* name)
     });
 }
 
+void window_fixture::open_largest()
+{
+    open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+    ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    window->resize(1024, 768);
+    window->show();
+    QApplication::processEvents();
+}
+
 QWidget* window_fixture::enter_tab(QString const& caption)
 {
     QTabWidget* tabs = window->tab_widget();
     for (int i = 0; i < tabs->count(); ++i) {
         if (tabs->tabText(i) == caption) {
+            // A tab the bar has scrolled out of its view is reached as the keyboard reaches it.
             QTabBar* bar = tabs->tabBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            if (bar->rect().contains(bar->tabRect(i)))
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            else
+                tabs->setCurrentIndex(i);
             EXPECT_EQ(tabs->currentIndex(), i);
             return tabs->widget(i);
         }

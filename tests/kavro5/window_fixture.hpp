@@ -113,11 +113,13 @@ protected:
     void TearDown() override;
 
     main_window* open_window(QStringList const& arguments = {QStringLiteral("kavro5")});
+    // The window opened on the largest configuration's file, shown at 1024 x 768.
+    void open_largest();
     // Triggers the window's action as a menu click does, a failure shown as the application shows it.
     void trigger(char const* action);
     QAction* action(char const* name) const;
-    // The tab of the window with this caption made current by a click on it; null, with a failure,
-    // when there is none.
+    // The tab of the window with this caption made current by a click on it (or, where the bar has
+    // scrolled it out of its view, as the keyboard reaches it); null, with a failure, when there is none.
     QWidget* enter_tab(QString const& caption);
     QLineEdit* text_edit() const;
     // Types into the page: the configuration is then modified.

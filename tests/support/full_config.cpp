@@ -16,6 +16,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -402,4 +403,18 @@ orven47 full_config(bool comments)
     fill_regulators(dev, comments);
     fill_lists(dev, comments);
     return dev;
+}
+
+orven47 without_referenced_lists(orven47 const& dev)
+{
+    s11n::storage whole(nullptr, L"kavro", L"");
+    dev.save(whole);
+    s11n::storage broken(nullptr, L"kavro", L"");
+    static std::set<std::wstring> const gone = {L"calcs", L"extern_chans", L"commands", L"cycle", L"regulators"};
+    for (s11n::storage const& node : whole)
+        if (!gone.count(node.name()))
+            broken.put_child(node.name()) = node;
+    orven47 reloaded;
+    reloaded.load(broken);
+    return reloaded;
 }

@@ -12,3 +12,7 @@
 // With comments unset, what only configuration files keep (comments, descriptions, the editors'
 // choices) stays at its default, so that what a controller or a data file gives back equals it.
 orven47 full_config(bool comments = true);
+
+// The configuration as a file without its calculated and external channels, commands, stages and
+// regulators opens: every reference to them broken.
+orven47 without_referenced_lists(orven47 const& dev);
