@@ -1,6 +1,7 @@
 // Going through the device editor's pages again and again, as a user does through a working day, with
 // the largest configuration open in the window: once every page has been shown, a visit keeps nothing.
 
+#include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -149,6 +151,53 @@ TEST_F(page_visits_test, pages_built_ahead_are_shown_as_made_after_the_first_pai
     EXPECT_GE(visit_and_count_restyled(window->tab_widget()), 8);
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(boxes.empty());
+}
+
+// Each tab's page as its visit shows it once settled, the tabs visited in order, the text cursors steady.
+// A page made by the visit itself lays itself out over two turns of the event loop.
+std::vector<QImage> visited_pages(QTabWidget* tabs)
+{
+    std::vector<QImage> shown;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        shown.push_back(tabs->currentWidget()->grab().toImage());
+    }
+    return shown;
+}
+
+// A page made ahead while the window was idle shows at its visit the image of the same page made by the
+// visit itself: every page, pixel for pixel, with the largest configuration and the Russian texts.
+TEST_F(page_visits_test, a_page_made_ahead_shows_what_the_same_page_made_by_its_visit_shows)
+{
+    russian_translation const russian;
+    ASSERT_TRUE(russian.loaded());
+    int const flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    ASSERT_NO_FATAL_FAILURE(open_largest());
+    std::vector<QImage> const made_by_visit = visited_pages(window->tab_widget());
+    ASSERT_TRUE(close_window());
+
+    allow_building_ahead();
+    ASSERT_NO_FATAL_FAILURE(open_largest());
+    ASSERT_TRUE(pages_built_ahead());
+    QTabWidget* const tabs = window->tab_widget();
+    std::vector<QImage> const made_ahead = visited_pages(tabs);
+    QApplication::setCursorFlashTime(flash);
+
+    ASSERT_EQ(made_ahead.size(), made_by_visit.size());
+    ASSERT_GE(made_ahead.size(), 18u);
+    for (std::size_t i = 0; i < made_ahead.size(); ++i) {
+        QImage const& ahead = made_ahead[i];
+        QImage const& visit = made_by_visit[i];
+        ASSERT_EQ(ahead.size(), visit.size()) << tabs->tabText(static_cast<int>(i)).toStdString();
+        int differ = 0;
+        for (int y = 0; y < ahead.height(); ++y)
+            for (int x = 0; x < ahead.width(); ++x)
+                differ += ahead.pixel(x, y) != visit.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differ, 0) << tabs->tabText(static_cast<int>(i)).toStdString() << ": pixels that differ";
+    }
 }
 
 // A new configuration, and a file opened, while the pages of the one before are being built ahead: the
