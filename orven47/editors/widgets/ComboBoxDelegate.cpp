@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 
+#include <optional>
+
 ComboBoxDelegate::ComboBoxDelegate(filler f, QObject* parent)
     : QStyledItemDelegate(parent)
     , fill(std::move(f))
@@ -32,11 +34,15 @@ void ComboBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index) 
     // A value the entries lack (an inactive output, a command not enabled) is offered as the cell shows
     // it: opening the editor and leaving it must not change the cell.
     if (found < 0 && value.isValid()) {
-        if (auto* view = qobject_cast<picker_view*>(combo->model()))
-            view->add_kept(index.data(Qt::EditRole).toString(), value.toInt());
-        else
+        // A picker's entries hold numbers: a cell whose value is none offers no entry for it.
+        auto* const view = qobject_cast<picker_view*>(combo->model());
+        std::optional<int> const number = view ? picker_value(value) : std::nullopt;
+        if (number)
+            view->add_kept(index.data(Qt::EditRole).toString(), *number);
+        else if (!view)
             combo->addItem(index.data(Qt::EditRole).toString(), value);
-        found = combo->count() - 1;
+        if (number || !view)
+            found = combo->count() - 1;
     }
     if (found >= 0)
         combo->setCurrentIndex(found);

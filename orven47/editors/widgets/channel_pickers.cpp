@@ -114,10 +114,19 @@ void append_item(QComboBox* combo, std::wstring const& text, int value, bool act
 
 bool is_header(QComboBox const* combo, int index)
 {
-    return combo->itemData(index, VALUE_ROLE).toInt() == PICKER_HEADER;
+    return picker_value(combo->itemData(index, VALUE_ROLE)) == PICKER_HEADER;
 }
 
 } // namespace
+
+std::optional<int> picker_value(QVariant const& value)
+{
+    bool ok = false;
+    int const number = value.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
 
 void add_combo_item(QComboBox* combo, std::wstring const& text, int value, bool active, bool logical)
 {
@@ -466,7 +475,7 @@ Qt::ItemFlags picker_view::flags(QModelIndex const& index) const
         return kept[static_cast<std::size_t>(-1 - refs[static_cast<std::size_t>(index.row())].part)].selectable
             ? Qt::ItemIsSelectable | Qt::ItemIsEnabled
             : Qt::ItemIsSelectable;
-    return data(index, VALUE_ROLE).toInt() == PICKER_HEADER
+    return picker_value(data(index, VALUE_ROLE)) == PICKER_HEADER
         ? Qt::ItemIsSelectable
         : Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
@@ -490,8 +499,7 @@ int picker_view::find(int value) const
     for (int row = 0; row < static_cast<int>(refs.size()); ++row) {
         if (is_kept(row))
             continue;
-        QVariant const v = data(index(row), VALUE_ROLE);
-        if (v.toInt() == value && v.toInt() != PICKER_HEADER)
+        if (value != PICKER_HEADER && picker_value(data(index(row), VALUE_ROLE)) == value)
             return row;
     }
     return -1;
@@ -537,14 +545,14 @@ void picker_view::remove_run(int first, int last)
     if (current >= first && current <= last) {
         ref& at = refs[static_cast<std::size_t>(current)];
         if (!at.is_kept()) {
-            QVariant const value = data(index(current), VALUE_ROLE);
+            std::optional<int> const value = picker_value(data(index(current), VALUE_ROLE));
             picker_offer::part const& part = offer.parts[static_cast<std::size_t>(at.part)];
-            if (value.toInt() != PICKER_HEADER) {
+            if (value && *value != PICKER_HEADER) {
                 // As set_chan_combo shows a stored channel: by its designation; a unit of a list valued by
                 // its index by its fixed name.
                 std::wstring const name = part.is_section && part.by_index ? source->at(at.pos).name
-                                                                            : channel(value.toInt() - part.base).global_name();
-                kept.push_back({editor_to_qstr(INDENT + name), value.toInt(), true});
+                                                                            : channel(*value - part.base).global_name();
+                kept.push_back({editor_to_qstr(INDENT + name), *value, true});
                 at.part = -static_cast<int>(kept.size());
                 emit dataChanged(index(current), index(current));
             }
@@ -816,7 +824,7 @@ void set_kept_combo(QWidget* widget, int value, std::wstring const& text)
         if (combo->itemData(i, PLACEHOLDER_ROLE).toBool())
             combo->removeItem(i);
     for (int i = 0; i < combo->count(); ++i) {
-        if (!is_header(combo, i) && combo->itemData(i, VALUE_ROLE).toInt() == value) {
+        if (!is_header(combo, i) && picker_value(combo->itemData(i, VALUE_ROLE)) == value) {
             combo->setCurrentIndex(i);
             return;
         }
@@ -831,9 +839,9 @@ int get_chan_combo(QWidget const* widget)
     auto const* combo = static_cast<QComboBox const*>(widget);
     int const index = combo->currentIndex();
     if (index >= 0 && !is_header(combo, index))
-        return combo->itemData(index, VALUE_ROLE).toInt();
-    QVariant const stored = combo->property(STORED_VALUE);
-    return stored.isValid() ? stored.toInt() : channel::INVALID;
+        if (std::optional<int> const value = picker_value(combo->itemData(index, VALUE_ROLE)))
+            return *value;
+    return picker_value(combo->property(STORED_VALUE)).value_or(channel::INVALID);
 }
 
 int designation_width(QComboBox const* combo)

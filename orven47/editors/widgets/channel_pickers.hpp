@@ -5,10 +5,12 @@
 #include <QAbstractListModel>
 #include <QFont>
 #include <QPointer>
+#include <QVariant>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ class regulator;
 
 // The value of a section header; no channel ever has it.
 constexpr int PICKER_HEADER = 5000;
+
+// An entry's value (role 256) as a number; none for an entry that holds no number, which no page may
+// take for channel 0.
+std::optional<int> picker_value(QVariant const& value);
 
 // "   " + text, with the value and flags of the item convention, appended to a combo of its own entries.
 void add_combo_item(QComboBox* combo, std::wstring const& text, int value, bool active, bool logical);

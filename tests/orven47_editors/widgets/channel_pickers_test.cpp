@@ -286,6 +286,25 @@ TEST_F(channel_pickers_test, a_header_left_current_by_a_refill_never_reads_as_a_
     EXPECT_NE(fresh.currentIndex(), 0);
 }
 
+// An entry whose value is no number (a combo filled by other code) is no channel: it reads as none, never
+// as channel 0, and a stored value is not found among such entries.
+TEST_F(channel_pickers_test, an_entry_without_a_number_reads_as_no_channel)
+{
+    EXPECT_EQ(picker_value(QVariant()), std::nullopt);
+    EXPECT_EQ(picker_value(QVariant(QStringLiteral("AI01.01"))), std::nullopt);
+    EXPECT_EQ(picker_value(QVariant(QStringLiteral("7"))), 7);
+    EXPECT_EQ(picker_value(QVariant(0)), 0);
+
+    QComboBox plain;
+    plain.addItem(QStringLiteral("нет"));
+    plain.addItem(QStringLiteral("AI01.01"), QStringLiteral("AI01.01"));
+    plain.setCurrentIndex(1);
+    EXPECT_EQ(get_chan_combo(&plain), -1);
+    set_chan_combo(&plain, 0, 0);
+    EXPECT_EQ(get_chan_combo(&plain), 0);
+    EXPECT_EQ(plain.count(), 3);
+}
+
 // The device's changes reach a picker through the channel list as rows changed, taken in or left out,
 // never as a list filled anew: a rename changes the entry in place; a channel switched off while inactive
 // channels are hidden leaves the pickers that offer active channels only, unless a picker shows it, where
