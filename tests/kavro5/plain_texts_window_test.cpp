@@ -8,6 +8,7 @@
 
 #include "sim/orven_sim.hpp"
 #include "sim/sim_connection.hpp"
+#include "support/bus_protocol.hpp"
 #include "support/full_config.hpp"
 #include "support/picture_bomb.hpp"
 
@@ -162,11 +163,7 @@ TEST_F(plain_texts_window, a_network_parameter_finding_while_the_lower_level_spe
 {
     orven47 plant;
     plant.nets()[1].set_value(AI01_03);
-    network_settings net = plant.net();
-    protocol::params master = net.master();
-    master.set_type(protocol_type_definition::modbus);
-    net.set_master(master);
-    plant.set_net(net);
+    set_bus_protocol(plant, protocol_type_definition::modbus);
     ASSERT_NO_FATAL_FAILURE(open(plant));
 
     QString const finding = QStringLiteral(

@@ -19,6 +19,8 @@
 #include "common/device.hpp"
 #include "uishared/shared_flags.hpp"
 
+#include "support/bus_protocol.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -1075,11 +1077,7 @@ TEST(device_editor, the_network_parameters_tab_is_off_while_the_bus_speaks_modbu
 {
     for (auto const type : {protocol_type_definition::orvbus, protocol_type_definition::modbus}) {
         orven47 dev;
-        network_settings net = dev.net();
-        protocol::params bus = net.master();
-        bus.set_type(type);
-        net.set_master(bus);
-        dev.set_net(net);
+        set_bus_protocol(dev, type);
         QTabWidget tabs;
         page_log log;
         device_editor ed(dev, &tabs,

@@ -240,13 +240,16 @@ TEST_P(device_navigation, a_record_of_every_kind_leads_to_its_item_over_an_edit_
 
 INSTANTIATE_TEST_SUITE_P(each_page_current, device_navigation, ::testing::Range(0, PAGES));
 
+// The configurations of the page tests.
+char const* const PAGE_CONFIGS[] = {"calcs.kvr5", "channels.kvr5", "commands.kvr5", "externs.kvr5", "ifaces.kvr5",
+                                    "inputs.kvr5", "network.kvr5", "outputs.kvr5", "pickers.kvr5", "regulators.kvr5",
+                                    "schemes.kvr5", "stat_tables_rights.kvr5", "trends.kvr5"};
+
 TEST(device_navigation_places, every_record_the_validation_of_the_page_configurations_gives_names_a_unit_with_a_place)
 {
     // The configurations of the page tests between them give records of most kinds of unit.
     std::set<std::string> kinds;
-    for (char const* file : {"calcs.kvr5", "channels.kvr5", "commands.kvr5", "externs.kvr5", "ifaces.kvr5",
-                             "inputs.kvr5", "network.kvr5", "outputs.kvr5", "pickers.kvr5", "regulators.kvr5",
-                             "schemes.kvr5", "stat_tables_rights.kvr5", "trends.kvr5"}) {
+    for (char const* file : PAGE_CONFIGS) {
         SCOPED_TRACE(file);
         std::unique_ptr<orven47> const dev = load_config(file);
         validator v(*dev);
@@ -267,9 +270,7 @@ TEST(device_navigation_places, every_record_the_validation_of_the_page_configura
 // reference both lists held was listed twice as one network parameter's.
 TEST(device_navigation_places, no_two_records_of_the_page_configurations_read_alike)
 {
-    for (char const* file : {"calcs.kvr5", "channels.kvr5", "commands.kvr5", "externs.kvr5", "ifaces.kvr5",
-                             "inputs.kvr5", "network.kvr5", "outputs.kvr5", "pickers.kvr5", "regulators.kvr5",
-                             "schemes.kvr5", "stat_tables_rights.kvr5", "trends.kvr5"}) {
+    for (char const* file : PAGE_CONFIGS) {
         SCOPED_TRACE(file);
         std::unique_ptr<orven47> const dev = load_config(file);
         validator v(*dev);

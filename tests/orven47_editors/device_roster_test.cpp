@@ -9,6 +9,7 @@
 #include "orven47/editors/channels/hards_editor.hpp"
 #include "orven47/model/comm/network_settings.hpp"
 #include "orven47/model/orven47.hpp"
+#include "support/bus_protocol.hpp"
 #include "support/full_config.hpp"
 
 #include "common/storage.hpp"
@@ -155,11 +156,7 @@ TEST_F(device_roster, looking_through_every_page_of_the_largest_configuration_ch
 TEST_F(device_roster, the_network_parameters_tab_is_off_while_the_bus_speaks_modbus)
 {
     orven47 configuration;
-    network_settings net = configuration.net();
-    protocol::params bus = net.master();
-    bus.set_type(protocol_type_definition::modbus);
-    net.set_master(bus);
-    configuration.set_net(net);
+    set_bus_protocol(configuration, protocol_type_definition::modbus);
     open(std::move(configuration));
     ASSERT_EQ(tabs.tabText(ed->net_params_tab), QStringLiteral("Сетевые параметры"));
     EXPECT_FALSE(tabs.isTabEnabled(ed->net_params_tab));

@@ -17,6 +17,8 @@
 #include "common/validator.hpp"
 #include "uishared/progress_dlg.hpp"
 
+#include "support/bus_protocol.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -263,11 +265,7 @@ TEST_F(params_editor_test, another_modification_letter_shows_the_one_version_and
 
 TEST_F(params_editor_test, under_modbus_the_external_slots_are_disabled_and_still_read)
 {
-    network_settings net = dev->net();
-    protocol::params master = net.master();
-    master.set_type(protocol_type_definition::modbus);
-    net.set_master(master);
-    dev->set_net(net);
+    set_bus_protocol(*dev, protocol_type_definition::modbus);
     page.update();
 
     EXPECT_FALSE(page.findChild<QGroupBox*>(QStringLiteral("ext"))->isEnabled());

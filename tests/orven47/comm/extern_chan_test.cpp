@@ -6,6 +6,7 @@
 #include "orven47/model/comm/extern_chans.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "support/bus_protocol.hpp"
 #include "support/memory_protocol.hpp"
 #include "support/verify_failure.hpp"
 
@@ -633,11 +634,7 @@ TEST(extern_chan_validation, texts_and_causes)
          {{WARN, 3, L"Внешнее устройство 4 неактивно"}}},
         {"a device number beyond the devices is ORVBUS and not warned about",
          [](orven47& dev, extern_chan& c) {
-             network_settings net = dev.net();
-             protocol::params master = net.master();
-             master.set_type(ptype::modbus);
-             net.set_master(master);
-             dev.set_net(net);
+             set_bus_protocol(dev, ptype::modbus);
              c.modbus()->set_dsc(true);
              c.set_devnum(70);
              c.set_m(100);

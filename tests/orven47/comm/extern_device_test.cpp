@@ -4,6 +4,7 @@
 #include "orven47/model/comm/extern_devices.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "support/bus_protocol.hpp"
 #include "support/memory_protocol.hpp"
 #include "support/verify_failure.hpp"
 #include "support/test_device.hpp"
@@ -37,16 +38,6 @@ bytes packed(extern_device const& d)
     bytes r(extern_device::RECORD_SIZE, 0);
     d.pack(r.data(), extern_device::RECORD_SIZE);
     return r;
-}
-
-// A device whose bus master speaks the given protocol.
-void set_master(orven47& dev, ptype::value_type type)
-{
-    network_settings net = dev.net();
-    protocol::params master = net.master();
-    master.set_type(type);
-    net.set_master(master);
-    dev.set_net(net);
 }
 
 TEST(extern_device, records_byte_for_byte)
@@ -204,7 +195,7 @@ TEST(extern_device_validation, the_address_fits_the_protocol_the_device_is_reach
     for (address_case const& c : cases) {
         SCOPED_TRACE(c.what);
         orven47 dev;
-        set_master(dev, c.master);
+        set_bus_protocol(dev, c.master);
         extern_device& d = dev.ext_devs()[10];
         d.set_enabled(true);
         d.set_net_type(c.net_type);

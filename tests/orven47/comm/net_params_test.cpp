@@ -5,6 +5,7 @@
 #include "orven47/model/comm/up_params.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "support/bus_protocol.hpp"
 #include "support/memory_protocol.hpp"
 
 #include "common/storage.hpp"
@@ -166,11 +167,7 @@ TEST(net_params_validation, each_set_parameter_checks_its_channel)
 TEST(net_params_validation, a_finding_while_the_bus_runs_modbus_says_what_opens_the_page)
 {
     orven47 dev;
-    network_settings net = dev.net();
-    protocol::params master = net.master();
-    master.set_type(protocol_type_definition::modbus);
-    net.set_master(master);
-    dev.set_net(net);
+    set_bus_protocol(dev, protocol_type_definition::modbus);
     EXPECT_FALSE(net_params::in_use(dev));
     dev.nets()[1].set_value(channel::FIRST_STAGE + 1);
     dev.nets()[2].set_value(channel::END + 1);

@@ -15,6 +15,8 @@
 #include "common/protocol_params.hpp"
 #include "common/unicode.hpp"
 
+#include "support/bus_protocol.hpp"
+
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/address_v4.hpp>
@@ -788,11 +790,7 @@ TEST(device_exporter, external_channels_by_the_protocol_they_are_reached_with)
 TEST(device_exporter, an_external_channel_is_reported_by_its_type_as_its_page_shows_it)
 {
     orven47 dev;
-    network_settings net = dev.net();
-    protocol::params master = net.master();
-    master.set_type(protocol_type_definition::modbus);
-    net.set_master(master);
-    dev.set_net(net);
+    set_bus_protocol(dev, protocol_type_definition::modbus);
     // A discrete channel on the bus, now MODBUS, whose mapping still holds the analog flag an older
     // version left behind when the type was changed over ORVBUS.
     extern_chan& pump = dev.exts()[0];

@@ -17,6 +17,8 @@
 #include "common/validator.hpp"
 #include "uishared/widget_values.hpp"
 
+#include "support/bus_protocol.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -257,11 +259,7 @@ TEST_F(extern_chans_page, the_protocol_of_the_channels_device_chooses_the_settin
     pages->enter(PAGE);
     select(1);
     EXPECT_EQ(stack("protocol_settings"), 0);
-    network_settings net = pages->dev().net();
-    protocol::params master = net.master();
-    master.set_type(protocol_type_definition::modbus);
-    net.set_master(master);
-    pages->dev().set_net(net);
+    set_bus_protocol(pages->dev(), protocol_type_definition::modbus);
     pages->changed();
     pages->leave();
     pages->enter(PAGE);
