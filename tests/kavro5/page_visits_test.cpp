@@ -153,14 +153,15 @@ TEST_F(page_visits_test, pages_built_ahead_are_shown_as_made_after_the_first_pai
     EXPECT_TRUE(boxes.empty());
 }
 
-// Each tab's page as its visit shows it once settled, the tabs visited in order, the text cursors steady.
-// A page made by the visit itself lays itself out over two turns of the event loop.
+// Each tab's page as its visit shows it after one turn of the event loop, the tabs visited in order, the
+// text cursors steady: the first frame the user sees of it, which is to be its final layout already (a
+// page made by the visit once laid its form out for a name field of one line, the boxes above it
+// squeezed, until the next turn).
 std::vector<QImage> visited_pages(QTabWidget* tabs)
 {
     std::vector<QImage> shown;
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
-        QApplication::processEvents();
         QApplication::processEvents();
         shown.push_back(tabs->currentWidget()->grab().toImage());
     }

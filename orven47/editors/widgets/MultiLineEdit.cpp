@@ -134,6 +134,10 @@ void MultiLineEdit::set_lines(int n)
     }
     setFocusProxy(line(0));
     set_enabled_lines(n);
+    // The height it asks for changed with the count. A layout that took the old one already (a form sizes
+    // its fields as it is made) is told now: else it keeps the old height until the lines' own layout
+    // first runs, at the showing, and the form is laid out again a frame later.
+    updateGeometry();
 }
 
 void MultiLineEdit::set_enabled_lines(int n)

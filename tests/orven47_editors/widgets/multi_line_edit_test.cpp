@@ -10,9 +10,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -93,6 +96,43 @@ TEST(multi_line_edit, keeps_at_least_one_line_and_every_line_within_the_line_siz
     lines_first.set_lines(1);
     EXPECT_EQ(lines_first.findChildren<QLineEdit*>().size(), 1);
     EXPECT_EQ(lines_first.focusProxy(), lines_first.line(0));
+}
+
+// A form sizes its fields as it is made, and a name field is given its lines after that: shown, the form
+// lays the field out at the height of its lines within the turn of the event loop that shows it.
+TEST(multi_line_edit, a_new_line_count_reaches_the_form_before_its_first_showing)
+{
+    struct {
+        int made;
+        int lines;
+    } const cases[] = {{1, 2}, {1, 3}, {3, 1}};
+    for (auto const [made, lines] : cases) {
+        QWidget window;
+        auto* area = new QScrollArea(&window);
+        area->setWidgetResizable(true);
+        (new QVBoxLayout(&window))->addWidget(area);
+        auto* form = new QWidget;
+        auto* form_layout = new QVBoxLayout(form);
+        auto* group = new QGroupBox(QStringLiteral("Активен"), form);
+        form_layout->addWidget(group);
+        form_layout->addStretch();
+        auto* group_layout = new QVBoxLayout(group);
+        auto* row = new QHBoxLayout;
+        group_layout->addLayout(row);
+        auto* edit = new MultiLineEdit(group);
+        edit->set_lines(made);
+        row->addWidget(edit);
+        group_layout->addWidget(new QLineEdit(group));
+        area->setWidget(form);
+        window.resize(300, 400);
+        // The sizes the form's layouts take now, as a form asks its widgets for them while it is made.
+        (void)window.sizeHint();
+        edit->set_lines(lines);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(edit->height(), edit->line(0)->sizeHint().height() * lines) << lines;
+        EXPECT_EQ(edit->line(lines - 1)->geometry().bottom(), edit->height() - 1) << lines;
+    }
 }
 
 TEST(multi_line_edit, only_the_enabled_lines_take_part_in_the_text)
