@@ -104,7 +104,13 @@ std::vector<picker> pickers_of(QWidget* page, QString const& page_name, QString 
     for (QComboBox const* combo : page->findChildren<QComboBox*>()) {
         if (!is_picker(*combo))
             continue;
-        QString const width = QStringLiteral("%1/%2").arg(combo->sizeAdjustPolicy()).arg(combo->minimumContentsLength());
+        // The device's boxes sized by a length keep Qt's first-show policy, which never measures by a
+        // length, and tell their length as their minimum contents length: they are sized as under the
+        // policy of a length beside an icon's place, without the list that policy makes.
+        QComboBox::SizeAdjustPolicy sizing = combo->sizeAdjustPolicy();
+        if (sizing == QComboBox::AdjustToContentsOnFirstShow && combo->minimumContentsLength() > 0)
+            sizing = QComboBox::AdjustToMinimumContentsLengthWithIcon;
+        QString const width = QStringLiteral("%1/%2").arg(sizing).arg(combo->minimumContentsLength());
         found.push_back({page_name, state, path_of(combo, page), current_of(*combo), width, entries_of(*combo)});
     }
     return found;

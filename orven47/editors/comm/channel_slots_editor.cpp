@@ -4,6 +4,7 @@
 
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/combo_cell_delegate.hpp"
+#include "orven47/editors/widgets/sized_combo.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/channels/input.hpp"
 #include "orven47/model/channels/output.hpp"
@@ -241,10 +242,7 @@ void channel_slots_editor::build_form()
     set_tooltip(ui->default_2, L"Устанавливает значения сетевых\n\rпараметров по умолчанию");
     set_tooltip(ui->reset, L"Устанавливает всем сетевым параметрам значение «Нет».");
     for (QTableWidget* table : tables) {
-        auto* cells = new combo_cell_delegate(table, nullptr, [](QComboBox* combo) {
-            combo->setMinimumContentsLength(CELL_MIN_CHARS);
-            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        });
+        auto* cells = new combo_cell_delegate(table, nullptr, [](QComboBox* combo) { size_by_length(combo, CELL_MIN_CHARS); });
         table->setItemDelegateForColumn(0, cells);
         combo_cell_delegate::set_triggers(table);
         delegates.push_back(cells);

@@ -362,7 +362,7 @@ void regulators_editor::connect_reactions()
         set_combo(ui->out, 0, false);
         update_controls();
     });
-    for (QComboBox* combo : {ui->valve, ui->alg, ui->stop_chan, ui->valve_control, int_loop.chan, ext_loop.chan})
+    for (QComboBox* combo : std::initializer_list<QComboBox*>{ui->valve, ui->alg, ui->stop_chan, ui->valve_control, int_loop.chan, ext_loop.chan})
         connect(combo, qOverload<int>(&QComboBox::activated), this, rules);
     for (QAbstractButton* box : {static_cast<QAbstractButton*>(ui->is_restr_auto),
                                  static_cast<QAbstractButton*>(ui->ratio_is_restr_task),

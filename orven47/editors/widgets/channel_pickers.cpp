@@ -1,5 +1,6 @@
 #include "orven47/editors/widgets/channel_pickers.hpp"
 
+#include "orven47/editors/widgets/sized_combo.hpp"
 #include "orven47/editors/widgets/text_width.hpp"
 
 #include "orven47/model/logic/calc_input.hpp"
@@ -51,25 +52,37 @@ wchar_t const* const INDENT = L"   ";
 // to size it keeps that.
 constexpr auto SIZED_BY_LENGTH = QComboBox::AdjustToMinimumContentsLengthWithIcon;
 
+// A sized_combo given a length is sized by length as a box under that policy is.
+QComboBox::SizeAdjustPolicy sizing_of(QComboBox const* combo)
+{
+    auto const* sized = dynamic_cast<sized_combo const*>(combo);
+    return sized && sized->length() > 0 ? SIZED_BY_LENGTH : combo->sizeAdjustPolicy();
+}
+
 bool sized_by_entries(QComboBox const* combo)
 {
     // A box that is a window of its own is no field of a form: it holds a list other boxes show (a
     // page's hidden model of its cells' entries), and its own width is never seen.
     if (combo->isWindow())
         return false;
-    QComboBox::SizeAdjustPolicy const sizing = combo->sizeAdjustPolicy();
+    QComboBox::SizeAdjustPolicy const sizing = sizing_of(combo);
     return sizing == QComboBox::AdjustToContentsOnFirstShow
         || (sizing == SIZED_BY_LENGTH && combo->property(FITTED).toBool());
 }
 
 void fit_to_length(QComboBox* combo, int length)
 {
-    if (combo->sizeAdjustPolicy() != SIZED_BY_LENGTH) {
+    if (sizing_of(combo) != SIZED_BY_LENGTH) {
         combo->setProperty(FITTED, true);
+        // A sized_combo takes the length it had under its policy before, as a plain box keeps it.
+        if (dynamic_cast<sized_combo*>(combo)) {
+            size_by_length(combo, std::max({length, combo->minimumContentsLength(), 1}));
+            return;
+        }
         combo->setSizeAdjustPolicy(SIZED_BY_LENGTH);
     }
     if (length > combo->minimumContentsLength())
-        combo->setMinimumContentsLength(length);
+        size_by_length(combo, length);
 }
 
 // The box as wide as an entry of the width in its font.

@@ -1,4 +1,5 @@
 #include "orven47/editors/widgets/combo_cell_delegate.hpp"
+#include "orven47/editors/widgets/sized_combo.hpp"
 
 #include "uishared/Wheel_ignore.hpp"
 
@@ -86,7 +87,7 @@ QComboBox* combo_cell_delegate::prototype() const
 {
     if (!look) {
         // A child of the view, so that the style sheets the view meets apply to it too.
-        look = new QComboBox(view_->viewport());
+        look = new sized_combo(view_->viewport());
         look->setObjectName(CELL_NAME);
         look->hide();
         if (shape_)
@@ -133,7 +134,7 @@ QWidget* combo_cell_delegate::createEditor(QWidget* parent, QStyleOptionViewItem
     QAbstractItemModel* list = choose_ ? choose_(index) : entries_.data();
     if (!list || !index.data(Qt::UserRole).isValid())
         return nullptr;
-    auto* combo = new QComboBox(parent);
+    auto* combo = new sized_combo(parent);
     combo->setObjectName(CELL_NAME);
     if (shape_)
         shape_(combo);

@@ -1,0 +1,162 @@
+// A box sized by a number of characters: the size QComboBox gives a box under its policy of a length
+// beside an icon's place, without the popup that policy makes, and a list that opens whole.
+
+#include "orven47/editors/widgets/sized_combo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFont>
+#include <QLineEdit>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The box's list, if it was made: its popup frame is the box's only child window.
+bool has_popup(QComboBox const& combo)
+{
+    for (QWidget const* child : combo.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isWindow())
+            return true;
+    return false;
+}
+
+struct sizing_case
+{
+    char const* name;
+    int length;
+    int point_size;
+    bool editable;
+    bool icon_size;
+    char const* sheet;
+    char const* placeholder;
+    // The box's minimum size asked before it has its length (a form's layout asks as the form is made).
+    bool asked_before;
+};
+
+std::ostream& operator<<(std::ostream& os, sizing_case const& c)
+{
+    return os << c.name;
+}
+
+class sized_combo_sizes : public ::testing::TestWithParam<sizing_case>
+{
+};
+
+TEST_P(sized_combo_sizes, equal_those_of_qt_policy_of_a_length_beside_an_icon)
+{
+    sizing_case const& c = GetParam();
+    QWidget window;
+    window.setStyleSheet(QString::fromLatin1(c.sheet));
+    auto* layout = new QVBoxLayout(&window);
+    // Made in their window, as a form makes them: a box moved under a style sheet makes its list.
+    auto* plain = new QComboBox(&window);
+    auto* sized = new sized_combo(&window);
+    for (QComboBox* combo : {plain, static_cast<QComboBox*>(sized)}) {
+        layout->addWidget(combo);
+        QFont font = combo->font();
+        font.setPointSize(c.point_size);
+        combo->setFont(font);
+        combo->setEditable(c.editable);
+        if (c.icon_size)
+            combo->setIconSize(QSize(32, 24));
+        combo->setPlaceholderText(QString::fromLatin1(c.placeholder));
+        // Entries wider and narrower than the length: a box sized by length measures none of them.
+        combo->addItems({QStringLiteral("AI01.01 - Температура в котле номер один, верхняя точка"), QStringLiteral("X")});
+        if (c.asked_before)
+            combo->minimumSizeHint();
+    }
+    plain->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    plain->setMinimumContentsLength(c.length);
+    size_by_length(sized, c.length);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_EQ(sized->sizeHint(), plain->sizeHint());
+    EXPECT_EQ(sized->minimumSizeHint(), plain->minimumSizeHint());
+    EXPECT_EQ(sized->size(), plain->size());
+    EXPECT_EQ(sized->minimumContentsLength(), c.length);
+
+    // A style changed: QComboBox asks its minimum size anew.
+    window.setStyleSheet(QStringLiteral("QComboBox { padding-left: 3px; }"));
+    EXPECT_EQ(sized->sizeHint(), plain->sizeHint());
+    EXPECT_EQ(sized->minimumSizeHint(), plain->minimumSizeHint());
+}
+
+char const* const SHEET = "QComboBox { padding-left: 7px; padding-right: 20px; border: 1px solid #d1d5db; font-size: 11pt; }"
+                          "QComboBox::drop-down { width: 18px; }";
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, sized_combo_sizes,
+    ::testing::Values(sizing_case{"plain_style", 15, 9, false, false, "", "", false},
+                      sizing_case{"one_character", 1, 9, false, false, "", "", false},
+                      sizing_case{"large_font_and_icon", 50, 14, false, true, "", "", false},
+                      sizing_case{"under_a_style_sheet", 37, 9, false, false, SHEET, "", false},
+                      sizing_case{"editable_under_a_style_sheet", 24, 10, true, false, SHEET, "", false},
+                      sizing_case{"placeholder_wider_than_the_length", 2, 9, false, false, "",
+                                  "Выберите канал из списка", false},
+                      sizing_case{"minimum_asked_before_the_length", 37, 9, false, false, SHEET, "", true},
+                      sizing_case{"editable_minimum_asked_before_the_length", 24, 9, true, false, "", "", true}),
+    [](::testing::TestParamInfo<sizing_case> const& info) { return std::string(info.param.name); });
+
+TEST(sized_combo, without_a_length_is_sized_as_a_combo_box)
+{
+    QComboBox plain;
+    sized_combo sized;
+    for (QComboBox* combo : {&plain, static_cast<QComboBox*>(&sized)})
+        combo->addItems({QStringLiteral("Нет"), QStringLiteral("AI01.01 - Температура")});
+    EXPECT_EQ(sized.sizeHint(), plain.sizeHint());
+    EXPECT_EQ(sized.minimumSizeHint(), plain.minimumSizeHint());
+
+    // A length given and taken back.
+    size_by_length(&sized, 40);
+    EXPECT_NE(sized.sizeHint(), plain.sizeHint());
+    size_by_length(&sized, 0);
+    EXPECT_EQ(sized.sizeHint(), plain.sizeHint());
+}
+
+TEST(sized_combo, its_list_made_when_it_first_opens_shows_every_entry_at_the_width_its_sheet_asks)
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QComboBox#chan QAbstractItemView { min-width: 400px; }"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* combo = new sized_combo(&window);
+    combo->setObjectName(QStringLiteral("chan"));
+    layout->addWidget(combo);
+    auto* model = new QStandardItemModel(combo);
+    for (int i = 0; i < 300; ++i)
+        model->appendRow(new QStandardItem(QStringLiteral("AI%1").arg(i + 1, 3, 10, QLatin1Char('0'))));
+    combo->setModel(model);
+    size_by_length(combo, 6);
+    combo->setCurrentIndex(123);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Qt's policy of a length would have made the list at once.
+    ASSERT_FALSE(has_popup(*combo));
+    int const width = combo->width();
+
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    EXPECT_EQ(list->model(), model);
+    EXPECT_EQ(list->model()->rowCount(), 300);
+    EXPECT_EQ(list->currentIndex().row(), 123);
+    EXPECT_GE(list->width(), 400);
+    EXPECT_EQ(combo->width(), width) << "opening the list leaves the box's size";
+
+    // A pick in the list reaches the box.
+    QModelIndex const pick = model->index(200, 0);
+    list->scrollTo(pick);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(pick).center());
+    EXPECT_EQ(combo->currentIndex(), 200);
+    EXPECT_FALSE(list->window()->isVisible());
+}
+
+} // namespace
