@@ -6,15 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QFont>
-#include <QLineEdit>
-#include <QListView>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace {
 
@@ -121,41 +116,67 @@ TEST(sized_combo, without_a_length_is_sized_as_a_combo_box)
     EXPECT_EQ(sized.sizeHint(), plain.sizeHint());
 }
 
-TEST(sized_combo, its_list_made_when_it_first_opens_shows_every_entry_at_the_width_its_sheet_asks)
+// A window of the page's kind with one channel picker of 300 entries, the style sheet's rule for the
+// picker's list among its rules.
+struct picker_window
 {
     QWidget window;
-    window.setStyleSheet(QStringLiteral("QComboBox#chan QAbstractItemView { min-width: 400px; }"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* combo = new sized_combo(&window);
-    combo->setObjectName(QStringLiteral("chan"));
-    layout->addWidget(combo);
-    auto* model = new QStandardItemModel(combo);
-    for (int i = 0; i < 300; ++i)
-        model->appendRow(new QStandardItem(QStringLiteral("AI%1").arg(i + 1, 3, 10, QLatin1Char('0'))));
-    combo->setModel(model);
-    size_by_length(combo, 6);
-    combo->setCurrentIndex(123);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    // Qt's policy of a length would have made the list at once.
-    ASSERT_FALSE(has_popup(*combo));
-    int const width = combo->width();
+    QComboBox* combo = nullptr;
+    QStandardItemModel* model = nullptr;
 
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(list);
+    explicit picker_window(bool sized)
+    {
+        window.setStyleSheet(QStringLiteral("QComboBox { padding-left: 7px; }"
+                                            "QComboBox#chan QAbstractItemView { min-width: 400px; }"));
+        auto* layout = new QVBoxLayout(&window);
+        combo = sized ? new sized_combo(&window) : new QComboBox(&window);
+        combo->setObjectName(QStringLiteral("chan"));
+        layout->addWidget(combo);
+        model = new QStandardItemModel(combo);
+        for (int i = 0; i < 300; ++i)
+            model->appendRow(new QStandardItem(QStringLiteral("AI%1 - Канал").arg(i + 1, 3, 10, QLatin1Char('0'))));
+        combo->setModel(model);
+        size_by_length(combo, 6);
+        combo->setCurrentIndex(123);
+        window.move(0, 0);
+        window.show();
+    }
+};
+
+TEST(sized_combo, its_list_made_when_it_first_opens_shows_every_entry_as_one_made_at_once)
+{
+    picker_window plain(false);
+    picker_window sized(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sized.window));
+    // Qt's policy of a length made the plain box's list at once; the sized box's waits.
+    EXPECT_TRUE(has_popup(*plain.combo));
+    ASSERT_FALSE(has_popup(*sized.combo));
+    int const width = sized.combo->width();
+    ASSERT_EQ(width, plain.combo->width());
+
+    plain.combo->showPopup();
+    QAbstractItemView* plain_list = plain.combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plain_list->window()));
+    QImage const plain_image = plain_list->window()->grab().toImage();
+    plain.combo->hidePopup();
+
+    sized.combo->showPopup();
+    QAbstractItemView* list = sized.combo->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
-    EXPECT_EQ(list->model(), model);
+    EXPECT_EQ(list->model(), sized.model);
     EXPECT_EQ(list->model()->rowCount(), 300);
     EXPECT_EQ(list->currentIndex().row(), 123);
-    EXPECT_GE(list->width(), 400);
-    EXPECT_EQ(combo->width(), width) << "opening the list leaves the box's size";
+    EXPECT_GE(list->width(), 400) << "the sheet's width of the picker's list";
+    EXPECT_EQ(list->window()->size(), plain_list->window()->size());
+    EXPECT_TRUE(list->window()->grab().toImage() == plain_image) << "the list looks as one made at once";
+    EXPECT_EQ(sized.combo->width(), width) << "opening the list leaves the box's size";
 
     // A pick in the list reaches the box.
-    QModelIndex const pick = model->index(200, 0);
+    QModelIndex const pick = sized.model->index(200, 0);
     list->scrollTo(pick);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(pick).center());
-    EXPECT_EQ(combo->currentIndex(), 200);
+    EXPECT_EQ(sized.combo->currentIndex(), 200);
     EXPECT_FALSE(list->window()->isVisible());
 }
 
