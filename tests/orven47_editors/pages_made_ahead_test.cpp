@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -46,12 +47,8 @@ std::vector<staged_case> const staged_pages = {
     {"schemes.kvr5", "Мнемосхемы", 1},
 };
 
-// The channel pages make their forms ahead, one a part and the calculated channel's in two, and else
-// when a channel of the form's kind is first shown.
-std::vector<staged_case> const channel_pages = {
-    {"calcs.kvr5", "Физические каналы", 2},
-    {"calcs.kvr5", "Логические каналы", 3},
-};
+// The forms of the channel pages, one for each kind of channel.
+std::vector<char const*> const channel_forms = {"inputs_editor", "outputs_editor", "calcs_editor"};
 
 std::string described(QWidget const* w)
 {
@@ -148,13 +145,36 @@ int make_ahead(device_pages& pages, char const* caption)
     return parts;
 }
 
+// The channels of a tree, in its order.
+std::vector<QTreeWidgetItem*> leaves(QTreeWidget* tree)
+{
+    std::vector<QTreeWidgetItem*> all;
+    std::function<void(QTreeWidgetItem*)> const walk = [&](QTreeWidgetItem* item) {
+        if (item->childCount() == 0 && item->parent())
+            all.push_back(item);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    return all;
+}
+
+// The channel page's forms made so far.
+strings forms_made(QWidget const* page)
+{
+    strings made;
+    for (char const* form : channel_forms)
+        if (page->findChild<QWidget*>(QString::fromLatin1(form)))
+            made.push_back(form);
+    return made;
+}
+
 } // namespace
 
 TEST(pages_made_ahead, each_page_makes_its_parts_once)
 {
-    std::vector<staged_case> all = staged_pages;
-    all.insert(all.end(), channel_pages.begin(), channel_pages.end());
-    for (staged_case const& c : all) {
+    for (staged_case const& c : staged_pages) {
         device_pages pages(c.file);
         EXPECT_EQ(make_ahead(pages, c.caption), c.parts) << c.caption;
         EXPECT_EQ(make_ahead(pages, c.caption), 0) << c.caption;
@@ -214,21 +234,57 @@ TEST(pages_made_ahead, the_parts_keep_the_forms_tab_order)
     }
 }
 
-// The calculated channel's form made in parts, another page made between them (a click meanwhile): Tab
-// goes through its formula page, its hand input's and its time program's in their order, with nothing
-// of the window between.
-TEST(pages_made_ahead, the_calculated_channels_form_made_in_parts_keeps_its_tab_order)
+// A channel page shows no form until a channel is selected, made ahead or not: each form is made when a
+// channel of its kind is first shown, and only then.
+TEST(pages_made_ahead, a_channel_page_makes_each_form_when_a_channel_of_its_kind_is_first_shown)
+{
+    for (char const* caption : {"Физические каналы", "Логические каналы"}) {
+        device_pages pages("calcs.kvr5");
+        QWidget* const page = page_of(pages, caption);
+        ASSERT_NE(page, nullptr) << caption;
+        EXPECT_EQ(dynamic_cast<staged_page*>(page), nullptr) << caption << ": nothing to make ahead";
+        pages.enter(QString::fromUtf8(caption));
+        EXPECT_EQ(forms_made(page), strings{}) << caption;
+        auto* const tree = page->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr) << caption;
+        strings seen;
+        for (QTreeWidgetItem* channel : leaves(tree)) {
+            tree->setCurrentItem(channel);
+            auto const* const stack = page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+            ASSERT_NE(stack, nullptr) << caption;
+            QWidget const* const form = stack->currentWidget();
+            ASSERT_NE(form, nullptr) << caption;
+            std::string const kind = form->objectName().toStdString();
+            ASSERT_NE(std::find(channel_forms.begin(), channel_forms.end(), kind), channel_forms.end())
+                << caption << ' ' << kind;
+            EXPECT_TRUE(form->isVisibleTo(page)) << caption << ' ' << kind;
+            if (std::find(seen.begin(), seen.end(), kind) == seen.end())
+                seen.push_back(kind);
+            strings made = forms_made(page);
+            strings shown_so_far = seen;
+            std::sort(made.begin(), made.end());
+            std::sort(shown_so_far.begin(), shown_so_far.end());
+            ASSERT_EQ(made, shown_so_far) << caption << " after " << channel->text(0).toStdString();
+        }
+        EXPECT_EQ(seen.size(), std::string(caption) == "Физические каналы" ? 3U : 2U) << caption;
+    }
+}
+
+// The calculated channel's form made at the first show of a calculated channel, after the page's other
+// widgets: Tab goes through its formula page, its hand input's and its time program's in their order,
+// with nothing of the window between.
+TEST(pages_made_ahead, the_calculated_channels_form_made_at_its_first_show_keeps_its_tab_order)
 {
     device_pages pages("calcs.kvr5");
-    auto* staged = dynamic_cast<staged_page*>(pages.editor().page_at(pages.tab_of(QStringLiteral("Логические каналы"))));
-    ASSERT_NE(staged, nullptr);
-    EXPECT_TRUE(staged->make_next_part());
-    EXPECT_TRUE(staged->make_next_part());
-    ASSERT_NE(pages.editor().page_at(pages.tab_of(QStringLiteral("Тренды"))), nullptr);
-    EXPECT_TRUE(staged->make_next_part());
-    EXPECT_FALSE(staged->make_next_part());
     pages.enter(QStringLiteral("Логические каналы"));
     QWidget* const page = page_of(pages, "Логические каналы");
+    auto* const tree = page->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    for (QTreeWidgetItem* channel : leaves(tree)) {
+        tree->setCurrentItem(channel);
+        if (page->findChild<QWidget*>(QStringLiteral("calcs_editor")))
+            break;
+    }
     QWidget const* const form = page->findChild<QWidget*>(QStringLiteral("calcs_editor"));
     ASSERT_NE(form, nullptr);
     std::vector<QWidget*> const stops = tab_stops(page, false);

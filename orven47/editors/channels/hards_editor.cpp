@@ -111,19 +111,6 @@ calcs_editor* hards_editor::calcs_form()
     return calcs;
 }
 
-bool hards_editor::make_next_part()
-{
-    if (physical && !inputs) {
-        inputs_form();
-        return true;
-    }
-    if (!outputs) {
-        outputs_form();
-        return true;
-    }
-    return !physical && make_calcs_part();
-}
-
 // The forms go with the stack that owns them.
 hards_editor::~hards_editor() = default;
 

@@ -5,7 +5,6 @@
 #include "orven47/editors/channels/inputs_editor.hpp"
 #include "orven47/editors/channels/outputs_editor.hpp"
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/staged_page.hpp"
 
 #include <memory>
 
@@ -23,9 +22,9 @@ class hards_editor;
 //
 // Leaves carry the global channel number; sections and modules 5000. The page builds the tree, loads
 // the selected channel into its form and hands the form the page operations of its class. The three
-// forms are large: each is made when a channel of its class is first shown, or as a part of the page
-// made ahead.
-class hards_editor : public channels_tree_editor, public staged_page
+// forms are large, and the page shows none until a channel is selected: each is made when a channel of
+// its class is first shown, not with the page, so that a page made ahead holds no form it does not show.
+class hards_editor : public channels_tree_editor
 {
     Q_OBJECT
 
@@ -54,11 +53,6 @@ public:
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
     void paste(unit const* u) override;
-
-    // The forms not made yet, one a part: the input form (on the physical page), the output form, the
-    // calculated-channel form in its two parts (on the logical page). A form a page never shows is made
-    // when first asked for.
-    bool make_next_part() override;
 
 public slots:
     void update_ctrls();
