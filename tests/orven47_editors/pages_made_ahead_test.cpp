@@ -5,6 +5,7 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
+#include "orven47/editors/panel/ifaces_editor.hpp"
 #include "orven47/editors/staged_page.hpp"
 #include "orven47/editors/widgets/combo_cell_delegate.hpp"
 #include "orven47/model/channels/input.hpp"
@@ -43,7 +44,6 @@ struct staged_case
 };
 
 std::vector<staged_case> const staged_pages = {
-    {"ifaces.kvr5", "Интерфейсные группы", 1},
     {"schemes.kvr5", "Мнемосхемы", 1},
 };
 
@@ -199,17 +199,20 @@ TEST(pages_made_ahead, a_page_made_ahead_shows_and_tabs_as_one_made_at_its_visit
 }
 
 // The parts take their place in the Tab order the form gives them, not the window's end: the state
-// pages follow the trend group's sliders, the canvas and its properties follow the scheme's name row.
+// pages, made as a state group is first shown, follow the trend group's sliders; the canvas and its
+// properties follow the scheme's name row.
 TEST(pages_made_ahead, the_parts_keep_the_forms_tab_order)
 {
-    for (bool const ahead : {true, false}) {
+    {
         device_pages pages("ifaces.kvr5");
-        if (ahead)
-            make_ahead(pages, "Интерфейсные группы");
         pages.enter(QStringLiteral("Интерфейсные группы"));
-        EXPECT_EQ(stops_from(tab_stops(page_of(pages, "Интерфейсные группы")), "period", 9),
-                  (strings{"period", "cp1", "table1", "cp2", "table2", "cp3", "table3", "cp4", "table4"}))
-            << ahead;
+        auto* const page = pages.page<ifaces_editor>(QStringLiteral("Интерфейсные группы"));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("cp1")), nullptr) << "no state group shown yet";
+        // The first state group.
+        page->findChild<QTreeWidget*>()->setCurrentItem(page->item_by_id(5001));
+        EXPECT_EQ(stops_from(tab_stops(page), "period", 9),
+                  (strings{"period", "cp1", "table1", "cp2", "table2", "cp3", "table3", "cp4", "table4"}));
     }
     for (bool const ahead : {true, false}) {
         device_pages pages("schemes.kvr5");

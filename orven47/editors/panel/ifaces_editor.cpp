@@ -269,14 +269,6 @@ ifaces_editor::ifaces_editor(orven47& device, QWidget* parent)
 
 ifaces_editor::~ifaces_editor() = default;
 
-bool ifaces_editor::make_next_part()
-{
-    if (states)
-        return false;
-    make_state_pages();
-    return true;
-}
-
 void ifaces_editor::make_state_pages()
 {
     // Made in the panel, below the table and its placement and above the users' line, where the form
@@ -427,8 +419,6 @@ bool ifaces_editor::is_modified()
 
 void ifaces_editor::update()
 {
-    // The state pages, when the page was not made ahead.
-    make_parts_left();
     tree_editor::update();
     toolbar->setVisible(true);
 }
@@ -772,7 +762,8 @@ void ifaces_editor::save_group(analog_group& g) const
 
 void ifaces_editor::load_group(state_group const& g)
 {
-    make_parts_left();
+    if (!states)
+        make_state_pages();
     set_text(ui->pos, g.pos());
     for (unsigned p = 0; p < state_group::MAX_GROUPS; ++p) {
         // set_model disposes of the model shown before.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "orven47/editors/shown_item.hpp"
-#include "orven47/editors/staged_page.hpp"
 #include "orven47/editors/tree_editor.hpp"
 
 #include "orven47/model/panel/iface_groups.hpp"
@@ -30,9 +29,9 @@ class ifaces_states;
 // apply, before copy). The panel is a working copy: collecting it (save) starts from the stored group,
 // so what the panel does not show, and what it only shows, stays as it was until the user changes it.
 //
-// The four pages of a state group are made as a part of their own: ahead of the page's first refresh
-// when the page is made ahead, else by that refresh.
-class ifaces_editor : public tree_editor, public staged_page
+// The four pages of a state group are made when a state group is first shown: a page that shows no
+// state group holds none of their widgets.
+class ifaces_editor : public tree_editor
 {
     Q_OBJECT
 
@@ -62,8 +61,6 @@ public:
     void paste(unit const* u) override;
     bool navigate(validator::record const& record) override;
 
-    bool make_next_part() override;
-
     // Shows the group of id from groups (the device's or a collected copy); a kind node shows nothing.
     void load(iface_groups const& groups, int id);
     // A copy of the device's groups with the group of id built from the panel; a kind node or another
@@ -87,7 +84,8 @@ public slots:
     void update_sel_name();
 
 private:
-    // The frame of the four state pages in the panel, with their delegates.
+    // The frame of the four state pages in the panel, with their delegates; made as a state group is
+    // first shown.
     void make_state_pages();
     // Which controls show and which cells take input, for the current item.
     void update_ctrls();

@@ -150,10 +150,15 @@ TEST_F(ifaces_page, the_tree_holds_the_four_kinds_and_their_groups)
         }
     }
 
-    // A kind node hides the whole panel; a group shows its kind's controls and its users.
+    // A kind node hides the whole panel; a group shows its kind's controls and its users. The state
+    // pages are made as a state group is first shown.
     EXPECT_EQ(page->current_id(), 2000);
+    auto const hidden = [this](char const* name) {
+        auto const* found = page->findChild<QWidget*>(QString::fromLatin1(name));
+        return !found || found->isHidden();
+    };
     for (char const* name : {"pos", "trend_mode", "bar_orient", "analog_mode", "placement", "table", "group1", "rigs"})
-        EXPECT_TRUE(w<QWidget>(name)->isHidden()) << name;
+        EXPECT_TRUE(hidden(name)) << name;
     EXPECT_FALSE(action("Удалить")->isEnabled());
     EXPECT_FALSE(action("Переместить элемент вверх")->isEnabled());
     EXPECT_TRUE(action("Добавить")->isEnabled());
@@ -173,7 +178,8 @@ TEST_F(ifaces_page, the_tree_holds_the_four_kinds_and_their_groups)
         for (char const* name : s.visible)
             EXPECT_FALSE(w<QWidget>(name)->isHidden()) << s.id << " " << name;
         for (char const* name : s.hidden)
-            EXPECT_TRUE(w<QWidget>(name)->isHidden()) << s.id << " " << name;
+            EXPECT_TRUE(hidden(name)) << s.id << " " << name;
+        EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("group1")) != nullptr, s.id == 5001) << s.id;
         EXPECT_TRUE(action("Удалить")->isEnabled());
         EXPECT_TRUE(action("Переместить элемент вниз")->isEnabled());
     }
