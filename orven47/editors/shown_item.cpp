@@ -3,6 +3,7 @@
 #include "common/unit.hpp"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -23,13 +24,26 @@ bool saved_alike(unit const& a, unit const& b)
 void shown_item::take(unit const& shown, unit const& stored)
 {
     shown_ = saved(shown);
-    stored_ = saved(stored);
+    s11n::storage device = saved(stored);
+    stored_as_shown_ = same_tree(*shown_, device);
+    if (stored_as_shown_)
+        stored_.reset();
+    else
+        stored_ = std::move(device);
 }
 
 void shown_item::forget()
 {
     shown_.reset();
     stored_.reset();
+    stored_as_shown_ = false;
+}
+
+s11n::storage const* shown_item::stored_tree() const
+{
+    if (stored_as_shown_)
+        return shown_ ? &*shown_ : nullptr;
+    return stored_ ? &*stored_ : nullptr;
 }
 
 bool shown_item::edited(unit const& now, unit const& stored) const
@@ -38,10 +52,11 @@ bool shown_item::edited(unit const& now, unit const& stored) const
     s11n::storage const device = saved(stored);
     if (same_tree(device, form))
         return false;
-    return !shown_ || !stored_ || !same_tree(*shown_, form) || !same_tree(*stored_, device);
+    s11n::storage const* const was = stored_tree();
+    return !shown_ || !was || !same_tree(*shown_, form) || !same_tree(*was, device);
 }
 
 bool shown_item::typed_back(unit const& now) const
 {
-    return shown_ && stored_ && same_tree(*shown_, saved(now));
+    return shown_ && stored_tree() && same_tree(*shown_, saved(now));
 }

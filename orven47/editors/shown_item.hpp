@@ -36,7 +36,7 @@ public:
         if (!edited(now, stored))
             return;
         if (typed_back(now))
-            stored.load(*stored_);
+            stored.load(*stored_tree());
         else
             stored = now;
     }
@@ -44,7 +44,11 @@ public:
 private:
     // The form gives back what it did when the item was shown, the device's item then known.
     bool typed_back(unit const& now) const;
+    // The device's item as it was when shown; null when none is known.
+    s11n::storage const* stored_tree() const;
 
     std::optional<s11n::storage> shown_;
+    // Kept only when it differs from what the form gave back: an item merely shown is one tree, held once.
     std::optional<s11n::storage> stored_;
+    bool stored_as_shown_ = false;
 };
