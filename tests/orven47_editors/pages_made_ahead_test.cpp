@@ -6,6 +6,7 @@
 #include "page_test_support.hpp"
 
 #include "orven47/editors/panel/ifaces_editor.hpp"
+#include "orven47/editors/schemes/msch_editor.hpp"
 #include "orven47/editors/staged_page.hpp"
 #include "orven47/editors/widgets/combo_cell_delegate.hpp"
 #include "orven47/model/channels/input.hpp"
@@ -44,7 +45,9 @@ struct staged_case
 };
 
 std::vector<staged_case> const staged_pages = {
-    {"schemes.kvr5", "Мнемосхемы", 1},
+    {"regulators.kvr5", "Регуляторы", 3},
+    {"externs.kvr5", "Внешние каналы", 2},
+    {"network.kvr5", "Сетевые параметры", 2},
 };
 
 // The forms of the channel pages, one for each kind of channel.
@@ -198,9 +201,9 @@ TEST(pages_made_ahead, a_page_made_ahead_shows_and_tabs_as_one_made_at_its_visit
     }
 }
 
-// The parts take their place in the Tab order the form gives them, not the window's end: the state
-// pages, made as a state group is first shown, follow the trend group's sliders; the canvas and its
-// properties follow the scheme's name row.
+// The parts made after a page take their place in the Tab order the form gives them, not the window's
+// end: the state pages, made as a state group is first shown, follow the trend group's sliders; the
+// canvas and its properties, made as a scheme is first shown, follow the scheme's name row.
 TEST(pages_made_ahead, the_parts_keep_the_forms_tab_order)
 {
     {
@@ -214,12 +217,15 @@ TEST(pages_made_ahead, the_parts_keep_the_forms_tab_order)
         EXPECT_EQ(stops_from(tab_stops(page), "period", 9),
                   (strings{"period", "cp1", "table1", "cp2", "table2", "cp3", "table3", "cp4", "table4"}));
     }
-    for (bool const ahead : {true, false}) {
+    {
         device_pages pages("schemes.kvr5");
-        if (ahead)
-            make_ahead(pages, "Мнемосхемы");
         pages.enter(QStringLiteral("Мнемосхемы"));
-        QWidget* const page = page_of(pages, "Мнемосхемы");
+        auto* const page = pages.page<msch_editor>(QStringLiteral("Мнемосхемы"));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("canvas_splitter")), nullptr) << "no scheme shown yet";
+        // The first scheme.
+        page->findChild<QTreeWidget*>()->setCurrentItem(page->item_by_id(1001));
+        bool const ahead = false;
         std::vector<QWidget*> const stops = tab_stops(page);
         QWidget const* const clear = named<QWidget>(page, "clear");
         QWidget const* const palette = named<QWidget>(page, "palette");

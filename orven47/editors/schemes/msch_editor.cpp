@@ -299,7 +299,8 @@ void msch_editor::build_form()
     palette->setObjectName(QStringLiteral("palette"));
     inner->addWidget(palette);
 
-    // The canvas and its property browser go between the palette and the spacer, made as a part.
+    // The canvas and its property browser go between the palette and the spacer, made with the first
+    // scheme shown.
     inner->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Minimum));
 
     // Select all, window-wide: also while the keyboard focus is in the tree or the name.
@@ -316,10 +317,10 @@ void msch_editor::build_form()
     });
 }
 
-bool msch_editor::make_next_part()
+void msch_editor::make_canvas()
 {
     if (canvas_splitter)
-        return false;
+        return;
     auto* inner = static_cast<QVBoxLayout*>(editor_frame->layout());
     // Above the spacer, the last item of the edit area.
     inner->insertWidget(inner->count() - 1, build_canvas_splitter());
@@ -328,7 +329,6 @@ bool msch_editor::make_next_part()
     init_tab_stops(canvas_splitter);
     // Tab reaches its stops after the palette's, where it stands in the edit area.
     place_tab_stops(palette, canvas_splitter);
-    return true;
 }
 
 QWidget* msch_editor::build_name_row()
@@ -662,7 +662,7 @@ bool msch_editor::apply_item(int id)
 bool msch_editor::load_item(int id)
 {
     if (is_valid(id)) {
-        make_parts_left();
+        make_canvas();
         bool const loaded = run_showing_error(this, [&] {
             msch& s = group_of(id) == WINDOWS ? dev.msch_faces()[static_cast<std::size_t>(index_of(id))]
                                               : dev.mschs()[static_cast<std::size_t>(index_of(id))];
@@ -719,7 +719,6 @@ void msch_editor::update()
     // Shown the configuration anew (its tab entered again, a file or a controller read), the page comes
     // back to the scheme it showed, and to the element current on its canvas with its rows in the property
     // browser, unless the element is gone.
-    make_parts_left();
     canvas_place const place = place_on_canvas();
     tree_editor::update();
     toolbar->setVisible(expl->isVisibleTo(this));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "orven47/editors/revisited_page.hpp"
-#include "orven47/editors/staged_page.hpp"
 #include "orven47/editors/tree_editor.hpp"
 
 #include <QObject>
@@ -35,9 +34,9 @@ class units_toolbar;
 // page edits the device's lists in place: adding, removing and moving schemes, the caption typed, and
 // everything done on the canvas are in the model at once, so the page is never modified.
 //
-// The canvas with its property browser is made as a part of its own: ahead of the page's first refresh
-// when the page is made ahead, else by that refresh.
-class msch_editor : public tree_editor, public revisited_page, public staged_page
+// The canvas with its property browser is made when a scheme is first shown: a page that shows none (its
+// visit ends on the schemes group) holds neither.
+class msch_editor : public tree_editor, public revisited_page
 {
     Q_OBJECT
 
@@ -77,8 +76,6 @@ public:
     // ends, its tree kept as it is.
     void revisit() override;
 
-    bool make_next_part() override;
-
 public slots:
     void update() override;
 
@@ -107,6 +104,8 @@ private:
     void build_form();
     QWidget* build_name_row();
     QSplitter* build_canvas_splitter();
+    // The canvas and its property browser in the edit area, once.
+    void make_canvas();
     // The element kinds, z-order, alignment and lock, built again for every scheme shown.
     void build_palette();
     void fill_element_list();

@@ -1013,10 +1013,11 @@ TEST_F(msch_editor_test, the_browser_shows_the_selected_element_again_after_the_
 TEST_F(msch_editor_test, a_refresh_keeps_the_current_element_and_the_selection_the_scheme_still_holds)
 {
     msch& s = dev().mschs()[2];
+    // The canvas and its browser come with the first scheme shown.
+    select(1003);
     auto* props = page->findChild<msch_props_editor*>();
     auto* browser = w<object_props>("props");
     auto* elements = w<QComboBox>("element_list");
-    select(1003);
     QTest::mouseClick(page->canvas(), Qt::LeftButton, {}, QPoint(15, 205));
     QTest::mouseClick(page->canvas(), Qt::LeftButton, Qt::ControlModifier, QPoint(175, 205));
     ASSERT_EQ(page->canvas()->current_element(), &s.element(2));
