@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QPixmap>
@@ -260,6 +261,14 @@ ifaces_editor::ifaces_editor(orven47& device, QWidget* parent)
     connect(ui->period, &QSlider::valueChanged, this, &ifaces_editor::on_period_changed);
     connect(ui->pos, &QLineEdit::textEdited, this, &ifaces_editor::update_sel_name);
 
+    // The place of the state pages, empty until a state group is first shown: a frame of their frame's
+    // margins with nothing shown in it, so that the panel's other groups keep their places.
+    states_place = new QFrame(ui->editor);
+    auto* empty = new QGridLayout(states_place);
+    empty->setContentsMargins(0, 0, 0, 0);
+    empty->setSpacing(7);
+    ui->editor_layout->insertWidget(ui->editor_layout->indexOf(ui->rigs), states_place);
+
     init_scrolling(this);
     init_tab_stops(this);
     // As without a group: what only a group shows stays hidden until one is shown, and the page's first
@@ -271,8 +280,8 @@ ifaces_editor::~ifaces_editor() = default;
 
 void ifaces_editor::make_state_pages()
 {
-    // Made in the panel, below the table and its placement and above the users' line, where the form
-    // had it; hidden as the panel hides it until a state group is shown.
+    // Made in the panel in the place kept for them, below the table and its placement and above the
+    // users' line, where the form had them.
     auto* frame = new QFrame(ui->editor);
     states = std::make_unique<Ui::ifaces_states>();
     states->setupUi(frame);
@@ -281,7 +290,11 @@ void ifaces_editor::make_state_pages()
     page_boxes = {states->group1, states->group2, states->group3, states->group4};
     for (QWidget* box : page_boxes)
         box->hide();
-    ui->editor_layout->insertWidget(ui->editor_layout->indexOf(ui->rigs), frame);
+    int const at = ui->editor_layout->indexOf(states_place);
+    ui->editor_layout->removeWidget(states_place);
+    delete states_place;
+    states_place = nullptr;
+    ui->editor_layout->insertWidget(at, frame);
     if (ui->editor->isVisible())
         frame->show();
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QComboBox;
+class QFrame;
 class QLineEdit;
 class QTableView;
 class orven47;
@@ -130,6 +131,8 @@ private:
     std::unique_ptr<Ui::ifaces_editor> ui;
     // The state pages' form; null until made.
     std::unique_ptr<Ui::ifaces_states> states;
+    // Where the state pages go, until they are made.
+    QFrame* states_place = nullptr;
     orven47& dev;
     units_toolbar* toolbar = nullptr;
     std::array<QTableView*, 4> page_views{};
