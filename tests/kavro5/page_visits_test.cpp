@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <malloc.h>
 
@@ -156,14 +157,29 @@ TEST_F(page_visits_test, pages_built_ahead_are_shown_as_made_after_the_first_pai
 // Each tab's page as its visit shows it after one turn of the event loop, the tabs visited in order, the
 // text cursors steady: the first frame the user sees of it, which is to be its final layout already (a
 // page made by the visit once laid its form out for a name field of one line, the boxes above it
-// squeezed, until the next turn).
-std::vector<QImage> visited_pages(QTabWidget* tabs)
+// squeezed, until the next turn). With items, then a page of a tree as it shows the first item of each
+// of its branches, in turn, each after one turn too.
+std::vector<QImage> visited_pages(QTabWidget* tabs, bool items = false)
 {
     std::vector<QImage> shown;
-    for (int i = 0; i < tabs->count(); ++i) {
-        tabs->setCurrentIndex(i);
+    auto const settled = [&shown, tabs] {
         QApplication::processEvents();
         shown.push_back(tabs->currentWidget()->grab().toImage());
+    };
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        settled();
+        auto* const tree = items ? tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_")) : nullptr;
+        for (int branch = 0; tree && branch < tree->topLevelItemCount(); ++branch) {
+            QTreeWidgetItem* item = tree->topLevelItem(branch);
+            while (item->childCount() > 0) {
+                item->setExpanded(true);
+                item = item->child(0);
+            }
+            tree->scrollToItem(item);
+            tree->setCurrentItem(item);
+            settled();
+        }
     }
     return shown;
 }
@@ -198,6 +214,33 @@ TEST_F(page_visits_test, a_page_made_ahead_shows_what_the_same_page_made_by_its_
             for (int x = 0; x < ahead.width(); ++x)
                 differ += ahead.pixel(x, y) != visit.pixel(x, y) ? 1 : 0;
         EXPECT_EQ(differ, 0) << tabs->tabText(static_cast<int>(i)).toStdString() << ": pixels that differ";
+    }
+}
+
+// So do the pages of a tree once they show an item of each branch: what such a page makes for its first
+// item (a channel's form, a scheme's canvas and its property browser, a state group's pages) looks as it
+// does on the page made by its visit.
+TEST_F(page_visits_test, a_page_made_ahead_shows_its_items_as_the_same_page_made_by_its_visit)
+{
+    russian_translation const russian;
+    ASSERT_TRUE(russian.loaded());
+    int const flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    ASSERT_NO_FATAL_FAILURE(open_largest());
+    std::vector<QImage> const made_by_visit = visited_pages(window->tab_widget(), true);
+    ASSERT_TRUE(close_window());
+
+    allow_building_ahead();
+    ASSERT_NO_FATAL_FAILURE(open_largest());
+    ASSERT_TRUE(pages_built_ahead());
+    std::vector<QImage> const made_ahead = visited_pages(window->tab_widget(), true);
+    QApplication::setCursorFlashTime(flash);
+
+    ASSERT_EQ(made_ahead.size(), made_by_visit.size());
+    ASSERT_GE(made_ahead.size(), 28u);
+    for (std::size_t i = 0; i < made_ahead.size(); ++i) {
+        ASSERT_EQ(made_ahead[i].size(), made_by_visit[i].size()) << "image " << i;
+        EXPECT_TRUE(made_ahead[i] == made_by_visit[i]) << "image " << i << " differs";
     }
 }
 
