@@ -704,11 +704,13 @@ void sim_read_baseline(benchmark::State& state)
 
 constexpr double WARM_UP = 0.7; // seconds
 
-BENCHMARK(load)->Unit(benchmark::kMillisecond);
-BENCHMARK(load_baseline)->Unit(benchmark::kMillisecond);
+// The reader looks at the pictures on a second thread: the CPU time of a load is the process's, both
+// threads', and so is its baseline's.
+BENCHMARK(load)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(load_baseline)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(parse_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(inflate_baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(load_tree)->Unit(benchmark::kMillisecond);
+BENCHMARK(load_tree)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(load_units)->Unit(benchmark::kMillisecond);
 BENCHMARK(save)->Unit(benchmark::kMillisecond);
 BENCHMARK(save_baseline)->Unit(benchmark::kMillisecond);

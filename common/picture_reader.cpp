@@ -1,6 +1,7 @@
 #include "common/picture_reader.hpp"
 
 #include "common/exception.hpp"
+#include "common/picture_looks.hpp"
 #include "common/system_reason.hpp"
 
 #include <QBuffer>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -243,6 +245,23 @@ QByteArray read_at(QIODevice& device, qint64 start, qint64 offset, qint64 length
 
 std::atomic<std::uint64_t> checks_so_far{0};
 std::atomic<std::uint64_t> decodes_so_far{0};
+
+// A look made aside notes here what it would do beside its answer, rather than doing it.
+struct noted_effects
+{
+    picture_reader::look_effects* effects;
+    unsigned char const* data;
+    std::size_t size;
+};
+thread_local noted_effects const* aside = nullptr;
+
+void count_check()
+{
+    if (aside)
+        ++aside->effects->checks;
+    else
+        checks_so_far.fetch_add(1, std::memory_order_relaxed);
+}
 
 QImage decoded(QImageReader& reader)
 {
@@ -571,7 +590,7 @@ void check_png_data(unsigned char const* d, std::size_t n, fault& flaw)
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return;
-    checks_so_far.fetch_add(1, std::memory_order_relaxed);
+    count_check();
     std::array<unsigned char, 64 * 1024> out;
     std::uint64_t unpacked = 0;
     bool ended = false;
@@ -930,6 +949,18 @@ sound_pngs& sound()
     return kept;
 }
 
+void keep_sound(unsigned char const* data, std::size_t size)
+{
+    if (!aside) {
+        sound().keep(data, size);
+        return;
+    }
+    if (data >= aside->data && size <= aside->size && std::size_t(data - aside->data) <= aside->size - size)
+        aside->effects->sound.emplace_back(std::size_t(data - aside->data), size);
+    else
+        aside->effects->whole = false;
+}
+
 // A decoding (found_sound) takes bytes found sound before as they were found; a look always looks.
 void open_png(opened_picture& picture, QIODevice& device, qint64 length, bool auto_transform, bool found_sound)
 {
@@ -938,7 +969,7 @@ void open_png(opened_picture& picture, QIODevice& device, qint64 length, bool au
         if (!found_sound || !sound().holds(bytes.data(), bytes.size())) {
             check_png_data(bytes.data(), bytes.size(), picture.flaw);
             if (!picture.flaw)
-                sound().keep(bytes.data(), bytes.size());
+                keep_sound(bytes.data(), bytes.size());
         }
     }
     picture.png = std::make_unique<png_without_texts>(device, length);
@@ -1177,6 +1208,44 @@ std::wstring picture_reader::fault(unsigned char const* data, std::size_t size)
 }
 
 picture_reader::looked picture_reader::look(unsigned char const* data, std::size_t size)
+{
+    looked seen;
+    if (picture_looks::take(data, size, seen))
+        return seen;
+    return look_now(data, size);
+}
+
+picture_reader::looked picture_reader::look_aside(unsigned char const* data, std::size_t size, look_effects& effects)
+{
+    noted_effects const noted{&effects, data, size};
+    noted_effects const* const before = std::exchange(aside, &noted);
+    try {
+        looked seen = look_now(data, size);
+        aside = before;
+        return seen;
+    } catch (...) {
+        aside = before;
+        throw;
+    }
+}
+
+void picture_reader::make_effects(unsigned char const* data, std::size_t size, look_effects const& effects)
+{
+    checks_so_far.fetch_add(effects.checks, std::memory_order_relaxed);
+    for (auto const& [offset, length] : effects.sound)
+        if (offset <= size && length <= size - offset)
+            sound().keep(data + offset, length);
+}
+
+bool picture_reader::of_format_read(unsigned char const* data, std::size_t size)
+{
+    for (signature const& s : SIGNATURES)
+        if (size >= std::size_t(s.length) && std::memcmp(data, s.bytes, std::size_t(s.length)) == 0)
+            return true;
+    return false;
+}
+
+picture_reader::looked picture_reader::look_now(unsigned char const* data, std::size_t size)
 {
     line_buffer buffer;
     if (!open_bytes(buffer, data, size))

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -74,6 +75,21 @@ public:
         bool format_read = false;
     };
     static looked look(unsigned char const* data, std::size_t size);
+    // What a look does beside its answer: the pixel data it unpacked to count them, and the PNGs it found
+    // sound (kept for decode), by where they lie in the bytes looked at. whole is false when the look
+    // did something these cannot tell.
+    struct look_effects
+    {
+        std::uint64_t checks = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> sound; // offset and length
+        bool whole = true;
+    };
+    // A look made aside (on another thread, ahead of its use): the same answer as look's, its effects
+    // noted rather than made. make_effects makes them later, for bytes equal to those looked at.
+    static looked look_aside(unsigned char const* data, std::size_t size, look_effects& effects);
+    static void make_effects(unsigned char const* data, std::size_t size, look_effects const& effects);
+    // Whether the bytes start as a picture of a format read does.
+    static bool of_format_read(unsigned char const* data, std::size_t size);
     // Why bytes of no format read are not read, in words that follow what names them after " - ", as a
     // file of them is refused ("не удалось прочитать как изображение: программа читает изображения
     // PNG, JPEG...").
@@ -95,4 +111,8 @@ public:
         std::uint64_t decodes = 0;
     };
     static unpacked unpacked_so_far();
+
+private:
+    // look, without taking a look made ahead.
+    static looked look_now(unsigned char const* data, std::size_t size);
 };

@@ -337,6 +337,9 @@ public:
         return text;
     }
 
+    // What the tree's reader found of its pictures, for the tree's first load (storage::looks_ahead).
+    std::shared_ptr<picture_looks> looks_ahead;
+
     // A string value() hands out for a node of the tree, kept until the tree goes.
     std::wstring* keep(std::wstring&& value)
     {
@@ -577,6 +580,16 @@ storage_arena& storage::arena()
     if (!arena_)
         arena_ = new storage_arena;
     return *arena_;
+}
+
+void storage::set_looks_ahead(std::shared_ptr<picture_looks> looks)
+{
+    arena().looks_ahead = std::move(looks);
+}
+
+picture_looks* storage::looks_ahead() const
+{
+    return arena_ ? arena_->looks_ahead.get() : nullptr;
 }
 
 void storage::set_name(std::wstring_view name)

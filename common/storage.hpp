@@ -6,11 +6,14 @@
 #include <atomic>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+class picture_looks;
 
 namespace s11n {
 
@@ -165,6 +168,12 @@ public:
     bool is_binary() const { return binary_; }
     // Marks the value as raw bytes, one character per byte (the XML reader restores the mark with it).
     void set_binary(bool binary) { binary_ = binary; }
+
+    // The looks at the tree's pictures its reader made as it read, kept with the tree's blocks for the
+    // tree's first load to take (picture_looks); null when there are none. Set on a root; any node of
+    // the tree tells its tree's. A copy of the tree has none.
+    void set_looks_ahead(std::shared_ptr<picture_looks> looks);
+    picture_looks* looks_ahead() const;
 
     // The names from the root down to this node, joined by PATH_DELIM.
     std::wstring full_name() const;

@@ -1,5 +1,6 @@
 #include "common/unit.hpp"
 
+#include "common/picture_looks.hpp"
 #include "common/process_hook.hpp"
 #include "common/protocol.hpp"
 
@@ -84,6 +85,7 @@ void unit::save(s11n::storage& node) const
 
 void unit::load(s11n::storage const& node)
 {
+    picture_looks::taking const looks(node);
     do_load(node);
 }
 

@@ -2,6 +2,8 @@
 #include "common/hex_digit.hpp"
 
 #include "common/exception.hpp"
+#include "common/picture_looks.hpp"
+#include "common/picture_reader.hpp"
 #include "common/storage.hpp"
 #include "common/xml_text.hpp"
 
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <istream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -746,6 +749,10 @@ public:
             fail_at(text_of_document_.fault_line(), text_of_document_.fault_column(), text_of_document_.fault());
         if (!root_done)
             fail(L"документ оборван");
+        if (looks_) {
+            looks_->finish();
+            result.set_looks_ahead(std::move(looks_));
+        }
         return result;
     }
 
@@ -889,6 +896,12 @@ private:
             if (!decode_base64(ascii, bytes_))
                 fail(L"неверные данные base64");
             e.node->set_bytes(bytes_.data(), bytes_.size());
+            // A picture is looked at beside the rest of the parse, for the load to find done.
+            if (picture_reader::of_format_read(bytes_.data(), bytes_.size())) {
+                if (!looks_)
+                    looks_ = std::make_shared<picture_looks>();
+                looks_->add(bytes_);
+            }
         } else if (e.esc) {
             if (!unescape(raw, unescaped_))
                 fail(L"неверная escape-последовательность в значении");
@@ -928,6 +941,9 @@ private:
     element_names names_;
     // The bytes of the last base64 text, kept likewise.
     std::vector<unsigned char> bytes_;
+    // The pictures met so far, being looked at; a reader that stops at a fault waits only for the one
+    // being looked at then.
+    std::shared_ptr<picture_looks> looks_;
 };
 
 void read_document(QByteArray const& data, storage& root, std::wstring const& name)

@@ -11,10 +11,16 @@
 #include "support/picture_bomb.hpp"
 #include "support/storage_text.hpp"
 
+#include "common/exception.hpp"
 #include "common/storage.hpp"
+#include "common/xml.hpp"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -737,5 +743,107 @@ TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
                 EXPECT_TRUE(dev.mschs().images().empty());
             }
         }
+    }
+}
+
+// A configuration file of two faults is refused for the one the reading meets first: a fault of the
+// text first, wherever it lies (the text is read whole before the device is made of it), then the
+// faults of the device's parts in the order they load, a scheme's pictures before the library's
+// whatever the file's order, though the pictures are looked at beside the reading of the text. The
+// refusal is the one of the winning fault alone; each file is read and loaded as the program does.
+TEST(msch_list, a_file_of_two_faults_is_refused_for_the_one_met_first)
+{
+    auto const as_bytes = [](QByteArray const& b) { return bytes(b.begin(), b.end()); };
+    QImage sound_image(30, 20, QImage::Format_RGB32);
+    sound_image.fill(Qt::darkGreen);
+    bytes const sound = as_bytes(encoded(sound_image, "PNG"));
+    bytes const broken = as_bytes(png_data_bomb());
+    bytes const cut_short = as_bytes(small_picture("PNG").left(70));
+
+    enum fault { text_first, text_last, scheme_background, second_scheme_element, window_background,
+                 library_picture, library_first, value_before, value_after };
+    auto const file_of = [&](std::vector<fault> const& faults) {
+        auto const has = [&faults](fault f) { return std::find(faults.begin(), faults.end(), f) != faults.end(); };
+        orven47 dev;
+        dev.mschs().resize(2);
+        dev.mschs()[0].set_caption(L"Котёл");
+        dev.mschs()[0].set_bg_image(has(scheme_background) ? broken : sound);
+        dev.mschs()[1].add_element(kind::banner).banner_items()[0].image.buf = has(second_scheme_element) ? cut_short : sound;
+        dev.msch_faces().resize(1);
+        dev.msch_faces()[0].set_bg_image(has(window_background) ? cut_short : sound);
+        dev.mschs().images().push_back(picture(L"насос.png", 0));
+        dev.mschs().images().back().picture.buf = has(library_picture) ? broken : sound;
+        storage root(nullptr, L"kavro");
+        dev.save(root);
+        QByteArray text;
+        QBuffer out(&text);
+        out.open(QIODevice::WriteOnly);
+        s11n::xml::write(out, root);
+        if (has(library_first)) {
+            // A hand-edited file: the library before the schemes.
+            int const list = text.indexOf("<msch_list>") + int(sizeof "<msch_list>") - 1;
+            int const from = text.indexOf("<images_count>");
+            int const to = text.indexOf("</msch_list>");
+            QByteArray const library = text.mid(from, to - from);
+            text.remove(from, to - from);
+            text.insert(list, library);
+        }
+        if (has(value_before)) {
+            int const addr = text.indexOf("<addr>", text.indexOf("<general>"));
+            text.replace(addr, text.indexOf("</addr>", addr) - addr, "<addr>много");
+        }
+        if (has(value_after)) {
+            int const channel = text.indexOf("<channel>", text.indexOf("\n  <net_params>"));
+            text.replace(channel, text.indexOf("</channel>", channel) - channel, "<channel>много");
+        }
+        if (has(text_last))
+            text.insert(text.lastIndexOf("</kavro>"), "<zz zz=\"1\"/>");
+        if (has(text_first))
+            text.insert(text.indexOf("<device"), "<zz zz=\"1\"/>");
+        return text;
+    };
+    auto const refusal_of = [](QByteArray const& text) {
+        QBuffer in;
+        in.setData(text);
+        in.open(QIODevice::ReadOnly);
+        try {
+            storage tree;
+            s11n::xml::read(in, tree);
+            orven47 dev;
+            dev.load(tree);
+        } catch (exception const& e) {
+            return e.wide_what();
+        }
+        return std::wstring();
+    };
+    ASSERT_EQ(refusal_of(file_of({})), L"");
+
+    struct
+    {
+        char const* label;
+        fault first; // the one whose refusal is given
+        std::vector<fault> then;
+    } const cases[] = {
+        {"a picture before a fault of the text", text_last, {scheme_background}},
+        {"a fault of the text before a picture", text_first, {library_picture}},
+        {"two pictures", scheme_background, {library_picture}},
+        {"two pictures, the later of a later scheme", scheme_background, {second_scheme_element}},
+        {"a scheme's picture and a window's", second_scheme_element, {window_background}},
+        {"the library's picture first in the file", second_scheme_element, {library_picture, library_first}},
+        {"a value that does not read before a picture", value_before, {scheme_background}},
+        {"a picture before a value that does not read", window_background, {value_after}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::wstring const first = refusal_of(file_of({c.first}));
+        std::vector<fault> all = c.then;
+        all.push_back(c.first);
+        std::wstring const given = refusal_of(file_of(all));
+        EXPECT_NE(first, L"");
+        EXPECT_EQ(given, first);
+        // The faults after it are faults of their own, refused otherwise.
+        std::wstring const then = refusal_of(file_of(c.then));
+        EXPECT_NE(then, L"");
+        EXPECT_NE(then, first);
     }
 }
