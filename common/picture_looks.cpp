@@ -6,6 +6,11 @@
 #include <new>
 #include <system_error>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 namespace {
 
 // The looks the load on this thread takes, while a taking lives.
@@ -64,6 +69,13 @@ void picture_looks::stop(bool leave_waiting)
 
 void picture_looks::work()
 {
+#ifdef __linux__
+    // Where the worker shares a core with the reader, it waits for the reader's turn on the core to
+    // end rather than taking the core at every picture handed over: a batch thread does not preempt
+    // the thread that woke it. It still has its fair share, and a core of its own where one is free.
+    sched_param const batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         if (leave_waiting_)
