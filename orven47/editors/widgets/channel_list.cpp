@@ -349,9 +349,8 @@ void channel_list::replace_section(section s, std::vector<row> fresh)
 
 double channel_list::text_width_of(int r, bool bare, QFont const& font)
 {
-    QString const font_key = font.key();
-    if (font_key != width_font) {
-        width_font = font_key;
+    if (!width_font || !(*width_font == font)) {
+        width_font = font;
         std::fill(widths.begin(), widths.end(), UNMEASURED);
         std::fill(bare_widths.begin(), bare_widths.end(), UNMEASURED);
     }

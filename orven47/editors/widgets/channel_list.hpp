@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QFont>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,8 +108,9 @@ private:
     int starts[section_count + 1] = {};
     bool hiding = false;
     std::uint64_t structural = 0;
-    // Widths of the rows' texts, and of their fixed names, in one font (NaN: not measured yet).
-    QString width_font;
+    // Widths of the rows' texts, and of their fixed names, in one font (NaN: not measured yet). The font
+    // is compared as it is, not by its key: a picker asks for every row, and a key is a text made anew.
+    std::optional<QFont> width_font;
     std::vector<double> widths;
     std::vector<double> bare_widths;
 };

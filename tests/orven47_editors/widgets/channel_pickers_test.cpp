@@ -7,11 +7,13 @@
 
 #include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/text_width.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/comm/extern_chan.hpp"
 #include "orven47/model/channels/out_algo.hpp"
 #include "orven47/model/channels/output.hpp"
 
+#include "uishared/conversions.hpp"
 #include "uishared/shared_flags.hpp"
 
 #include <gtest/gtest.h>
@@ -348,6 +350,33 @@ TEST_F(channel_pickers_test, a_change_of_the_device_reaches_the_picker_in_place)
     EXPECT_EQ(combo.findData(2), 3);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(inserted.count(), 1);
+}
+
+// The widths the list keeps are those of the font asked for, when the fonts asked for take turns (a
+// plain and a bold picker, a larger font).
+TEST_F(channel_pickers_test, the_list_measures_its_rows_in_the_font_asked_for)
+{
+    channel_list list(*dev);
+    QFont const plain = combo.font();
+    QFont bold = plain;
+    bold.setWeight(QFont::Bold);
+    QFont large = plain;
+    large.setPointSizeF(plain.pointSizeF() * 2);
+    int measured = 0;
+    for (QFont const& font : {plain, bold, large, plain, bold}) {
+        for (int r = 0; r < list.rowCount(); ++r) {
+            channel_list::row const& at = list.at(r);
+            if (at.header)
+                continue;
+            ASSERT_DOUBLE_EQ(list.text_width_of(r, false, font), text_width(font, at.text)) << r;
+            ASSERT_DOUBLE_EQ(list.text_width_of(r, true, font), text_width(font, editor_to_qstr(at.name))) << r;
+            ++measured;
+        }
+    }
+    EXPECT_GT(measured, 0);
+    // The fonts give different widths, so a width kept from another font would have been seen.
+    EXPECT_LT(text_width(plain, list.at(1).text), text_width(large, list.at(1).text));
+    EXPECT_LT(text_width(plain, list.at(1).text), text_width(bold, list.at(1).text));
 }
 
 // A box given designation_width has room in the field its text is drawn in (a pixel in from each side)
