@@ -398,12 +398,13 @@ editor* device_editor::page_at(int index)
     return build(static_cast<std::size_t>(index));
 }
 
-void device_editor::refresh(std::size_t i)
+void device_editor::refresh(std::size_t i, bool channels_in_line)
 {
     editor* const page = pages[i].page.get();
     pages[i].shown = false;
     // A page shows the device as it is: its pickers too, whatever reached the device untold.
-    sync_channels();
+    if (!channels_in_line)
+        sync_channels();
     page->update();
     if (i < pages.size() && pages[i].page.get() == page) {
         pages[i].shown = true;
@@ -861,6 +862,8 @@ void device_editor::on_tab_changed(int index)
         ahead->stop();
         ahead_after_paint();
     }
+    // A page that makes the channel list for its pickers makes it from the device as it is now.
+    bool const list_was_held = channel_list::held(device) != nullptr;
     try {
         current = build(static_cast<std::size_t>(index));
     } catch (std::exception const& e) {
@@ -877,7 +880,7 @@ void device_editor::on_tab_changed(int index)
     // A page that shows the device as it is stays as the user left it: its current item, its lists and
     // where they were scrolled to.
     if (!up_to_date(static_cast<std::size_t>(index)))
-        refresh(static_cast<std::size_t>(index));
+        refresh(static_cast<std::size_t>(index), !list_was_held && channel_list::held(device));
     else if (auto* again = dynamic_cast<revisited_page*>(current))
         again->revisit();
     emit item_changed();

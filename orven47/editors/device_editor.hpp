@@ -159,7 +159,9 @@ private:
     // Removes the tabs and destroys the pages.
     void clear();
     // Refreshes page i from the device; it counts as shown once the refresh is over.
-    void refresh(std::size_t i);
+    // channels_in_line: the channel list was made with the page in this same call, from the device as it
+    // is, so there is nothing to bring in line.
+    void refresh(std::size_t i, bool channels_in_line = false);
     // Page i shows the device as it is: its last refresh went through and nothing changed since.
     bool up_to_date(std::size_t i) const;
     // Takes the step of preparing page i; returns the step after it, none when the page is ready.

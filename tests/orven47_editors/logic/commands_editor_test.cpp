@@ -5,6 +5,7 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
+#include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/logic/commands_editor.hpp"
 #include "orven47/model/logic/calc_input.hpp"
@@ -219,6 +220,32 @@ TEST_F(commands_page, the_pickers_are_whole_when_made_and_follow_a_change_withou
     EXPECT_EQ(refilled, 0);
     EXPECT_EQ(cause->count(), rows);
     EXPECT_FALSE(page->is_modified());
+}
+
+// A page made by its click shows the channels as the device holds them, a channel renamed without a
+// word to the device editor too: when the click makes the channel list with the page, and when the list
+// was made before for another page ("Регуляторы") and is brought in line for this one.
+TEST_F(commands_page, a_page_made_by_its_click_shows_a_channel_renamed_untold)
+{
+    QString const renamed = QStringLiteral("   AI01.01 - Без слов");
+    for (bool const list_made_before : {false, true}) {
+        pages.reset();
+        pages = std::make_unique<device_pages>("commands.kvr5");
+        if (list_made_before) {
+            pages->enter(QStringLiteral("Регуляторы"));
+            ASSERT_NE(channel_list::held(pages->dev()), nullptr);
+        } else {
+            ASSERT_EQ(channel_list::held(pages->dev()), nullptr);
+        }
+        pages->dev().inps()[0][0].set_posit(L"Без слов");
+        pages->enter(PAGE);
+        auto* made = pages->page<commands_editor>(PAGE);
+        ASSERT_NE(made, nullptr);
+        for (char const* name : {"cs_chan", "inp_val_chan"}) {
+            QComboBox* const picker = named<QComboBox>(made, name);
+            EXPECT_EQ(picker->itemText(picker->findData(0)), renamed) << name << " " << list_made_before;
+        }
+    }
 }
 
 TEST_F(commands_page, every_command_shows_and_stores_unchanged)
