@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableWidget>
 
@@ -314,7 +315,13 @@ void channel_slots_editor::make_rows(QTableWidget* table, int first_slot)
     table->setRowCount(rows_);
     for (int row = 1; row < rows_; ++row)
         add_row(row);
-    table->setVerticalHeaderLabels(numbered);
+    // The numbers go in at once and the header hears of them once: told label by label, it goes over its
+    // sections again for each.
+    {
+        QSignalBlocker const quiet(table->model());
+        table->setVerticalHeaderLabels(numbered);
+    }
+    numbers->headerDataChanged(Qt::Vertical, 0, rows_ - 1);
     for (int row = 0; row < rows_; ++row)
         if (first_slot + row >= slots_)
             table->resizeRowToContents(row);
