@@ -41,6 +41,10 @@ protected:
             QApplication::processEvents();
         }
     }
+
+    // The pages (with items, also the first item of each branch of a tree) made by their visits, then the
+    // same made ahead, with the largest configuration and the Russian texts: each image the same.
+    void expect_made_ahead_as_by_visit(bool items, std::size_t at_least);
 };
 
 // The bytes the process holds on its heap now, the large blocks mapped apart included.
@@ -184,37 +188,44 @@ std::vector<QImage> visited_pages(QTabWidget* tabs, bool items = false)
     return shown;
 }
 
-// A page made ahead while the window was idle shows at its visit the image of the same page made by the
-// visit itself: every page, pixel for pixel, with the largest configuration and the Russian texts.
-TEST_F(page_visits_test, a_page_made_ahead_shows_what_the_same_page_made_by_its_visit_shows)
+void page_visits_test::expect_made_ahead_as_by_visit(bool items, std::size_t at_least)
 {
     russian_translation const russian;
     ASSERT_TRUE(russian.loaded());
     int const flash = QApplication::cursorFlashTime();
     QApplication::setCursorFlashTime(0);
     ASSERT_NO_FATAL_FAILURE(open_largest());
-    std::vector<QImage> const made_by_visit = visited_pages(window->tab_widget());
+    std::vector<QImage> const made_by_visit = visited_pages(window->tab_widget(), items);
     ASSERT_TRUE(close_window());
 
     allow_building_ahead();
     ASSERT_NO_FATAL_FAILURE(open_largest());
     ASSERT_TRUE(pages_built_ahead());
     QTabWidget* const tabs = window->tab_widget();
-    std::vector<QImage> const made_ahead = visited_pages(tabs);
+    std::vector<QImage> const made_ahead = visited_pages(tabs, items);
     QApplication::setCursorFlashTime(flash);
 
     ASSERT_EQ(made_ahead.size(), made_by_visit.size());
-    ASSERT_GE(made_ahead.size(), 18u);
+    ASSERT_GE(made_ahead.size(), at_least);
     for (std::size_t i = 0; i < made_ahead.size(); ++i) {
+        // Without items the images are the tabs' pages in order, and a failure names the tab.
+        std::string const what = items ? "image " + std::to_string(i) : tabs->tabText(static_cast<int>(i)).toStdString();
         QImage const& ahead = made_ahead[i];
         QImage const& visit = made_by_visit[i];
-        ASSERT_EQ(ahead.size(), visit.size()) << tabs->tabText(static_cast<int>(i)).toStdString();
+        ASSERT_EQ(ahead.size(), visit.size()) << what;
         int differ = 0;
         for (int y = 0; y < ahead.height(); ++y)
             for (int x = 0; x < ahead.width(); ++x)
                 differ += ahead.pixel(x, y) != visit.pixel(x, y) ? 1 : 0;
-        EXPECT_EQ(differ, 0) << tabs->tabText(static_cast<int>(i)).toStdString() << ": pixels that differ";
+        EXPECT_EQ(differ, 0) << what << ": pixels that differ";
     }
+}
+
+// A page made ahead while the window was idle shows at its visit the image of the same page made by the
+// visit itself: every page, pixel for pixel, with the largest configuration and the Russian texts.
+TEST_F(page_visits_test, a_page_made_ahead_shows_what_the_same_page_made_by_its_visit_shows)
+{
+    expect_made_ahead_as_by_visit(false, 18);
 }
 
 // So do the pages of a tree once they show an item of each branch: what such a page makes for its first
@@ -222,26 +233,7 @@ TEST_F(page_visits_test, a_page_made_ahead_shows_what_the_same_page_made_by_its_
 // does on the page made by its visit.
 TEST_F(page_visits_test, a_page_made_ahead_shows_its_items_as_the_same_page_made_by_its_visit)
 {
-    russian_translation const russian;
-    ASSERT_TRUE(russian.loaded());
-    int const flash = QApplication::cursorFlashTime();
-    QApplication::setCursorFlashTime(0);
-    ASSERT_NO_FATAL_FAILURE(open_largest());
-    std::vector<QImage> const made_by_visit = visited_pages(window->tab_widget(), true);
-    ASSERT_TRUE(close_window());
-
-    allow_building_ahead();
-    ASSERT_NO_FATAL_FAILURE(open_largest());
-    ASSERT_TRUE(pages_built_ahead());
-    std::vector<QImage> const made_ahead = visited_pages(window->tab_widget(), true);
-    QApplication::setCursorFlashTime(flash);
-
-    ASSERT_EQ(made_ahead.size(), made_by_visit.size());
-    ASSERT_GE(made_ahead.size(), 28u);
-    for (std::size_t i = 0; i < made_ahead.size(); ++i) {
-        ASSERT_EQ(made_ahead[i].size(), made_by_visit[i].size()) << "image " << i;
-        EXPECT_TRUE(made_ahead[i] == made_by_visit[i]) << "image " << i << " differs";
-    }
+    expect_made_ahead_as_by_visit(true, 28);
 }
 
 // A new configuration, and a file opened, while the pages of the one before are being built ahead: the
