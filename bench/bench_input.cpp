@@ -606,10 +606,7 @@ QWidget* scheme_text()
 {
     QWidget* page = choose_tab(QStringLiteral("Мнемосхемы"));
     auto* schemes = page ? page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_")) : nullptr;
-    auto* elements = page ? page->findChild<QComboBox*>(QStringLiteral("element_list")) : nullptr;
-    auto* props = page ? page->findChild<QWidget*>(QStringLiteral("props")) : nullptr;
-    QTreeWidget* rows = props ? props->findChild<QTreeWidget*>() : nullptr;
-    if (!schemes || !elements || !rows)
+    if (!schemes)
         return nullptr;
     // The schemes are the items under the tree's folders.
     QTreeWidgetItem* scheme = nullptr;
@@ -618,7 +615,13 @@ QWidget* scheme_text()
             scheme = *it;
     if (!scheme)
         return nullptr;
+    // The first scheme shown makes the canvas and its property browser.
     click_tree_item(schemes, scheme);
+    auto* elements = page->findChild<QComboBox*>(QStringLiteral("element_list"));
+    auto* props = page->findChild<QWidget*>(QStringLiteral("props"));
+    QTreeWidget* rows = props ? props->findChild<QTreeWidget*>() : nullptr;
+    if (!elements || !rows)
+        return nullptr;
     // The row may be an element's own (a text element's) or within a group of rows (a command element's
     // states each have one).
     auto const row = [rows]() -> QTreeWidgetItem* {
