@@ -3,7 +3,6 @@
 
 #include "common/exception.hpp"
 #include "common/picture_looks.hpp"
-#include "common/picture_reader.hpp"
 #include "common/storage.hpp"
 #include "common/xml_text.hpp"
 
@@ -896,12 +895,11 @@ private:
             if (!decode_base64(ascii, bytes_))
                 fail(L"неверные данные base64");
             e.node->set_bytes(bytes_.data(), bytes_.size());
-            // A picture is looked at beside the rest of the parse, for the load to find done.
-            if (picture_reader::of_format_read(bytes_.data(), bytes_.size())) {
-                if (!looks_)
-                    looks_ = std::make_shared<picture_looks>();
-                looks_->add(bytes_);
-            }
+            // A picture is looked at beside the rest of the parse, for the load to find done; other
+            // bytes stay where they are.
+            if (!looks_)
+                looks_ = std::make_shared<picture_looks>();
+            looks_->add(bytes_);
         } else if (e.esc) {
             if (!unescape(raw, unescaped_))
                 fail(L"неверная escape-последовательность в значении");
