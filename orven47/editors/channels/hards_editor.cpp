@@ -91,22 +91,14 @@ outputs_editor* hards_editor::outputs_form()
     return outputs;
 }
 
-bool hards_editor::make_calcs_part()
-{
-    if (calcs && calcs->is_whole())
-        return false;
-    // The calculated-channel form is larger still: its widgets come in parts of their own.
-    if (!calcs)
-        calcs = make_form<calcs_editor>(this, device, ui->stackedWidget, list_);
-    calcs->make_next_part();
-    if (calcs->is_whole())
-        settle_form(list_, calcs);
-    return true;
-}
-
 calcs_editor* hards_editor::calcs_form()
 {
-    while (make_calcs_part()) {
+    if (!calcs || !calcs->is_whole()) {
+        if (!calcs)
+            calcs = make_form<calcs_editor>(this, device, ui->stackedWidget, list_);
+        // A failure reaches the caller, and the next call makes the parts left.
+        calcs->init_ui();
+        settle_form(list_, calcs);
     }
     return calcs;
 }

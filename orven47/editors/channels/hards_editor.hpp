@@ -74,8 +74,6 @@ private:
     inputs_editor* inputs_form();
     outputs_editor* outputs_form();
     calcs_editor* calcs_form();
-    // The next part of the calculated-channel form, settled in the page once whole; false when it is.
-    bool make_calcs_part();
 
     orven47& device;
     std::unique_ptr<Ui::hards_editor> ui;
