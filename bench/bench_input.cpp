@@ -854,7 +854,7 @@ int clicks_driver(options const& o)
     // By delay and tab: the click's time, its wait, the longest piece; the bare click's time.
     struct figures
     {
-        std::vector<double> click, waited, longest, bare;
+        std::vector<double> click, waited, longest, bare, bare_waited;
     };
     std::map<int, std::map<int, figures>> found;
     for (int round = 0; round < o.rounds; ++round) {
@@ -885,6 +885,7 @@ int clicks_driver(options const& o)
                         f.longest.push_back(longest);
                     } else {
                         f.bare.push_back(ms);
+                        f.bare_waited.push_back(waited);
                     }
                 }
             }
@@ -895,14 +896,14 @@ int clicks_driver(options const& o)
                 "bare window %d x %d; load average %.1f before, %.1f after.\n"
                 "Milliseconds from the press put into the X queue to the end of the paint showing the page; "
                 "\"waited\": until the press was taken; \"longest\": the longest piece of GUI work from the first "
-                "paint on; the bare page's click beside it, and the median of the rounds' ratios.\n",
+                "paint on; the bare page's click and wait beside it, and the median of the rounds' ratios.\n",
                 o.rounds, p.width, p.height, p.width, WINDOW_HEIGHT, load_before, bench::load_now());
     for (std::string const& caption : p.hidden)
         std::printf("not measured, not showing whole in the tab bar at this width: %s\n", caption.c_str());
     for (int delay : o.delays) {
         std::printf("\nclick %d ms after the first paint\n", delay);
-        std::printf("%s %8s %8s %8s %8s   %8s %8s %6s\n", bench::padded("tab", 22).c_str(), "median", "worst", "waited",
-                    "longest", "bare", "bare max", "ratio");
+        std::printf("%s %8s %8s %8s %8s   %8s %8s %8s %6s\n", bench::padded("tab", 22).c_str(), "median", "worst",
+                    "waited", "longest", "bare", "bare max", "waited", "ratio");
         int over = 0;
         int bare_over = 0;
         int count = 0;
@@ -918,9 +919,10 @@ int clicks_driver(options const& o)
             count += static_cast<int>(f.click.size());
             all.insert(all.end(), f.click.begin(), f.click.end());
             all_bare.insert(all_bare.end(), f.bare.begin(), f.bare.end());
-            std::printf("%s %8.1f %8.1f %8.1f %8.1f   %8.1f %8.1f %6.2f\n", bench::padded(t.caption, 22).c_str(),
+            std::printf("%s %8.1f %8.1f %8.1f %8.1f   %8.1f %8.1f %8.1f %6.2f\n", bench::padded(t.caption, 22).c_str(),
                         bench::median(f.click), bench::greatest(f.click), bench::median(f.waited),
-                        bench::median(f.longest), bench::median(f.bare), bench::greatest(f.bare), bench::median(ratios));
+                        bench::median(f.longest), bench::median(f.bare), bench::greatest(f.bare),
+                        bench::median(f.bare_waited), bench::median(ratios));
         }
         std::printf("every click: median %.1f, worst %.1f, %d of %d over 50 ms; bare: median %.1f, worst %.1f, %d of %d "
                     "over 50 ms\n",
