@@ -117,9 +117,35 @@ void combo_cell_delegate::paint(QPainter* painter, QStyleOptionViewItem const& o
     box.frame = true;
     QStyle* style = combo->style();
     painter->save();
-    style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, combo);
+    if (painter->transform().type() <= QTransform::TxTranslate)
+        painter->drawPixmap(option.rect.topLeft(), frame_of(box, painter->device()->devicePixelRatioF()));
+    else
+        style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, combo);
     style->drawControl(QStyle::CE_ComboBoxLabel, &box, painter, combo);
     painter->restore();
+}
+
+QPixmap const& combo_cell_delegate::frame_of(QStyleOptionComboBox const& box, qreal ratio) const
+{
+    frame_key const key{box.rect.size(), static_cast<int>(box.state), ratio, box.palette.cacheKey(), box.direction};
+    for (frame const& f : frames)
+        if (f.key == key)
+            return f.picture;
+    // A table shows cells of one or two sizes in a few states; more means the sizes changed.
+    if (frames.size() >= MAX_FRAMES)
+        frames.clear();
+    QPixmap picture(box.rect.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter on(&picture);
+        QStyleOptionComboBox at_origin = box;
+        at_origin.rect.moveTopLeft(QPoint(0, 0));
+        QComboBox* combo = prototype();
+        combo->style()->drawComplexControl(QStyle::CC_ComboBox, &at_origin, &on, combo);
+    }
+    frames.push_back({key, picture});
+    return frames.back().picture;
 }
 
 QSize combo_cell_delegate::sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const

@@ -4,13 +4,16 @@
 
 #include <QHash>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class QAbstractItemModel;
 class QAbstractItemView;
 class QComboBox;
+class QStyleOptionComboBox;
 class QTableWidgetItem;
 
 // A table column of combo-box cells that are not combo boxes until edited: each cell keeps its entry's
@@ -59,6 +62,30 @@ public:
 private:
     QComboBox* prototype() const;
     void forget_rows();
+    // The box of a cell of that size and state without its text, drawn once: under the program's style
+    // sheet a box's frame and arrow cost as much as the rest of a table's paint, and every cell of a
+    // column has the same.
+    QPixmap const& frame_of(QStyleOptionComboBox const& box, qreal ratio) const;
+
+    struct frame_key
+    {
+        QSize size;
+        int state;
+        qreal ratio;
+        qint64 palette;
+        Qt::LayoutDirection direction;
+        bool operator==(frame_key const& o) const
+        {
+            return size == o.size && state == o.state && ratio == o.ratio && palette == o.palette
+                   && direction == o.direction;
+        }
+    };
+    struct frame
+    {
+        frame_key key;
+        QPixmap picture;
+    };
+    static constexpr std::size_t MAX_FRAMES = 8;
 
     QPointer<QAbstractItemModel> entries_;
     shaper shape_;
@@ -70,5 +97,6 @@ private:
     // The row of each value, built on the first find after the entries changed: the pages look up
     // hundreds of cells in lists of hundreds of entries.
     mutable QHash<int, int> rows;
+    mutable std::vector<frame> frames;
     QList<QMetaObject::Connection> watches;
 };
