@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
@@ -17,6 +19,10 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
+#include <QPixmap>
+#include <QIcon>
+#include <QFontMetrics>
+#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -265,15 +271,62 @@ namespace {
 struct shown_numbered : numbered_item_delegate
 {
     using numbered_item_delegate::numbered_item_delegate;
-    QString shown(QTreeWidget& view, QModelIndex const& index, int width) const
+
+    static QStyleOptionViewItem placed(QTreeWidget& view, int width, QStyle::State more)
     {
         QStyleOptionViewItem option;
         option.initFrom(&view);
+        option.state |= more;
         option.widget = &view;
         option.font = view.font();
+        option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
         option.rect = QRect(0, 0, width, 20);
+        return option;
+    }
+
+    QString shown(QTreeWidget& view, QModelIndex const& index, int width, QStyle::State more = {}) const
+    {
+        QStyleOptionViewItem option = placed(view, width, more);
         initStyleOption(&option, index);
         return option.text;
+    }
+
+    // The text as shortened by measuring all of it anew with the style at every painting.
+    QString measured_anew(QTreeWidget& view, QModelIndex const& index, int width, QStyle::State more = {}) const
+    {
+        QStyleOptionViewItem o = placed(view, width, more);
+        QStyleOptionViewItem* option = &o;
+        QStyledItemDelegate::initStyleOption(option, index);
+        QString const dash = QStringLiteral(" - ");
+        int const at = option->text.indexOf(dash);
+        if (at <= 0 || option->rect.isEmpty())
+            return option->text;
+        QStyle const* style = option->widget->style();
+        int const margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1);
+        int const room = style->subElementRect(QStyle::SE_ItemViewItemText, option, option->widget).width() - margins;
+        QFontMetrics const metrics(option->font);
+        if (room <= 0 || metrics.horizontalAdvance(option->text) <= room)
+            return option->text;
+        QString const head = option->text.left(at + dash.size());
+        QString const name = option->text.mid(head.size());
+        int const head_width = metrics.horizontalAdvance(head);
+        QString const ellipsis(QChar(0x2026));
+        int const ellipsis_width = metrics.horizontalAdvance(ellipsis);
+        if (head_width + ellipsis_width <= room)
+            return head + metrics.elidedText(name, Qt::ElideRight, room - head_width);
+        int const space = option->text.lastIndexOf(QLatin1Char(' '), at - 1);
+        if (space <= 0)
+            return option->text;
+        QString const words = option->text.left(space);
+        QString const number = option->text.mid(space, at - space) + dash;
+        int const number_width = metrics.horizontalAdvance(number);
+        int const least_words = metrics.horizontalAdvance(words.left(3) + ellipsis);
+        int const name_room = room - number_width - least_words;
+        if (name_room < ellipsis_width)
+            return option->text;
+        QString const shown_name = metrics.elidedText(name, Qt::ElideRight, name_room);
+        int const words_room = room - number_width - metrics.horizontalAdvance(shown_name);
+        return metrics.elidedText(words, Qt::ElideRight, words_room) + number + shown_name;
     }
 };
 
@@ -314,4 +367,70 @@ TEST(numbered_item_delegate, keeps_the_number_of_a_name_too_long_and_shortens_th
     }
     // Without room for the number, its first letters and one of the name, the view shortens it.
     EXPECT_EQ(delegate.shown(view, view.model()->index(2, 0), popup_head / 4), popup->text(0));
+}
+
+// What an item shows is what measuring its whole text anew with the style at every painting shows, at
+// every width from none to room to spare (a whole text that fits by a hair, or misses by one), for an
+// item plain, with a decoration and with a check, hovered and selected under a sheet for the items,
+// painted again at the same width and at widths going down as a view repaints and narrows.
+TEST(numbered_item_delegate, shows_at_every_width_what_measuring_the_whole_text_anew_shows)
+{
+    QString const sheet = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QTreeView#_tree_editor_ { font-size: 8pt; }"
+                                       "QTreeView#_tree_editor_::item:hover { background-color: #C6E6FF; }"
+                                       "QTreeView#_tree_editor_::item:selected { background-color: #0078D7; }"));
+    {
+        QTreeWidget view;
+        view.setObjectName(QStringLiteral("_tree_editor_"));
+        view.ensurePolished();
+        QPixmap picture(16, 16);
+        picture.fill(Qt::darkGreen);
+        QStringList const texts{
+            QStringLiteral("Мнемосхема 1 - Схема0жзиклмнопрсту"),
+            QStringLiteral("Всплывающее окно 12 - Окно11ежзиклмнопрсту"),
+            QStringLiteral("   AI10.02 - Вход105зик лмнопр"),
+            QStringLiteral("Внешний канал 121 - Давление в котле №2 (резерв) AVA"),
+            QStringLiteral("Команда с001 - Пуск"),
+            QStringLiteral("Аналоговый выходной модуль AO06"),
+        };
+        for (QString const& text : texts) {
+            new QTreeWidgetItem(&view, {text});
+            (new QTreeWidgetItem(&view, {text}))->setIcon(0, QIcon(picture));
+            (new QTreeWidgetItem(&view, {text}))->setCheckState(0, Qt::Checked);
+        }
+        shown_numbered const delegate;
+        QFontMetrics const metrics(view.font());
+        int widest = 0;
+        for (QString const& text : texts)
+            widest = std::max(widest, metrics.horizontalAdvance(text) + 60);
+        int compared = 0;
+        int shortened = 0;
+        // Row by row at each width: the items of one width differ only in their decoration and check.
+        auto const compare_all = [&](int width, QStyle::State more) {
+            for (int row = 0; row < view.topLevelItemCount(); ++row) {
+                QModelIndex const index = view.model()->index(row, 0);
+                QString const expected = delegate.measured_anew(view, index, width, more);
+                ASSERT_EQ(delegate.shown(view, index, width, more), expected) << row << " at " << width;
+                ++compared;
+                shortened += expected != view.topLevelItem(row)->text(0);
+            }
+        };
+        for (QStyle::State const more : {QStyle::State(), QStyle::State_MouseOver | QStyle::State_Selected}) {
+            for (int width = 1; width <= widest; ++width) {
+                compare_all(width, more);
+                compare_all(width, more);
+            }
+            for (int width = widest; width > 0; width -= 3)
+                compare_all(width, more);
+        }
+        EXPECT_GT(shortened, compared / 4);
+
+        // By a hair: the text fits at its own width and not a pixel less.
+        QModelIndex const index = view.model()->index(0, 0);
+        int const margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+        int const exact = metrics.horizontalAdvance(texts[0]) + margins;
+        EXPECT_EQ(delegate.shown(view, index, exact), texts[0]);
+        EXPECT_NE(delegate.shown(view, index, exact - 1), texts[0]);
+    }
+    qApp->setStyleSheet(sheet);
 }

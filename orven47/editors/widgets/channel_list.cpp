@@ -43,7 +43,7 @@ std::map<orven47 const*, std::weak_ptr<channel_list>>& registry()
 
 channel_list::row header_row(channel_list::section s)
 {
-    return {s, true, -1, -1, -1, HEADERS[s], {}, false, false, 0, editor_to_qstr(HEADERS[s])};
+    return {s, true, -1, -1, -1, HEADERS[s], {}, false, false, 0};
 }
 
 // A channel's text: the fixed name, and " - " with the user's name on one line where it has one.
@@ -69,7 +69,7 @@ template <class Unit>
 channel_list::row signal_row(channel_list::section s, int module, int index, int number, Unit const& u,
                              std::wstring pos, bool logical, std::uint8_t traits)
 {
-    return {s, false, module, index, number, u.name(), std::move(pos), u.is_enabled(), logical, traits, QString()};
+    return {s, false, module, index, number, u.name(), std::move(pos), u.is_enabled(), logical, traits};
 }
 
 auto key(channel_list::row const& r)
@@ -85,6 +85,21 @@ bool same_look(channel_list::row const& a, channel_list::row const& b)
 double const UNMEASURED = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
+
+channel_list::row::row(section kind_, bool header_, int module_, int index_, int number_, std::wstring name_,
+                       std::wstring pos_, bool active_, bool logical_, std::uint8_t traits_)
+    : kind(kind_)
+    , header(header_)
+    , module(module_)
+    , index(index_)
+    , number(number_)
+    , name(std::move(name_))
+    , pos(std::move(pos_))
+    , active(active_)
+    , logical(logical_)
+    , traits(traits_)
+{
+}
 
 std::shared_ptr<channel_list> channel_list::of(orven47 const& dev)
 {
@@ -108,11 +123,7 @@ channel_list::channel_list(orven47 const& device)
     for (int s = 0; s < section_count; ++s) {
         starts[s] = static_cast<int>(rows.size());
         std::vector<row> made = make_rows(static_cast<section>(s));
-        for (row& r : made) {
-            if (!r.header)
-                r.text = r.kind == stages || r.kind == commands ? numbered_text(r.name, r.pos) : channel_text(r.name, r.pos);
-            rows.push_back(std::move(r));
-        }
+        rows.insert(rows.end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
     }
     starts[section_count] = static_cast<int>(rows.size());
     widths.assign(rows.size(), UNMEASURED);
@@ -138,12 +149,26 @@ QVariant channel_list::data(QModelIndex const& index, int role) const
     row const& r = at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return r.text;
+        return text(index.row());
     case Qt::UserRole:
         return r.header ? PICKER_HEADER : r.number;
     default:
         return {};
     }
+}
+
+QString const& channel_list::text(int r) const
+{
+    row const& at_r = at(r);
+    if (at_r.shown.isNull()) {
+        if (at_r.header)
+            at_r.shown = editor_to_qstr(HEADERS[at_r.kind]);
+        else if (at_r.kind == stages || at_r.kind == commands)
+            at_r.shown = numbered_text(at_r.name, at_r.pos);
+        else
+            at_r.shown = channel_text(at_r.name, at_r.pos);
+    }
+    return at_r.shown;
 }
 
 Qt::ItemFlags channel_list::flags(QModelIndex const& index) const
@@ -214,7 +239,7 @@ std::vector<channel_list::row> channel_list::make_rows(section s) const
     }
     case nets:
         for (int i = 0; i < channel::MAX_NETS; ++i)
-            made.push_back({s, false, 0, i, channel::as_net(i).number(), channel::net_name(i), {}, true, true, 0, QString()});
+            made.push_back({s, false, 0, i, channel::as_net(i).number(), channel::net_name(i), {}, true, true, 0});
         break;
     case stages: {
         cyclogram const& list = dev.cycle();
@@ -272,9 +297,6 @@ void channel_list::sync_sections(unsigned mask)
 
 void channel_list::replace_section(section s, std::vector<row> fresh)
 {
-    auto const text_of = [s](row const& r) {
-        return s == stages || s == commands ? numbered_text(r.name, r.pos) : channel_text(r.name, r.pos);
-    };
     // The rows now, from the first of the section: those gone are removed and the new ones inserted in
     // place, each run of them at once; those of both are compared.
     auto const old = [this](int r) -> row const& { return rows[static_cast<std::size_t>(r)]; };
@@ -313,9 +335,6 @@ void channel_list::replace_section(section s, std::vector<row> fresh)
                 ++end;
             int const count = static_cast<int>(end - next);
             beginInsertRows(QModelIndex(), at, at + count - 1);
-            for (std::size_t k = next; k < end; ++k)
-                if (!fresh[k].header)
-                    fresh[k].text = text_of(fresh[k]);
             rows.insert(rows.begin() + at, std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(next)),
                         std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(end)));
             widths.insert(widths.begin() + at, static_cast<std::size_t>(count), UNMEASURED);
@@ -328,7 +347,7 @@ void channel_list::replace_section(section s, std::vector<row> fresh)
         } else {
             row& now = rows[static_cast<std::size_t>(at)];
             if (!now.header && !same_look(now, fresh[next])) {
-                fresh[next].text = text_of(fresh[next]);
+                // The fresh row comes without a text: the old one is of the row as it was.
                 now = std::move(fresh[next]);
                 widths[static_cast<std::size_t>(at)] = UNMEASURED;
                 bare_widths[static_cast<std::size_t>(at)] = UNMEASURED;
@@ -357,7 +376,7 @@ double channel_list::text_width_of(int r, bool bare, QFont const& font)
     double& kept = (bare ? bare_widths : widths)[static_cast<std::size_t>(r)];
     if (std::isnan(kept)) {
         row const& measured = at(r);
-        kept = text_width(font, bare ? editor_to_qstr(measured.name) : measured.text);
+        kept = text_width(font, bare ? editor_to_qstr(measured.name) : text(r));
     }
     return kept;
 }

@@ -57,9 +57,15 @@ public:
         bool active;
         bool logical;
         std::uint8_t traits;
-        // "   " + the fixed name and " - " with the user's name on one line where there is one; a header's
-        // caption.
-        QString text;
+
+        row(section kind, bool header, int module, int index, int number, std::wstring name, std::wstring pos,
+            bool active, bool logical, std::uint8_t traits);
+
+    private:
+        friend class channel_list;
+        // The text (channel_list::text), made when first asked: a list of a thousand signals is made for
+        // a page whose pickers show a few sections of it. Null until then, and again when the row changes.
+        mutable QString shown;
     };
 
     // The list of the device, made when a picker first asks for it and held while any does.
@@ -77,6 +83,9 @@ public:
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
     row const& at(int r) const { return rows[static_cast<std::size_t>(r)]; }
+    // A row's text: "   " + the fixed name and " - " with the user's name on one line where there is one;
+    // a header's caption. Made at the first asking and kept until the row changes.
+    QString const& text(int r) const;
     // The rows of a section, its header first: [first_row, end_row).
     int first_row(section s) const { return starts[s]; }
     int end_row(section s) const { return starts[s + 1]; }

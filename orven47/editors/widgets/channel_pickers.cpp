@@ -450,7 +450,7 @@ QVariant picker_view::data(QModelIndex const& index, int role) const
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return r.text;
+            return source->text(at.pos);
         case VALUE_ROLE:
             return PICKER_HEADER;
         default:
@@ -466,7 +466,7 @@ QVariant picker_view::data(QModelIndex const& index, int role) const
             return editor_to_qstr(INDENT + r.name);
         if (part.name_only && !r.pos.empty())
             return editor_to_qstr(r.name);
-        return r.text;
+        return source->text(at.pos);
     case VALUE_ROLE:
         return (part.by_index ? r.index : r.number) + part.base;
     case ACTIVE_ROLE:

@@ -12,6 +12,10 @@
 #include "orven47/model/comm/extern_chan.hpp"
 #include "orven47/model/channels/out_algo.hpp"
 #include "orven47/model/channels/output.hpp"
+#include "orven47/model/logic/command.hpp"
+#include "orven47/model/logic/stage.hpp"
+#include "orven47/model/modif.hpp"
+#include "orven47/model/orven47.hpp"
 
 #include "uishared/conversions.hpp"
 #include "uishared/shared_flags.hpp"
@@ -368,15 +372,76 @@ TEST_F(channel_pickers_test, the_list_measures_its_rows_in_the_font_asked_for)
             channel_list::row const& at = list.at(r);
             if (at.header)
                 continue;
-            ASSERT_DOUBLE_EQ(list.text_width_of(r, false, font), text_width(font, at.text)) << r;
+            ASSERT_DOUBLE_EQ(list.text_width_of(r, false, font), text_width(font, list.text(r))) << r;
             ASSERT_DOUBLE_EQ(list.text_width_of(r, true, font), text_width(font, editor_to_qstr(at.name))) << r;
             ++measured;
         }
     }
     EXPECT_GT(measured, 0);
     // The fonts give different widths, so a width kept from another font would have been seen.
-    EXPECT_LT(text_width(plain, list.at(1).text), text_width(large, list.at(1).text));
-    EXPECT_LT(text_width(plain, list.at(1).text), text_width(bold, list.at(1).text));
+    EXPECT_LT(text_width(plain, list.text(1)), text_width(large, list.text(1)));
+    EXPECT_LT(text_width(plain, list.text(1)), text_width(bold, list.text(1)));
+}
+
+// A row's text is made when first asked for and kept: after renames, a channel switched off, a caption
+// given and a change of boards that moves rows, every row, asked for before the changes or not, reads as
+// in a list made anew from the device, and is measured as it reads.
+TEST_F(channel_pickers_test, a_row_reads_as_the_device_now_names_it_whether_asked_before_a_change_or_not)
+{
+    channel_list asked(*dev);
+    channel_list unasked(*dev);
+    QFont const font = combo.font();
+    for (int r = 0; r < asked.rowCount(); ++r) {
+        ASSERT_FALSE(asked.text(r).isEmpty()) << r;
+        asked.text_width_of(r, false, font);
+    }
+    auto const row_named = [](channel_list const& list, std::wstring const& name) {
+        for (int r = 0; r < list.rowCount(); ++r)
+            if (!list.at(r).header && list.at(r).name == name)
+                return r;
+        return -1;
+    };
+    int const first = row_named(asked, L"AI01.01");
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(asked.text(first), QStringLiteral("   AI01.01 - Котёл 1 Давление"));
+
+    dev->inps()[0][0].set_posit(L"Котёл 2");
+    // A name of two lines reads as one line.
+    dev->inps()[0][2].set_posit(L"Резерв    Второй");
+    dev->inps()[0][1].set_enabled(false);
+    dev->cmds()[0].set_pos(L"Пуск");
+    dev->cycle()[1].set_pos(L"Прогрев");
+    for (channel_list* list : {&asked, &unasked}) {
+        list->sync(&dev->inps()[0][0]);
+        list->sync(&dev->cmds()[0]);
+    }
+    EXPECT_EQ(asked.text(first), QStringLiteral("   AI01.01 - Котёл 2"));
+    EXPECT_EQ(asked.data(asked.index(first)).toString(), QStringLiteral("   AI01.01 - Котёл 2"));
+    EXPECT_EQ(asked.text_width_of(first, false, font), text_width(font, QStringLiteral("   AI01.01 - Котёл 2")));
+
+    // The contact board leaves its slot for the next one: the rows after it move.
+    std::uint64_t const moves = asked.structure_changes();
+    modif m = dev->mod();
+    m.set_int_inps(1, modif::int_code(0));
+    m.set_int_inps(3, modif::int_code(1));
+    dev->set_mod(m);
+    for (channel_list* list : {&asked, &unasked})
+        list->sync();
+    ASSERT_GT(asked.structure_changes(), moves);
+
+    channel_list const fresh(*dev);
+    for (channel_list* list : {&asked, &unasked}) {
+        ASSERT_EQ(list->rowCount(), fresh.rowCount());
+        for (int r = 0; r < fresh.rowCount(); ++r) {
+            ASSERT_EQ(list->at(r).name, fresh.at(r).name) << r;
+            EXPECT_EQ(list->text(r), fresh.text(r)) << r;
+            EXPECT_EQ(list->data(list->index(r)).toString(), fresh.text(r)) << r;
+            EXPECT_EQ(list->text_width_of(r, false, font), text_width(font, fresh.text(r))) << r;
+        }
+    }
+    EXPECT_EQ(fresh.text(row_named(fresh, L"AI01.03")), QStringLiteral("   AI01.03 - Резерв Второй"));
+    EXPECT_EQ(fresh.text(row_named(fresh, L"Команда с001")), QStringLiteral("   Команда с001 - Пуск"));
+    EXPECT_EQ(fresh.text(row_named(fresh, dev->cycle()[1].name())), "   " + editor_to_qstr(dev->cycle()[1].name()) + " - Прогрев");
 }
 
 // A box given designation_width has room in the field its text is drawn in (a pixel in from each side)
