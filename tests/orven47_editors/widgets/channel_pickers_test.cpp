@@ -409,6 +409,8 @@ TEST_F(channel_pickers_test, a_row_reads_as_the_device_now_names_it_whether_aske
     // A name of two lines reads as one line.
     dev->inps()[0][2].set_posit(L"Резерв    Второй");
     dev->inps()[0][1].set_enabled(false);
+    // A name read from a record keeps the zeros that fill its field: the text ends at the first.
+    dev->inps()[0][3].set_posit(std::wstring(L"Уровень\0\0\0", 10));
     dev->cmds()[0].set_pos(L"Пуск");
     dev->cycle()[1].set_pos(L"Прогрев");
     for (channel_list* list : {&asked, &unasked}) {
@@ -440,6 +442,7 @@ TEST_F(channel_pickers_test, a_row_reads_as_the_device_now_names_it_whether_aske
         }
     }
     EXPECT_EQ(fresh.text(row_named(fresh, L"AI01.03")), QStringLiteral("   AI01.03 - Резерв Второй"));
+    EXPECT_EQ(fresh.text(row_named(fresh, L"AI01.04")), QStringLiteral("   AI01.04 - Уровень"));
     EXPECT_EQ(fresh.text(row_named(fresh, L"Команда с001")), QStringLiteral("   Команда с001 - Пуск"));
     EXPECT_EQ(fresh.text(row_named(fresh, dev->cycle()[1].name())), "   " + editor_to_qstr(dev->cycle()[1].name()) + " - Прогрев");
 }
