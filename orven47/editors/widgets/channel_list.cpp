@@ -174,16 +174,16 @@ QVariant channel_list::data(QModelIndex const& index, int role) const
 
 QString const& channel_list::text(int r) const
 {
-    row const& at_r = at(r);
-    if (at_r.shown.isNull()) {
-        if (at_r.header)
-            at_r.shown = editor_to_qstr(HEADERS[at_r.kind]);
-        else if (at_r.kind == stages || at_r.kind == commands)
-            at_r.shown = numbered_text(at_r.name, at_r.pos);
+    row const& asked = at(r);
+    if (asked.shown.isNull()) {
+        if (asked.header)
+            asked.shown = editor_to_qstr(HEADERS[asked.kind]);
+        else if (asked.kind == stages || asked.kind == commands)
+            asked.shown = numbered_text(asked.name, asked.pos);
         else
-            at_r.shown = channel_text(at_r.name, at_r.pos);
+            asked.shown = channel_text(asked.name, asked.pos);
     }
-    return at_r.shown;
+    return asked.shown;
 }
 
 Qt::ItemFlags channel_list::flags(QModelIndex const& index) const

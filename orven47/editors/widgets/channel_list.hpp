@@ -84,7 +84,8 @@ public:
 
     row const& at(int r) const { return rows[static_cast<std::size_t>(r)]; }
     // A row's text: "   " + the fixed name and " - " with the user's name on one line where there is one;
-    // a header's caption. Made at the first asking and kept until the row changes.
+    // a header's caption. Made at the first asking and kept until the row changes; the reference holds
+    // until the list next changes.
     QString const& text(int r) const;
     // The rows of a section, its header first: [first_row, end_row).
     int first_row(section s) const { return starts[s]; }
