@@ -99,6 +99,26 @@ picker_offer with_none()
     return picker_offer().entry(QStringLiteral("Нет"), 0);
 }
 
+// The calculated channels whose value is chosen by hand from their list: a setpoint's list of values.
+picker_offer hand_calcs()
+{
+    return with_none().aouts(1, false, is_calc_input_kind1);
+}
+
+// The fields of the ratio's setpoint of from, into reg.
+void copy_ratio(regulator& reg, regulator const& from)
+{
+    reg.set_ratio_reversed(from.ratio_reversed());
+    reg.set_ratio_ref_chan(from.ratio_ref_chan());
+    reg.set_ratio_chan(from.ratio_chan());
+    reg.set_ratio_hand_prec(from.ratio_hand_prec());
+    reg.set_ratio_restrict_task(from.is_ratio_restrict_task());
+    reg.set_ratio_min_task(from.ratio_min_task());
+    reg.set_ratio_max_task(from.ratio_max_task());
+    reg.set_ratio_dir_chan(from.ratio_dir_chan());
+    reg.set_ratio_hand_chan(from.ratio_hand_chan());
+}
+
 // Some calculated channel takes its value by hand.
 bool has_hand_input(orven47 const& dev)
 {
@@ -113,9 +133,10 @@ bool has_hand_input(orven47 const& dev)
 } // namespace
 
 // The form of the page, made in three parts while the page is built ahead, each short enough: the page
-// with the fields of its output and of its algorithm (СА-1 to СА-4), those of the two loops, then those
-// of the ratio's setpoint (make_form_part). The fields of each group are made into their box apart from
-// the page; their names stay those of one form.
+// with the fields of its output and of its algorithm (СА-1 to СА-4), those of the internal loop, then
+// what ties them (make_form_part). The fields of the external loop and of the ratio's setpoint are made
+// when their scheme is first shown. The fields of each group are made into their box apart from the
+// page; their names stay those of one form.
 struct regulators_form : Ui::regulators_editor,
                          Ui::regulator_output,
                          Ui::regulator_algorithm_fields,
@@ -276,16 +297,83 @@ void regulators_editor::make_form_part(int part)
         break;
     case 1:
         ui->Ui::regulator_int_loop::setupUi(ui->int_loop);
-        ui->Ui::regulator_ext_loop::setupUi(ui->ext_loop);
         break;
     default:
-        ui->Ui::regulator_ratio::setupUi(ui->ratio_task_gr);
-        break;
+        tie_form();
+        return;
     }
     // The channel pickers of the part, as views of the device's channel list.
     offer_channel_lists(part);
-    if (part == FORM_PARTS - 1)
-        tie_form();
+}
+
+void regulators_editor::make_ext_group()
+{
+    // Hidden while its fields are made, so that they show with it (the form rules show it).
+    ui->ext_loop->hide();
+    ui->Ui::regulator_ext_loop::setupUi(ui->ext_loop);
+    ext_made = true;
+    for (QComboBox* combo : {ui->chan_2, ui->hand_chan_2})
+        offer_channels(combo, dev, combo == ui->chan_2 ? analog_sources(with_none(), 1) : hand_calcs());
+    ext_loop.bind(*ui, ui->ext_loop);
+    set_loop_validators(ext_loop);
+    connect(ext_loop.chan, qOverload<int>(&QComboBox::activated), this, [this] { update_controls(); });
+    for (QAbstractButton* box : {static_cast<QAbstractButton*>(ext_loop.is_restr_task),
+                                 static_cast<QAbstractButton*>(ext_loop.max_delta_butt)})
+        connect(box, &QAbstractButton::clicked, this, [this] { update_controls(); });
+    init_scrolling(ui->ext_loop);
+    init_tab_stops(ui->ext_loop);
+    place_tab_stops(ui->int_loop, ui->ext_loop);
+}
+
+void regulators_editor::make_ratio_group()
+{
+    ui->ratio_task_gr->hide();
+    ui->Ui::regulator_ratio::setupUi(ui->ratio_task_gr);
+    ratio_made = true;
+    offer_channels(ui->ratio_hand_chan, dev, hand_calcs());
+    for (QComboBox* combo : {ui->ratio_chan, ui->ratio_dir_chan, ui->ratio_ref_chan})
+        offer_channels(combo, dev, analog_sources(picker_offer(), 0));
+    fill_combo(ui->ratio_hand_prec, regulator_value_definition::all());
+    fill_combo(ui->ratio_rev, ratio_rever_definition::all());
+    connect(ui->ratio_is_restr_task, &QAbstractButton::clicked, this, [this] { update_controls(); });
+    for (QLineEdit* edit : {ui->ratio_min_task, ui->ratio_max_task})
+        set_double7_validator(edit, this, -ANY_NUMBER, ANY_NUMBER);
+    set_tooltip(ui->ratio_dir_chan,
+                L"Задает канал для пересчета значения переменной в единицы измерения «косвенного» задания");
+    set_tooltip(ui->ratio_ref_chan, L"Задает номер канала-источника для канала пересчета «косвенного» задания в "
+                                    L"единицы измерения переменной");
+    set_tooltip(ui->ratio_chan, L"Задает вторую переменную для регулирования соотношения");
+    set_tooltip(ui->ratio_rev, L"Задает расположение второй переменной в соотношении");
+    set_tooltip(ui->ratio_hand_chan,
+                L"Задает посредством расчетного канала перечень доступных значений задания внешнего контура");
+    set_tooltip(ui->ratio_is_restr_task, L"Определяет, будет ли ограничиваться значение задания внешнего контура");
+    set_tooltip(ui->ratio_min_task, L"Определяет минимальное значение ручного задания внешнего контура");
+    set_tooltip(ui->ratio_max_task, L"Определяет максимальное значение ручного задания внешнего контура");
+    set_tooltip(ui->ratio_hand_prec,
+                L"Определяет, с какой дискретностью будет изменятся ручное значение задания внешнего контура");
+    init_scrolling(ui->ratio_task_gr);
+    init_tab_stops(ui->ratio_task_gr);
+    place_tab_stops(ui->SA, ui->ratio_task_gr);
+}
+
+void regulators_editor::need_ext_group()
+{
+    if (ext_made)
+        return;
+    make_ext_group();
+    if (ext_loaded)
+        ext_loop.load(dev.regs()[static_cast<unsigned>(ext_source)]);
+    update_controls();
+}
+
+void regulators_editor::need_ratio_group()
+{
+    if (ratio_made)
+        return;
+    make_ratio_group();
+    if (shown_reg)
+        load_ratio(*shown_reg);
+    update_controls();
 }
 
 void regulators_editor::make_form()
@@ -297,7 +385,6 @@ void regulators_editor::make_form()
 void regulators_editor::tie_form()
 {
     int_loop.bind(*ui, ui->int_loop);
-    ext_loop.bind(*ui, ui->ext_loop);
 
     fill_combo(ui->schema, schema_type_definition::all());
     fill_combo(ui->trend_period, trend_period_definition::all());
@@ -306,30 +393,14 @@ void regulators_editor::tie_form()
     fill_combo(ui->valve_ind, regulator_valve_ind_definition::all());
     fill_combo(ui->valve_control, valve_control_definition::all());
     fill_combo(ui->alg, regulator_alg_definition::all());
-    fill_combo(ui->ratio_hand_prec, regulator_value_definition::all());
-    fill_combo(ui->ratio_rev, ratio_rever_definition::all());
 
     connect_reactions();
 
     QObject* const owner = this;
     set_double_validator(ui->Fon, owner, 1, 99999);
-    for (loop_controls const* loop : {&int_loop, &ext_loop}) {
-        set_double7_validator(loop->dead_space, owner, 0, 9999999);
-        set_double7_validator(loop->min_task, owner, -9999999, 9999999);
-        set_double7_validator(loop->max_task, owner, -9999999, 9999999);
-        set_double7_validator(loop->max_delta, owner, -9999999, 9999999);
-        // Only the first group's coefficients are checked against their range as they are typed; the
-        // second group's, like the special algorithms' and the ratio's limits, take any number, which
-        // validation then checks. Every one of them refuses a text that is no number.
-        set_double_validator(loop->Ko[0], owner, -99999, 99999);
-        set_double_validator(loop->Kp[0], owner, 0, 99999);
-        set_double_validator(loop->Ti[0], owner, 0.1, 999);
-        for (auto const* group : {&loop->Ko, &loop->Kp, &loop->Ti, &loop->Td})
-            for (std::size_t g = 1; g < group->size(); ++g)
-                set_double7_validator((*group)[g], owner, -ANY_NUMBER, ANY_NUMBER);
-    }
+    set_loop_validators(int_loop);
     set_double_validator(ui->iTd, owner, 0, 99999);
-    for (QLineEdit* edit : {ui->alg_D1, ui->alg_D2, ui->Ko, ui->Kp, ui->Ti, ui->ratio_min_task, ui->ratio_max_task})
+    for (QLineEdit* edit : {ui->alg_D1, ui->alg_D2, ui->Ko, ui->Kp, ui->Ti})
         set_double7_validator(edit, owner, -ANY_NUMBER, ANY_NUMBER);
 
     init_scrolling(this);
@@ -337,13 +408,24 @@ void regulators_editor::tie_form()
     set_tooltips();
     // The fields made after the page went to the end of the window's Tab order.
     order_tabs_as_made(this);
-    // A list of choices measures all its entries for its sizes, when they are first asked for: here, while
-    // the lists of channels are still empty, as in the form made in one piece (the form fixes their widths;
-    // measuring hundreds of channels each would take as long as the page's first refresh).
-    for (QComboBox* list : findChildren<QComboBox*>()) {
-        list->sizeHint();
-        list->minimumSizeHint();
-    }
+}
+
+void regulators_editor::set_loop_validators(loop_controls const& loop)
+{
+    QObject* const owner = this;
+    set_double7_validator(loop.dead_space, owner, 0, 9999999);
+    set_double7_validator(loop.min_task, owner, -9999999, 9999999);
+    set_double7_validator(loop.max_task, owner, -9999999, 9999999);
+    set_double7_validator(loop.max_delta, owner, -9999999, 9999999);
+    // Only the first group's coefficients are checked against their range as they are typed; the second
+    // group's, like the special algorithms' and the ratio's limits, take any number, which validation then
+    // checks. Every one of them refuses a text that is no number.
+    set_double_validator(loop.Ko[0], owner, -99999, 99999);
+    set_double_validator(loop.Kp[0], owner, 0, 99999);
+    set_double_validator(loop.Ti[0], owner, 0.1, 999);
+    for (auto const* group : {&loop.Ko, &loop.Kp, &loop.Ti, &loop.Td})
+        for (std::size_t g = 1; g < group->size(); ++g)
+            set_double7_validator((*group)[g], owner, -ANY_NUMBER, ANY_NUMBER);
 }
 
 void regulators_editor::connect_reactions()
@@ -362,14 +444,11 @@ void regulators_editor::connect_reactions()
         set_combo(ui->out, 0, false);
         update_controls();
     });
-    for (QComboBox* combo : std::initializer_list<QComboBox*>{ui->valve, ui->alg, ui->stop_chan, ui->valve_control, int_loop.chan, ext_loop.chan})
+    for (QComboBox* combo : std::initializer_list<QComboBox*>{ui->valve, ui->alg, ui->stop_chan, ui->valve_control, int_loop.chan})
         connect(combo, qOverload<int>(&QComboBox::activated), this, rules);
     for (QAbstractButton* box : {static_cast<QAbstractButton*>(ui->is_restr_auto),
-                                 static_cast<QAbstractButton*>(ui->ratio_is_restr_task),
                                  static_cast<QAbstractButton*>(int_loop.is_restr_task),
-                                 static_cast<QAbstractButton*>(int_loop.max_delta_butt),
-                                 static_cast<QAbstractButton*>(ext_loop.is_restr_task),
-                                 static_cast<QAbstractButton*>(ext_loop.max_delta_butt)})
+                                 static_cast<QAbstractButton*>(int_loop.max_delta_butt)})
         connect(box, &QAbstractButton::clicked, this, rules);
     connect(ui->comment, &QTextEdit::textChanged, this, [this] { limit_qtext_edit_len(ui->comment, MAX_COMMENT); });
 }
@@ -434,19 +513,6 @@ void regulators_editor::set_tooltips()
                               L"измеряемый на объекте");
     set_tooltip(ui->ray_minus, L"Определяет отрицательный корректирующий параметр специального алгоритма СА-4,\n\r "
                                L"измеряемый на объекте");
-    set_tooltip(ui->ratio_dir_chan,
-                L"Задает канал для пересчета значения переменной в единицы измерения «косвенного» задания");
-    set_tooltip(ui->ratio_ref_chan, L"Задает номер канала-источника для канала пересчета «косвенного» задания в "
-                                    L"единицы измерения переменной");
-    set_tooltip(ui->ratio_chan, L"Задает вторую переменную для регулирования соотношения");
-    set_tooltip(ui->ratio_rev, L"Задает расположение второй переменной в соотношении");
-    set_tooltip(ui->ratio_hand_chan,
-                L"Задает посредством расчетного канала перечень доступных значений задания внешнего контура");
-    set_tooltip(ui->ratio_is_restr_task, L"Определяет, будет ли ограничиваться значение задания внешнего контура");
-    set_tooltip(ui->ratio_min_task, L"Определяет минимальное значение ручного задания внешнего контура");
-    set_tooltip(ui->ratio_max_task, L"Определяет максимальное значение ручного задания внешнего контура");
-    set_tooltip(ui->ratio_hand_prec,
-                L"Определяет, с какой дискретностью будет изменятся ручное значение задания внешнего контура");
 }
 
 int regulators_editor::ext_loop_of(int n)
@@ -469,7 +535,6 @@ void regulators_editor::fill_out_combo(bool pwm)
 
 void regulators_editor::offer_channel_lists(int part)
 {
-    auto const hand = [] { return with_none().aouts(1, false, is_calc_input_kind1); };
     switch (part) {
     case 0:
         fill_out_combo(false);
@@ -481,23 +546,18 @@ void regulators_editor::offer_channel_lists(int part)
         for (QComboBox* combo : {ui->ray_plus, ui->ray_minus})
             offer_channels(combo, dev, analog_sources(with_none(), 1));
         break;
-    case 1:
-        for (QComboBox* combo : {ui->chan, ui->chan_2})
-            offer_channels(combo, dev, analog_sources(with_none(), 1));
-        for (QComboBox* combo : {ui->hand_chan, ui->hand_chan_2})
-            offer_channels(combo, dev, hand());
-        offer_channels(ui->task_chan, dev, analog_sources(picker_offer(), 0));
-        break;
     default:
-        offer_channels(ui->ratio_hand_chan, dev, hand());
-        for (QComboBox* combo : {ui->ratio_chan, ui->ratio_dir_chan, ui->ratio_ref_chan})
-            offer_channels(combo, dev, analog_sources(picker_offer(), 0));
+        offer_channels(ui->chan, dev, analog_sources(with_none(), 1));
+        offer_channels(ui->hand_chan, dev, hand_calcs());
+        offer_channels(ui->task_chan, dev, analog_sources(picker_offer(), 0));
         break;
     }
 }
 
 void regulators_editor::load(regulator const& reg)
 {
+    // A copy: reg may be the device's own, which a store replaces.
+    shown_reg = std::make_unique<regulator>(reg);
     set_checked(ui->enabled, reg.is_enabled());
     set_text(ui->comment, reg.comment());
     bool const pwm_list = output_modules::has_pwm_out(dev) && reg.out_type() == out_kind::pwm;
@@ -517,8 +577,12 @@ void regulators_editor::load(regulator const& reg)
     if (source < 0)
         source = ext_loop_of(current_id());
     ext_loaded = reg.schema() == sch::cascad && source >= 0;
-    if (ext_loaded)
+    ext_source = ext_loaded ? source : -1;
+    if (ext_loaded) {
+        if (!ext_made)
+            make_ext_group();
         ext_loop.load(dev.regs()[static_cast<unsigned>(source)]);
+    }
 
     show_enum(ui->alg, reg.alg());
     shown_lev_lim = reg.alg14_coeff().lev_lim;
@@ -544,9 +608,20 @@ void regulators_editor::load(regulator const& reg)
     ui->tx_val->setValue(static_cast<int>(reg.Tx()));
     show_enum(ui->valve_control, reg.val_control());
     set_checked(ui->is_restr_auto, reg.is_restrict_auto());
-    show_enum(ui->ratio_rev, reg.ratio_reversed());
-
     show_chan(ui->task_chan, reg.task_chan(), 0);
+    set_checked(ui->is_save_task, reg.is_save_task());
+
+    if (!ratio_made && (reg.schema() == sch::ratio || reg.schema() == sch::indirect))
+        make_ratio_group();
+    if (ratio_made)
+        load_ratio(reg);
+
+    update_controls();
+}
+
+void regulators_editor::load_ratio(regulator const& reg)
+{
+    show_enum(ui->ratio_rev, reg.ratio_reversed());
     show_chan(ui->ratio_chan, reg.ratio_chan(), 0);
     show_chan(ui->ratio_ref_chan, reg.ratio_ref_chan(), 0);
     show_enum(ui->ratio_hand_prec, reg.ratio_hand_prec());
@@ -555,9 +630,6 @@ void regulators_editor::load(regulator const& reg)
     show_real(ui->ratio_min_task, reg.ratio_min_task());
     show_chan(ui->ratio_dir_chan, reg.ratio_dir_chan(), 0);
     show_chan(ui->ratio_hand_chan, reg.ratio_hand_chan(), 1);
-    set_checked(ui->is_save_task, reg.is_save_task());
-
-    update_controls();
 }
 
 void regulators_editor::save(regulator& reg) const
@@ -616,8 +688,18 @@ void regulators_editor::save(regulator& reg) const
     reg.set_alg_coeff(alg);
 
     reg.set_restrict_auto(is_checked(ui->is_restr_auto));
-    reg.set_ratio_reversed(enum_of<ratio_rever_definition>(ui->ratio_rev));
     reg.set_task_chan(chan_of(ui->task_chan));
+    reg.set_save_task(is_checked(ui->is_save_task));
+    // Fields never made hold nothing typed: they give what they would have shown.
+    if (ratio_made)
+        save_ratio(reg, current);
+    else
+        copy_ratio(reg, shown_reg ? *shown_reg : current);
+}
+
+void regulators_editor::save_ratio(regulator& reg, regulator const& current) const
+{
+    reg.set_ratio_reversed(enum_of<ratio_rever_definition>(ui->ratio_rev));
     reg.set_ratio_ref_chan(chan_of(ui->ratio_ref_chan));
     reg.set_ratio_chan(chan_of(ui->ratio_chan));
     reg.set_ratio_hand_prec(enum_of<regulator_value_definition>(ui->ratio_hand_prec));
@@ -626,13 +708,12 @@ void regulators_editor::save(regulator& reg) const
     reg.set_ratio_max_task(real_of(ui->ratio_max_task, current.ratio_max_task()));
     reg.set_ratio_dir_chan(chan_of(ui->ratio_dir_chan));
     reg.set_ratio_hand_chan(chan_of(ui->ratio_hand_chan));
-    reg.set_save_task(is_checked(ui->is_save_task));
 }
 
 void regulators_editor::store_ext_loop(int id)
 {
     int const ext = ext_loop_of(id);
-    if (ext_loaded && ext >= 0)
+    if (ext_loaded && ext_made && ext >= 0)
         ext_loop.save(dev.regs()[static_cast<unsigned>(ext)], dev.regs()[static_cast<unsigned>(ext)]);
 }
 
@@ -712,15 +793,17 @@ void regulators_editor::update_controls()
     ui->restore_auto->setEnabled(!no_auto);
     ui->is_save_task->setEnabled(!no_auto);
     ui->task_chan->setEnabled(S == sch::prog);
-    ui->ratio_hand_chan->setEnabled(hand);
     for (loop_controls const* loop : {&int_loop, &ext_loop}) {
+        // The external loop's fields are made when a cascade is first shown.
+        if (!loop->box)
+            continue;
         loop->hand_chan->setEnabled(hand);
         loop->min_task->setEnabled(is_checked(loop->is_restr_task));
         loop->max_task->setEnabled(is_checked(loop->is_restr_task));
         loop->max_delta->setEnabled(is_checked(loop->max_delta_butt));
         loop->dead_space->setVisible(true);
     }
-    ui->ext_loop->setVisible(S == sch::cascad && ext_loop_of(N) >= 0);
+    ui->ext_loop->setVisible(ext_made && S == sch::cascad && ext_loop_of(N) >= 0);
 
     bool const special = S == sch::simple || S == sch::prog;
     ui->alg->setEnabled(on && special);
@@ -748,13 +831,17 @@ void regulators_editor::update_controls()
         w->setVisible(sa4);
     ui->ray_layout->setVerticalSpacing(sa4 ? 6 : 0);
 
-    ui->ratio_task_gr->setVisible(S == sch::ratio || S == sch::indirect);
-    ui->ratio_chan->setEnabled(S == sch::ratio);
-    ui->ratio_rev->setEnabled(S == sch::ratio);
-    ui->ratio_dir_chan->setEnabled(S == sch::indirect);
-    ui->ratio_ref_chan->setEnabled(S == sch::indirect);
-    ui->ratio_min_task->setEnabled(is_checked(ui->ratio_is_restr_task));
-    ui->ratio_max_task->setEnabled(is_checked(ui->ratio_is_restr_task));
+    // The ratio's fields are made when a ratio or indirect loop is first shown.
+    ui->ratio_task_gr->setVisible(ratio_made && (S == sch::ratio || S == sch::indirect));
+    if (ratio_made) {
+        ui->ratio_hand_chan->setEnabled(hand);
+        ui->ratio_chan->setEnabled(S == sch::ratio);
+        ui->ratio_rev->setEnabled(S == sch::ratio);
+        ui->ratio_dir_chan->setEnabled(S == sch::indirect);
+        ui->ratio_ref_chan->setEnabled(S == sch::indirect);
+        ui->ratio_min_task->setEnabled(is_checked(ui->ratio_is_restr_task));
+        ui->ratio_max_task->setEnabled(is_checked(ui->ratio_is_restr_task));
+    }
 
     if (is_valid(id))
         set_text(ui->rigs, rig_list::rights_tooltip(dev, RIGHTS_REGULATORS, N));
@@ -894,7 +981,7 @@ regulator_list regulators_editor::form_regulators(int id)
     // The assignment keeps the regulator's number.
     regs[static_cast<unsigned>(id)] = reg;
     int const ext = ext_loop_of(id);
-    if (reg.schema() == sch::cascad && ext_loaded && ext >= 0)
+    if (reg.schema() == sch::cascad && ext_loaded && ext_made && ext >= 0)
         ext_loop.save(regs[static_cast<unsigned>(ext)], dev.regs()[static_cast<unsigned>(ext)]);
     return regs;
 }
@@ -937,7 +1024,23 @@ int regulators_editor::find(validator::record const& record)
 QWidget* regulators_editor::widget_for(validator::record const& record)
 {
     int const cause = record.cause() & 0xFFFF;
-    loop_controls const& loop = (record.cause() & regulator::CAUSE_EXT_LOOP) != 0 ? ext_loop : int_loop;
+    bool const ext = (record.cause() & regulator::CAUSE_EXT_LOOP) != 0;
+    // A field of a group its scheme has not shown yet: the group is made for it.
+    if (ext)
+        need_ext_group();
+    switch (cause) {
+    case regulator::CAUSE_RATIO_CHAN:
+    case regulator::CAUSE_REF_CHAN:
+    case regulator::CAUSE_DIR_CHAN:
+    case regulator::CAUSE_RATIO_MIN_TASK:
+    case regulator::CAUSE_RATIO_MAX_TASK:
+    case regulator::CAUSE_RATIO_HAND_CHAN:
+        need_ratio_group();
+        break;
+    default:
+        break;
+    }
+    loop_controls const& loop = ext ? ext_loop : int_loop;
     // Causes that count from a group's first one add the group's number.
     auto in_group = [cause](int first, std::vector<QLineEdit*> const& fields) -> QWidget* {
         auto const g = static_cast<std::size_t>(cause - first);

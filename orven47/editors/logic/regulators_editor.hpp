@@ -58,7 +58,8 @@ struct loop_controls
 // The page "Регуляторы": the eight control loops of the controller, one list item each, and the form
 // of the current one. A cascade takes two regulators: regulator N (0, 2, 4, 6) holds the scheme and
 // the internal loop, regulator N + 1 is its external loop, shown on N's form and not selectable in the
-// list. The form is built on the page's first update, as it is large.
+// list. The form is built on the page's first update, as it is large; the fields of the external loop
+// and those of the ratio's setpoint, shown only with their schemes, when a regulator first shows them.
 class regulators_editor : public list_editor, public staged_page
 {
     Q_OBJECT
@@ -72,9 +73,10 @@ public:
     bool is_modified() override;
     void update() override;
     bool has_content() const override;
-    // The form, made ahead in parts: the page with the fields of its output, those of the two loops, then
-    // the rest and what ties them together, its channel pickers set to their views of the channel list.
-    // Its first update makes what is left.
+    // The form, made ahead in parts: the page with the fields of its output, those of the internal loop,
+    // then what ties them together, its channel pickers set to their views of the channel list. Its first
+    // update makes what is left. The groups a scheme shows are no part of it (make_ext_group,
+    // make_ratio_group).
     bool make_next_part() override;
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
@@ -95,7 +97,8 @@ public:
     // the regulator after it.
     void load(regulator const& reg);
     // The form as the regulator of the remembered item. Only that regulator: the external loop is
-    // stored where the regulator is (apply, a change of scheme).
+    // stored where the regulator is (apply, a change of scheme). The fields of a group not made yet give
+    // what the regulator shown holds.
     void save(regulator& reg) const;
 
 private:
@@ -110,6 +113,21 @@ private:
     void tie_form();
     void set_tooltips();
     void connect_reactions();
+    // The validators of a loop's fields.
+    void set_loop_validators(loop_controls const& loop);
+
+    // The fields of the external loop, made when a cascade is first shown, tied as the rest of the form,
+    // Tab reaching them after the internal loop's.
+    void make_ext_group();
+    // The fields of the ratio's setpoint, made when a ratio or indirect loop is first shown, Tab reaching
+    // them after the special algorithm's.
+    void make_ratio_group();
+    // The group made for a field of it asked for before its scheme showed it (validation leading to it):
+    // its fields show what the form would have shown them.
+    void need_ext_group();
+    void need_ratio_group();
+    void load_ratio(regulator const& reg);
+    void save_ratio(regulator& reg, regulator const& current) const;
     // Shows, enables and captions what the scheme, the output kind and the algorithm need.
     void update_controls();
     // Sets the channel pickers of a part of the form to their views of the device's channel list.
@@ -138,6 +156,14 @@ private:
     loop_controls ext_loop;
     // The external-loop group shows a loop: the form shows a cascade that can have one.
     bool ext_loaded = false;
+    // The regulator whose loop the external-loop group shows, while it shows one.
+    int ext_source = -1;
+    // The groups made so far.
+    bool ext_made = false;
+    bool ratio_made = false;
+    // The regulator the form shows, as loaded (a pasted one too): the fields of a group not made yet
+    // hold what it holds.
+    std::unique_ptr<regulator> shown_reg;
     // The level limit of СА-4 of the regulator shown; the form has no field for it.
     float shown_lev_lim = 0.0f;
     // The regulators as the form showed them; only a regulator edited since is stored.

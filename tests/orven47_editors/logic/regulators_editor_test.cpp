@@ -21,6 +21,7 @@
 #include "common/validator.hpp"
 #include "common/xml.hpp"
 #include "uishared/conversions.hpp"
+#include "uishared/filters.hpp"
 #include "uishared/shared_flags.hpp"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,65 @@ std::string saved(regulator const& reg)
 validator::record record_of(regulator const& reg, int cause)
 {
     return validator::record(validator::record::error, L"", &reg, cause);
+}
+
+// The page of the file made ahead and entered with the regulator first shown first.
+regulators_editor* shown_first(device_pages& pages, int first)
+{
+    auto* page = pages.page<regulators_editor>(PAGE);
+    if (!page)
+        return nullptr;
+    page->make_parts_left();
+    page->select_id(first, true);
+    pages.enter(PAGE);
+    return page;
+}
+
+// Which of the groups only a scheme shows the page has made.
+std::string groups_made(QWidget const* page)
+{
+    std::string made;
+    if (page->findChild<QWidget*>(QStringLiteral("chan_2")))
+        made += "ext";
+    if (page->findChild<QWidget*>(QStringLiteral("ratio_chan")))
+        made += made.empty() ? "ratio" : " ratio";
+    return made;
+}
+
+// Fields of the ratio's setpoint none of which holds its default, so that a regulator stored without the
+// group made shows whether they were kept.
+void give_ratio_fields(regulator& reg)
+{
+    reg.set_ratio_chan(600);
+    reg.set_ratio_hand_chan(298);
+    reg.set_ratio_dir_chan(296);
+    reg.set_ratio_ref_chan(0);
+    reg.set_ratio_reversed(ratio_rever_definition::numer);
+    reg.set_ratio_hand_prec(regulator_value_definition::p100);
+    reg.set_ratio_restrict_task(true);
+    reg.set_ratio_min_task(-1.5f);
+    reg.set_ratio_max_task(7.25f);
+}
+
+// The fields of the ratio's setpoint of a regulator.
+std::string ratio_fields(regulator const& reg)
+{
+    std::ostringstream text;
+    text << reg.ratio_chan() << ' ' << reg.ratio_hand_chan() << ' ' << reg.ratio_dir_chan() << ' '
+         << reg.ratio_ref_chan() << ' ' << reg.ratio_reversed().value() << ' ' << reg.ratio_hand_prec().value() << ' '
+         << reg.is_ratio_restrict_task() << ' ' << reg.ratio_min_task().value() << ' ' << reg.ratio_max_task().value();
+    return text.str();
+}
+
+// The Tab stops of the page in the order Tab reaches them.
+std::vector<std::string> page_tab_stops(QWidget* page)
+{
+    std::vector<std::string> stops;
+    QWidget* const start = page->window();
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            stops.push_back(w->objectName().toStdString());
+    return stops;
 }
 
 } // namespace
@@ -353,6 +413,9 @@ TEST_F(regulators_page, a_cascade_without_a_regulator_of_its_pair_after_it_has_n
 
 TEST_F(regulators_page, the_fields_take_what_their_validators_and_ranges_allow)
 {
+    // The ratio's fields, made when a ratio loop is first shown, beside the cascade's.
+    select(4);
+    select(0);
     struct typed
     {
         char const* field;
@@ -516,6 +579,8 @@ TEST_F(regulators_page, the_scheme_and_the_algorithm_rule_the_form)
 
 TEST_F(regulators_page, hand_input_lists_need_a_hand_input_channel)
 {
+    // A ratio loop shown after the cascade: the lists of both setpoint groups made.
+    select(4);
     for (char const* name : {"hand_chan", "hand_chan_2", "ratio_hand_chan"})
         EXPECT_TRUE(combo(name)->isEnabled()) << name;
     EXPECT_EQ(values(*combo("hand_chan")), std::vector<int>({0, PICKER_HEADER, 298}));
@@ -559,9 +624,10 @@ TEST(regulators_page_made_ahead, its_pickers_are_whole_with_the_form_and_follow_
     EXPECT_FALSE(made->is_modified());
 }
 
-// The form is made in three parts, none of which makes as much as half of its widgets, and none shows
-// the device; Tab goes through the fields of the form in their order, from the fields of the page to
-// those of the groups made apart and back, and from the last to the list, as in a form made in one piece.
+// The form is made in three parts, none of which makes two thirds of its widgets, none shows the device
+// and none makes the groups only a cascade or a ratio shows; Tab goes through the fields of the form in
+// their order, from the fields of the page to those of the groups made apart and back, and from the last
+// to the list, as in a form made in one piece, once a cascade and a ratio loop have made those groups.
 TEST(regulators_page_made_ahead, makes_its_form_in_three_parts_and_tab_goes_through_it_in_order)
 {
     device_pages pages("regulators.kvr5");
@@ -576,12 +642,17 @@ TEST(regulators_page_made_ahead, makes_its_form_in_three_parts_and_tab_goes_thro
     // The fields of the first regulator are not shown yet: the form holds its own values.
     EXPECT_EQ(named<QTextEdit>(made, "comment")->toPlainText(), QString());
     int const whole = counts.back() - counts.front();
-    EXPECT_GT(whole, 200);
+    EXPECT_GT(whole, 120);
     for (std::size_t part = 1; part < counts.size(); ++part)
-        EXPECT_LT(2 * (counts[part] - counts[part - 1]), whole) << part << " of " << whole;
+        EXPECT_LT(3 * (counts[part] - counts[part - 1]), 2 * whole) << part << " of " << whole;
+    for (char const* field : {"chan_2", "eKo", "ratio_chan", "ratio_min_task"})
+        EXPECT_EQ(made->findChild<QWidget*>(QString::fromLatin1(field)), nullptr) << field;
 
+    // Regulator 1, a cascade, makes the external loop's fields; regulator 5, a ratio loop, the ratio's.
     pages.enter(PAGE);
-    EXPECT_EQ(widgets(), counts.back());
+    EXPECT_NE(made->findChild<QWidget*>(QStringLiteral("chan_2")), nullptr);
+    EXPECT_EQ(made->findChild<QWidget*>(QStringLiteral("ratio_chan")), nullptr);
+    named<QListWidget>(made, "_list_editor_")->setCurrentRow(4);
     // The next field Tab reaches from a field.
     auto const after = [made](char const* name) -> QString {
         QWidget* field = named<QWidget>(made, name);
@@ -654,13 +725,14 @@ std::vector<std::string> shown_fields(QWidget* page)
 TEST(regulators_page_made_ahead, clicked_in_its_parts_it_shows_the_same_as_made_whole)
 {
     set_filter_disabled(false);
-    device_pages whole("regulators.kvr5");
-    whole.enter(PAGE);
-    auto* made_whole = whole.page<regulators_editor>(PAGE);
-    ASSERT_NE(made_whole, nullptr);
-    // After the first part (the fields of the two loops and of the ratio left), the second, and the form
-    // whole.
+    // After the first part (the fields of the internal loop and what ties the form left), the second, and
+    // the form whole. The page made whole at the click goes through the same regulators, so that the
+    // groups a cascade and a ratio show are made on both at the same click.
     for (int const ahead : {1, 2, 3}) {
+        device_pages whole("regulators.kvr5");
+        whole.enter(PAGE);
+        auto* made_whole = whole.page<regulators_editor>(PAGE);
+        ASSERT_NE(made_whole, nullptr);
         device_pages staged("regulators.kvr5");
         auto* made = staged.page<regulators_editor>(PAGE);
         ASSERT_NE(made, nullptr);
@@ -679,12 +751,13 @@ TEST(regulators_page_made_ahead, clicked_in_its_parts_it_shows_the_same_as_made_
             for (std::size_t i = 0; i < shown.size(); ++i)
                 EXPECT_EQ(shown[i], wanted[i]) << ahead << " parts ahead, regulator " << row;
         }
-        named<QListWidget>(made_whole, "_list_editor_")->setCurrentRow(0);
     }
 }
 
 TEST_F(regulators_page, every_list_of_a_channel_follows_its_change_on_the_next_visit)
 {
+    // The ratio's pickers come with the first ratio loop shown.
+    select(4);
     // AI01.02: channel 2 in the lists that start with "Нет", 1 in those that start with a header.
     struct shown
     {
@@ -793,8 +866,11 @@ TEST_F(regulators_page, a_record_about_an_external_loop_opens_its_cascade)
         {31, "stopt"}, {32, "tx_val"}, {33, "valve"}, {34, "ratio_chan"}, {35, "ratio_ref_chan"},
         {36, "ratio_dir_chan"}, {38, "min_task"}, {39 | ext, "min_task_2"}, {40, "max_task"}, {41, "max_task"},
         {42, "ratio_min_task"}, {44, "ratio_max_task"}};
-    for (auto const& [cause, name] : causes)
-        EXPECT_EQ(page->widget_for(record_of(model(0), cause)), widget(name)) << cause;
+    for (auto const& [cause, name] : causes) {
+        // The ratio's fields are made for the first record that leads to one.
+        QWidget* const field = page->widget_for(record_of(model(0), cause));
+        EXPECT_EQ(field, widget(name)) << cause;
+    }
     for (int cause : {0, 16, 20, 37, 43, 45})
         EXPECT_EQ(page->widget_for(record_of(model(0), cause)), nullptr) << cause;
 
@@ -804,6 +880,163 @@ TEST_F(regulators_page, a_record_about_an_external_loop_opens_its_cascade)
     model(0).set_enabled(false);
     EXPECT_EQ(page->find(record_of(model(1), 0)), 1);
     EXPECT_EQ(page->find(validator::record(validator::record::error, L"", &pages->dev().regs(), 0)), -1);
+}
+
+// The groups of the external loop and of the ratio's setpoint are made by the first regulator that shows
+// them, whichever regulator the page showed first: each then shows what is stored, its edits are stored,
+// and the regulators not edited, the fields of groups never made included, stay as they were.
+TEST(regulators_page_groups, shown_after_a_regulator_of_any_scheme_they_show_and_store_what_is_stored)
+{
+    set_filter_disabled(false);
+    struct first_shown
+    {
+        int row;
+        char const* made;
+    };
+    for (first_shown const f : {first_shown{0, "ext"}, first_shown{2, ""}, first_shown{3, ""},
+                                first_shown{4, "ratio"}, first_shown{5, "ratio"}, first_shown{6, ""}}) {
+        SCOPED_TRACE("regulator " + std::to_string(f.row) + " shown first");
+        device_pages pages("regulators.kvr5");
+        regulator_list& regs = pages.dev().regs();
+        for (unsigned i : {0u, 2u, 3u, 6u, 7u})
+            give_ratio_fields(regs[i]);
+        regulator_list expected = regs;
+        regulators_editor* page = shown_first(pages, f.row);
+        ASSERT_NE(page, nullptr);
+        auto* list = named<QListWidget>(page, "_list_editor_");
+        ASSERT_EQ(list->currentRow(), f.row);
+        EXPECT_EQ(groups_made(page), f.made);
+
+        // An edit of the regulator shown first (where it is active and its fields take one), stored with
+        // the fields of the groups it did not make.
+        bool const active = regs[static_cast<unsigned>(f.row)].is_enabled();
+        if (active)
+            type_over(named<QLineEdit>(page, "iKp"), QStringLiteral("7"));
+        click_row(list, 0);
+        EXPECT_TRUE(named<QWidget>(page, "ext_loop")->isVisible());
+        EXPECT_EQ(named<QComboBox>(page, "chan_2")->currentData().toInt(), 1);
+        EXPECT_EQ(named<QSpinBox>(page, "Umin_2")->value(), 10);
+        EXPECT_EQ(named<QLineEdit>(page, "eKo")->text(), QStringLiteral("2"));
+        EXPECT_EQ(named<QLineEdit>(page, "max_task_2")->text(), QStringLiteral("100"));
+        type_over(named<QLineEdit>(page, "eKp"), QStringLiteral("8"));
+        click_row(list, 4);
+        EXPECT_TRUE(named<QWidget>(page, "ratio_task_gr")->isVisible());
+        EXPECT_FALSE(named<QWidget>(page, "ext_loop")->isVisible());
+        EXPECT_EQ(named<QComboBox>(page, "ratio_chan")->currentData().toInt(), 600);
+        EXPECT_EQ(named<QComboBox>(page, "ratio_hand_chan")->currentData().toInt(), 298);
+        EXPECT_EQ(named<QLineEdit>(page, "ratio_min_task")->text(), QStringLiteral("0,5"));
+        EXPECT_TRUE(named<QLineEdit>(page, "ratio_max_task")->isEnabled());
+        type_over(named<QLineEdit>(page, "ratio_max_task"), QStringLiteral("3,5"));
+        pages.leave();
+
+        auto const first = static_cast<unsigned>(f.row);
+        if (active)
+            EXPECT_FLOAT_EQ(regs[first].cgroup(0).Kp, 7);
+        EXPECT_FLOAT_EQ(regs[1].cgroup(0).Kp, 8);
+        expected[4].set_ratio_max_task(3.5f);
+        // The regulator shown first takes what the form makes of the fields it shows (the special
+        // algorithms' shared D1 and D2); its ratio's fields are as they were.
+        EXPECT_EQ(ratio_fields(regs[first]), ratio_fields(expected[first]));
+        for (unsigned i = 0; i < regulator_list::MAX_REGULATORS; ++i)
+            if (i != 1 && (i != first || !active))
+                EXPECT_EQ(saved(regs[i]), saved(expected[i])) << "regulator " << i;
+    }
+}
+
+// A cascade copied on one page and pasted on another that has made neither group: the external loop's
+// fields are made for it and show the loop of its pair, and the pasted regulator keeps the ratio's
+// fields it was copied with, their group never made on either page.
+TEST(regulators_page_groups, a_cascade_pasted_where_no_group_was_made_brings_all_its_fields)
+{
+    set_filter_disabled(false);
+    device_pages from("regulators.kvr5");
+    give_ratio_fields(from.dev().regs()[0]);
+    regulators_editor* source = shown_first(from, 0);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(groups_made(source), "ext");
+    std::unique_ptr<unit> const cascade = source->copy();
+
+    device_pages onto("regulators.kvr5");
+    regulator_list& regs = onto.dev().regs();
+    regs[1].set_Umin(20);
+    regulator const next = regs[7];
+    regulators_editor* page = shown_first(onto, 2);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(groups_made(page), "");
+    click_row(named<QListWidget>(page, "_list_editor_"), 6);
+    ASSERT_TRUE(page->can_paste(cascade.get()));
+    page->paste(cascade.get());
+    EXPECT_TRUE(named<QWidget>(page, "ext_loop")->isVisible());
+    EXPECT_EQ(named<QSpinBox>(page, "Umin_2")->value(), 20);
+    EXPECT_EQ(groups_made(page), "ext");
+    onto.leave();
+
+    EXPECT_EQ(regs[6].schema(), schema_type_definition::cascad);
+    regulator with_ratio;
+    give_ratio_fields(with_ratio);
+    EXPECT_EQ(regs[6].ratio_chan(), with_ratio.ratio_chan());
+    EXPECT_EQ(regs[6].ratio_hand_chan(), with_ratio.ratio_hand_chan());
+    EXPECT_EQ(regs[6].ratio_dir_chan(), with_ratio.ratio_dir_chan());
+    EXPECT_EQ(regs[6].ratio_ref_chan(), with_ratio.ratio_ref_chan());
+    EXPECT_EQ(regs[6].ratio_reversed(), with_ratio.ratio_reversed());
+    EXPECT_EQ(regs[6].ratio_hand_prec(), with_ratio.ratio_hand_prec());
+    EXPECT_TRUE(regs[6].is_ratio_restrict_task());
+    EXPECT_FLOAT_EQ(regs[6].ratio_min_task().value(), -1.5f);
+    EXPECT_FLOAT_EQ(regs[6].ratio_max_task().value(), 7.25f);
+    // The loop of the copied cascade's pair went to the pair of the regulator pasted onto.
+    EXPECT_EQ(regs[7].Umin(), 20u);
+    EXPECT_FLOAT_EQ(regs[7].cgroup(0).Ko, 2);
+    EXPECT_EQ(regs[7].schema(), next.schema());
+}
+
+// Validation leads to a field of a group no regulator shown has made yet: the group is made, the field
+// shows the stored value and takes the focus, and the regulator left is stored unchanged.
+TEST(regulators_page_groups, a_record_leads_to_a_field_of_a_group_not_made_yet)
+{
+    set_filter_disabled(false);
+    device_pages pages("regulators.kvr5");
+    give_ratio_fields(pages.dev().regs()[2]);
+    regulator const programmed = pages.dev().regs()[2];
+    regulators_editor* page = shown_first(pages, 2);
+    ASSERT_NE(page, nullptr);
+    pages.tabs.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pages.tabs));
+    ASSERT_EQ(groups_made(page), "");
+    auto* list = named<QListWidget>(page, "_list_editor_");
+
+    regulator_list const& regs = pages.dev().regs();
+    ASSERT_TRUE(page->navigate(record_of(regs[4], regulator::CAUSE_RATIO_MAX_TASK)));
+    EXPECT_EQ(list->currentRow(), 4);
+    EXPECT_EQ(groups_made(page), "ratio");
+    EXPECT_TRUE(named<QLineEdit>(page, "ratio_max_task")->hasFocus());
+    EXPECT_EQ(named<QLineEdit>(page, "ratio_max_task")->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(saved(regs[2]), saved(programmed));
+
+    ASSERT_TRUE(page->navigate(record_of(regs[1], regulator::CAUSE_MIN_TASK | regulator::CAUSE_EXT_LOOP)));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(groups_made(page), "ext ratio");
+    EXPECT_TRUE(named<QLineEdit>(page, "min_task_2")->hasFocus());
+    EXPECT_EQ(named<QSpinBox>(page, "Umin_2")->value(), 10);
+    EXPECT_FALSE(page->is_modified());
+}
+
+// Tab goes through the groups made after the page where the form has them: the order, whichever of
+// them came first, is that of the form made in one piece (every field in the order of the form's tree).
+TEST(regulators_page_groups, tab_goes_through_the_groups_as_through_the_form_made_whole)
+{
+    set_filter_disabled(false);
+    for (std::vector<int> const& shown : {std::vector<int>{0, 4}, std::vector<int>{4, 0}, std::vector<int>{2, 5, 0}}) {
+        device_pages pages("regulators.kvr5");
+        regulators_editor* page = shown_first(pages, shown.front());
+        ASSERT_NE(page, nullptr);
+        for (int row : shown)
+            click_row(named<QListWidget>(page, "_list_editor_"), row);
+        ASSERT_EQ(groups_made(page), "ext ratio");
+        std::vector<std::string> const stops = page_tab_stops(page);
+        order_tabs_as_made(page);
+        EXPECT_EQ(stops, page_tab_stops(page)) << "first shown: regulator " << shown.front();
+        EXPECT_GT(stops.size(), 60u);
+    }
 }
 
 TEST_F(regulators_page, keeps_a_stored_channel_that_its_list_does_not_offer)
@@ -818,8 +1051,10 @@ TEST_F(regulators_page, keeps_a_stored_channel_that_its_list_does_not_offer)
     EXPECT_EQ(model(2).task_chan(), 298u);
 
     // A list without "Нет" starts with its header, which is never stored in place of the channel.
+    // (The ratio's fields are made by the first ratio loop shown.)
     model(2).set_ratio_ref_chan(602);
     refresh();
+    select(4);
     select(2);
     EXPECT_EQ(combo("ratio_ref_chan")->itemData(0).toInt(), PICKER_HEADER);
     EXPECT_EQ(combo("ratio_ref_chan")->findData(602), combo("ratio_ref_chan")->currentIndex());
