@@ -123,6 +123,26 @@ protected:
                 open_cell_editors(page, QString(), take);
             }
         }
+        // The regulators' groups only a cascade or a ratio shows are made when a regulator first shows
+        // them: the first regulator's scheme picked from the keyboard, last, as a cascade's external loop
+        // leaves the lists of the other pages.
+        for (int i = 0; i < tabs()->count(); ++i) {
+            if (tabs()->tabText(i) != QStringLiteral("Регуляторы") || !tabs()->isTabEnabled(i))
+                continue;
+            tabs()->setCurrentIndex(i);
+            QApplication::processEvents();
+            QWidget* page = tabs()->currentWidget();
+            auto* schema = page->findChild<QComboBox*>(QStringLiteral("schema"));
+            if (!schema)
+                break;
+            schema->setFocus();
+            while (schema->currentText() != QStringLiteral("Соотношения") && schema->currentIndex() + 1 < schema->count()) {
+                QTest::keyClick(schema, Qt::Key_Down);
+                QApplication::processEvents();
+                if (schema->currentText() == QStringLiteral("Каскадный") || schema->currentText() == QStringLiteral("Соотношения"))
+                    take(page, schema->currentText());
+            }
+        }
         return all;
     }
 
