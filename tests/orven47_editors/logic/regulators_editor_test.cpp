@@ -930,16 +930,19 @@ TEST(regulators_page_groups, shown_after_a_regulator_of_any_scheme_they_show_and
         pages.leave();
 
         auto const first = static_cast<unsigned>(f.row);
-        if (active)
+        if (active) {
             EXPECT_FLOAT_EQ(regs[first].cgroup(0).Kp, 7);
+        }
         EXPECT_FLOAT_EQ(regs[1].cgroup(0).Kp, 8);
         expected[4].set_ratio_max_task(3.5f);
         // The regulator shown first takes what the form makes of the fields it shows (the special
         // algorithms' shared D1 and D2); its ratio's fields are as they were.
         EXPECT_EQ(ratio_fields(regs[first]), ratio_fields(expected[first]));
-        for (unsigned i = 0; i < regulator_list::MAX_REGULATORS; ++i)
-            if (i != 1 && (i != first || !active))
+        for (unsigned i = 0; i < regulator_list::MAX_REGULATORS; ++i) {
+            if (i != 1 && (i != first || !active)) {
                 EXPECT_EQ(saved(regs[i]), saved(expected[i])) << "regulator " << i;
+            }
+        }
     }
 }
 
