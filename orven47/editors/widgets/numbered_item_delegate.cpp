@@ -37,10 +37,16 @@ void numbered_item_delegate::initStyleOption(QStyleOptionViewItem* option, QMode
         return;
     QStyle const* style = option->widget ? option->widget->style() : QApplication::style();
     int const margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1);
-    int const room = text_room(*option, style, margins);
     // A name that fits, by the quick measure that is never short, is left as it is without shaping it:
-    // most names of a list fit, and a list of a hundred rows paints them all.
-    if (room <= 0 || text_width(option->font, option->text) <= room)
+    // most names of a list fit, and a list of a hundred rows paints them all. A plain item's text has
+    // its whole place; the room beside a check or a decoration is the style's to give.
+    double const quick = text_width(option->font, option->text);
+    bool const text_only = !(option->features
+                             & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator));
+    if (text_only && quick + margins <= option->rect.width())
+        return;
+    int const room = text_room(*option, style, margins);
+    if (room <= 0 || quick <= room)
         return;
     if (!(option->font == texts_font)) {
         texts_font = option->font;
