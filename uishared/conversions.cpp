@@ -5,9 +5,31 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
 
 QString editor_to_qstr(std::wstring const& s)
 {
+    // The letters of the basic plane before the surrogates, which are all a configuration's texts hold,
+    // are copied as they are, up to a NUL, which ends the text; anything else takes Qt's conversion. The
+    // pages convert thousands of names (a channel list, a report).
+    if (!s.empty() && s.front() != L'\0') {
+        QString out(static_cast<int>(s.size()), Qt::Uninitialized);
+        QChar* to = out.data();
+        bool plain = true;
+        for (wchar_t const c : s) {
+            if (c == L'\0')
+                break;
+            if (static_cast<std::uint32_t>(c) >= 0xD800u) {
+                plain = false;
+                break;
+            }
+            *to++ = QChar(static_cast<char16_t>(c));
+        }
+        if (plain) {
+            out.truncate(static_cast<int>(to - out.constData()));
+            return out;
+        }
+    }
     auto const end = std::find(s.begin(), s.end(), L'\0');
     return QString::fromWCharArray(s.data(), static_cast<int>(end - s.begin()));
 }

@@ -24,6 +24,16 @@ TEST(conversions, wide_text_ends_at_the_first_nul)
     EXPECT_TRUE(editor_to_qstr(std::wstring()).isEmpty());
 }
 
+TEST(conversions, wide_text_beyond_the_basic_plane_becomes_surrogate_pairs)
+{
+    std::wstring text = L"Ж\U0001F600z";
+    EXPECT_EQ(editor_to_qstr(text), QString::fromUcs4(U"Ж\U0001F600z"));
+    text += L'\0';
+    text += L"cd";
+    EXPECT_EQ(editor_to_qstr(text), QString::fromUcs4(U"Ж\U0001F600z"));
+    EXPECT_EQ(editor_to_qstr(std::wstring(L"\uE000\uFFFD")), QString::fromUcs4(U"\uE000\uFFFD"));
+}
+
 TEST(conversions, cut_ip_nulls_normalises_each_part)
 {
     struct {

@@ -46,28 +46,13 @@ channel_list::row header_row(channel_list::section s)
     return {s, true, -1, -1, -1, HEADERS[s], {}, false, false, 0};
 }
 
-// The text as editor_to_qstr gives it. The letters of the basic plane before the private-use area,
-// which are all the controller's names hold, are copied as they are; anything else (a NUL, which ends
-// the text, surrogates, letters beyond) takes the whole conversion. A picker measures hundreds of rows.
-QString row_qstr(std::wstring const& text)
-{
-    QString out(static_cast<int>(text.size()), Qt::Uninitialized);
-    QChar* to = out.data();
-    for (wchar_t const c : text) {
-        if (c == L'\0' || static_cast<std::uint32_t>(c) >= 0xD800u)
-            return editor_to_qstr(text);
-        *to++ = QChar(static_cast<char16_t>(c));
-    }
-    return out;
-}
-
 // A channel's text: the fixed name, and " - " with the user's name on one line where it has one.
 QString channel_text(std::wstring const& name, std::wstring const& pos)
 {
     std::wstring text = INDENT + name;
     if (!pos.empty())
         text += L" - " + name_lines_to_text(pos);
-    return row_qstr(text);
+    return editor_to_qstr(text);
 }
 
 // A stage's or a command's text: the fixed name, and " - " with the user's name where it shows one.
@@ -77,7 +62,7 @@ QString numbered_text(std::wstring const& name, std::wstring const& pos)
     std::wstring const caption = name_lines_to_text(pos);
     if (!caption.empty())
         text += L" - " + caption;
-    return row_qstr(text);
+    return editor_to_qstr(text);
 }
 
 template <class Unit>
@@ -391,7 +376,7 @@ double channel_list::text_width_of(int r, bool bare, QFont const& font)
     double& kept = (bare ? bare_widths : widths)[static_cast<std::size_t>(r)];
     if (std::isnan(kept)) {
         row const& measured = at(r);
-        kept = text_width(font, bare ? row_qstr(measured.name) : text(r));
+        kept = text_width(font, bare ? editor_to_qstr(measured.name) : text(r));
     }
     return kept;
 }
