@@ -312,8 +312,8 @@ void regulators_editor::make_ext_group()
     ui->ext_loop->hide();
     ui->Ui::regulator_ext_loop::setupUi(ui->ext_loop);
     ext_made = true;
-    for (QComboBox* combo : {ui->chan_2, ui->hand_chan_2})
-        offer_channels(combo, dev, combo == ui->chan_2 ? analog_sources(with_none(), 1) : hand_calcs());
+    offer_channels(ui->chan_2, dev, analog_sources(with_none(), 1));
+    offer_channels(ui->hand_chan_2, dev, hand_calcs());
     ext_loop.bind(*ui, ui->ext_loop);
     set_loop_validators(ext_loop);
     connect(ext_loop.chan, qOverload<int>(&QComboBox::activated), this, [this] { update_controls(); });
