@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSet>
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <vector>
 
@@ -77,6 +79,23 @@ void init_tab_stops(QWidget* root)
 void install_filter(QWidget* root)
 {
     install_wheel_filters<Wheelfilter, QComboBox, QSpinBox, QDoubleSpinBox, QSlider>(root);
+}
+
+void focus_in_view(QWidget* field)
+{
+    if (!field)
+        return;
+    field->setFocus();
+    for (QWidget* w = field->parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(field))
+            continue;
+        QTimer::singleShot(0, area, [area, shown = QPointer<QWidget>(field)] {
+            if (shown && shown->isVisible())
+                area->ensureWidgetVisible(shown);
+        });
+        return;
+    }
 }
 
 void init_scrolling(QWidget* root)

@@ -27,6 +27,11 @@ UISHARED_EXPORT void place_tab_stops(QWidget* before, QWidget* part);
 // end of its window's Tab order, so a form whose groups of fields are made in parts after it needs this
 // once they are all made.
 UISHARED_EXPORT void order_tabs_as_made(QWidget* root);
+// Gives the field the focus and shows it in the scroll area its form is in, as a Tab to it would: a
+// go-to from a finding lands on a field that may lie below the area's view, or in a group the go-to has
+// just shown, whose place the layouts settle after the posted requests; the area scrolls on the next
+// turn of the event loop, once they are settled.
+UISHARED_EXPORT void focus_in_view(QWidget* field);
 // Check and radio boxes below root show a pointing hand.
 UISHARED_EXPORT void init_cursors(QWidget* root);
 // A white, automatically filled background for the area and its viewport.

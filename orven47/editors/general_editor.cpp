@@ -9,6 +9,7 @@
 #include "common/process_hook.hpp"
 #include "common/protocol.hpp"
 #include "uishared/conversions.hpp"
+#include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/progress_dlg.hpp"
 #include "uishared/status_bar.hpp"
@@ -207,7 +208,7 @@ bool general_editor::navigate(validator::record const& record)
     default:
         return false;
     }
-    field->setFocus();
+    focus_in_view(field);
     return true;
 }
 

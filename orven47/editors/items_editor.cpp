@@ -5,6 +5,7 @@
 
 #include "uishared/Focuser.hpp"
 #include "uishared/auto_block_signals.hpp"
+#include "uishared/filters.hpp"
 #include "uishared/shared_flags.hpp"
 
 #include <QAbstractItemView>
@@ -186,8 +187,7 @@ bool items_editor::navigate(validator::record const& record)
     // store may put a new unit in place of the record's one (an input's form stores a new input).
     QWidget* field = widget_for(record);
     make_current(id);
-    if (field)
-        field->setFocus();
+    focus_in_view(field);
     return true;
 }
 

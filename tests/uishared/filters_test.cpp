@@ -184,6 +184,37 @@ TEST(filters, a_part_made_later_takes_its_place_in_the_tab_order)
     EXPECT_EQ(again, order);
 }
 
+// A go-to lands on a field below the area's view, in a group shown just before: the area shows it.
+TEST(filters, a_field_given_the_focus_by_a_go_to_is_shown_in_its_scroll_area)
+{
+    QWidget window;
+    auto* area = new QScrollArea(&window);
+    area->setWidgetResizable(true);
+    auto* form = new QWidget;
+    auto* rows = new QVBoxLayout(form);
+    for (int i = 0; i < 30; ++i)
+        rows->addWidget(new QLineEdit(form));
+    auto* group = new QWidget(form);
+    auto* field = new QLineEdit(group);
+    (new QVBoxLayout(group))->addWidget(field);
+    rows->addWidget(group);
+    group->hide();
+    area->setWidget(form);
+    (new QVBoxLayout(&window))->addWidget(area);
+    window.resize(300, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(area->verticalScrollBar()->value(), 0);
+
+    group->show();
+    focus_in_view(field);
+    QApplication::processEvents();
+    EXPECT_TRUE(field->hasFocus());
+    QRect const shown(field->mapTo(area->viewport(), QPoint()), field->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown)) << shown.y() << " in " << area->viewport()->height();
+}
+
 TEST(filters, focuser_restores_an_edit_left_empty_by_a_click)
 {
     QWidget window;

@@ -11,6 +11,7 @@
 #include "orven47/model/modif.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/widget_values.hpp"
 
@@ -222,7 +223,7 @@ bool network_editor::navigate(validator::record const& record)
     case 5: field = ui->mac; break;
     default: return false;
     }
-    field->setFocus();
+    focus_in_view(field);
     return true;
 }
 

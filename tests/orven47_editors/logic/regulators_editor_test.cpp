@@ -38,6 +38,8 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QAbstractItemView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -1021,6 +1023,26 @@ TEST(regulators_page_groups, a_record_leads_to_a_field_of_a_group_not_made_yet)
     EXPECT_TRUE(named<QLineEdit>(page, "min_task_2")->hasFocus());
     EXPECT_EQ(named<QSpinBox>(page, "Umin_2")->value(), 10);
     EXPECT_FALSE(page->is_modified());
+}
+
+// A go-to a field of a group the regulator shown has not shown yet shows the field, below the form's view.
+TEST(regulators_page_groups, a_go_to_a_field_of_a_group_made_for_it_shows_the_field)
+{
+    set_filter_disabled(false);
+    device_pages pages("regulators.kvr5");
+    regulators_editor* page = shown_first(pages, 2);
+    ASSERT_NE(page, nullptr);
+    pages.tabs.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pages.tabs));
+    auto* area = named<QScrollArea>(page, "scrollArea");
+    ASSERT_EQ(area->verticalScrollBar()->value(), 0);
+
+    ASSERT_TRUE(page->navigate(record_of(pages.dev().regs()[4], regulator::CAUSE_RATIO_MAX_TASK)));
+    QApplication::processEvents();
+    auto* field = named<QLineEdit>(page, "ratio_max_task");
+    EXPECT_TRUE(field->hasFocus());
+    QRect const shown(field->mapTo(area->viewport(), QPoint()), field->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown)) << shown.y() << " in " << area->viewport()->height();
 }
 
 // Tab goes through the groups made after the page where the form has them: the order, whichever of
