@@ -51,6 +51,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -259,6 +260,11 @@ device_editor::page_roster const& device_editor::roster()
     // The pages in their fixed tab order. The two channel pages share one class and have its physical
     // flag set right after they are added, before either is first updated. An entry without an adder
     // (a roster a test builds) makes no tab.
+    //
+    // The pages whose first visit takes longest with the largest configuration are built ahead first,
+    // the dearest first (bench_pages, first_visit): a click that comes before the building is over, even
+    // one given as the window appears, then meets the dearest page made or on its way, and a page left
+    // for the click costs less to make.
     static page_roster const pages = {
         {L"Модификация", add_plain<params_editor>},
         {L"Физические каналы", add_channels<true>},
@@ -269,15 +275,15 @@ device_editor::page_roster const& device_editor::roster()
         {L"Мнемосхемы", add_plain<msch_editor>},
         {L"Настройки связи", add_plain<network_editor>},
         {L"Общие", add_plain<general_editor>},
-        {L"Регуляторы", add_plain<regulators_editor>},
-        {L"Команды", add_plain<commands_editor>},
-        {L"Циклограмма", add_plain<stage_editor>},
+        {L"Регуляторы", add_plain<regulators_editor>, nullptr, 3},
+        {L"Команды", add_plain<commands_editor>, nullptr, 2},
+        {L"Циклограмма", add_plain<stage_editor>, nullptr, 4},
         {L"Внешние устройства", add_plain<ext_devices_editor>},
-        {L"Внешние каналы", add_plain<extern_chans_editor>},
+        {L"Внешние каналы", add_plain<extern_chans_editor>, nullptr, 1},
         {L"Права доступа", add_plain<rigs_editor>},
         {L"Таблицы", add_plain<tables_editor>},
-        {L"Сетевые параметры", add_plain<net_params_editor>, &device_editor::net_params_tab},
-        {L"Отдача каналов", add_plain<up_params_editor>, &device_editor::up_params_tab},
+        {L"Сетевые параметры", add_plain<net_params_editor>, &device_editor::net_params_tab, 6},
+        {L"Отдача каналов", add_plain<up_params_editor>, &device_editor::up_params_tab, 5},
     };
     return pages;
 }
@@ -775,10 +781,16 @@ std::optional<std::size_t> device_editor::next_ahead() const
     int const pointed = pointed_tab();
     if (pointed >= 0 && static_cast<std::size_t>(pointed) < pages.size() && waits(static_cast<std::size_t>(pointed)))
         return static_cast<std::size_t>(pointed);
+    // By place, the pages without one last; in tab order among equals.
+    auto const rank = [this](std::size_t i) {
+        int const place = pages[i].entry.ahead_place;
+        return place > 0 ? place : std::numeric_limits<int>::max();
+    };
+    std::optional<std::size_t> next;
     for (std::size_t i = 0; i < pages.size(); ++i)
-        if (waits(i))
-            return i;
-    return std::nullopt;
+        if (waits(i) && (!next || rank(i) < rank(*next)))
+            next = i;
+    return next;
 }
 
 int device_editor::pointed_tab() const

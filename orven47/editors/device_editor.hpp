@@ -34,12 +34,14 @@ public:
     // One tab of the roster. add builds the page (normally through add_page) into its tab when the page is
     // first needed and returns the tab index; an entry without add gets no tab, and the tabs after it move
     // up. When tab_index is set, the tab's index is kept in that member from the start (-1 when the entry
-    // has no tab).
+    // has no tab). ahead_place puts the page before the others in the building ahead: places from 1 go
+    // first, in their order, the pages without one (0) after them in tab order.
     struct page_entry
     {
         std::wstring caption;
         std::function<int(device_editor& ed, std::wstring const& caption)> add;
         int device_editor::*tab_index = nullptr;
+        int ahead_place = 0;
     };
     using page_roster = std::vector<page_entry>;
 
@@ -83,7 +85,7 @@ public:
     editor* current_page() const { return current; }
 
     // Building pages ahead. After the tab widget's first paint the editor builds the pages not built yet,
-    // in tab order, a step in each turn of the event loop that finds it with nothing else to do: a page is
+    // those with an ahead place first, then the rest in tab order, a step in each turn of the event loop that finds it with nothing else to do: a page is
     // made in one turn, makes the parts it leaves for later (a staged_page) one a turn, is shown the
     // device in the next, then styled, then laid out and drawn unseen a band across it a step (two bands,
     // more for a large page), so that a tab clicked later shows a page already made instead of making it
@@ -167,7 +169,8 @@ private:
     // Takes the step of preparing page i; returns the step after it, none when the page is ready.
     std::optional<ahead_step> prepare_step(std::size_t i, ahead_step step);
     // The page that the next step of building ahead is for: that of the tab under the pointer while it
-    // has steps left, else the first in tab order that has (not built yet, or made ahead and not ready).
+    // has steps left, else the first that has (not built yet, or made ahead and not ready), by ahead
+    // place, then in tab order.
     std::optional<std::size_t> next_ahead() const;
     // The tab under the pointer, -1 when the pointer is not over a tab.
     int pointed_tab() const;

@@ -830,6 +830,33 @@ TEST_F(building_ahead, the_page_under_the_pointer_goes_first_and_the_page_it_int
     EXPECT_EQ(tabs.widget(2), pages[3]);
 }
 
+// Pages with an ahead place are built ahead before the others, in the order of their places, and those
+// without one after them in tab order.
+TEST_F(building_ahead, pages_with_a_place_go_first_in_its_order_then_the_rest_in_tab_order)
+{
+    switch_ = std::make_unique<scoped_building_ahead>(false);
+    tabs.resize(600, 400);
+    ed = std::make_unique<device_editor>(dev, &tabs,
+                                         device_editor::page_roster{
+                                             {L"Первая", probe<probe_page>("A", log, &pages)},
+                                             {L"Вторая", probe<probe_page>("B", log, &pages)},
+                                             {L"Третья", probe<probe_page>("C", log, &pages), nullptr, 2},
+                                             {L"Четвертая", probe<probe_page>("D", log, &pages), nullptr, 1},
+                                             {L"Пятая", probe<probe_page>("E", log, &pages)},
+                                             {L"Шестая", probe<probe_page>("F", log, &pages), nullptr, 3},
+                                         });
+    tabs.show();
+    log.clear();
+    for (int i = 0; i < 100 && ed->build_ahead(); ++i) {
+    }
+    EXPECT_EQ(log, (strings{"D:update", "C:update", "F:update", "B:update", "E:update"}));
+    strings made;
+    for (probe_page const* page : pages)
+        made.push_back(page->tag);
+    EXPECT_EQ(made, (strings{"A", "D", "C", "F", "B", "E"}));
+    EXPECT_EQ(tabs.widget(3), pages[1]);
+}
+
 namespace {
 
 // Counts the paints a widget gets while it lives.
@@ -1117,6 +1144,17 @@ TEST(device_editor, the_roster_holds_the_eighteen_tabs_in_their_order)
     auto const& roster = device_editor::roster();
     EXPECT_EQ(roster[16].tab_index, &device_editor::net_params_tab);
     EXPECT_EQ(roster[17].tab_index, &device_editor::up_params_tab);
+    // The pages dearest to make are built ahead first, the dearest first.
+    std::vector<std::pair<int, std::wstring>> placed;
+    for (auto const& entry : roster)
+        if (entry.ahead_place > 0)
+            placed.emplace_back(entry.ahead_place, entry.caption);
+    std::sort(placed.begin(), placed.end());
+    std::vector<std::wstring> first;
+    for (auto const& [place, caption] : placed)
+        first.push_back(caption);
+    EXPECT_EQ(first, (std::vector<std::wstring>{L"Внешние каналы", L"Команды", L"Регуляторы", L"Циклограмма",
+                                                 L"Отдача каналов", L"Сетевые параметры"}));
 }
 
 TEST(device_editor, the_device_makes_it_with_the_registered_maker_and_connects_the_host)
