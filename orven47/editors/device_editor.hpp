@@ -85,21 +85,21 @@ public:
     editor* current_page() const { return current; }
 
     // Building pages ahead. After the tab widget's first paint the editor builds the pages not built yet,
-    // those with an ahead place first, then the rest in tab order, a step in each turn of the event loop that finds it with nothing else to do: a page is
-    // made in one turn, makes the parts it leaves for later (a staged_page) one a turn, is shown the
-    // device in the next, then styled, then laid out and drawn unseen a band across it a step (two bands,
-    // more for a large page), so that a tab clicked later shows a page already made instead of making it
-    // then, and input waits for no more than one step. The page takes its tab from the stand-in only
-    // with its last step: the tab widget repaints the whole of itself whenever a tab is taken out or put
-    // in, and the pages' first steps then repaint nothing while the window's first frame is still on its
-    // way to the display. The page of the tab under the pointer goes before the others while it has steps
-    // left (a click is most likely there); the page it interrupted takes up its steps where it left them.
-    // A page built ahead is as a page never visited: nothing edited, nothing stored, and it counts as
-    // shown only once its refresh is over. A page clicked while it is on its way is finished by the
-    // click, and the next step waits until the page shown is painted. It waits while a modal window or a
-    // popup is open. Once every page is ready, what only the drawing ahead needed goes (ahead_over).
-    // Switched off for the whole process by the application's property build_ahead_property set to false
-    // (tests that count the pages built hold it so).
+    // those with an ahead place first, then the rest in tab order, a step in each turn of the event loop that
+    // finds it with nothing else to do: a page is made in one turn, makes the parts it leaves for later (a
+    // staged_page) one a turn, is shown the device in the next, then styled, then laid out and drawn unseen a
+    // band across it a step (two bands, more for a large page), so that a tab clicked later shows a page
+    // already made instead of making it then, and input waits for no more than one step. The page takes its
+    // tab from the stand-in only with its last step: the tab widget repaints the whole of itself whenever a
+    // tab is taken out or put in, and the pages' first steps then repaint nothing while the window's first
+    // frame is still on its way to the display. The page of the tab under the pointer goes before the others
+    // while it has steps left (a click is most likely there); the page it interrupted takes up its steps
+    // where it left them. A page built ahead is as a page never visited: nothing edited, nothing stored, and
+    // it counts as shown only once its refresh is over. A page clicked while it is on its way is finished by
+    // the click, and the next step waits until the page shown is painted. It waits while a modal window or a
+    // popup is open. Once every page is ready, what only the drawing ahead needed goes (ahead_over). Switched
+    // off for the whole process by the application's property build_ahead_property set to false (tests that
+    // count the pages built hold it so).
     static constexpr char const* build_ahead_property = "kavro5_build_pages_ahead";
     // Takes the next step of building ahead now, as the idle turn does; false when every page was built
     // and prepared already.
