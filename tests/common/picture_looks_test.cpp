@@ -16,9 +16,11 @@
 #include <QDir>
 #include <QImage>
 
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -62,6 +64,16 @@ storage read_text(QByteArray const& text)
 int threads_now()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The threads of the process once those joined have left it: a join returns as soon as the thread's
+// work is over, and the kernel takes the thread off the process's list a moment later. Waits while
+// there are more than expected; the bound only ends a hang.
+int threads_left(int expected)
+{
+    for (int wait = 0; wait < 5000 && threads_now() > expected; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return threads_now();
 }
 
 } // namespace
@@ -176,8 +188,8 @@ TEST(picture_looks, the_reader_leaves_no_thread_when_it_returns_or_throws)
     int const threads = threads_now();
     for (int round = 0; round < 3; ++round) {
         EXPECT_NE(read_text(text).looks_ahead(), nullptr);
-        EXPECT_EQ(threads_now(), threads);
+        EXPECT_LE(threads_left(threads), threads);
         EXPECT_THROW(read_text(broken), exception);
-        EXPECT_EQ(threads_now(), threads);
+        EXPECT_LE(threads_left(threads), threads);
     }
 }
