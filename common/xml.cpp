@@ -676,6 +676,14 @@ struct open_element {
     // Text that is not blank has been seen: wrong beside children or a value attribute.
     bool nonblank = false;
     std::wstring value_attr;
+    // The element's text, set aside from what the parser reads.
+    document_text::aside const* aside = nullptr;
+};
+
+// The parser met a text set aside elsewhere than right after the start tag it was taken from: the
+// document is read again with every text where it stands.
+struct aside_missed
+{
 };
 
 // How a refusal names the document: the file, or "документ конфигурации" for a stream or buffer.
@@ -695,19 +703,41 @@ std::wstring document_name(QIODevice const* in)
                     % name % MAX_DOCUMENT_BYTES % MAX_DOCUMENT_BYTES);
 }
 
+// The text the parser reads, handed to it where it lies: a copy would cost as much again, in memory
+// fresh from the system at each opening.
+class parsed_device : public QIODevice
+{
+public:
+    explicit parsed_device(document_text const& text)
+        : text_(text)
+    {
+        // Unbuffered: each read of the parser goes straight to the text, not through a buffer of the device's own.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override { return text_.read_parsed(place_, data, max); }
+    qint64 writeData(char const*, qint64) override { return -1; }
+
+private:
+    document_text const& text_;
+    document_text::place place_;
+};
+
 class document_reader
 {
 public:
-    document_reader(QByteArray const& data, std::wstring const& name)
+    document_reader(QByteArray const& data, std::wstring const& name, bool set_aside)
         : data_(data)
-        , text_of_document_(data)
+        , text_of_document_(data, set_aside)
+        , aside_(text_of_document_.set_aside())
         , name_of_document_(name)
     {
         // Handed the bytes through a device, the parser decodes them a few kilobytes at a time; handed
         // them whole, it first widens the whole text into a string of its own, twice the size of the file.
-        buffer_.setData(text_of_document_.parsed());
-        buffer_.open(QIODevice::ReadOnly);
-        r_.setDevice(&buffer_);
+        r_.setDevice(&parsed_);
         r_.setNamespaceProcessing(false);
     }
 
@@ -748,6 +778,8 @@ public:
             fail_at(text_of_document_.fault_line(), text_of_document_.fault_column(), text_of_document_.fault());
         if (!root_done)
             fail(L"документ оборван");
+        if (next_aside_ != aside_.size())
+            throw aside_missed();
         if (looks_) {
             looks_->finish();
             result.set_looks_ahead(std::move(looks_));
@@ -758,7 +790,28 @@ public:
 private:
     [[noreturn]] void fail(std::wstring const& what) const
     {
-        fail_at(r_.lineNumber(), r_.columnNumber(), what);
+        // A column counts the characters of its line as the document has them, the texts set aside too.
+        qint64 const here = r_.characterOffset();
+        qint64 column = r_.columnNumber();
+        qint64 const line_start = here - column;
+        for (document_text::aside const& a : aside_)
+            if (a.at >= line_start && a.at < here)
+                column += a.size;
+        fail_at(r_.lineNumber(), column, what);
+    }
+
+    // The text set aside right after the start tag just read, when it is the next one; a text the
+    // parser has gone past is one it read elsewhere.
+    document_text::aside const* aside_here(bool base64_element)
+    {
+        if (next_aside_ == aside_.size())
+            return nullptr;
+        qint64 const here = r_.characterOffset();
+        if (base64_element && here == aside_[next_aside_].at)
+            return &aside_[next_aside_++];
+        if (here >= aside_[next_aside_].at)
+            throw aside_missed();
+        return nullptr;
     }
 
     [[noreturn]] static void fail_at(qint64 line, qint64 column, std::wstring const& what)
@@ -863,6 +916,7 @@ private:
             }
         }
         node->set_binary(binary);
+        e.aside = aside_here(e.base64 && !e.has_value_attr);
         e.renamed = renamed;
         if (!renamed)
             name.node = node;
@@ -870,6 +924,7 @@ private:
 
     void end_element()
     {
+        aside_here(false);
         open_element& e = stack_.back();
         if ((e.has_value_attr || e.has_children) && e.nonblank)
             fail(L"текст рядом с вложенными элементами или атрибутом value");
@@ -886,6 +941,18 @@ private:
                         fail(L"неверные данные base64");
                     if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r')
                         ascii.append(static_cast<char>(c));
+                }
+            } else if (e.aside) {
+                // ASCII without line breaks; blanks a hand edit may have put in are dropped.
+                char const* const text = e.aside->data;
+                int const n = e.aside->size;
+                if (std::memchr(text, ' ', std::size_t(n)) || std::memchr(text, '\t', std::size_t(n))) {
+                    ascii.reserve(n);
+                    for (int i = 0; i < n; ++i)
+                        if (text[i] != ' ' && text[i] != '\t')
+                            ascii.append(text[i]);
+                } else {
+                    ascii = QByteArray::fromRawData(text, n);
                 }
             } else if (!e.has_children) {
                 if (base64_bad_)
@@ -924,9 +991,11 @@ private:
 
     QByteArray const& data_;
     document_text const text_of_document_;
+    std::vector<document_text::aside> const& aside_;
+    std::size_t next_aside_ = 0;
     std::wstring name_of_document_;
     std::size_t elements_ = 0;
-    QBuffer buffer_;
+    parsed_device parsed_{text_of_document_};
     QXmlStreamReader r_;
     std::vector<open_element> stack_;
     // The text of the innermost element (see characters()), and the last unescaped value.
@@ -948,7 +1017,12 @@ void read_document(QByteArray const& data, storage& root, std::wstring const& na
 {
     if (data.size() > MAX_DOCUMENT_BYTES)
         refuse_size(name, data.size());
-    storage result = document_reader(data, name).run();
+    storage result;
+    try {
+        result = document_reader(data, name, true).run();
+    } catch (aside_missed const&) {
+        result = document_reader(data, name, false).run();
+    }
     root = std::move(result);
 }
 

@@ -222,10 +222,62 @@ std::int64_t first_bad_character(unsigned char const* d, std::int64_t n, std::in
     return -1;
 }
 
+// The UTF-16 units of the UTF-8 text [from, to): one a character, two past U+FFFF (a lead byte of
+// four). Each byte counts one, less one for a byte that follows a lead, more one for a lead of four.
+std::int64_t utf16_units(unsigned char const* d, std::int64_t from, std::int64_t to)
+{
+    std::int64_t units = to - from;
+    std::int64_t at = from;
+#ifdef __SSE2__
+    for (; to - at >= 16; at += 16) {
+        __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(d + at));
+        // As signed bytes, the followers 0x80-0xBF lie below -64, the leads of four 0xF0-0xF4 between -17 and 0.
+        int const followers = _mm_movemask_epi8(_mm_cmplt_epi8(b, _mm_set1_epi8(-64)));
+        int const fours = _mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(-17)), _mm_cmplt_epi8(b, _mm_setzero_si128())));
+        units += __builtin_popcount(static_cast<unsigned>(fours)) - __builtin_popcount(static_cast<unsigned>(followers));
+    }
+#endif
+    for (; at < to; ++at) {
+        if ((d[at] & 0xC0) == 0x80)
+            --units;
+        else if (d[at] >= 0xF0)
+            ++units;
+    }
+    return units;
+}
+
+// Whether the parser reads each byte of [from, to) as the character it is: none is a reference ('&'),
+// the end of a CDATA section's "]]>", a line break (its place counts the lines of every later fault) or
+// a byte beyond ASCII. The controls XML forbids are refused before the look gets here.
+bool read_as_it_stands(unsigned char const* d, std::int64_t from, std::int64_t to)
+{
+    std::int64_t at = from;
+#ifdef __SSE2__
+    for (; to - at >= 16; at += 16) {
+        __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(d + at));
+        // Below 0 as signed bytes: beyond ASCII.
+        __m128i const odd = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('&')), _mm_cmpeq_epi8(b, _mm_set1_epi8(']'))),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\r'))),
+                         _mm_cmplt_epi8(b, _mm_setzero_si128())));
+        if (_mm_movemask_epi8(odd) != 0)
+            return false;
+    }
+#endif
+    for (; at < to; ++at) {
+        unsigned char const c = d[at];
+        if (c == '&' || c == ']' || c == '\n' || c == '\r' || c >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-document_text::document_text(QByteArray const& data)
+document_text::document_text(QByteArray const& data, bool set_aside)
     : text_(data)
+    , setting_aside_(set_aside)
 {
     auto const* d = reinterpret_cast<unsigned char const*>(data.constData());
     std::int64_t const n = data.size();
@@ -274,14 +326,62 @@ document_text::document_text(QByteArray const& data)
     }
     look();
     if (!has_fault())
-        parsed_ = text_;
+        parsed_end_ = text_.size();
+}
+
+std::int64_t document_text::read_parsed(place& from, char* out, std::int64_t max) const
+{
+    std::int64_t done = 0;
+    while (done < max && from.at < parsed_end_) {
+        std::int64_t piece_end = parsed_end_;
+        if (from.next_aside < aside_.size()) {
+            aside const& next = aside_[from.next_aside];
+            std::int64_t const first = next.data - text_.constData();
+            if (from.at == first) {
+                from.at = first + next.size;
+                ++from.next_aside;
+                continue;
+            }
+            piece_end = std::min(piece_end, first);
+        }
+        std::int64_t const n = std::min(max - done, piece_end - from.at);
+        std::memcpy(out + done, text_.constData() + from.at, std::size_t(n));
+        done += n;
+        from.at += n;
+    }
+    return done;
+}
+
+std::int64_t document_text::set_aside_after(std::int64_t tag_start, std::int64_t tag_end, std::int64_t limit)
+{
+    static char const ATTRIBUTE[] = " binary=\"base64\"";
+    std::int64_t const attribute_length = std::int64_t(sizeof ATTRIBUTE - 1);
+    auto const* d = reinterpret_cast<unsigned char const*>(text_.constData());
+    std::int64_t const name_end = tag_end - attribute_length;
+    if (!setting_aside_ || name_end <= tag_start + 1 || std::memcmp(d + name_end, ATTRIBUTE, std::size_t(attribute_length)) != 0)
+        return tag_end;
+    for (std::int64_t i = tag_start + 1; i < name_end; ++i)
+        if (is_space(d[i]) || d[i] == '/' || d[i] == '"' || d[i] == '\'' || d[i] == '=')
+            return tag_end;
+    // The text up to the end tag, and nothing else in the element.
+    std::int64_t const first = tag_end + 1;
+    void const* const open = first < limit ? std::memchr(d + first, '<', std::size_t(limit - first)) : nullptr;
+    if (!open)
+        return tag_end;
+    std::int64_t const last = static_cast<unsigned char const*>(open) - d;
+    if (last == first || last + 1 >= limit || d[last + 1] != '/' || !read_as_it_stands(d, first, last))
+        return tag_end;
+    units_ += utf16_units(d, counted_to_, first);
+    counted_to_ = last;
+    aside_.push_back({units_, text_.constData() + first, int(last - first)});
+    return last;
 }
 
 void document_text::refuse(std::int64_t at, std::wstring what)
 {
     fault_at_ = at;
     fault_ = std::move(what);
-    parsed_ = QByteArray::fromRawData(text_.constData(), int(at));
+    parsed_end_ = at;
     // The place as an editor shows it: what lies before the fault is UTF-8, or no further than its
     // first byte is looked at.
     auto const* d = reinterpret_cast<unsigned char const*>(text_.constData());
@@ -308,6 +408,8 @@ void document_text::look()
     // The markup is looked at up to the first bad character: what lies before it is told first.
     std::int64_t const limit = bad >= 0 ? bad : n;
     std::int64_t at = start_;
+    // The parser's character offsets start after a byte order mark.
+    counted_to_ = start_;
     for (;;) {
         void const* const open = at < limit ? std::memchr(d + at, '<', std::size_t(limit - at)) : nullptr;
         if (!open)
@@ -353,6 +455,8 @@ void document_text::look()
                 void const* const close = std::memchr(d + at + 1, d[at], std::size_t(limit - at - 1));
                 at = close ? static_cast<unsigned char const*>(close) - d + 1 : limit;
             }
+            if (values == 1 && at < limit && d[at] == '>')
+                at = set_aside_after(tag, at, limit);
         }
         if (at < 0)
             break;

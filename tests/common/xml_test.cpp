@@ -568,6 +568,18 @@ TEST(Xml, DamagedDocumentsAreToldInTheProgramsOwnWordsAtTheFaultsPlace)
         {"17 attributes", lines_of({attributes(17)}), 2, 1,
          L"у элемента \"kavro\" больше 16 атрибутов: столько не бывает ни в одной конфигурации"},
         {"16 attributes", lines_of({attributes(16)}), 2, 126, L"неизвестный атрибут \"a0\" со значением \"1\""},
+        // A picture's text on the line of the fault counts in its column, in whatever characters the line
+        // holds before it and however the lines end.
+        {"mismatch after a picture's text", lines_of({"<kavro>", "  <p binary=\"base64\">QUJD</p></q>", "</kavro>"}), 3, 33,
+         L"закрывающий тег не совпадает с открывающим тегом \"kavro\""},
+        {"bad base64 in a picture's text", lines_of({"<kavro>", "  <p binary=\"base64\">QUJD!</p>", "</kavro>"}), 3, 30,
+         L"неверные данные base64"},
+        {"bad base64 after Cyrillic and a character of two units",
+         lines_of({"<kavro>", "  <a>Ж\xF0\x9F\x98\x80</a><имя binary=\"base64\">QUJD!</имя><b>1</b>", "</kavro>"}), 3, 44,
+         L"неверные данные base64"},
+        {"two pictures' texts, then a mismatch, after a byte order mark and CR LF",
+         "\xEF\xBB\xBF<kavro>\r\n<p binary=\"base64\">QUJD</p><p binary=\"base64\">QUJDRA==</p></q>\r\n</kavro>", 2, 62,
+         L"закрывающий тег не совпадает с открывающим тегом \"kavro\""},
     };
     for (bool const translated : {false, true}) {
         QTranslator qt;
