@@ -222,6 +222,25 @@ std::int64_t first_bad_character(unsigned char const* d, std::int64_t n, std::in
     return -1;
 }
 
+// Where the byte c first stands in [from, to); -1 when it does not. Markup is a few bytes from one
+// '<' or '>' to the next: looked for in line, sixteen at a time, rather than by a call for each.
+std::int64_t find_byte(unsigned char const* d, std::int64_t from, std::int64_t to, unsigned char c)
+{
+    std::int64_t at = from;
+#ifdef __SSE2__
+    __m128i const wanted = _mm_set1_epi8(static_cast<char>(c));
+    for (; to - at >= 16; at += 16) {
+        int const found = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const*>(d + at)), wanted));
+        if (found != 0)
+            return at + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#endif
+    for (; at < to; ++at)
+        if (d[at] == c)
+            return at;
+    return -1;
+}
+
 // The UTF-16 units of the UTF-8 text [from, to): one a character, two past U+FFFF (a lead byte of
 // four). Each byte counts one, less one for a byte that follows a lead, more one for a lead of four.
 std::int64_t utf16_units(unsigned char const* d, std::int64_t from, std::int64_t to)
@@ -229,13 +248,20 @@ std::int64_t utf16_units(unsigned char const* d, std::int64_t from, std::int64_t
     std::int64_t units = to - from;
     std::int64_t at = from;
 #ifdef __SSE2__
-    for (; to - at >= 16; at += 16) {
-        __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(d + at));
-        // As signed bytes, the followers 0x80-0xBF lie below -64, the leads of four 0xF0-0xF4 between -17 and 0.
-        int const followers = _mm_movemask_epi8(_mm_cmplt_epi8(b, _mm_set1_epi8(-64)));
-        int const fours = _mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(-17)), _mm_cmplt_epi8(b, _mm_setzero_si128())));
-        units += __builtin_popcount(static_cast<unsigned>(fours)) - __builtin_popcount(static_cast<unsigned>(followers));
+    // Sixteen at a time, each byte's column of the counters taking up to 255 before they are summed.
+    while (to - at >= 16) {
+        __m128i followers = _mm_setzero_si128();
+        __m128i fours = _mm_setzero_si128();
+        for (int round = 0; round < 255 && to - at >= 16; ++round, at += 16) {
+            __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(d + at));
+            // As signed bytes, the followers 0x80-0xBF lie below -64, the leads of four 0xF0-0xF4
+            // between -17 and 0; a comparison that holds gives -1.
+            followers = _mm_sub_epi8(followers, _mm_cmplt_epi8(b, _mm_set1_epi8(-64)));
+            fours = _mm_sub_epi8(fours, _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(-17)),
+                                                      _mm_cmplt_epi8(b, _mm_setzero_si128())));
+        }
+        __m128i const sums = _mm_sub_epi64(_mm_sad_epu8(fours, _mm_setzero_si128()), _mm_sad_epu8(followers, _mm_setzero_si128()));
+        units += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     }
 #endif
     for (; at < to; ++at) {
@@ -254,16 +280,21 @@ bool read_as_it_stands(unsigned char const* d, std::int64_t from, std::int64_t t
 {
     std::int64_t at = from;
 #ifdef __SSE2__
-    for (; to - at >= 16; at += 16) {
-        __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(d + at));
+    // Sixty-four at a time, looked at together.
+    auto const odd = [d](std::int64_t i) {
+        __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(d + i));
         // Below 0 as signed bytes: beyond ASCII.
-        __m128i const odd = _mm_or_si128(
+        return _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('&')), _mm_cmpeq_epi8(b, _mm_set1_epi8(']'))),
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\r'))),
                          _mm_cmplt_epi8(b, _mm_setzero_si128())));
-        if (_mm_movemask_epi8(odd) != 0)
+    };
+    for (; to - at >= 64; at += 64)
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(odd(at), odd(at + 16)), _mm_or_si128(odd(at + 32), odd(at + 48)))) != 0)
             return false;
-    }
+    for (; to - at >= 16; at += 16)
+        if (_mm_movemask_epi8(odd(at)) != 0)
+            return false;
 #endif
     for (; at < to; ++at) {
         unsigned char const c = d[at];
@@ -365,11 +396,10 @@ std::int64_t document_text::set_aside_after(std::int64_t tag_start, std::int64_t
             return tag_end;
     // The text up to the end tag, and nothing else in the element.
     std::int64_t const first = tag_end + 1;
+    // A picture's text is long: the C library's search takes it faster than the one for markup.
     void const* const open = first < limit ? std::memchr(d + first, '<', std::size_t(limit - first)) : nullptr;
-    if (!open)
-        return tag_end;
-    std::int64_t const last = static_cast<unsigned char const*>(open) - d;
-    if (last == first || last + 1 >= limit || d[last + 1] != '/' || !read_as_it_stands(d, first, last))
+    std::int64_t const last = open ? static_cast<unsigned char const*>(open) - d : -1;
+    if (last < 0 || last == first || last + 1 >= limit || d[last + 1] != '/' || !read_as_it_stands(d, first, last))
         return tag_end;
     units_ += utf16_units(d, counted_to_, first);
     counted_to_ = last;
@@ -411,10 +441,9 @@ void document_text::look()
     // The parser's character offsets start after a byte order mark.
     counted_to_ = start_;
     for (;;) {
-        void const* const open = at < limit ? std::memchr(d + at, '<', std::size_t(limit - at)) : nullptr;
-        if (!open)
+        at = find_byte(d, at, limit, '<');
+        if (at < 0)
             break;
-        at = static_cast<unsigned char const*>(open) - d;
         if (at + 1 >= limit)
             break;
         unsigned char const c = d[at + 1];
@@ -432,7 +461,8 @@ void document_text::look()
         } else if (c == '?') {
             at = past(d, limit, at + 2, "?>");
         } else if (c == '/') {
-            at = past(d, limit, at + 2, ">");
+            std::int64_t const close = find_byte(d, at + 2, limit, '>');
+            at = close < 0 ? -1 : close + 1;
         } else {
             // A start tag: its attributes counted by their quoted values, up to the bound.
             std::int64_t const tag = at;
@@ -452,8 +482,8 @@ void document_text::look()
                                         % abridged(name) % MAX_ATTRIBUTES)
                                            .str());
                 }
-                void const* const close = std::memchr(d + at + 1, d[at], std::size_t(limit - at - 1));
-                at = close ? static_cast<unsigned char const*>(close) - d + 1 : limit;
+                std::int64_t const close = find_byte(d, at + 1, limit, d[at]);
+                at = close < 0 ? limit : close + 1;
             }
             if (values == 1 && at < limit && d[at] == '>')
                 at = set_aside_after(tag, at, limit);

@@ -489,6 +489,14 @@ std::string with_line(int line, std::string const& text)
     return lines_of(lines);
 }
 
+std::string repeated(std::string const& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 // A start tag of `count` attributes.
 std::string attributes(int count)
 {
@@ -577,6 +585,9 @@ TEST(Xml, DamagedDocumentsAreToldInTheProgramsOwnWordsAtTheFaultsPlace)
         {"bad base64 after Cyrillic and a character of two units",
          lines_of({"<kavro>", "  <a>Ж\xF0\x9F\x98\x80</a><имя binary=\"base64\">QUJD!</имя><b>1</b>", "</kavro>"}), 3, 44,
          L"неверные данные base64"},
+        {"bad base64 after 3,000 characters of Cyrillic and of two units each",
+         lines_of({"<kavro>", "  <a>" + repeated("Жж\xF0\x9F\x98\x80", 1000) + "</a><p binary=\"base64\">QUJD!</p>", "</kavro>"}),
+         3, 4037, L"неверные данные base64"},
         {"two pictures' texts, then a mismatch, after a byte order mark and CR LF",
          "\xEF\xBB\xBF<kavro>\r\n<p binary=\"base64\">QUJD</p><p binary=\"base64\">QUJDRA==</p></q>\r\n</kavro>", 2, 62,
          L"закрывающий тег не совпадает с открывающим тегом \"kavro\""},
