@@ -5,7 +5,7 @@
 //   first_visit/<page>  the same on a new editor, where the page shows the device for the first time.
 // Each also counts leave_ms: going on from the page to a quick one, which stores the page's edits.
 // --memory_rounds=N instead visits every page N times and prints the memory after each round.
-// The program's style sheet is applied, as the main window applies it. At the end a line tells the
+// The program's style and style sheet are applied, as the main window applies them. At the end a line tells the
 // peak memory of the process with every page visited.
 // docs/performance.md says how to run them and what they gave.
 
@@ -14,6 +14,7 @@
 #include "orven47/editors/device_editor.hpp"
 #include "orven47/model/orven47.hpp"
 
+#include "uishared/program_style.hpp"
 #include "uishared/status_bar.hpp"
 
 #include <QApplication>
@@ -163,7 +164,8 @@ void report_peak_memory()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // The program's style sheet: it costs every widget a page makes.
+    // The program's style under its style sheet, which costs every widget a page makes.
+    use_program_style();
     QFile sheet(QStringLiteral(KAVRO5_STYLE_SHEET));
     if (!sheet.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "no style sheet %s\n", KAVRO5_STYLE_SHEET);

@@ -21,7 +21,7 @@
 #include "uishared/shared_flags.hpp"
 #include "uishared/status_bar.hpp"
 #include "uishared/status_texts.hpp"
-#include "uishared/whole_texts_style.hpp"
+#include "uishared/program_style.hpp"
 
 #include "common/device.hpp"
 #include "common/exception.hpp"
@@ -921,7 +921,7 @@ void main_window::save_window_state()
 void main_window::load_style_sheet()
 {
     // Under the sheet, which takes the application's style as its base.
-    keep_texts_whole();
+    use_program_style();
     QFile file(QStringLiteral(":/styles.qss"));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << "Не удалось открыть styles.qss:" << file.errorString();

@@ -1,15 +1,18 @@
-#include "uishared/whole_texts_style.hpp"
+#include "uishared/program_style.hpp"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHelpEvent>
+#include <QImage>
 #include <QPainter>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionViewItem>
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -60,10 +63,77 @@ QString shortened_entry(QComboBox const* combo)
     return shortened == combo->currentText() ? shortened : QString();
 }
 
+// Fusion's frame of a group box: the room it leaves above the frame for a title, beyond the title's
+// height, its picture and the margins of the picture stretched along the edges.
+constexpr int FUSION_TITLE_GAP = 3;
+char const* const FUSION_FRAME_PICTURE = ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
+constexpr int FUSION_FRAME_MARGIN = 6;
+
+// The colour of the inside of Fusion's frame picture, read once; none where the inside is not one colour
+// that a fill gives as the picture does (or the picture is not there).
+std::optional<QColor> fusion_frame_inside()
+{
+    static std::optional<QColor> const inside = []() -> std::optional<QColor> {
+        QImage const picture =
+            QImage(QString::fromLatin1(FUSION_FRAME_PICTURE)).convertToFormat(QImage::Format_ARGB32);
+        int const m = FUSION_FRAME_MARGIN;
+        if (picture.width() <= 2 * m || picture.height() <= 2 * m)
+            return std::nullopt;
+        QRgb const colour = picture.pixel(m, m);
+        for (int y = m; y < picture.height() - m; ++y)
+            for (int x = m; x < picture.width() - m; ++x)
+                if (picture.pixel(x, y) != colour)
+                    return std::nullopt;
+        // The picture is drawn premultiplied from eight bits a channel, a fill's colour from sixteen.
+        QColor const fill = QColor::fromRgba(colour);
+        if (fill.rgba64().premultiplied().toArgb32() != qPremultiply(colour))
+            return std::nullopt;
+        return fill;
+    }();
+    return inside;
+}
+
+// Whether the painter draws a picture's pixels one to one over what is there: the only case in which
+// the inside filled with one colour gives the pixels the stretched picture gives.
+bool draws_one_to_one(QPainter const* painter)
+{
+    return painter->transform().type() <= QTransform::TxTranslate && painter->opacity() >= 1.0
+           && painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->device()
+           && painter->device()->devicePixelRatioF() == 1.0;
+}
+
 } // namespace
 
-QRect whole_texts_style::subControlRect(ComplexControl control, QStyleOptionComplex const* option, SubControl sub,
-                                        QWidget const* widget) const
+void program_style::drawPrimitive(PrimitiveElement element, QStyleOption const* option, QPainter* painter,
+                                  QWidget const* widget) const
+{
+    if (element != PE_FrameGroupBox || !baseStyle()->inherits("QFusionStyle") || !draws_one_to_one(painter)
+        || !fusion_frame_inside()) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // The frame's place as Fusion gives it: below the title, or near the top of a box with neither a
+    // title nor a check box.
+    int top = FUSION_TITLE_GAP;
+    auto const* box = qobject_cast<QGroupBox const*>(widget);
+    if (!box || box->isCheckable() || !box->title().isEmpty())
+        top += std::max(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height());
+    QRect const frame = option->rect.adjusted(0, top, 0, 0);
+    int const m = FUSION_FRAME_MARGIN;
+    QRect const inside = frame.marginsRemoved(QMargins(m, m, m, m));
+    if (inside.isEmpty()) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    painter->save();
+    painter->setClipRegion(QRegion(frame).subtracted(QRegion(inside)), Qt::IntersectClip);
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    painter->restore();
+    painter->fillRect(inside, *fusion_frame_inside());
+}
+
+QRect program_style::subControlRect(ComplexControl control, QStyleOptionComplex const* option, SubControl sub,
+                                    QWidget const* widget) const
 {
     QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
     if (control != CC_GroupBox || sub != SC_GroupBoxLabel)
@@ -83,7 +153,7 @@ QRect whole_texts_style::subControlRect(ComplexControl control, QStyleOptionComp
     return QRect(left, rect.top(), need, rect.height());
 }
 
-QRect whole_texts_style::subElementRect(SubElement element, QStyleOption const* option, QWidget const* widget) const
+QRect program_style::subElementRect(SubElement element, QStyleOption const* option, QWidget const* widget) const
 {
     QRect const rect = QProxyStyle::subElementRect(element, option, widget);
     // An item's text is shortened to the place it is given: that place ends where the view does.
@@ -92,8 +162,8 @@ QRect whole_texts_style::subElementRect(SubElement element, QStyleOption const* 
     return rect;
 }
 
-void whole_texts_style::drawItemText(QPainter* painter, QRect const& rect, int flags, QPalette const& pal,
-                                     bool enabled, QString const& text, QPalette::ColorRole textRole) const
+void program_style::drawItemText(QPainter* painter, QRect const& rect, int flags, QPalette const& pal,
+                                 bool enabled, QString const& text, QPalette::ColorRole textRole) const
 {
     // One line wider than its place: the base style would cut it wherever the place ends. A text that
     // starts at the left of its place ends where the painter's clip does, if that comes first (a
@@ -119,7 +189,7 @@ void whole_texts_style::drawItemText(QPainter* painter, QRect const& rect, int f
     QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
 }
 
-void whole_texts_style::polish(QWidget* widget)
+void program_style::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
     if (qobject_cast<QComboBox*>(widget))
@@ -128,7 +198,7 @@ void whole_texts_style::polish(QWidget* widget)
         view->viewport()->installEventFilter(this);
 }
 
-void whole_texts_style::unpolish(QWidget* widget)
+void program_style::unpolish(QWidget* widget)
 {
     if (qobject_cast<QComboBox*>(widget))
         widget->removeEventFilter(this);
@@ -137,7 +207,7 @@ void whole_texts_style::unpolish(QWidget* widget)
     QProxyStyle::unpolish(widget);
 }
 
-bool whole_texts_style::eventFilter(QObject* watched, QEvent* event)
+bool program_style::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QProxyStyle::eventFilter(watched, event);
@@ -162,11 +232,11 @@ bool whole_texts_style::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void keep_texts_whole()
+void use_program_style()
 {
-    char const* const kept = "_whole_texts_style_";
+    char const* const kept = "_program_style_";
     if (qApp->property(kept).toBool())
         return;
     qApp->setProperty(kept, true);
-    QApplication::setStyle(new whole_texts_style);
+    QApplication::setStyle(new program_style);
 }
