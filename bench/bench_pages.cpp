@@ -5,8 +5,8 @@
 //   first_visit/<page>  the same on a new editor, where the page shows the device for the first time.
 // Each also counts leave_ms: going on from the page to a quick one, which stores the page's edits.
 // --memory_rounds=N instead visits every page N times and prints the memory after each round.
-// The program's style and style sheet are applied, as the main window applies them. At the end a line tells the
-// peak memory of the process with every page visited.
+// The program's style and style sheet are applied, as the main window applies them. At the end a line
+// tells the peak memory of the process with every page visited.
 // docs/performance.md says how to run them and what they gave.
 
 #include "support/full_config.hpp"

@@ -18,8 +18,8 @@
 // - Where a text is shortened, its tool tip shows it whole, unless the widget or the item has a tool
 //   tip of its own.
 // - Fusion draws a group box's frame by stretching a picture whose inside is one faint translucent
-//   colour over the whole box, pixel by pixel; a page of large framed groups spent a tenth of its first
-//   paint there. Here the picture is drawn along the edges only and the inside is filled with its colour,
+//   colour over the whole box, pixel by pixel; a page of large framed groups spent some 8 % of its first
+//   visit there. Here the picture is drawn along the edges only and the inside is filled with its colour,
 //   which gives the same pixels. Any other base style, or a painter that scales or blends otherwise,
 //   draws the frame as the base style does.
 class UISHARED_EXPORT program_style : public QProxyStyle
