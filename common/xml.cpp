@@ -732,7 +732,7 @@ public:
     document_reader(QByteArray const& data, std::wstring const& name, bool set_aside)
         : data_(data)
         , text_of_document_(data, set_aside)
-        , aside_(text_of_document_.set_aside())
+        , aside_(text_of_document_.texts_aside())
         , name_of_document_(name)
     {
         // Handed the bytes through a device, the parser decodes them a few kilobytes at a time; handed

@@ -54,7 +54,7 @@ public:
     };
     std::int64_t read_parsed(place& from, char* out, std::int64_t max) const;
     // The texts set aside, in the document's order.
-    std::vector<aside> const& set_aside() const { return aside_; }
+    std::vector<aside> const& texts_aside() const { return aside_; }
 
     // Whether there is a fault, where it is and what it is, in words that follow "в строке L,
     // столбце C: ". A place is counted as an editor shows it: lines from 1 (LF, CR LF and a lone CR
