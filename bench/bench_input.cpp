@@ -9,8 +9,8 @@
 //             but the one shown and every delay, a process for each: the time from the press put into
 //             the queue to the end of the paint that shows the tab's page, how long of it the press
 //             waited to be taken, and the longest piece of the GUI thread's work from the first paint
-//             on. Beside it a bare QMainWindow whose QTabWidget has as many tabs, with the same
-//             captions, each building a page of plain Qt widgets at its first choice.
+//             on. Beside it a bare QMainWindow of the same size whose QTabWidget has as many tabs, with
+//             the same captions, each building a page of plain Qt widgets at its first choice.
 //   --keys    Keys typed into a field: the end of its text, then 100 keys, Backspace and "x" by turns,
 //             each once the last was over and a pause after it. A key is timed from its press put into
 //             the queue to the event loop idle again (no event for IDLE_GAP_MS) with the
@@ -124,9 +124,13 @@ main_window* the_window = nullptr;
 // ---- the bare processes
 
 // A page of plain Qt widgets, as a form page of the program is made: forty labelled fields of four kinds
-// over a table of a hundred rows.
+// over a table of a hundred rows, in a scroll area, as the program's pages hold a form taller than the
+// window. Without it the page's least height would make the bare window some 1,260 pixels high instead of
+// the program's 720, and its every paint larger.
 QWidget* bare_page()
 {
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
     auto* page = new QWidget;
     auto* form = new QFormLayout;
     for (int row = 0; row < 40; ++row) {
@@ -157,7 +161,8 @@ QWidget* bare_page()
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addWidget(table);
-    return page;
+    area->setWidget(page);
+    return area;
 }
 
 // A bare window of the program's height and the given width whose tab widget has a tab for each caption; the first page is there
