@@ -176,15 +176,17 @@ storage long_tree()
     return root;
 }
 
+std::string repeated(std::string const& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 std::string nested(int depth)
 {
-    std::string s;
-    s.reserve(static_cast<std::size_t>(depth) * 7);
-    for (int i = 0; i < depth; ++i)
-        s += "<a>";
-    for (int i = 0; i < depth; ++i)
-        s += "</a>";
-    return s;
+    return repeated("<a>", depth) + repeated("</a>", depth);
 }
 
 } // namespace
@@ -487,14 +489,6 @@ std::string with_line(int line, std::string const& text)
     lines.push_back(text);
     lines.push_back("</kavro>");
     return lines_of(lines);
-}
-
-std::string repeated(std::string const& text, int times)
-{
-    std::string all;
-    for (int i = 0; i < times; ++i)
-        all += text;
-    return all;
 }
 
 // A start tag of `count` attributes.
