@@ -51,6 +51,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -58,6 +59,7 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -127,6 +129,32 @@ private:
     sizes laid_out;
 };
 
+// Leaves out the repaints widgets ask for while it lives: their own flags only, not setUpdatesEnabled, which
+// would go down to every child and have each ask for a repaint of its own as it is switched on again.
+class repaints_held
+{
+public:
+    explicit repaints_held(std::initializer_list<QWidget*> widgets)
+    {
+        for (QWidget* w : widgets)
+            if (w && !w->testAttribute(Qt::WA_UpdatesDisabled)) {
+                w->setAttribute(Qt::WA_UpdatesDisabled, true);
+                held.emplace_back(w);
+            }
+    }
+    repaints_held(repaints_held const&) = delete;
+    repaints_held& operator=(repaints_held const&) = delete;
+    ~repaints_held()
+    {
+        for (QPointer<QWidget> const& w : held)
+            if (w)
+                w->setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
+
+private:
+    std::vector<QPointer<QWidget>> held;
+};
+
 // Has the tab widget's stack switch the page a user asks for as one piece of the window to repaint. The
 // stack keeps its updates off while it swaps its pages, and as it switches them on again every widget of
 // every page is told so and every widget of the page shown asks to be repainted on its own: the forms in
@@ -171,9 +199,7 @@ private:
     {
         if (!stack || held || !stack->updatesEnabled())
             return;
-        // The flag alone: set through setUpdatesEnabled, it would go down to every widget of every page.
-        stack->setAttribute(Qt::WA_UpdatesDisabled, true);
-        held = true;
+        held.emplace(std::initializer_list<QWidget*>{stack});
         QTimer::singleShot(0, this, &stack_switch_guard::release);
     }
 
@@ -181,10 +207,9 @@ private:
     {
         if (!held)
             return;
-        held = false;
+        held.reset();
         if (!stack)
             return;
-        stack->setAttribute(Qt::WA_UpdatesDisabled, false);
         // A page put into the stack meanwhile (one made for the click) took the stack's updates off for
         // itself and all its widgets: they are switched on again as the stack would have them.
         for (QObject* child : stack->children()) {
@@ -196,8 +221,8 @@ private:
     }
 
     QPointer<QStackedWidget> const stack;
-    // The stack's updates are off by this guard.
-    bool held = false;
+    // The stack's updates, while this guard has them off.
+    std::optional<repaints_held> held;
 };
 
 // Every tab of the bar shows whole, none scrolled out of it.
@@ -510,10 +535,17 @@ void device_editor::seat(std::size_t i)
     if (!widget || !t.stand_in)
         return;
     int const index = tabs->indexOf(t.stand_in);
+    int const shown = tabs->currentIndex();
+    // Taking a tab out and putting one in each has the tab widget repaint the whole of itself, and its
+    // stack marks for repainting the places of the page it puts below the others and of the stand-in it
+    // loses: the page shown, every time, as long as the largest page's first paint. A page seated behind
+    // the one shown changes nothing in sight but its tab, which the bar repaints by itself.
+    std::optional<repaints_held> behind;
+    if (shown != index)
+        behind.emplace(std::initializer_list<QWidget*>{tabs, t.stand_in->parentWidget()});
     {
         // The page takes the stand-in's place unseen: the tab keeps its place, state and current index.
         QSignalBlocker const quiet(tabs);
-        int const shown = tabs->currentIndex();
         bool const enabled = tabs->isTabEnabled(index);
         QString const tip = tabs->tabToolTip(index);
         // With the stand-in's tab out, the tab widget narrows its bar to the tabs left at once, and with the
