@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -156,6 +158,80 @@ TEST_F(page_visits_test, pages_built_ahead_are_shown_as_made_after_the_first_pai
     EXPECT_GE(visit_and_count_restyled(window->tab_widget()), 8);
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(boxes.empty());
+}
+
+// Counts the paints that cover at least half of a widget: the whole of it painted again.
+class whole_paint_count : public QObject
+{
+public:
+    explicit whole_paint_count(QWidget* watched)
+        : widget(watched)
+    {
+        widget->installEventFilter(this);
+    }
+    ~whole_paint_count() override
+    {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget && event->type() == QEvent::Paint) {
+            QRect const painted = static_cast<QPaintEvent*>(event)->rect();
+            if (2 * painted.width() * painted.height() >= widget->width() * widget->height())
+                ++count;
+        }
+        return false;
+    }
+
+    QPointer<QWidget> const widget;
+    int count = 0;
+};
+
+// The window's first frame is laid out as it stays: the page shown is painted whole once as the window
+// shows and not again while the window settles (the status bar, sized by the application's font before
+// its style's smaller one, once shrank after the first paint, and the whole window was laid out and
+// painted again).
+TEST_F(page_visits_test, the_window_shows_its_first_frame_as_laid_out_and_paints_it_once)
+{
+    window = new main_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
+    ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    whole_paint_count shown(window->tab_widget()->currentWidget());
+    window->show();
+    for (int turn = 0; turn < 20; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(shown.count, 1);
+}
+
+// The pages built ahead take their tabs behind the page shown and leave it as it is: before, each page
+// taking its tab had the page shown painted whole again, as long as its first paint, seventeen times
+// in the first second of the largest configuration. A tab clicked then still shows its page painted.
+TEST_F(page_visits_test, pages_built_ahead_take_their_tabs_without_painting_the_page_shown_again)
+{
+    allow_building_ahead();
+    ASSERT_NO_FATAL_FAILURE(open_largest());
+    QTabWidget* const tabs = window->tab_widget();
+    for (int turn = 0; turn < 1000 && pages_not_built() == 17; ++turn)
+        QApplication::processEvents();
+    ASSERT_LT(pages_not_built(), 17);
+
+    whole_paint_count shown(tabs->currentWidget());
+    ASSERT_TRUE(pages_built_ahead());
+    for (int turn = 0; turn < 10; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(shown.count, 0);
+
+    QTabBar* const bar = tabs->tabBar();
+    int const other = 1;
+    ASSERT_LT(bar->tabRect(other).right(), bar->width());
+    whole_paint_count visited(tabs->widget(other));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
+    ASSERT_EQ(tabs->currentIndex(), other);
+    for (int turn = 0; turn < 10 && visited.count == 0; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(visited.count, 1);
+    EXPECT_EQ(shown.count, 0);
 }
 
 // Each tab's page as its visit shows it after one turn of the event loop, the tabs visited in order, the
