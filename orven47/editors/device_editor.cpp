@@ -47,6 +47,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -129,12 +130,19 @@ private:
     sizes laid_out;
 };
 
-// Leaves out the repaints widgets ask for while it lives: their own flags only, not setUpdatesEnabled, which
-// would go down to every child and have each ask for a repaint of its own as it is switched on again.
+// Leaves out the repaints widgets ask for while it holds them: their own flags only, not setUpdatesEnabled,
+// which would go down to every child and have each ask for a repaint of its own as it is switched on again.
+// A widget whose repaints are off already is left as it is.
 class repaints_held
 {
 public:
-    explicit repaints_held(std::initializer_list<QWidget*> widgets)
+    repaints_held() = default;
+    explicit repaints_held(std::initializer_list<QWidget*> widgets) { hold(widgets); }
+    repaints_held(repaints_held const&) = delete;
+    repaints_held& operator=(repaints_held const&) = delete;
+    ~repaints_held() { release(); }
+
+    void hold(std::initializer_list<QWidget*> widgets)
     {
         for (QWidget* w : widgets)
             if (w && !w->testAttribute(Qt::WA_UpdatesDisabled)) {
@@ -142,14 +150,16 @@ public:
                 held.emplace_back(w);
             }
     }
-    repaints_held(repaints_held const&) = delete;
-    repaints_held& operator=(repaints_held const&) = delete;
-    ~repaints_held()
+
+    void release()
     {
         for (QPointer<QWidget> const& w : held)
             if (w)
                 w->setAttribute(Qt::WA_UpdatesDisabled, false);
+        held.clear();
     }
+
+    bool holds() const { return !held.empty(); }
 
 private:
     std::vector<QPointer<QWidget>> held;
@@ -197,17 +207,17 @@ public:
 private:
     void hold()
     {
-        if (!stack || held || !stack->updatesEnabled())
+        if (!stack || held.holds() || !stack->updatesEnabled())
             return;
-        held.emplace(std::initializer_list<QWidget*>{stack});
+        held.hold({stack});
         QTimer::singleShot(0, this, &stack_switch_guard::release);
     }
 
     void release()
     {
-        if (!held)
+        if (!held.holds())
             return;
-        held.reset();
+        held.release();
         if (!stack)
             return;
         // A page put into the stack meanwhile (one made for the click) took the stack's updates off for
@@ -222,7 +232,7 @@ private:
 
     QPointer<QStackedWidget> const stack;
     // The stack's updates, while this guard has them off.
-    std::optional<repaints_held> held;
+    repaints_held held;
 };
 
 // Every tab of the bar shows whole, none scrolled out of it.
@@ -233,6 +243,17 @@ bool every_tab_fits(QTabBar const& bar)
         return true;
     QRect const all = bar.tabRect(0).united(bar.tabRect(last));
     return bar.rect().contains(all);
+}
+
+// What the tab bar shows where: its tabs' places (as scrolled) and its scroll buttons shown.
+std::vector<QRect> bar_layout(QTabBar const& bar)
+{
+    std::vector<QRect> places;
+    for (int i = 0; i < bar.count(); ++i)
+        places.push_back(bar.tabRect(i));
+    for (QToolButton const* arrow : bar.findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        places.push_back(arrow->isVisible() ? arrow->geometry() : QRect());
+    return places;
 }
 
 // Draws the region of a page that is not the current one into drawn (the region's top left corner at
@@ -536,13 +557,16 @@ void device_editor::seat(std::size_t i)
         return;
     int const index = tabs->indexOf(t.stand_in);
     int const shown = tabs->currentIndex();
-    // Taking a tab out and putting one in each has the tab widget repaint the whole of itself, and its
-    // stack marks for repainting the places of the page it puts below the others and of the stand-in it
-    // loses: the page shown, every time, as long as the largest page's first paint. A page seated behind
-    // the one shown changes nothing in sight but its tab, which the bar repaints by itself.
-    std::optional<repaints_held> behind;
+    QTabBar* const bar = tabs->tabBar();
+    // Taking a tab out and putting one in each has the tab widget repaint the whole of itself and the bar
+    // all of its tabs, and the stack marks for repainting the places of the page it puts below the others
+    // and of the stand-in it loses: the page shown, every time, as long as the largest page's first paint,
+    // and the window's first repaint waits for the display to have taken its first frame. A page seated
+    // behind the one shown changes nothing in sight unless the bar's tabs moved meanwhile.
+    repaints_held behind;
+    std::vector<QRect> const bar_was = bar ? bar_layout(*bar) : std::vector<QRect>();
     if (shown != index)
-        behind.emplace(std::initializer_list<QWidget*>{tabs, t.stand_in->parentWidget()});
+        behind.hold({tabs, bar, t.stand_in->parentWidget()});
     {
         // The page takes the stand-in's place unseen: the tab keeps its place, state and current index.
         QSignalBlocker const quiet(tabs);
@@ -552,7 +576,6 @@ void device_editor::seat(std::size_t i)
         // page's tab in again the bar finds itself too narrow until the tab widget widens it: it would
         // show its scroll buttons for that moment, and a widget shown asks the window system where the
         // pointer is, a wait for the display. While every tab fits, the bar does without them meanwhile.
-        QTabBar* const bar = tabs->tabBar();
         bool const unscrolled = bar && bar->usesScrollButtons() && every_tab_fits(*bar);
         if (unscrolled)
             bar->setUsesScrollButtons(false);
@@ -566,6 +589,11 @@ void device_editor::seat(std::size_t i)
     }
     delete t.stand_in;
     t.stand_in = nullptr;
+    if (behind.holds()) {
+        behind.release();
+        if (bar && bar_layout(*bar) != bar_was)
+            bar->update();
+    }
 }
 
 QObject* device_editor::aux_object()

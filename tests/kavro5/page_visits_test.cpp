@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMainWindow>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -204,34 +206,53 @@ TEST_F(page_visits_test, the_window_shows_its_first_frame_as_laid_out_and_paints
     EXPECT_EQ(shown.count, 1);
 }
 
+// What the window shows of the tab bar is the bar as it draws itself now.
+void expect_bar_shown_as_drawn(QMainWindow& window, QTabBar& bar)
+{
+    QPoint const at = bar.mapTo(&window, QPoint(0, 0));
+    QImage const on_screen =
+        window.screen()->grabWindow(window.winId(), at.x(), at.y(), bar.width(), bar.height()).toImage();
+    QImage const drawn = window.grab(QRect(at, bar.size())).toImage();
+    EXPECT_TRUE(on_screen.convertToFormat(QImage::Format_RGB32) == drawn.convertToFormat(QImage::Format_RGB32))
+        << "the tab bar on the screen is not the bar as it draws itself";
+}
+
 // The pages built ahead take their tabs behind the page shown and leave it as it is: before, each page
 // taking its tab had the page shown painted whole again, as long as its first paint, seventeen times
-// in the first second of the largest configuration. A tab clicked then still shows its page painted.
+// in the first second of the largest configuration. The tab bar shows every tab where it is, with the
+// first tab shown and with the last, the bar scrolled to it. A tab clicked then shows its page painted.
 TEST_F(page_visits_test, pages_built_ahead_take_their_tabs_without_painting_the_page_shown_again)
 {
-    allow_building_ahead();
-    ASSERT_NO_FATAL_FAILURE(open_largest());
-    QTabWidget* const tabs = window->tab_widget();
-    for (int turn = 0; turn < 1000 && pages_not_built() == 17; ++turn)
-        QApplication::processEvents();
-    ASSERT_LT(pages_not_built(), 17);
+    for (bool const last : {false, true}) {
+        allow_building_ahead();
+        ASSERT_NO_FATAL_FAILURE(open_largest());
+        QTabWidget* const tabs = window->tab_widget();
+        QTabBar* const bar = tabs->tabBar();
+        ASSERT_FALSE(bar->rect().contains(bar->tabRect(bar->count() - 1)));
+        if (last)
+            tabs->setCurrentIndex(tabs->count() - 1);
+        for (int turn = 0; turn < 1000 && pages_not_built() >= 16; ++turn)
+            QApplication::processEvents();
+        ASSERT_LT(pages_not_built(), 16);
 
-    whole_paint_count shown(tabs->currentWidget());
-    ASSERT_TRUE(pages_built_ahead());
-    for (int turn = 0; turn < 10; ++turn)
-        QApplication::processEvents();
-    EXPECT_EQ(shown.count, 0);
+        whole_paint_count shown(tabs->currentWidget());
+        ASSERT_TRUE(pages_built_ahead());
+        for (int turn = 0; turn < 10; ++turn)
+            QApplication::processEvents();
+        EXPECT_EQ(shown.count, 0) << last;
+        expect_bar_shown_as_drawn(*window, *bar);
 
-    QTabBar* const bar = tabs->tabBar();
-    int const other = 1;
-    ASSERT_LT(bar->tabRect(other).right(), bar->width());
-    whole_paint_count visited(tabs->widget(other));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
-    ASSERT_EQ(tabs->currentIndex(), other);
-    for (int turn = 0; turn < 10 && visited.count == 0; ++turn)
-        QApplication::processEvents();
-    EXPECT_EQ(visited.count, 1);
-    EXPECT_EQ(shown.count, 0);
+        int const other = last ? tabs->count() - 2 : 1;
+        ASSERT_TRUE(bar->rect().contains(bar->tabRect(other)));
+        whole_paint_count visited(tabs->widget(other));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
+        ASSERT_EQ(tabs->currentIndex(), other);
+        for (int turn = 0; turn < 10 && visited.count == 0; ++turn)
+            QApplication::processEvents();
+        EXPECT_EQ(visited.count, 1) << last;
+        EXPECT_EQ(shown.count, 0) << last;
+        ASSERT_TRUE(close_window());
+    }
 }
 
 // Each tab's page as its visit shows it after one turn of the event loop, the tabs visited in order, the
