@@ -47,7 +47,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -243,17 +242,6 @@ bool every_tab_fits(QTabBar const& bar)
         return true;
     QRect const all = bar.tabRect(0).united(bar.tabRect(last));
     return bar.rect().contains(all);
-}
-
-// What the tab bar shows where: its tabs' places (as scrolled) and its scroll buttons shown.
-std::vector<QRect> bar_layout(QTabBar const& bar)
-{
-    std::vector<QRect> places;
-    for (int i = 0; i < bar.count(); ++i)
-        places.push_back(bar.tabRect(i));
-    for (QToolButton const* arrow : bar.findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
-        places.push_back(arrow->isVisible() ? arrow->geometry() : QRect());
-    return places;
 }
 
 // Draws the region of a page that is not the current one into drawn (the region's top left corner at
@@ -557,16 +545,26 @@ void device_editor::seat(std::size_t i)
         return;
     int const index = tabs->indexOf(t.stand_in);
     int const shown = tabs->currentIndex();
-    QTabBar* const bar = tabs->tabBar();
-    // Taking a tab out and putting one in each has the tab widget repaint the whole of itself and the bar
-    // all of its tabs, and the stack marks for repainting the places of the page it puts below the others
-    // and of the stand-in it loses: the page shown, every time, as long as the largest page's first paint,
-    // and the window's first repaint waits for the display to have taken its first frame. A page seated
-    // behind the one shown changes nothing in sight unless the bar's tabs moved meanwhile.
-    repaints_held behind;
-    std::vector<QRect> const bar_was = bar ? bar_layout(*bar) : std::vector<QRect>();
-    if (shown != index)
-        behind.hold({tabs, bar, t.stand_in->parentWidget()});
+    if (auto* const stack = qobject_cast<QStackedWidget*>(t.stand_in->parentWidget()); stack && shown != index) {
+        // Behind the page shown, the page takes the stand-in's place in the tab widget's stack alone, and
+        // its tab stays as it is. Taken out and put in again, the tab would have the tab widget repaint
+        // the whole of itself and the bar move its tabs (the tab shown, scrolled to far right, slid out
+        // of sight), and the window's first repaint waits for the display to have taken its first
+        // frame. The stack marks for repainting the places of the page it puts below the others and of
+        // the stand-in it loses, the page shown's: its repaints are held meanwhile. So are its signals,
+        // which would have the tab widget take the stand-in's leaving for its tab's.
+        repaints_held const unseen({stack});
+        {
+            QSignalBlocker const quiet(stack);
+            stack->insertWidget(index, widget);
+            stack->removeWidget(t.stand_in);
+        }
+        // What the tab widget does for a tab's page as the tab is switched on or off.
+        widget->setEnabled(tabs->isTabEnabled(index));
+        delete t.stand_in;
+        t.stand_in = nullptr;
+        return;
+    }
     {
         // The page takes the stand-in's place unseen: the tab keeps its place, state and current index.
         QSignalBlocker const quiet(tabs);
@@ -576,6 +574,7 @@ void device_editor::seat(std::size_t i)
         // page's tab in again the bar finds itself too narrow until the tab widget widens it: it would
         // show its scroll buttons for that moment, and a widget shown asks the window system where the
         // pointer is, a wait for the display. While every tab fits, the bar does without them meanwhile.
+        QTabBar* const bar = tabs->tabBar();
         bool const unscrolled = bar && bar->usesScrollButtons() && every_tab_fits(*bar);
         if (unscrolled)
             bar->setUsesScrollButtons(false);
@@ -589,11 +588,6 @@ void device_editor::seat(std::size_t i)
     }
     delete t.stand_in;
     t.stand_in = nullptr;
-    if (behind.holds()) {
-        behind.release();
-        if (bar && bar_layout(*bar) != bar_was)
-            bar->update();
-    }
 }
 
 QObject* device_editor::aux_object()

@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <malloc.h>
@@ -219,7 +220,7 @@ void expect_bar_shown_as_drawn(QMainWindow& window, QTabBar& bar)
 
 // The pages built ahead take their tabs behind the page shown and leave it as it is: before, each page
 // taking its tab had the page shown painted whole again, as long as its first paint, seventeen times
-// in the first second of the largest configuration. The tab bar shows every tab where it is, with the
+// in the first second of the largest configuration. The tab bar shows every tab where it was, with the
 // first tab shown and with the last, the bar scrolled to it. A tab clicked then shows its page painted.
 TEST_F(page_visits_test, pages_built_ahead_take_their_tabs_without_painting_the_page_shown_again)
 {
@@ -241,6 +242,11 @@ TEST_F(page_visits_test, pages_built_ahead_take_their_tabs_without_painting_the_
             QApplication::processEvents();
         EXPECT_EQ(shown.count, 0) << last;
         expect_bar_shown_as_drawn(*window, *bar);
+        // The tab shown stays in sight: the tabs before it taking their pages moved it out to the right.
+        QRect const tab = bar->tabRect(tabs->currentIndex());
+        EXPECT_TRUE(bar->rect().contains(tab)) << last;
+        for (QToolButton const* arrow : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(arrow->isVisible() && arrow->geometry().intersects(tab)) << last;
 
         int const other = last ? tabs->count() - 2 : 1;
         ASSERT_TRUE(bar->rect().contains(bar->tabRect(other)));
