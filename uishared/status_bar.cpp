@@ -150,13 +150,13 @@ status_bar::status_bar(QPointer<QStatusBar> bar)
 {
     if (!bar_)
         return;
-    // One widget in the bar for all the fields: the bar gives a message the room left of its first
-    // shown permanent widget, and hiding this one leaves a status tip the whole bar while the fields
-    // keep whether each is shown.
     // The bar sets its height by its font as a widget is put into it, and keeps it until it is laid out
     // again: before its style it would take the application's larger font, and the window would show
     // its first frame with the bar four pixels too high and lay itself out again once shown.
     bar_->ensurePolished();
+    // One widget in the bar for all the fields: the bar gives a message the room left of its first
+    // shown permanent widget, and hiding this one leaves a status tip the whole bar while the fields
+    // keep whether each is shown.
     auto* box = new QWidget();
     box->setObjectName(QStringLiteral("status_fields"));
     auto* row = new QHBoxLayout(box);

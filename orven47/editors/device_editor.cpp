@@ -51,7 +51,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <initializer_list>
 #include <limits>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -59,7 +58,6 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -129,39 +127,38 @@ private:
     sizes laid_out;
 };
 
-// Leaves out the repaints widgets ask for while it holds them: their own flags only, not setUpdatesEnabled,
+// Leaves out the repaints a widget asks for while it holds them: its own flag only, not setUpdatesEnabled,
 // which would go down to every child and have each ask for a repaint of its own as it is switched on again.
 // A widget whose repaints are off already is left as it is.
 class repaints_held
 {
 public:
     repaints_held() = default;
-    explicit repaints_held(std::initializer_list<QWidget*> widgets) { hold(widgets); }
+    explicit repaints_held(QWidget* widget) { hold(widget); }
     repaints_held(repaints_held const&) = delete;
     repaints_held& operator=(repaints_held const&) = delete;
     ~repaints_held() { release(); }
 
-    void hold(std::initializer_list<QWidget*> widgets)
+    void hold(QWidget* widget)
     {
-        for (QWidget* w : widgets)
-            if (w && !w->testAttribute(Qt::WA_UpdatesDisabled)) {
-                w->setAttribute(Qt::WA_UpdatesDisabled, true);
-                held.emplace_back(w);
-            }
+        release();
+        if (widget && !widget->testAttribute(Qt::WA_UpdatesDisabled)) {
+            widget->setAttribute(Qt::WA_UpdatesDisabled, true);
+            held = widget;
+        }
     }
 
     void release()
     {
-        for (QPointer<QWidget> const& w : held)
-            if (w)
-                w->setAttribute(Qt::WA_UpdatesDisabled, false);
-        held.clear();
+        if (held)
+            held->setAttribute(Qt::WA_UpdatesDisabled, false);
+        held = nullptr;
     }
 
-    bool holds() const { return !held.empty(); }
+    bool holds() const { return !held.isNull(); }
 
 private:
-    std::vector<QPointer<QWidget>> held;
+    QPointer<QWidget> held;
 };
 
 // Has the tab widget's stack switch the page a user asks for as one piece of the window to repaint. The
@@ -208,7 +205,7 @@ private:
     {
         if (!stack || held.holds() || !stack->updatesEnabled())
             return;
-        held.hold({stack});
+        held.hold(stack);
         QTimer::singleShot(0, this, &stack_switch_guard::release);
     }
 
@@ -553,7 +550,7 @@ void device_editor::seat(std::size_t i)
         // frame. The stack marks for repainting the places of the page it puts below the others and of
         // the stand-in it loses, the page shown's: its repaints are held meanwhile. So are its signals,
         // which would have the tab widget take the stand-in's leaving for its tab's.
-        repaints_held const unseen({stack});
+        repaints_held const unseen(stack);
         {
             QSignalBlocker const quiet(stack);
             stack->insertWidget(index, widget);
