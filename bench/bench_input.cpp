@@ -2,8 +2,9 @@
 // server's queue (XTest) from a thread of the program's process, so that they wait for whatever the
 // program is doing, and timed on the GUI thread's own work (busy_clock.hpp). Each measurement is a fresh
 // process of the program started with the largest configuration's file, beside a bare Qt process given
-// the same input in the same run. Run it under a display (xvfb-run); docs/performance.md says how and
-// what it gave.
+// the same input in the same run. Run it under a display that stays up between the processes, as a
+// user's does (xvfb-run with -noreset: Xvfb otherwise starts afresh as each process leaves, and the next
+// one's first frame waits for its new screen's memory); docs/performance.md says how and what it gave.
 //
 //   --clicks  A click on a tab at a fixed delay after the end of the window's first paint, for every tab
 //             but the one shown and every delay, a process for each: the time from the press put into
@@ -1133,7 +1134,7 @@ int driver(int argc, char** argv)
                              "                   [--file CONFIG]\n"
                              "       bench_input --keys [--rounds N] [--file CONFIG]\n"
                              "       bench_input --memory [--rounds N] [--file CONFIG] [--without-style-sheet]\n"
-                             "under a display: xvfb-run -a -s \"-screen 0 2560x1080x24\" bench_input ...\n");
+                             "under a display: xvfb-run -a -s \"-noreset -screen 0 2560x1080x24\" bench_input ...\n");
         return 2;
     }
     if (!std::getenv("DISPLAY")) {
