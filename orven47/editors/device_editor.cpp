@@ -203,10 +203,12 @@ public:
 private:
     void hold()
     {
-        if (!stack || held.holds() || !stack->updatesEnabled())
+        if (!stack || held.holds())
             return;
+        // Left as they are when something else has them off.
         held.hold(stack);
-        QTimer::singleShot(0, this, &stack_switch_guard::release);
+        if (held.holds())
+            QTimer::singleShot(0, this, &stack_switch_guard::release);
     }
 
     void release()
