@@ -29,6 +29,8 @@
 #include "the_program.hpp"
 #include "x_input.hpp"
 
+#include "uishared/editor.hpp"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -756,8 +758,8 @@ int memory_child(int argc, char** argv, bool ahead)
     return bench::as_the_program<bench::clocked<application>>(
         argc, argv,
         [ahead](application& app) {
-            // The device editor's switch of building ahead (device_editor::build_ahead_property).
-            app.setProperty("kavro5_build_pages_ahead", ahead);
+            // The device editor's switch of building ahead.
+            app.setProperty(BUILD_AHEAD_PROPERTY, ahead);
         },
         [without_sheet](main_window*) {
             // The window has set the sheet; the first page is restyled without it before it is shown.

@@ -173,7 +173,7 @@ int main(int argc, char** argv)
     }
     app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
     // The pages are built when the benchmarks say, not ahead in the idle turns of their event loop.
-    app.setProperty(device_editor::build_ahead_property, false);
+    app.setProperty(BUILD_AHEAD_PROPERTY, false);
     // As the main window installs it, with its fields, before it builds the device editor.
     QStatusBar bar;
     set_status_bar(&bar);

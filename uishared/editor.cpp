@@ -1,5 +1,14 @@
 #include "uishared/editor.hpp"
 
+#include <QCoreApplication>
+#include <QVariant>
+
+bool pages_built_ahead()
+{
+    QVariant const wanted = qApp ? qApp->property(BUILD_AHEAD_PROPERTY) : QVariant();
+    return !wanted.isValid() || wanted.toBool();
+}
+
 editor::editor(editor const& other)
     : readonly_(other.readonly_)
 {

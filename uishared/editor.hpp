@@ -9,6 +9,12 @@
 class QObject;
 class unit;
 
+// The application's property that, set to false, switches the building of pages ahead off for the whole
+// process (tests that count the pages built, and benchmarks, hold it so); unset, pages are built ahead.
+inline constexpr char const BUILD_AHEAD_PROPERTY[] = "kavro5_build_pages_ahead";
+// Whether pages are built ahead in this process, as the property says.
+UISHARED_EXPORT bool pages_built_ahead();
+
 // What the host (the main window) asks of an editor: the device editor it gets from the device, and
 // every page the device editor owns and forwards to. Pages derive from a Qt widget and from editor.
 class UISHARED_EXPORT editor

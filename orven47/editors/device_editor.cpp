@@ -394,8 +394,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
 
     // The pages not built yet are built ahead once the window is on the screen, never before: the first
     // paint waits for nothing of theirs.
-    QVariant const ahead_wanted = qApp ? qApp->property(build_ahead_property) : QVariant();
-    if (!ahead_wanted.isValid() || ahead_wanted.toBool())
+    if (pages_built_ahead())
         ahead_after_paint();
 }
 

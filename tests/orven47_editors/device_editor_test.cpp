@@ -532,11 +532,11 @@ class scoped_building_ahead
 {
 public:
     explicit scoped_building_ahead(bool on)
-        : before(qApp->property(device_editor::build_ahead_property))
+        : before(qApp->property(BUILD_AHEAD_PROPERTY))
     {
-        qApp->setProperty(device_editor::build_ahead_property, on);
+        qApp->setProperty(BUILD_AHEAD_PROPERTY, on);
     }
-    ~scoped_building_ahead() { qApp->setProperty(device_editor::build_ahead_property, before); }
+    ~scoped_building_ahead() { qApp->setProperty(BUILD_AHEAD_PROPERTY, before); }
 
 private:
     QVariant before;
