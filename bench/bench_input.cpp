@@ -57,6 +57,7 @@
 #include <X11/keysym.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -241,8 +242,8 @@ private:
         } else {
             longest = std::max(longest, ended - begun);
             if (page_painted && tabs->currentIndex() == tab) {
-                std::printf("click %.3f waited %.3f longest %.3f\n", to_ms(ended - clicked.load()),
-                            to_ms(pressed - clicked.load()), to_ms(longest));
+                std::printf("click %.3f waited %.3f longest %.3f faults %ld\n", to_ms(ended - clicked.load()),
+                            to_ms(pressed - clicked.load()), to_ms(longest), gui_faults() - faults_at_paint);
                 leave("done", 0);
             }
         }
@@ -254,6 +255,7 @@ private:
     void aim(std::int64_t paint_end)
     {
         first_paint = paint_end;
+        faults_at_paint = gui_faults();
         tabs = find_tabs();
         if (!tabs)
             leave("error no tab widget", 4);
@@ -276,6 +278,13 @@ private:
         std::lock_guard<std::mutex> const lock(aiming);
         at = bar->mapToGlobal(place.center());
         aimed.notify_one();
+    }
+
+    // The pages of fresh memory the system has handed the GUI thread so far (its minor page faults).
+    static long gui_faults()
+    {
+        struct rusage used {};
+        return getrusage(RUSAGE_THREAD, &used) == 0 ? used.ru_minflt : 0;
     }
 
     // Whether the tab shows whole in the bar, where a click reaches it (the window may be too narrow).
@@ -322,6 +331,7 @@ private:
     bool page_painted = false;
     std::int64_t pressed = 0;
     std::int64_t longest = 0;
+    long faults_at_paint = 0;
     // Set by the GUI thread before the clicking thread reads it.
     std::int64_t first_paint = 0;
 
@@ -859,10 +869,11 @@ int clicks_driver(options const& o)
     std::vector<std::string> const env_common{"BENCH_WIDTH=" + std::to_string(p.width), "BENCH_CAPTIONS=" + p.captions};
 
     double const load_before = bench::load_now();
-    // By delay and tab: the click's time, its wait, the longest piece; the bare click's time.
+    // By delay and tab: the click's time, its wait, the longest piece, the GUI thread's page faults from
+    // the first paint on; the bare click's time and wait.
     struct figures
     {
-        std::vector<double> click, waited, longest, bare, bare_waited;
+        std::vector<double> click, waited, longest, faults, bare, bare_waited;
     };
     std::map<int, std::map<int, figures>> found;
     for (int round = 0; round < o.rounds; ++round) {
@@ -880,9 +891,13 @@ int clicks_driver(options const& o)
                     double ms = 0;
                     double waited = 0;
                     double longest = 0;
+                    long faults = 0;
                     bool got = false;
                     for (std::string const& line : lines)
-                        got = got || std::sscanf(line.c_str(), "click %lf waited %lf longest %lf", &ms, &waited, &longest) == 3;
+                        got = got
+                            || std::sscanf(line.c_str(), "click %lf waited %lf longest %lf faults %ld", &ms, &waited,
+                                           &longest, &faults)
+                                == 4;
                     if (!got) {
                         std::fprintf(stderr, "no click measured: tab %d, delay %d ms\n", t.index, delay);
                         return 1;
@@ -891,6 +906,7 @@ int clicks_driver(options const& o)
                         f.click.push_back(ms);
                         f.waited.push_back(waited);
                         f.longest.push_back(longest);
+                        f.faults.push_back(static_cast<double>(faults));
                     } else {
                         f.bare.push_back(ms);
                         f.bare_waited.push_back(waited);
@@ -904,14 +920,15 @@ int clicks_driver(options const& o)
                 "bare window %d x %d; load average %.1f before, %.1f after.\n"
                 "Milliseconds from the press put into the X queue to the end of the paint showing the page; "
                 "\"waited\": until the press was taken; \"longest\": the longest piece of GUI work from the first "
-                "paint on; the bare page's click and wait beside it, and the median of the rounds' ratios.\n",
+                "paint on; \"faults\": the pages of fresh memory the GUI thread was handed from the first paint on; "
+                "the bare page's click and wait beside it, and the median of the rounds' ratios.\n",
                 o.rounds, p.width, p.height, p.width, WINDOW_HEIGHT, load_before, bench::load_now());
     for (std::string const& caption : p.hidden)
         std::printf("not measured, not showing whole in the tab bar at this width: %s\n", caption.c_str());
     for (int delay : o.delays) {
         std::printf("\nclick %d ms after the first paint\n", delay);
-        std::printf("%s %8s %8s %8s %8s   %8s %8s %8s %6s\n", bench::padded("tab", 22).c_str(), "median", "worst",
-                    "waited", "longest", "bare", "bare max", "waited", "ratio");
+        std::printf("%s %8s %8s %8s %8s %7s   %8s %8s %8s %6s\n", bench::padded("tab", 22).c_str(), "median", "worst",
+                    "waited", "longest", "faults", "bare", "bare max", "waited", "ratio");
         int over = 0;
         int bare_over = 0;
         int count = 0;
@@ -927,9 +944,9 @@ int clicks_driver(options const& o)
             count += static_cast<int>(f.click.size());
             all.insert(all.end(), f.click.begin(), f.click.end());
             all_bare.insert(all_bare.end(), f.bare.begin(), f.bare.end());
-            std::printf("%s %8.1f %8.1f %8.1f %8.1f   %8.1f %8.1f %8.1f %6.2f\n", bench::padded(t.caption, 22).c_str(),
-                        bench::median(f.click), bench::greatest(f.click), bench::median(f.waited),
-                        bench::median(f.longest), bench::median(f.bare), bench::greatest(f.bare),
+            std::printf("%s %8.1f %8.1f %8.1f %8.1f %7.0f   %8.1f %8.1f %8.1f %6.2f\n",
+                        bench::padded(t.caption, 22).c_str(), bench::median(f.click), bench::greatest(f.click),
+                        bench::median(f.waited), bench::median(f.longest), bench::median(f.faults), bench::median(f.bare), bench::greatest(f.bare),
                         bench::median(f.bare_waited), bench::median(ratios));
         }
         std::printf("every click: median %.1f, worst %.1f, %d of %d over 50 ms; bare: median %.1f, worst %.1f, %d of %d "
