@@ -1,7 +1,9 @@
 #include "kavro5/heap_warmup.hpp"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -13,21 +15,41 @@ std::size_t page_size()
     return size > 0 ? static_cast<std::size_t>(size) : 4096;
 }
 
+// Brings in the system's pages of a block and writes a byte into each. Mapping the block's whole pages
+// in one call first, where the system offers it, costs half as much as a write trapping into each: on
+// a virtual machine a page mapped so still costs the other half at its first write, which the writes
+// then pay here rather than in a click.
+void bring_in(char* block, std::size_t size, std::size_t page, bool& mapping_offered)
+{
+    auto const begin = reinterpret_cast<std::uintptr_t>(block);
+    std::uintptr_t const first = (begin + page - 1) / page * page;
+    std::uintptr_t const end = (begin + size) / page * page;
+#ifdef MADV_POPULATE_WRITE
+    if (mapping_offered && end > first
+        && ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0)
+        mapping_offered = false;
+#else
+    mapping_offered = false;
+#endif
+    // Written, not read first: a read would map the system's shared page of zeros, and the write then
+    // copy it.
+    for (std::size_t at = 0; at < size; at += page)
+        static_cast<char volatile*>(block)[at] = 0;
+}
+
 } // namespace
 
 heap_warmup::heap_warmup(std::size_t most, std::function<bool()> const& over)
 {
     std::size_t const page = page_size();
+    bool mapping_offered = true;
     std::vector<char*> blocks;
     blocks.reserve(most / BLOCK);
     while (blocks.size() < most / BLOCK && !over()) {
         auto* const block = static_cast<char*>(std::malloc(BLOCK));
         if (!block)
             break;
-        // A write to each page rather than asking the system to map them ahead (MADV_POPULATE_WRITE): on
-        // a virtual machine a page mapped so still costs half the price at its first write.
-        for (std::size_t at = 0; at < BLOCK; at += page)
-            static_cast<char volatile*>(block)[at] = 0;
+        bring_in(block, BLOCK, page, mapping_offered);
         blocks.push_back(block);
     }
     if (blocks.empty())
