@@ -946,7 +946,8 @@ int clicks_driver(options const& o)
             all_bare.insert(all_bare.end(), f.bare.begin(), f.bare.end());
             std::printf("%s %8.1f %8.1f %8.1f %8.1f %7.0f   %8.1f %8.1f %8.1f %6.2f\n",
                         bench::padded(t.caption, 22).c_str(), bench::median(f.click), bench::greatest(f.click),
-                        bench::median(f.waited), bench::median(f.longest), bench::median(f.faults), bench::median(f.bare), bench::greatest(f.bare),
+                        bench::median(f.waited), bench::median(f.longest), bench::median(f.faults),
+                        bench::median(f.bare), bench::greatest(f.bare),
                         bench::median(f.bare_waited), bench::median(ratios));
         }
         std::printf("every click: median %.1f, worst %.1f, %d of %d over 50 ms; bare: median %.1f, worst %.1f, %d of %d "

@@ -4,13 +4,14 @@
 #include <functional>
 
 // The memory the program takes once its file is read (the configuration, the window's first page, the
-// pages built after the first paint, a page clicked before it was built) the system hands out a page
-// at a time, as each is first written: on a virtual machine some ten microseconds a page, in a young
-// process a good share of what a click on a page not yet made costs. While the window has nothing to do but wait for the file's reader, a warm-up touches
-// heap memory ahead, in blocks, until the wait is over or it has touched the most it may, and gives it
-// back to the heap rather than to the system: the last block, shrunk to a few bytes and kept, stands
-// between the others and the top of the heap, the only part the heap hands back as it frees. The device
-// editor's trim once the pages are built returns what is still free then.
+// pages built after the first paint, a page clicked before it was built) the system hands out a page at
+// a time, as each is first written: on a virtual machine some ten microseconds a page, in a young
+// process a good share of what a click on a page not yet made costs. While the window has nothing to do
+// but wait for the file's reader, a warm-up touches heap memory ahead, in blocks, until the wait is over
+// or it has touched the most it may, and gives it back to the heap rather than to the system: the last
+// block, shrunk to a few bytes and kept, stands between the others and the top of the heap, the only
+// part the heap hands back as it frees. The device editor's trim once the pages are built returns what
+// is still free then.
 class heap_warmup
 {
 public:
