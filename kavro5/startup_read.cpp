@@ -103,7 +103,7 @@ std::unique_ptr<s11n::storage> startup_read::take(QString const& path)
     if (s.worker.joinable()) {
         // The time until the reader is done is the window's to spend, on the memory its pages will
         // take; only where they are built ahead, whose end gives back what is still free of it.
-        if (pages_built_ahead()) {
+        if (building_ahead_on()) {
             try {
                 s.warmup = std::make_unique<heap_warmup>(WARMUP_MOST, [&s] { return s.read_over.load(); });
             } catch (std::bad_alloc const&) {

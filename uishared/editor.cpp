@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QVariant>
 
-bool pages_built_ahead()
+bool building_ahead_on()
 {
     QVariant const wanted = qApp ? qApp->property(BUILD_AHEAD_PROPERTY) : QVariant();
     return !wanted.isValid() || wanted.toBool();

@@ -13,7 +13,7 @@ class unit;
 // process (tests that count the pages built, and benchmarks, hold it so); unset, pages are built ahead.
 inline constexpr char const BUILD_AHEAD_PROPERTY[] = "kavro5_build_pages_ahead";
 // Whether pages are built ahead in this process, as the property says.
-UISHARED_EXPORT bool pages_built_ahead();
+UISHARED_EXPORT bool building_ahead_on();
 
 // What the host (the main window) asks of an editor: the device editor it gets from the device, and
 // every page the device editor owns and forwards to. Pages derive from a Qt widget and from editor.

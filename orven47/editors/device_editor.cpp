@@ -394,7 +394,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
 
     // The pages not built yet are built ahead once the window is on the screen, never before: the first
     // paint waits for nothing of theirs.
-    if (pages_built_ahead())
+    if (building_ahead_on())
         ahead_after_paint();
 }
 

@@ -98,7 +98,7 @@ public:
     // it counts as shown only once its refresh is over. A page clicked while it is on its way is finished by
     // the click, and the next step waits until the page shown is painted. It waits while a modal window or a
     // popup is open. Once every page is ready, what only the drawing ahead needed goes (ahead_over). Switched
-    // off for the whole process by the application's property BUILD_AHEAD_PROPERTY (pages_built_ahead).
+    // off for the whole process by the application's property BUILD_AHEAD_PROPERTY (building_ahead_on).
     // Takes the next step of building ahead now, as the idle turn does; false when every page was built
     // and prepared already.
     bool build_ahead();

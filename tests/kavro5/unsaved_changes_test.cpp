@@ -5,6 +5,7 @@
 #include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
+#include "uishared/editor.hpp"
 #include "uishared/message_box.hpp"
 
 #include <QAbstractButton>
@@ -433,7 +434,7 @@ TEST_F(unsaved_changes_test, new_open_and_quit_after_typing_with_every_page_buil
             EXPECT_TRUE(close_window());
             EXPECT_TRUE(questions().empty());
         }
-        qApp->setProperty("kavro5_build_pages_ahead", false);
+        qApp->setProperty(BUILD_AHEAD_PROPERTY, false);
     }
 }
 

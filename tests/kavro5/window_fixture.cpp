@@ -3,6 +3,7 @@
 #include "kavro5/application.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
+#include "uishared/editor.hpp"
 #include "uishared/geometry.hpp"
 
 #include "common/xml.hpp"
@@ -133,7 +134,7 @@ void window_fixture::TearDown()
     runtime_.reset();
     keys_.reset();
     module_dir_.reset();
-    qApp->setProperty("kavro5_build_pages_ahead", false);
+    qApp->setProperty(BUILD_AHEAD_PROPERTY, false);
     set_available_area(QRect());
 }
 
@@ -285,7 +286,7 @@ QWidget* window_fixture::enter_tab(QString const& caption)
 
 void window_fixture::allow_building_ahead()
 {
-    qApp->setProperty("kavro5_build_pages_ahead", true);
+    qApp->setProperty(BUILD_AHEAD_PROPERTY, true);
 }
 
 int window_fixture::pages_not_built() const

@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     // The device editor builds its pages ahead in the event loop's idle turns. The tests count the pages
     // built and run event loops of their own (dialogs, waits), so they hold it; the tests of building
-    // ahead switch it on for themselves.
+    // ahead switch it on for themselves. The property is BUILD_AHEAD_PROPERTY (uishared/editor.hpp), a
+    // library these tests' main does not reach.
     app.setProperty("kavro5_build_pages_ahead", false);
 #else
     QCoreApplication app(argc, argv);
