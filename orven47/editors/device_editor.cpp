@@ -339,6 +339,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     , tabs(tab_widget)
 {
     work_guard const busy(*this);
+    channels = new channel_list_holder(device, tabs);
     try {
         // Every tab gets its caption at once; the pages are built as they are needed (building all
         // eighteen of the largest configuration would hold the window's first paint for most of a second).
@@ -381,7 +382,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     });
     connect(this, &device_editor::unit_changed, this, [this](unit const* changed) {
         ++changes;
-        if (std::shared_ptr<channel_list> const list = channel_list::held(device))
+        if (std::shared_ptr<channel_list> const& list = channels->made())
             list->sync(changed);
         show_element_use(device);
     });
@@ -420,6 +421,9 @@ void device_editor::clear()
         t.stand_in = nullptr;
     }
     pages.clear();
+    // The pages' pickers are gone with them; the next configuration's editor puts a list of its own.
+    delete channels;
+    channels = nullptr;
 }
 
 std::size_t device_editor::page_count() const
@@ -480,7 +484,7 @@ bool device_editor::is_busy() const
 
 void device_editor::sync_channels()
 {
-    if (std::shared_ptr<channel_list> const list = channel_list::held(device))
+    if (std::shared_ptr<channel_list> const& list = channels->made())
         list->sync();
 }
 
@@ -927,7 +931,7 @@ void device_editor::on_tab_changed(int index)
         ahead_after_paint();
     }
     // A page that makes the channel list for its pickers makes it from the device as it is now.
-    bool const list_was_held = channel_list::held(device) != nullptr;
+    bool const list_was_held = channels->made() != nullptr;
     try {
         current = build(static_cast<std::size_t>(index));
     } catch (std::exception const& e) {
@@ -944,7 +948,7 @@ void device_editor::on_tab_changed(int index)
     // A page that shows the device as it is stays as the user left it: its current item, its lists and
     // where they were scrolled to.
     if (!up_to_date(static_cast<std::size_t>(index)))
-        refresh(static_cast<std::size_t>(index), !list_was_held && channel_list::held(device));
+        refresh(static_cast<std::size_t>(index), !list_was_held && channels->made());
     else if (auto* again = dynamic_cast<revisited_page*>(current))
         again->revisit();
     emit item_changed();

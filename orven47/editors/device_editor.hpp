@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QTabWidget>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 class QEvent;
 class QTimer;
 class QWidget;
+class channel_list_holder;
 class orven47;
 
 // The editor the host window gets from an orven47 device. It is no widget itself: it fills the host's tab
@@ -190,6 +192,9 @@ private:
     void ahead_over();
 
     orven47& device;
+    // The channel list the pickers of every page show, on the tab widget, kept in line with the device
+    // here (sync_channels).
+    QPointer<channel_list_holder> channels;
     std::deque<tab_page> pages;
     editor* current = nullptr;
     // The tab whose page add_page builds; -1 outside build().

@@ -260,9 +260,9 @@ void general_editor::offer_channel_combos()
     offer_channels(ui->kvit, device,
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
-                       .inputs(1, false, &is_discrete_valued)
-                       .externs(1, false, true, &is_active_discrete_extern_chan));
-    offer_channels(ui->pezo, device, picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, &filter_active_output));
+                       .inputs(1, false, offers::discrete_valued)
+                       .externs(1, false, true, offers::active_discrete_extern));
+    offer_channels(ui->pezo, device, picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::shown));
 }
 
 void general_editor::update_status_bar()

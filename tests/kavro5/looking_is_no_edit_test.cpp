@@ -221,7 +221,6 @@ TEST_P(each_configuration, looking_at_every_page_item_scheme_and_element_changes
 // that marks nothing, and looking at the pages so built changes nothing either.
 TEST_P(each_configuration, pages_built_ahead_and_then_looked_at_change_nothing)
 {
-    allow_building_ahead();
     QString const file = GetParam().file(*this);
     open(file);
     ASSERT_TRUE(pages_built_ahead());
@@ -521,7 +520,6 @@ TEST_F(file_edit_while_building_ahead, stays_pending_marks_the_title_and_reaches
 {
     for (file_edit const& c : file_edits()) {
         if (std::string(c.name) == "command_delay") {
-            allow_building_ahead();
             edit_mark_and_close(c, true);
         }
     }

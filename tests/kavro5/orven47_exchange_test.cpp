@@ -132,7 +132,6 @@ TEST_P(orven47_exchange_over, a_default_configuration_is_written_read_back_and_v
 // ahead after it, and none of that changes it: the controller still holds what the program shows.
 TEST_F(orven47_exchange, a_read_while_pages_are_built_ahead_takes_their_place_and_the_building_changes_nothing)
 {
-    allow_building_ahead();
     open_window();
     connect_to_sim(transport::tcp);
     EXPECT_TRUE(run("write").empty());

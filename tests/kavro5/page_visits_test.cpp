@@ -148,7 +148,6 @@ TEST_F(page_visits_test, a_page_is_made_where_it_stays_and_no_finished_form_is_s
 // nothing again and shows the same white forms; the first paint came before any of them was built.
 TEST_F(page_visits_test, pages_built_ahead_are_shown_as_made_after_the_first_paint)
 {
-    allow_building_ahead();
     open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
     ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
     window->resize(1024, 768);
@@ -225,7 +224,6 @@ void expect_bar_shown_as_drawn(QMainWindow& window, QTabBar& bar)
 TEST_F(page_visits_test, pages_built_ahead_take_their_tabs_without_painting_the_page_shown_again)
 {
     for (bool const last : {false, true}) {
-        allow_building_ahead();
         ASSERT_NO_FATAL_FAILURE(open_largest());
         QTabWidget* const tabs = window->tab_widget();
         QTabBar* const bar = tabs->tabBar();
@@ -297,11 +295,13 @@ void page_visits_test::expect_made_ahead_as_by_visit(bool items, std::size_t at_
     ASSERT_TRUE(russian.loaded());
     int const flash = QApplication::cursorFlashTime();
     QApplication::setCursorFlashTime(0);
+    // The pages made by their visits: none is built ahead for this window.
+    hold_building_ahead(true);
     ASSERT_NO_FATAL_FAILURE(open_largest());
     std::vector<QImage> const made_by_visit = visited_pages(window->tab_widget(), items);
     ASSERT_TRUE(close_window());
 
-    allow_building_ahead();
+    hold_building_ahead(false);
     ASSERT_NO_FATAL_FAILURE(open_largest());
     ASSERT_TRUE(pages_built_ahead());
     QTabWidget* const tabs = window->tab_widget();
@@ -344,7 +344,6 @@ TEST_F(page_visits_test, a_page_made_ahead_shows_its_items_as_the_same_page_made
 // marked or asked on the way.
 TEST_F(page_visits_test, a_configuration_made_or_opened_while_pages_are_built_ahead_takes_their_place)
 {
-    allow_building_ahead();
     ASSERT_NO_FATAL_FAILURE(open_largest());
     for (int turn = 0; turn < 1000 && pages_not_built() > 13; ++turn)
         QApplication::processEvents();

@@ -124,7 +124,6 @@ TEST_F(russian_texts_test, every_page_of_the_device_editor_on_the_largest_config
 // paint: they read and open their dialogs as pages built at the click do.
 TEST_F(russian_texts_test, every_page_built_ahead_reads_in_russian_and_opens_its_dialogs)
 {
-    allow_building_ahead();
     open_config(full_config(), QStringLiteral("full.kvr5"));
     ASSERT_TRUE(pages_built_ahead());
     walk_pages();

@@ -392,7 +392,6 @@ TEST_F(unsaved_changes_test, new_open_and_quit_after_typing_with_every_page_buil
     for (char const* const command : {"new", "open", "quit"}) {
         SCOPED_TRACE(command);
         bool const window_stays = qstrcmp(command, "quit") != 0;
-        allow_building_ahead();
         open_window({QStringLiteral("kavro5"), file});
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -434,7 +433,6 @@ TEST_F(unsaved_changes_test, new_open_and_quit_after_typing_with_every_page_buil
             EXPECT_TRUE(close_window());
             EXPECT_TRUE(questions().empty());
         }
-        qApp->setProperty(BUILD_AHEAD_PROPERTY, false);
     }
 }
 

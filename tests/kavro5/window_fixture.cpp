@@ -77,6 +77,8 @@ void window_fixture::SetUp()
     // screen of 1920 x 1080 with a panel.
     set_available_area(desktop_area);
 
+    // The pages are built ahead while the window is idle, as every user meets them.
+    qApp->setProperty(BUILD_AHEAD_PROPERTY, true);
     module_dir_ = std::make_unique<scoped_env>("KAVRO5_MODULE_DIR", module_dir());
     keys_ = std::make_unique<scoped_env>("KAVRO5_TEST_MODULE_KEYS", module_keys());
     runtime_ = std::make_unique<device::factory_runtime>();
@@ -284,9 +286,9 @@ QWidget* window_fixture::enter_tab(QString const& caption)
     return nullptr;
 }
 
-void window_fixture::allow_building_ahead()
+void window_fixture::hold_building_ahead(bool held)
 {
-    qApp->setProperty(BUILD_AHEAD_PROPERTY, true);
+    qApp->setProperty(BUILD_AHEAD_PROPERTY, !held);
 }
 
 int window_fixture::pages_not_built() const

@@ -130,9 +130,10 @@ protected:
     bool close_window();
     // The window's title as the desktop shows it: the mark of unsaved changes is a '*' after the file.
     QString shown_title() const;
-    // Lets the device editor build its pages ahead while the window is idle, as the program does (the
-    // tests hold it otherwise), until the end of the test; for editors made from now on.
-    void allow_building_ahead();
+    // Every window test meets the pages built ahead while the window is idle, as a user does. A test
+    // that needs a page left for its click (and says so in its name) holds the building for editors
+    // made from now on, until its end or until it lets the building go on again.
+    void hold_building_ahead(bool held = true);
     // The tabs of the window still waiting for their pages.
     int pages_not_built() const;
     // Turns of the event loop until every tab holds its page, built ahead while the window was idle;

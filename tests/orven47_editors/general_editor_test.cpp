@@ -193,7 +193,7 @@ TEST_F(general_editor_test, the_channel_lists_offer_discrete_inputs_and_outputs)
     // As the main window changes the filter: the device editor has the channel list follow it, then
     // the page shows the device.
     set_filter_disabled(true);
-    channel_list::of(*dev)->sync();
+    channel_list::for_place(page.get(), *dev)->sync();
     page->update();
     EXPECT_EQ(values(*combo("pezo")), (std::vector<int>{0, 5000, 441, 442, 449}));
     EXPECT_EQ(combo("pezo")->itemText(1), QStringLiteral("Дискретные выходы"));

@@ -76,10 +76,10 @@ void out_algo_editor::build_channels()
     picker_view* const view = offer_channels(channels, dev,
                                              picker_offer()
                                                  .entry(QStringLiteral("Нет"), 0)
-                                                 .inputs(1, false, filter_active_input)
-                                                 .aouts(1, false, [](calc_input const& c) { return filter_active_input(c); })
-                                                 .douts(1, false, filter_active_output)
-                                                 .externs(1, false, true, filter_active_extern_chan)
+                                                 .inputs(1, false, offers::shown)
+                                                 .aouts(1, false, offers::shown)
+                                                 .douts(1, false, offers::shown)
+                                                 .externs(1, false, true, offers::shown)
                                                  .nets()
                                                  .algoblocks(algo));
     // An operand on a signal the lists leave out (an inactive one while those are hidden, a block

@@ -201,7 +201,7 @@ std::unique_ptr<QComboBox> channel_slots_editor::hidden_list(bool hiding) const
 {
     // A window of its own, never shown: the pickers do not measure its entries for a width.
     auto list = std::make_unique<QComboBox>();
-    auto const active = [hiding](auto const& unit) { return !hiding || unit.is_enabled(); };
+    auto const active = [hiding](channel_list::row const& r) { return !hiding || r.active; };
     // Base 1: a slot stores the channel number plus one, 0 being none. Every output, whatever the
     // filter: the discrete outputs are offered whole.
     offer_channels(list.get(), dev,
@@ -209,8 +209,9 @@ std::unique_ptr<QComboBox> channel_slots_editor::hidden_list(bool hiding) const
                        .entry(QStringLiteral("Нет"), 0)
                        .inputs(1, false, active)
                        .aouts(1, false, active)
-                       .douts(1, false, [](output const&) { return true; })
-                       .externs(1, false, true, active));
+                       .douts(1, false, offers::any)
+                       .externs(1, false, true, active),
+                   this);
     return list;
 }
 

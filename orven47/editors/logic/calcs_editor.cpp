@@ -852,8 +852,9 @@ void calcs_editor::offer_task_channels(QComboBox* combo)
     offer_channels(combo, device,
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
-                       .inputs(1, false, is_discrete_valued)
-                       .douts(1, false, filter_active_output));
+                       .inputs(1, false, offers::discrete_valued)
+                       .douts(1, false, offers::shown),
+                   this);
 }
 
 void calcs_editor::show_task(calc_task const& t)

@@ -484,20 +484,20 @@ void commands_editor::offer_pickers()
     offer_channels(ui->next_cmd, device, picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers(false));
     offer_channels(ui->cs_chan, device,
                    picker_offer()
-                       .inputs(0, false, filter_active_input)
-                       .aouts(0, false, filter_active_input)
-                       .externs(0, false, true, filter_active_extern_chan)
-                       .douts(0, false, filter_active_output));
+                       .inputs(0, false, offers::shown)
+                       .aouts(0, false, offers::shown)
+                       .externs(0, false, true, offers::shown)
+                       .douts(0, false, offers::shown));
     fill_inp_chan_combo();
-    offer_channels(ui->out_ev_num, device, picker_offer().douts(0, false, filter_active_output));
+    offer_channels(ui->out_ev_num, device, picker_offer().douts(0, false, offers::shown));
     offer_channels(ui->cycl_ev_num, device, picker_offer().stage_numbers());
     offer_channels(ui->reg_ev_num, device, picker_offer().regulators(0, false));
     for (QComboBox* values : {ui->inp_val_chan, ui->reg_prog_task, ui->reg_val_chan})
         offer_channels(values, device,
                        picker_offer()
-                           .inputs(0, false, is_analog_valued)
-                           .aouts(0, false, is_analog_valued)
-                           .externs(0, false, true, is_active_analog_extern_chan));
+                           .inputs(0, false, offers::analog_valued)
+                           .aouts(0, false, offers::analog_valued)
+                           .externs(0, false, true, offers::active_analog_extern));
 }
 
 
@@ -580,13 +580,13 @@ void commands_editor::fill_inp_chan_combo()
     inp_chan_hand = hand;
     int const shown = get_chan_combo(chan);
     if (hand)
-        offer_channels(chan, device, picker_offer().aouts(0, false, is_hand_calc_input));
+        offer_channels(chan, device, picker_offer().aouts(0, false, offers::hand_calc));
     else
         offer_channels(chan, device,
                        picker_offer()
-                           .inputs(0, false, filter_active_input)
-                           .aouts(0, false, filter_active_input)
-                           .externs(0, false, true, filter_active_extern_chan));
+                           .inputs(0, false, offers::shown)
+                           .aouts(0, false, offers::shown)
+                           .externs(0, false, true, offers::shown));
     if (shown >= 0)
         set_chan_combo(chan, shown, 0);
 }

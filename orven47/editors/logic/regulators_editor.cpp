@@ -89,9 +89,9 @@ float real_of(QLineEdit const* edit, basic_real<float, 7> current)
 // Inputs, analog outputs and analog external channels: what a loop can measure.
 picker_offer analog_sources(picker_offer offer, int base)
 {
-    return offer.inputs(base, false, is_analog_valued)
-        .aouts(base, false, filter_active_input)
-        .externs(base, false, true, is_active_analog_extern_chan);
+    return offer.inputs(base, false, offers::analog_valued)
+        .aouts(base, false, offers::shown)
+        .externs(base, false, true, offers::active_analog_extern);
 }
 
 picker_offer with_none()
@@ -102,7 +102,7 @@ picker_offer with_none()
 // The calculated channels whose value is chosen by hand from their list: a setpoint's list of values.
 picker_offer hand_calcs()
 {
-    return with_none().aouts(1, false, is_calc_input_kind1);
+    return with_none().aouts(1, false, offers::hand_calc_from_list);
 }
 
 // The fields of the ratio's setpoint of from, into reg.
@@ -528,9 +528,9 @@ void regulators_editor::fill_out_combo(bool pwm)
         return;
     out_pwm = pwm;
     if (pwm)
-        offer_channels(ui->out, dev, with_none().douts(1, false, is_active_pwm_output));
+        offer_channels(ui->out, dev, with_none().douts(1, false, offers::active_pwm_output));
     else
-        offer_channels(ui->out, dev, with_none().aouts(1, false, filter_active_input));
+        offer_channels(ui->out, dev, with_none().aouts(1, false, offers::shown));
 }
 
 void regulators_editor::offer_channel_lists(int part)
@@ -539,10 +539,10 @@ void regulators_editor::offer_channel_lists(int part)
     case 0:
         fill_out_combo(false);
         for (QComboBox* combo : {ui->out1, ui->out2, ui->stop_chan})
-            offer_channels(combo, dev, with_none().douts(1, false, is_active_pwm_output));
+            offer_channels(combo, dev, with_none().douts(1, false, offers::active_pwm_output));
         for (QComboBox* combo : {ui->lim1, ui->lim2})
-            offer_channels(combo, dev, with_none().inputs(1, false, is_discrete_valued));
-        offer_channels(ui->pos_chan, dev, with_none().inputs(1, false, is_analog_valued).aouts(1, false, filter_active_input));
+            offer_channels(combo, dev, with_none().inputs(1, false, offers::discrete_valued));
+        offer_channels(ui->pos_chan, dev, with_none().inputs(1, false, offers::analog_valued).aouts(1, false, offers::shown));
         for (QComboBox* combo : {ui->ray_plus, ui->ray_minus})
             offer_channels(combo, dev, analog_sources(with_none(), 1));
         break;

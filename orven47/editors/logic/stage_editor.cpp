@@ -617,12 +617,12 @@ void stage_editor::show_captions(int id)
 
 void stage_editor::offer_point_commands(QComboBox* combo) const
 {
-    offer_channels(combo, device, picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers(true));
+    offer_channels(combo, device, picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers(true), this);
 }
 
 void stage_editor::offer_point_outputs(QComboBox* combo) const
 {
-    offer_channels(combo, device, picker_offer().douts(0, false, filter_active_output));
+    offer_channels(combo, device, picker_offer().douts(0, false, offers::shown), this);
 }
 
 // The points tool bar

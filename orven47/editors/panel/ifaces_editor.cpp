@@ -639,13 +639,13 @@ void ifaces_editor::fill_bar_combo(QComboBox* combo) const
 {
     picker_offer offer = picker_offer()
                              .entry(QStringLiteral("Нет"), 0)
-                             .inputs(BASE, false, is_analog_valued)
-                             .aouts(BASE, false, filter_active_input)
-                             .externs(BASE, false, true, is_active_analog_extern_chan);
+                             .inputs(BASE, false, offers::analog_valued)
+                             .aouts(BASE, false, offers::shown)
+                             .externs(BASE, false, true, offers::active_analog_extern);
     // The horizontal layout shows no control loops.
     if (orientation_type(static_cast<std::int32_t>(get_combo(ui->bar_orient))) != bar_orientation_definition::horz12)
-        offer.regulators(BASE, true, filter_active_regulator);
-    offer_channels(combo, dev, std::move(offer));
+        offer.regulators(BASE, true, offers::shown);
+    offer_channels(combo, dev, std::move(offer), this);
 }
 
 void ifaces_editor::fill_analog_combo(QComboBox* combo) const
@@ -657,10 +657,11 @@ void ifaces_editor::fill_analog_combo(QComboBox* combo) const
     offer_channels(combo, dev,
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
-                       .inputs(BASE, false, filter_active_input)
-                       .aouts(BASE, false, filter_active_input)
-                       .douts(BASE, false, filter_active_output)
-                       .externs(BASE, false, true, filter_active_extern_chan));
+                       .inputs(BASE, false, offers::shown)
+                       .aouts(BASE, false, offers::shown)
+                       .douts(BASE, false, offers::shown)
+                       .externs(BASE, false, true, offers::shown),
+                   this);
 }
 
 void ifaces_editor::load_group(bar_group const& g)

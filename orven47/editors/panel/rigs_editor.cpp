@@ -290,7 +290,7 @@ void rigs_editor::fill_auto_logon()
 
 void rigs_editor::offer_output_combo(QComboBox* combo)
 {
-    offer_channels(combo, device, picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, filter_active_output));
+    offer_channels(combo, device, picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::shown), this);
 }
 
 // Showing and building a user.

@@ -43,9 +43,10 @@ stat_editor::stat_editor(orven47& dev, QWidget* parent)
     offer_channels(channels.get(), device,
                    picker_offer()
                        .entry(QStringLiteral("Нет"), channel::INVALID)
-                       .inputs(0, false, is_analog_valued)
-                       .aouts(0, false, filter_active_input)
-                       .externs(0, false, true, is_active_analog_extern_chan));
+                       .inputs(0, false, offers::analog_valued)
+                       .aouts(0, false, offers::shown)
+                       .externs(0, false, true, offers::active_analog_extern),
+                   this);
     channels->hide();
     kinds->hide();
     fill_combo(kinds.get(), stat_definition::all());

@@ -12,11 +12,6 @@ namespace {
 // Values are the channel number plus one.
 constexpr int BASE = 1;
 
-bool any_output(output const&)
-{
-    return true;
-}
-
 } // namespace
 
 state_screen_group_delegate::state_screen_group_delegate(QWidget* parent, views const& page_views,
@@ -46,7 +41,7 @@ QWidget* state_screen_group_delegate::createEditor(QWidget* parent, QStyleOption
                        .entry(QStringLiteral("Нет"), 0)
                        .inputs(BASE, true)
                        .aouts(BASE, true)
-                       .douts(BASE, true, any_output)
+                       .douts(BASE, true, offers::any)
                        .externs(BASE, true, true));
     return combo;
 }

@@ -315,10 +315,10 @@ void trends_editor::offer_channel_list()
     QSignalBlocker quiet(ui->chan);
     offer_channels(ui->chan, dev,
                    picker_offer()
-                       .inputs(0, false, filter_active_input)
-                       .aouts(0, false, filter_active_input)
-                       .douts(0, false, filter_active_output)
-                       .externs(0, false, true, filter_active_extern_chan));
+                       .inputs(0, false, offers::shown)
+                       .aouts(0, false, offers::shown)
+                       .douts(0, false, offers::shown)
+                       .externs(0, false, true, offers::shown));
 }
 
 bool trends_editor::is_active(int id) const

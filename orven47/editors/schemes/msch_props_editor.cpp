@@ -583,20 +583,20 @@ void msch_props_editor::fill_channel_editor(QtProperty* property, QComboBox* com
     if (flags & NONE_ITEM)
         offer.entry(QStringLiteral("Нет"), channel::INVALID);
     if (flags & (ANALOG | DISCRETE))
-        offer.inputs(0, false, [flags](input const& in) {
-            bool const wanted = ((flags & ANALOG) && is_analog_valued(in)) || ((flags & DISCRETE) && is_discrete_valued(in));
-            return wanted && filter_active_input(in);
+        offer.inputs(0, false, [flags](channel_list::row const& r) {
+            bool const wanted = ((flags & ANALOG) && offers::analog_valued(r)) || ((flags & DISCRETE) && offers::discrete_valued(r));
+            return wanted && offers::shown(r);
         });
     if (flags & OUTPUTS)
-        offer.douts(0, false, is_active_non_pwm_output);
+        offer.douts(0, false, offers::active_non_pwm_output);
     if (flags & CALC)
-        offer.aouts(0, false, [](calc_input const& calc) { return filter_active_input(calc); });
-    offer.externs(0, false, true, [flags](extern_chan const& ext) {
-        if (!ext.is_enabled())
+        offer.aouts(0, false, offers::shown);
+    offer.externs(0, false, true, [flags](channel_list::row const& r) {
+        if (!r.active)
             return false;
-        if (!ext.is_dsc())
+        if (!(r.traits & channel_list::discrete_ext))
             return (flags & (ANALOG | CALC)) != 0;
-        return ext.is_out() ? (flags & OUTPUTS) != 0 : (flags & DISCRETE) != 0;
+        return (r.traits & channel_list::output_ext) ? (flags & OUTPUTS) != 0 : (flags & DISCRETE) != 0;
     });
     if (flags & STAGES)
         offer.stages();

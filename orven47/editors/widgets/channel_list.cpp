@@ -18,11 +18,11 @@
 #include "uishared/shared_flags.hpp"
 
 #include <QFont>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <tuple>
 #include <utility>
 
@@ -34,12 +34,6 @@ wchar_t const* const HEADERS[channel_list::section_count] = {
     L"Входы", L"Дискретные выходы", L"Аналоговые выходы", L"Внешние каналы",
     L"Регуляторы", L"Сетевые", L"Циклограмма", L"Команды",
 };
-
-std::map<orven47 const*, std::weak_ptr<channel_list>>& registry()
-{
-    static std::map<orven47 const*, std::weak_ptr<channel_list>> lists;
-    return lists;
-}
 
 channel_list::row header_row(channel_list::section s)
 {
@@ -101,19 +95,17 @@ channel_list::row::row(section kind_, bool header_, int module_, int index_, int
 {
 }
 
-std::shared_ptr<channel_list> channel_list::of(orven47 const& dev)
+std::shared_ptr<channel_list> channel_list::for_place(QWidget const* place, orven47 const& dev)
 {
-    if (std::shared_ptr<channel_list> list = held(dev))
-        return list;
-    auto list = std::make_shared<channel_list>(dev);
-    registry()[&dev] = list;
-    return list;
-}
-
-std::shared_ptr<channel_list> channel_list::held(orven47 const& dev)
-{
-    auto const it = registry().find(&dev);
-    return it == registry().end() ? nullptr : it->second.lock();
+    QWidget const* top = place;
+    for (QWidget const* w = place; w; w = w->parentWidget()) {
+        for (QObject* child : w->children())
+            if (auto* holder = qobject_cast<channel_list_holder*>(child); holder && &holder->device() == &dev)
+                return holder->list();
+        top = w;
+    }
+    // Held by the widget at the top, which the list's holder goes with.
+    return (new channel_list_holder(dev, const_cast<QWidget*>(top)))->list();
 }
 
 channel_list::channel_list(orven47 const& device)
@@ -130,12 +122,7 @@ channel_list::channel_list(orven47 const& device)
     bare_widths.assign(rows.size(), UNMEASURED);
 }
 
-channel_list::~channel_list()
-{
-    auto const it = registry().find(&dev);
-    if (it != registry().end() && it->second.expired())
-        registry().erase(it);
-}
+channel_list::~channel_list() = default;
 
 int channel_list::rowCount(QModelIndex const& parent) const
 {
@@ -297,9 +284,33 @@ void channel_list::sync_sections(unsigned mask)
 
 void channel_list::replace_section(section s, std::vector<row> fresh)
 {
-    // The rows now, from the first of the section: those gone are removed and the new ones inserted in
-    // place, each run of them at once; those of both are compared.
-    auto const old = [this](int r) -> row const& { return rows[static_cast<std::size_t>(r)]; };
+    auto const shift_after = [&](int by) {
+        for (int k = s + 1; k <= section_count; ++k)
+            starts[k] += by;
+    };
+    // The rows of signals gone leave first, each run of them at once: a view that hears of the new rows
+    // meets none of them. Both the rows and the fresh ones are in the order of their keys.
+    auto const by_key = [](row const& a, row const& b) { return key(a) < key(b); };
+    auto const stays = [&](int r) {
+        return std::binary_search(fresh.begin(), fresh.end(), rows[static_cast<std::size_t>(r)], by_key);
+    };
+    for (int last = end_row(s) - 1; last >= first_row(s); --last) {
+        if (stays(last))
+            continue;
+        int first = last;
+        while (first > first_row(s) && !stays(first - 1))
+            --first;
+        beginRemoveRows(QModelIndex(), first, last);
+        rows.erase(rows.begin() + first, rows.begin() + last + 1);
+        widths.erase(widths.begin() + first, widths.begin() + last + 1);
+        bare_widths.erase(bare_widths.begin() + first, bare_widths.begin() + last + 1);
+        shift_after(-(last - first + 1));
+        endRemoveRows();
+        ++structural;
+        last = first;
+    }
+    // Then every fresh row in turn: one the list has is compared with it, the new ones are inserted in
+    // place, each run of them at once.
     int at = first_row(s);
     std::size_t next = 0;
     int changed_first = -1;
@@ -309,29 +320,12 @@ void channel_list::replace_section(section s, std::vector<row> fresh)
             emit dataChanged(index(changed_first), index(changed_last));
         changed_first = changed_last = -1;
     };
-    auto const shift_after = [&](int by) {
-        for (int k = s + 1; k <= section_count; ++k)
-            starts[k] += by;
-    };
-    while (at < end_row(s) || next < fresh.size()) {
-        bool const old_left = at < end_row(s);
-        bool const fresh_left = next < fresh.size();
-        if (old_left && (!fresh_left || key(old(at)) < key(fresh[next]))) {
-            tell_changed();
-            int last = at;
-            while (last + 1 < end_row(s) && (!fresh_left || key(old(last + 1)) < key(fresh[next])))
-                ++last;
-            beginRemoveRows(QModelIndex(), at, last);
-            rows.erase(rows.begin() + at, rows.begin() + last + 1);
-            widths.erase(widths.begin() + at, widths.begin() + last + 1);
-            bare_widths.erase(bare_widths.begin() + at, bare_widths.begin() + last + 1);
-            shift_after(-(last - at + 1));
-            endRemoveRows();
-            ++structural;
-        } else if (fresh_left && (!old_left || key(fresh[next]) < key(old(at)))) {
+    auto const is_new = [&](std::size_t f) { return at >= end_row(s) || by_key(fresh[f], rows[static_cast<std::size_t>(at)]); };
+    while (next < fresh.size()) {
+        if (is_new(next)) {
             tell_changed();
             std::size_t end = next + 1;
-            while (end < fresh.size() && (!old_left || key(fresh[end]) < key(old(at))))
+            while (end < fresh.size() && is_new(end))
                 ++end;
             int const count = static_cast<int>(end - next);
             beginInsertRows(QModelIndex(), at, at + count - 1);
@@ -344,24 +338,24 @@ void channel_list::replace_section(section s, std::vector<row> fresh)
             ++structural;
             at += count;
             next = end;
-        } else {
-            row& now = rows[static_cast<std::size_t>(at)];
-            if (!now.header && !same_look(now, fresh[next])) {
-                // The fresh row comes without a text: the old one is of the row as it was.
-                now = std::move(fresh[next]);
-                widths[static_cast<std::size_t>(at)] = UNMEASURED;
-                bare_widths[static_cast<std::size_t>(at)] = UNMEASURED;
-                if (changed_first < 0)
-                    changed_first = at;
-                else if (changed_last + 1 != at) {
-                    tell_changed();
-                    changed_first = at;
-                }
-                changed_last = at;
-            }
-            ++at;
-            ++next;
+            continue;
         }
+        row& now = rows[static_cast<std::size_t>(at)];
+        if (!now.header && !same_look(now, fresh[next])) {
+            // The fresh row comes without a text: the old one is of the row as it was.
+            now = std::move(fresh[next]);
+            widths[static_cast<std::size_t>(at)] = UNMEASURED;
+            bare_widths[static_cast<std::size_t>(at)] = UNMEASURED;
+            if (changed_first < 0)
+                changed_first = at;
+            else if (changed_last + 1 != at) {
+                tell_changed();
+                changed_first = at;
+            }
+            changed_last = at;
+        }
+        ++at;
+        ++next;
     }
     tell_changed();
 }
@@ -379,4 +373,19 @@ double channel_list::text_width_of(int r, bool bare, QFont const& font)
         kept = text_width(font, bare ? editor_to_qstr(measured.name) : text(r));
     }
     return kept;
+}
+
+channel_list_holder::channel_list_holder(orven47 const& device, QObject* parent)
+    : QObject(parent)
+    , dev(device)
+{
+}
+
+channel_list_holder::~channel_list_holder() = default;
+
+std::shared_ptr<channel_list> channel_list_holder::list()
+{
+    if (!held)
+        held = std::make_shared<channel_list>(dev);
+    return held;
 }

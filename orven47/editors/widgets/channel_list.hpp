@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QObject>
 #include <QFont>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QFont;
+class QWidget;
 class orven47;
 class unit;
 
@@ -23,7 +25,8 @@ class unit;
 //
 // The list follows the device as it is told of changes (sync): a signal renamed, switched on or off or
 // changed in what the pickers' filters look at is a changed row; a change of boards removes the rows of
-// the signals gone and inserts those of the new ones. Nothing else changes it.
+// the signals gone, all of them first, and then inserts those of the new ones, so that no view ever meets
+// a row of a signal the device no longer has beside one it has now. Nothing else changes it.
 class channel_list : public QAbstractListModel
 {
     Q_OBJECT
@@ -68,10 +71,10 @@ public:
         mutable QString shown;
     };
 
-    // The list of the device, made when a picker first asks for it and held while any does.
-    static std::shared_ptr<channel_list> of(orven47 const& dev);
-    // The list of the device while one is held; null otherwise.
-    static std::shared_ptr<channel_list> held(orven47 const& dev);
+    // The list of the device the pickers under place show: the one a widget above place holds for the
+    // device (the device editor's tab widget holds its configuration's, channel_list_holder), else one
+    // that the topmost of them comes to hold for the pickers under it.
+    static std::shared_ptr<channel_list> for_place(QWidget const* place, orven47 const& dev);
 
     explicit channel_list(orven47 const& dev);
     ~channel_list() override;
@@ -123,4 +126,26 @@ private:
     std::optional<QFont> width_font;
     std::vector<double> widths;
     std::vector<double> bare_widths;
+};
+
+// Holds the channel list of one configuration for the pickers of the widgets under its parent: the device
+// editor puts one on its tab widget, so that every page it shows offers the same list, which it keeps in
+// line with the device. The list is made when a picker first asks for it.
+class channel_list_holder : public QObject
+{
+    Q_OBJECT
+
+public:
+    channel_list_holder(orven47 const& dev, QObject* parent);
+    ~channel_list_holder() override;
+
+    orven47 const& device() const { return dev; }
+    // The list, made now when no picker asked for it yet.
+    std::shared_ptr<channel_list> list();
+    // The list when a picker asked for it; null otherwise.
+    std::shared_ptr<channel_list> const& made() const { return held; }
+
+private:
+    orven47 const& dev;
+    std::shared_ptr<channel_list> held;
 };

@@ -174,7 +174,8 @@ struct picker_offer::part
     // How a signal's entry reads: its fixed name and its name on one line (or, with name_only, the fixed
     // name alone); its fixed name and its name as it stands; its fixed name alone.
     enum class text_kind { channel, name_and_pos, name } text = text_kind::channel;
-    std::function<bool(orven47 const&, channel_list::row const&)> accepts;
+    // Null: every signal of the section.
+    row_filter accepts;
 };
 
 picker_offer::picker_offer() = default;
@@ -186,8 +187,7 @@ picker_offer& picker_offer::operator=(picker_offer&&) noexcept = default;
 
 namespace {
 
-picker_offer::part section_part(channel_list::section s, int base, bool name_only,
-                                std::function<bool(orven47 const&, channel_list::row const&)> accepts)
+picker_offer::part section_part(channel_list::section s, int base, bool name_only, row_filter accepts)
 {
     picker_offer::part p;
     p.is_section = true;
@@ -221,55 +221,43 @@ picker_offer& picker_offer::item(std::wstring const& text, int value, bool activ
     return *this;
 }
 
-picker_offer& picker_offer::inputs(int base, bool name_only, input_filter filter)
+picker_offer& picker_offer::inputs(int base, bool name_only, row_filter filter)
 {
-    parts.push_back(section_part(channel_list::inputs, base, name_only,
-                                 [filter = std::move(filter)](orven47 const& dev, channel_list::row const& r) {
-                                     return !filter || filter(dev.inps()[static_cast<unsigned>(r.module)][static_cast<unsigned>(r.index)]);
-                                 }));
+    parts.push_back(section_part(channel_list::inputs, base, name_only, std::move(filter)));
     return *this;
 }
 
-picker_offer& picker_offer::douts(int base, bool name_only, output_filter filter)
+picker_offer& picker_offer::douts(int base, bool name_only, row_filter filter)
 {
-    parts.push_back(section_part(channel_list::outputs, base, name_only,
-                                 [filter = std::move(filter)](orven47 const& dev, channel_list::row const& r) {
-                                     // Unlike the other sections, no filter means the enabled outputs only.
-                                     if (!filter)
-                                         return r.active;
-                                     return filter(dev.outs()[static_cast<unsigned>(r.module)][static_cast<unsigned>(r.index)]);
-                                 }));
+    // Unlike the other sections, no filter means the enabled outputs only.
+    if (!filter)
+        filter = [](channel_list::row const& r) { return r.active; };
+    parts.push_back(section_part(channel_list::outputs, base, name_only, std::move(filter)));
     return *this;
 }
 
-picker_offer& picker_offer::aouts(int base, bool name_only, calc_filter filter)
+picker_offer& picker_offer::aouts(int base, bool name_only, row_filter filter)
 {
-    parts.push_back(section_part(channel_list::calcs, base, name_only,
-                                 [filter = std::move(filter)](orven47 const& dev, channel_list::row const& r) {
-                                     return !filter || filter(dev.calcs()[static_cast<unsigned>(r.module)][static_cast<unsigned>(r.index)]);
-                                 }));
+    parts.push_back(section_part(channel_list::calcs, base, name_only, std::move(filter)));
     return *this;
 }
 
-picker_offer& picker_offer::externs(int base, bool name_only, bool with_header, extern_chan_filter filter)
+picker_offer& picker_offer::externs(int base, bool name_only, bool with_header, row_filter filter)
 {
-    parts.push_back(section_part(channel_list::externs, base, name_only,
-                                 [filter = std::move(filter)](orven47 const& dev, channel_list::row const& r) {
-                                     return !filter || filter(dev.exts()[static_cast<std::size_t>(r.index)]);
-                                 }));
+    parts.push_back(section_part(channel_list::externs, base, name_only, std::move(filter)));
     parts.back().with_header = with_header;
     return *this;
 }
 
-picker_offer& picker_offer::regulators(int base, bool only_active, regulator_filter filter)
+picker_offer& picker_offer::regulators(int base, bool only_active, row_filter filter)
 {
     parts.push_back(section_part(channel_list::regulators, base, false,
-                                 [only_active, filter = std::move(filter)](orven47 const& dev, channel_list::row const& r) {
+                                 [only_active, filter = std::move(filter)](channel_list::row const& r) {
                                      // The outer loop of a cascade pair is configured through the pair's first
                                      // regulator, whether that one is active or not.
                                      if ((only_active && !r.active) || (r.traits & channel_list::outer_loop))
                                          return false;
-                                     return !filter || filter(dev.regs()[static_cast<unsigned>(r.index)]);
+                                     return !filter || filter(r);
                                  }));
     return *this;
 }
@@ -295,21 +283,21 @@ picker_offer& picker_offer::algoblocks(out_algo const& algo)
 picker_offer& picker_offer::stages()
 {
     parts.push_back(section_part(channel_list::stages, 0, false,
-                                 [](orven47 const&, channel_list::row const& r) { return r.active; }));
+                                 [](channel_list::row const& r) { return r.active; }));
     return *this;
 }
 
 picker_offer& picker_offer::commands()
 {
     parts.push_back(section_part(channel_list::commands, 0, false,
-                                 [](orven47 const&, channel_list::row const& r) { return r.active; }));
+                                 [](channel_list::row const& r) { return r.active; }));
     return *this;
 }
 
 picker_offer& picker_offer::command_numbers(bool enabled_only)
 {
     parts.push_back(section_part(channel_list::commands, 1, false,
-                                 [enabled_only](orven47 const&, channel_list::row const& r) { return r.active || !enabled_only; }));
+                                 [enabled_only](channel_list::row const& r) { return r.active || !enabled_only; }));
     parts.back().with_header = false;
     parts.back().by_index = true;
     parts.back().text = part::text_kind::name_and_pos;
@@ -376,7 +364,7 @@ bool picker_view::takes(int p, int row) const
     channel_list::row const& r = source->at(row);
     if (r.header)
         return part.with_header;
-    return !part.accepts || part.accepts(source->device(), r);
+    return !part.accepts || part.accepts(r);
 }
 
 std::vector<picker_view::ref> picker_view::wanted() const
@@ -738,9 +726,9 @@ void picker_view::fit_keeper(int first, int last)
         fit_to_width(keeper, wide);
 }
 
-picker_view* offer_channels(QComboBox* combo, orven47 const& dev, picker_offer offer)
+picker_view* offer_channels(QComboBox* combo, orven47 const& dev, picker_offer offer, QWidget const* place)
 {
-    auto* view = new picker_view(channel_list::of(dev), std::move(offer), combo);
+    auto* view = new picker_view(channel_list::for_place(place ? place : combo, dev), std::move(offer), combo);
     view->keep_current_of(combo);
     combo->setModel(view);
     // As a combo filled anew: its first entry current, a header too (get_chan_combo reads no header).
@@ -758,31 +746,6 @@ bool is_discrete_valued(input const& in)
     return in.is_dsc(false);
 }
 
-bool is_analog_valued(input const& in)
-{
-    return !is_discrete_valued(in);
-}
-
-bool is_active_analog_extern_chan(extern_chan const& ext)
-{
-    return ext.is_enabled() && !ext.is_dsc();
-}
-
-bool is_active_discrete_extern_chan(extern_chan const& ext)
-{
-    return ext.is_enabled() && ext.is_dsc();
-}
-
-bool is_active_pwm_output(output const& out)
-{
-    return out.is_enabled() && out.type() == out_type_definition::pwm;
-}
-
-bool is_active_non_pwm_output(output const& out)
-{
-    return out.is_enabled() && out.type() != out_type_definition::pwm;
-}
-
 bool is_hand_calc_input(calc_input const& calc)
 {
     return calc.type() == calc_type_definition::hand;
@@ -793,25 +756,59 @@ bool is_calc_input_kind1(calc_input const& calc)
     return is_hand_calc_input(calc) && calc.c_const().list_only();
 }
 
-bool filter_active_input(input const& in)
+namespace offers {
+
+bool discrete_valued(channel_list::row const& r)
 {
-    return !is_filter_disabled() || in.is_enabled();
+    return (r.traits & channel_list::discrete_valued) != 0;
 }
 
-bool filter_active_extern_chan(extern_chan const& ext)
+bool analog_valued(channel_list::row const& r)
 {
-    return !is_filter_disabled() || ext.is_enabled();
+    return !discrete_valued(r);
 }
 
-bool filter_active_output(output const& out)
+bool active_analog_extern(channel_list::row const& r)
 {
-    return !is_filter_disabled() || out.is_enabled();
+    return r.active && !(r.traits & channel_list::discrete_ext);
 }
 
-bool filter_active_regulator(regulator const& reg)
+bool active_discrete_extern(channel_list::row const& r)
 {
-    return !is_filter_disabled() || reg.is_enabled();
+    return r.active && (r.traits & channel_list::discrete_ext);
 }
+
+bool active_pwm_output(channel_list::row const& r)
+{
+    return r.active && (r.traits & channel_list::pwm);
+}
+
+bool active_non_pwm_output(channel_list::row const& r)
+{
+    return r.active && !(r.traits & channel_list::pwm);
+}
+
+bool hand_calc(channel_list::row const& r)
+{
+    return (r.traits & channel_list::hand) != 0;
+}
+
+bool hand_calc_from_list(channel_list::row const& r)
+{
+    return (r.traits & channel_list::hand_from_list) != 0;
+}
+
+bool shown(channel_list::row const& r)
+{
+    return !is_filter_disabled() || r.active;
+}
+
+bool any(channel_list::row const&)
+{
+    return true;
+}
+
+} // namespace offers
 
 void set_chan_combo(QWidget* widget, int value, int base)
 {

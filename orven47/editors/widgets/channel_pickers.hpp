@@ -17,12 +17,9 @@
 class QComboBox;
 class QWidget;
 class calc_input;
-class extern_chan;
 class input;
 class orven47;
 class out_algo;
-class output;
-class regulator;
 
 // Combo boxes that offer the controller's signals. A picker shows the device's channel list
 // (channel_list.hpp) through a view of its own, picker_view, which takes from it the sections and signals
@@ -47,11 +44,10 @@ std::optional<int> picker_value(QVariant const& value);
 // "   " + text, with the value and flags of the item convention, appended to a combo of its own entries.
 void add_combo_item(QComboBox* combo, std::wstring const& text, int value, bool active, bool logical);
 
-using input_filter = std::function<bool(input const&)>;
-using output_filter = std::function<bool(output const&)>;
-using calc_filter = std::function<bool(calc_input const&)>;
-using extern_chan_filter = std::function<bool(extern_chan const&)>;
-using regulator_filter = std::function<bool(regulator const&)>;
+// Which signals of a section a picker offers, decided from the list's row alone (its activity and the
+// traits it holds): never from the device, which a board change may have changed before the list has
+// heard of it.
+using row_filter = std::function<bool(channel_list::row const&)>;
 
 // What one picker offers, in order: entries of the page's own and sections of the channel list, each
 // section through its filter. A channel's entry is its fixed name, " - " and its name on one line; with
@@ -71,16 +67,16 @@ public:
     // An entry of the page's own in the item convention: "   " + text, bold when active.
     picker_offer& item(std::wstring const& text, int value, bool active, bool logical);
     // "Входы": the inputs of the ten input modules, slot by slot.
-    picker_offer& inputs(int base, bool name_only = false, input_filter filter = {});
+    picker_offer& inputs(int base, bool name_only = false, row_filter filter = {});
     // "Дискретные выходы": the outputs of the 20 output modules. Without a filter only the enabled ones.
-    picker_offer& douts(int base, bool name_only = false, output_filter filter = {});
+    picker_offer& douts(int base, bool name_only = false, row_filter filter = {});
     // "Аналоговые выходы": the calculated channels of the 20 calculation modules.
-    picker_offer& aouts(int base, bool name_only = false, calc_filter filter = {});
+    picker_offer& aouts(int base, bool name_only = false, row_filter filter = {});
     // The 128 external channels, under "Внешние каналы" only when with_header.
-    picker_offer& externs(int base, bool name_only = false, bool with_header = true, extern_chan_filter filter = {});
+    picker_offer& externs(int base, bool name_only = false, bool with_header = true, row_filter filter = {});
     // "Регуляторы": the eight regulators; the outer loop of a cascade pair is never offered (the pair is
     // one regulator, the first of the two).
-    picker_offer& regulators(int base, bool only_active, regulator_filter filter = {});
+    picker_offer& regulators(int base, bool only_active, row_filter filter = {});
     // "Сетевые": the 128 network parameters, valued 767 + i whatever the page's base.
     picker_offer& nets();
     // "Алгоблоки": the blocks of the algorithm, valued 895 + i.
@@ -171,32 +167,42 @@ private:
 
 // The combo shows the device's channels as the offer takes them: it gets a view of its own (the one it
 // had goes), its first entry current, and when it sizes itself by its entries the width of the widest.
-// Returns the view.
-picker_view* offer_channels(QComboBox* combo, orven47 const& dev, picker_offer offer);
+// The list is the one of the page the combo stands on (channel_list::for_place), or of place for a combo
+// a page keeps outside its widgets (a hidden list its cells take their entries from). Returns the view.
+picker_view* offer_channels(QComboBox* combo, orven47 const& dev, picker_offer offer, QWidget const* place = nullptr);
 
 // The least width at which the box shows the designation of its current entry whole, in its font: what
 // comes before " - " (a channel's number and fixed name), or an entry without one whole, then "…" where
 // the rest of the entry is cut.
 int designation_width(QComboBox const* combo);
 
-// Filters.
+// The rules of the device's signals the list's rows hold as traits.
 // A discrete input, or a current input that works as a discrete one.
 bool is_discrete_valued(input const& in);
-bool is_analog_valued(input const& in);
-bool is_active_analog_extern_chan(extern_chan const& ext);
-bool is_active_discrete_extern_chan(extern_chan const& ext);
-// Enabled outputs of the PWM type, and of any other type.
-bool is_active_pwm_output(output const& out);
-bool is_active_non_pwm_output(output const& out);
 // A calculated channel whose value the operator sets by hand; kind1: chosen from its list.
 bool is_hand_calc_input(calc_input const& calc);
 bool is_calc_input_kind1(calc_input const& calc);
-// While the main window hides inactive channels (is_filter_disabled()), only active units pass;
-// otherwise every unit. filter_active_input serves inputs and calculated channels alike.
-bool filter_active_input(input const& in);
-bool filter_active_extern_chan(extern_chan const& ext);
-bool filter_active_output(output const& out);
-bool filter_active_regulator(regulator const& reg);
+
+// The pickers' filters, each deciding from a row of the list.
+namespace offers {
+// Inputs that give on/off, and those that give a number.
+bool discrete_valued(channel_list::row const& r);
+bool analog_valued(channel_list::row const& r);
+// Enabled external channels of a numeric type, and of a discrete one.
+bool active_analog_extern(channel_list::row const& r);
+bool active_discrete_extern(channel_list::row const& r);
+// Enabled outputs of the PWM type, and of any other type.
+bool active_pwm_output(channel_list::row const& r);
+bool active_non_pwm_output(channel_list::row const& r);
+// Calculated channels set by hand; ... chosen from their list.
+bool hand_calc(channel_list::row const& r);
+bool hand_calc_from_list(channel_list::row const& r);
+// While the main window hides inactive channels (is_filter_disabled()), only active signals pass;
+// otherwise every signal.
+bool shown(channel_list::row const& r);
+// Every signal of the section.
+bool any(channel_list::row const& r);
+} // namespace offers
 
 // A stored channel value shown in a picker. A picker offers neither an inactive channel while those
 // are hidden nor one its filter refuses, and right after a fill its header is current; a page that

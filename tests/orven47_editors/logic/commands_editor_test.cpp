@@ -233,9 +233,9 @@ TEST_F(commands_page, a_page_made_by_its_click_shows_a_channel_renamed_untold)
         pages = std::make_unique<device_pages>("commands.kvr5");
         if (list_made_before) {
             pages->enter(QStringLiteral("Регуляторы"));
-            ASSERT_NE(channel_list::held(pages->dev()), nullptr);
+            ASSERT_NE(pages->tabs.findChild<channel_list_holder*>()->made(), nullptr);
         } else {
-            ASSERT_EQ(channel_list::held(pages->dev()), nullptr);
+            ASSERT_EQ(pages->tabs.findChild<channel_list_holder*>()->made(), nullptr);
         }
         pages->dev().inps()[0][0].set_posit(L"Без слов");
         pages->enter(PAGE);

@@ -94,7 +94,9 @@ protected:
     void offer(picker_offer what) { offer_channels(&combo, *dev, std::move(what)); }
 
     std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
-    QComboBox combo;
+    // The pickers of one window show one list, as those of a page do.
+    QWidget window;
+    QComboBox combo{&window};
 };
 
 TEST_F(channel_pickers_test, inputs_come_slot_by_slot_under_their_header)
@@ -129,15 +131,15 @@ TEST_F(channel_pickers_test, name_only_shows_a_named_channel_by_its_bare_designa
 
 TEST_F(channel_pickers_test, input_filters_skip_what_they_refuse)
 {
-    offer(picker_offer().inputs(0, false, is_analog_valued));
+    offer(picker_offer().inputs(0, false, offers::analog_valued));
     // The current input working as a discrete one counts as discrete.
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 0, 1, 2, 4, 5, 6, 7}));
 
-    offer(picker_offer().inputs(0, false, filter_active_input));
+    offer(picker_offer().inputs(0, false, offers::shown));
     EXPECT_EQ(combo.count(), 1 + 8 + 24 + 16);
 
     set_filter_disabled(true);
-    offer(picker_offer().inputs(0, false, filter_active_input));
+    offer(picker_offer().inputs(0, false, offers::shown));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 0, 1, 3, 104} + range(106, 22) + range(200, 16)));
 }
 
@@ -150,17 +152,17 @@ TEST_F(channel_pickers_test, discrete_outputs_without_a_filter_are_the_enabled_o
     EXPECT_EQ(row_of(combo, 449), (row{QStringLiteral("   DO02.01"), 449, true, true, true}));
 
     // The filter of the hidden inactive channels, while they are shown, offers them all.
-    offer(picker_offer().douts(0, false, filter_active_output));
+    offer(picker_offer().douts(0, false, offers::shown));
     EXPECT_EQ(values(combo), std::vector<int>{PICKER_HEADER} + range(440, 160));
     EXPECT_EQ(row_of(combo, 442), (row{QStringLiteral("   DO01.03"), 442, false, true, false}));
     set_filter_disabled(true);
-    offer(picker_offer().douts(0, false, filter_active_output));
+    offer(picker_offer().douts(0, false, offers::shown));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 440, 441, 448}));
 
-    offer(picker_offer().douts(0, true, is_active_pwm_output));
+    offer(picker_offer().douts(0, true, offers::active_pwm_output));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 440}));
     EXPECT_EQ(combo.itemText(1), QStringLiteral("DO01.01"));
-    offer(picker_offer().douts(0, false, is_active_non_pwm_output));
+    offer(picker_offer().douts(0, false, offers::active_non_pwm_output));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 441, 448}));
 }
 
@@ -174,9 +176,9 @@ TEST_F(channel_pickers_test, analog_outputs_are_the_active_calculated_channels_o
     EXPECT_EQ(row_of(combo, 297), (row{QStringLiteral("   AO03.01 - Клапан"), 297, true, false, true}));
     EXPECT_EQ(row_of(combo, 322), (row{QStringLiteral("   AO06.02"), 322, false, false, false}));
 
-    offer(picker_offer().aouts(0, false, is_hand_calc_input));
+    offer(picker_offer().aouts(0, false, offers::hand_calc));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 320, 321}));
-    offer(picker_offer().aouts(0, false, is_calc_input_kind1));
+    offer(picker_offer().aouts(0, false, offers::hand_calc_from_list));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 320}));
 }
 
@@ -189,12 +191,12 @@ TEST_F(channel_pickers_test, external_channels_with_or_without_a_header)
     EXPECT_EQ(row_of(combo, 602), (row{QStringLiteral("   Внешний канал В002 - Авария"), 602, true, true, true}));
     EXPECT_EQ(row_of(combo, 603), (row{QStringLiteral("   Внешний канал В003"), 603, false, false, false}));
 
-    offer(picker_offer().externs(0, false, false, is_active_analog_extern_chan));
+    offer(picker_offer().externs(0, false, false, offers::active_analog_extern));
     EXPECT_EQ(values(combo), std::vector<int>{600});
-    offer(picker_offer().externs(0, false, false, is_active_discrete_extern_chan));
+    offer(picker_offer().externs(0, false, false, offers::active_discrete_extern));
     EXPECT_EQ(values(combo), std::vector<int>{601});
     set_filter_disabled(true);
-    offer(picker_offer().externs(0, false, false, filter_active_extern_chan));
+    offer(picker_offer().externs(0, false, false, offers::shown));
     EXPECT_EQ(values(combo), (std::vector<int>{600, 601}));
 }
 
@@ -211,7 +213,7 @@ TEST_F(channel_pickers_test, regulators_offer_a_cascade_pair_once)
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 728, 731, 734}));
 
     set_filter_disabled(true);
-    offer(picker_offer().regulators(0, false, filter_active_regulator));
+    offer(picker_offer().regulators(0, false, offers::shown));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 728, 731, 734}));
 }
 
@@ -252,7 +254,7 @@ TEST_F(channel_pickers_test, stages_and_commands_offer_the_enabled_ones_by_name_
 TEST_F(channel_pickers_test, a_hidden_stored_channel_reads_back_until_another_is_picked)
 {
     set_filter_disabled(true);
-    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, filter_active_input));
+    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, offers::shown));
     ASSERT_EQ(combo.findData(3), -1);
 
     // AI01.03, inactive and hidden, stored as its number plus one.
@@ -318,16 +320,16 @@ TEST_F(channel_pickers_test, an_entry_without_a_number_reads_as_no_channel)
 TEST_F(channel_pickers_test, a_change_of_the_device_reaches_the_picker_in_place)
 {
     set_filter_disabled(true);
-    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, filter_active_input));
-    QComboBox other;
-    offer_channels(&other, *dev, picker_offer().inputs(1, false, filter_active_input));
+    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, offers::shown));
+    QComboBox other(&window);
+    offer_channels(&other, *dev, picker_offer().inputs(1, false, offers::shown));
     set_chan_combo(&combo, 2, 1);
     ASSERT_EQ(combo.currentText(), QStringLiteral("   AI01.02"));
     int const rows = combo.count();
     int const other_rows = other.count();
     QSignalSpy resets(combo.model(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(combo.model(), &QAbstractItemModel::rowsInserted);
-    std::shared_ptr<channel_list> const list = channel_list::of(*dev);
+    std::shared_ptr<channel_list> const list = channel_list::for_place(&window, *dev);
 
     dev->inps()[0][0].set_posit(L"Котёл 2");
     list->sync();
