@@ -2,6 +2,7 @@
 
 #include "uishared/Focuser.hpp"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
@@ -234,17 +235,24 @@ void show_field_note(QWidget* field, QString const& text)
     // One for the program, in the window of the field it was last shown for, which takes it along.
     static QPointer<QLabel> note;
     // The field it speaks of, only compared: a note about a field that is gone (its page given up for
-    // another configuration) goes with it.
+    // another configuration) goes with it. A cell's editor goes as soon as the cell's editing ends, right
+    // after it took its value back: its note speaks of the cell's view.
     static QObject const* shown_for = nullptr;
+    QWidget* owner = field;
+    for (QWidget* w = field->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(w)) {
+            owner = w;
+            break;
+        }
     if (note && note->parentWidget() != field->window())
         delete note.data();
     if (!note)
         note = make_note(field->window(), QStringLiteral("number_range_note"));
-    shown_for = field;
+    shown_for = owner;
     char const* const watched = "field_note_watched";
-    if (!field->property(watched).toBool()) {
-        field->setProperty(watched, true);
-        QObject::connect(field, &QObject::destroyed, note, [](QObject* gone) {
+    if (!owner->property(watched).toBool()) {
+        owner->setProperty(watched, true);
+        QObject::connect(owner, &QObject::destroyed, note, [](QObject* gone) {
             if (gone == shown_for && note)
                 note->hide();
         });
@@ -347,9 +355,16 @@ bool decimal_point_keys::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto const* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        bool const enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter)
             if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched))
                 note_value_put_back(spin);
+        // A cell's editor takes Enter and Tab for the end of the cell's editing before the field's own
+        // watcher sees the key: the field is settled first, so that the cell keeps a value of its range
+        // and says so where it put the previous one back.
+        bool const leaving = enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (leaving && qobject_cast<QLineEdit*>(watched) && watched == QApplication::focusWidget())
+            Focuser::settle_focused(nullptr);
         if (watched->isWidgetType() && refuse(static_cast<QWidget*>(watched), key))
             return true;
         break;

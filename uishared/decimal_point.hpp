@@ -61,7 +61,9 @@ UISHARED_EXPORT void read_both_points(QDoubleSpinBox* spin);
 //   alone), which then takes its previous value back, says so and names the range beside it
 //   (show_field_note);
 // - any other character a number field (a spin box, a line edit checked by a QIntValidator or a
-//   QDoubleValidator) refuses where it is typed, a letter say, is refused with that note too.
+//   QDoubleValidator) refuses where it is typed, a letter say, is refused with that note too;
+// - a number line field (Focuser) is settled at Enter and Tab before anything else sees the key: a
+//   table cell's editor, whose view ends the editing at those keys, keeps a value of its range.
 class UISHARED_EXPORT decimal_point_keys : public QObject
 {
     Q_OBJECT

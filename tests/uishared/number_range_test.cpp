@@ -13,6 +13,8 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
@@ -413,4 +415,55 @@ TEST_F(number_range_test, the_note_about_a_field_goes_with_the_field)
     ASSERT_NE(shown_note(), QString());
     delete new QLineEdit(&window);
     EXPECT_NE(shown_note(), QString());
+}
+
+namespace {
+
+// Cells of numbers of -100..100, edited in a number field.
+class number_cells : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, QStyleOptionViewItem const&, QModelIndex const&) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        set_double7_validator(edit, edit, -100, 100);
+        return edit;
+    }
+};
+
+} // namespace
+
+// A table cell's number field emptied and ended by Enter or Tab (which the view takes for the end of the
+// cell's editing) keeps the cell's value, and the note says so after the editor has gone.
+TEST_F(number_range_test, an_emptied_cell_keeps_its_value_and_says_so)
+{
+    decimal_point_keys const keys(&window);
+    auto* table = new QTableWidget(2, 1, &window);
+    window.layout()->addWidget(table);
+    table->setItemDelegate(new number_cells(table));
+    table->show();
+    for (Qt::Key const key : {Qt::Key_Return, Qt::Key_Tab}) {
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("2,5")));
+        hide_note();
+        QModelIndex const cell = table->model()->index(0, 0);
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+        ASSERT_NE(editor, nullptr) << key;
+        editor->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), editor) << key;
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        ASSERT_EQ(editor->text(), QString()) << key;
+        QTest::keyClick(editor, key);
+        // The view closes its editor later, in the event loop.
+        QTest::qWait(0);
+        EXPECT_EQ(table->indexWidget(cell), nullptr) << key << ": the editing ended";
+        EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("2,5")) << key;
+        EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от -100 до 100: пустое поле не "
+                                               "принято, восстановлено прежнее значение"))
+            << key;
+    }
 }
