@@ -3,6 +3,7 @@
 #include "uishared/decimal_point.hpp"
 #include "uishared/rx_validator.hpp"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -72,14 +73,14 @@ bool Focuser::eventFilter(QObject* watched, QEvent* event)
         // a store settles it before it reads it.
         Qt::FocusReason const reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            settle(reason == Qt::MouseFocusReason);
+            settle();
         break;
     }
     case QEvent::KeyPress: {
         int const key = static_cast<QKeyEvent*>(event)->key();
         // Before the edit tells its value as entered.
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            settle(false);
+            settle();
         break;
     }
     default:
@@ -97,50 +98,48 @@ void Focuser::forget_edit()
 
 void Focuser::settle_focused(QWidget const* within)
 {
-    if (!focused || !focused->edit_ || focused->edit_ != QApplication::focusWidget())
+    QWidget* const focus = QApplication::focusWidget();
+    if (!focus || (within && !within->isAncestorOf(focus)))
         return;
-    if (within && !within->isAncestorOf(focused->edit_))
+    // A spin box holds the value it will keep only once its text is interpreted, as leaving it does.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) {
+        settle_spin_box(spin);
         return;
-    focused->settle(false);
+    }
+    if (!focused || !focused->edit_ || focused->edit_ != focus)
+        return;
+    focused->settle();
 }
 
 bool Focuser::acceptable() const
 {
+    QString text = edit_->text();
+    // An empty edit holds no value: the keyboard empties it on the way to another number, never to store 0.
+    if (text.isEmpty())
+        return false;
     QValidator const* v = edit_->validator();
     if (auto const* number = qobject_cast<rx_validator const*>(v))
-        return number->in_range(edit_->text());
-    QString text = edit_->text();
+        return number->in_range(text);
     int pos = text.size();
     return !v || v->validate(text, pos) == QValidator::Acceptable;
 }
 
-bool Focuser::empty_reads_in_range() const
-{
-    auto const* number = qobject_cast<rx_validator const*>(edit_->validator());
-    return !number || number->in_range(QString());
-}
-
-void Focuser::settle(bool mouse)
+void Focuser::settle()
 {
     if (!edit_ || !edited_)
         return;
     QString const typed = edit_->text();
-    if (typed.isEmpty() && empty_reads_in_range()) {
-        // An edit emptied by mistake gets its value back by a click elsewhere; the keyboard keeps it
-        // empty on purpose.
-        if (mouse)
-            edit_->setText(previous_);
-        else
-            previous_ = typed;
-        edited_ = false;
-        return;
-    }
     if (acceptable()) {
         previous_ = typed;
         edited_ = false;
         return;
     }
     edit_->setText(previous_);
-    auto const* number = qobject_cast<rx_validator const*>(edit_->validator());
-    show_field_note(edit_, refused_text(number ? number->range_text() : QString(), typed));
+    show_field_note(edit_, refused_text(range_text(edit_), typed));
+}
+
+QString Focuser::range_text(QLineEdit const* edit)
+{
+    auto const* number = qobject_cast<rx_validator const*>(edit->validator());
+    return number ? number->range_text() : QString();
 }

@@ -10,12 +10,10 @@ class QWidget;
 
 // Keeps a number edit's value one of its range when the edit is left. The edit's previous value is the
 // text it was last left with or given by the program; the user's typing since then is what is checked:
-// - emptied and left by a click elsewhere, the edit gets its previous value back; left by the keyboard
-//   it stays empty, where an empty edit reads as a value of its range (0);
-// - left (focus out, Enter, settle before a page is stored) with a text that is no value of its range
-//   (a number past it, one on its way to it, a sign, an empty edit that reads as out of range), the
-//   edit gets its previous value back and a note beside it says why: it is never read out of range,
-//   and never changed without a word.
+// left (focus out, a click elsewhere, Enter, settle before a page is stored) with a text that is no value
+// of its range (empty, a sign alone, a number past the range or one on its way to it), the edit gets its
+// previous value back and a note beside it says why: it is never read as another number than the one
+// shown, and never changed without a word.
 // A text the program set is left as it is. The range is the edit's rx_validator's; an edit of another
 // validator counts as out of range what its validator does not accept.
 // Once the edit's destructor began, the watcher leaves it alone: the focus it loses and the children it
@@ -32,18 +30,19 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Settles the edit that has the keyboard focus, when one is watched and lies within (anywhere, for
-    // null), as leaving it would: a page that stores its fields calls this first, so that what it reads
-    // is the value the edit will keep.
+    // null), as leaving it would; a spin box with the focus likewise (settle_spin_box): a page that stores
+    // its fields calls this first, so that what it reads is the value the field will keep.
     static void settle_focused(QWidget const* within);
 
     // What the note says after the edit took its previous value back: the range, and what was refused.
     static QString refused_text(QString const& range, QString const& typed);
+    // The range a number edit's note names: its rx_validator's, none for another.
+    static QString range_text(QLineEdit const* edit);
 
 private:
-    // Puts the previous value back where the text typed cannot be kept; mouse: left by a click.
-    void settle(bool mouse);
+    // Puts the previous value back where the text typed cannot be kept.
+    void settle();
     bool acceptable() const;
-    bool empty_reads_in_range() const;
     // The edit is going: nothing of it is asked for from now on.
     void forget_edit();
 

@@ -2,6 +2,7 @@
 
 #include "uishared/Focuser.hpp"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
@@ -96,8 +97,8 @@ number_field kind_of(QWidget* w)
     return number_field::none;
 }
 
-// Whether the line edit would keep the text typed where its cursor is, over its selection.
-bool would_take(QLineEdit const* edit, QString const& typed)
+// The line edit's text with typed put where its cursor is, over its selection.
+QString text_with(QLineEdit const* edit, QString const& typed)
 {
     QString text = edit->text();
     int pos = edit->cursorPosition();
@@ -105,8 +106,14 @@ bool would_take(QLineEdit const* edit, QString const& typed)
         pos = edit->selectionStart();
         text.remove(pos, edit->selectedText().size());
     }
-    text.insert(pos, typed);
-    pos += typed.size();
+    return text.insert(pos, typed);
+}
+
+// Whether the line edit would keep the text typed where its cursor is, over its selection.
+bool would_take(QLineEdit const* edit, QString const& typed)
+{
+    QString text = text_with(edit, typed);
+    int pos = (edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition()) + typed.size();
     if (text.size() > edit->maxLength())
         return false;
     QValidator const* v = edit->validator();
@@ -175,22 +182,50 @@ void show_note(QLabel* note, QWidget* field, QString const& text)
         timer->start(shown_ms);
 }
 
-// A double spin box left with a text that is no value of its range takes its previous value back, as Qt
-// has it; the note beside it says so and names the range.
-void note_value_put_back(QDoubleSpinBox* spin)
+// The spin boxes of numbers: what Qt's QSpinBox and QDoubleSpinBox are.
+bool holds_numbers(QAbstractSpinBox const* spin)
 {
-    if (spin->isReadOnly() || spin->correctionMode() != QAbstractSpinBox::CorrectToPreviousValue)
+    return qobject_cast<QSpinBox const*>(spin) || qobject_cast<QDoubleSpinBox const*>(spin);
+}
+
+// "от 0,1 до 999,9", as the spin box shows its numbers.
+QString range_of(QAbstractSpinBox const* spin)
+{
+    QLocale locale = spin->locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (auto const* fraction = qobject_cast<QDoubleSpinBox const*>(spin))
+        return QStringLiteral("от %1 до %2")
+            .arg(locale.toString(fraction->minimum(), 'f', fraction->decimals()),
+                 locale.toString(fraction->maximum(), 'f', fraction->decimals()));
+    if (auto const* whole = qobject_cast<QSpinBox const*>(spin))
+        return QStringLiteral("от %1 до %2").arg(locale.toString(whole->minimum()), locale.toString(whole->maximum()));
+    return QString();
+}
+
+// The range a number field's note names.
+QString range_of(QWidget const* field)
+{
+    if (auto const* spin = qobject_cast<QAbstractSpinBox const*>(field))
+        return range_of(spin);
+    if (auto const* edit = qobject_cast<QLineEdit const*>(field))
+        return Focuser::range_text(edit);
+    return QString();
+}
+
+// A spin box of numbers left with a text that is no value of its range (an empty one, a sign alone) takes
+// its previous value back, as Qt has it; the note beside it says so and names the range.
+void note_value_put_back(QAbstractSpinBox* spin)
+{
+    if (!holds_numbers(spin) || spin->isReadOnly()
+        || spin->correctionMode() != QAbstractSpinBox::CorrectToPreviousValue)
         return;
     QString text = spin->text();
     int pos = text.size();
     if (spin->validate(text, pos) == QValidator::Acceptable)
         return;
-    QLocale locale = spin->locale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString const range = QStringLiteral("от %1 до %2")
-                              .arg(locale.toString(spin->minimum(), 'f', spin->decimals()),
-                                   locale.toString(spin->maximum(), 'f', spin->decimals()));
-    show_field_note(spin, Focuser::refused_text(range, spin->cleanText()));
+    QString const typed = qobject_cast<QSpinBox*>(spin) ? static_cast<QSpinBox*>(spin)->cleanText()
+                                                          : static_cast<QDoubleSpinBox*>(spin)->cleanText();
+    show_field_note(spin, Focuser::refused_text(range_of(spin), typed));
 }
 
 } // namespace
@@ -200,17 +235,24 @@ void show_field_note(QWidget* field, QString const& text)
     // One for the program, in the window of the field it was last shown for, which takes it along.
     static QPointer<QLabel> note;
     // The field it speaks of, only compared: a note about a field that is gone (its page given up for
-    // another configuration) goes with it.
+    // another configuration) goes with it. A cell's editor goes as soon as the cell's editing ends, right
+    // after it took its value back: its note speaks of the cell's view.
     static QObject const* shown_for = nullptr;
+    QWidget* owner = field;
+    for (QWidget* w = field->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(w)) {
+            owner = w;
+            break;
+        }
     if (note && note->parentWidget() != field->window())
         delete note.data();
     if (!note)
         note = make_note(field->window(), QStringLiteral("number_range_note"));
-    shown_for = field;
+    shown_for = owner;
     char const* const watched = "field_note_watched";
-    if (!field->property(watched).toBool()) {
-        field->setProperty(watched, true);
-        QObject::connect(field, &QObject::destroyed, note, [](QObject* gone) {
+    if (!owner->property(watched).toBool()) {
+        owner->setProperty(watched, true);
+        QObject::connect(owner, &QObject::destroyed, note, [](QObject* gone) {
             if (gone == shown_for && note)
                 note->hide();
         });
@@ -246,6 +288,14 @@ QValidator::State decimal_pattern_validator::validate(QString& input, int& pos) 
     if (as_pointed != Invalid)
         input = pointed;
     return as_pointed;
+}
+
+void settle_spin_box(QAbstractSpinBox* spin)
+{
+    if (!holds_numbers(spin) || spin->isReadOnly())
+        return;
+    note_value_put_back(spin);
+    spin->interpretText();
 }
 
 void read_both_points(QDoubleSpinBox* spin)
@@ -298,16 +348,23 @@ bool decimal_point_keys::eventFilter(QObject* watched, QEvent* event)
             refused_.clear();
         // A context menu or another window taking the focus is no leaving.
         Qt::FocusReason const reason = static_cast<QFocusEvent*>(event)->reason();
-        auto* spin = qobject_cast<QDoubleSpinBox*>(watched);
+        auto* spin = qobject_cast<QAbstractSpinBox*>(watched);
         if (spin && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             note_value_put_back(spin);
         break;
     }
     case QEvent::KeyPress: {
         auto const* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            if (auto* spin = qobject_cast<QDoubleSpinBox*>(watched))
+        bool const enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter)
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched))
                 note_value_put_back(spin);
+        // A cell's editor takes Enter and Tab for the end of the cell's editing before the field's own
+        // watcher sees the key: the field is settled first, so that the cell keeps a value of its range
+        // and says so where it put the previous one back.
+        bool const leaving = enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (leaving && qobject_cast<QLineEdit*>(watched) && watched == QApplication::focusWidget())
+            Focuser::settle_focused(nullptr);
         if (watched->isWidgetType() && refuse(static_cast<QWidget*>(watched), key))
             return true;
         break;
@@ -323,11 +380,20 @@ bool decimal_point_keys::refuse(QWidget* field, QKeyEvent const* key)
     if (refused_ && field == refused_.data() && (is_digit_key(key) || is_point_key(key)))
         return true;
     refused_.clear();
-    if (!is_point_key(key))
+    if (!types(key) || !key->text().at(0).isPrint())
         return false;
     number_field const kind = kind_of(field);
     if (kind == number_field::none)
         return false;
+    if (!is_point_key(key)) {
+        // A letter, a space or a digit past what the field holds: refused as the field refuses it, with
+        // the note the field shows when it puts its previous value back.
+        QLineEdit const* edit = typed_into(field);
+        if (!edit || would_take(edit, key->text()))
+            return false;
+        show_field_note(field, Focuser::refused_text(range_of(field), text_with(edit, key->text())));
+        return true;
+    }
     if (kind == number_field::fraction) {
         if (auto* spin = qobject_cast<QDoubleSpinBox*>(field))
             read_both_points(spin);

@@ -8,6 +8,7 @@
 #include <QRegExpValidator>
 #include <QString>
 
+class QAbstractSpinBox;
 class QDoubleSpinBox;
 class QEvent;
 class QKeyEvent;
@@ -39,6 +40,10 @@ public:
     State validate(QString& input, int& pos) const override;
 };
 
+// Settles a spin box of numbers as leaving it does: a text that is no value of its range gives way to the
+// previous value with a note (as decimal_point_keys has it), any other becomes its value.
+UISHARED_EXPORT void settle_spin_box(QAbstractSpinBox* spin);
+
 // A double spin box takes '.' and ',' alike as its decimal point from now on: Qt's own check of the
 // text, which knows its locale's point only, gets the text with either made that point. Once per spin
 // box; decimal_point_keys does it for every spin box of the program.
@@ -52,8 +57,13 @@ UISHARED_EXPORT void read_both_points(QDoubleSpinBox* spin);
 //   QDoubleValidator) cannot take where it is typed (a second point, a number out of the field's range or
 //   digits). Either way the field says so beside it, and the digits typed right after the point are
 //   refused with it: 12.5 never turns into 125;
-// - a double spin box left (or Enter pressed in it) with no value of its range typed, which then takes
-//   its previous value back, says so and names the range beside it (show_field_note).
+// - a spin box of numbers left (or Enter pressed in it) with no value of its range typed (empty, a sign
+//   alone), which then takes its previous value back, says so and names the range beside it
+//   (show_field_note);
+// - any other character a number field (a spin box, a line edit checked by a QIntValidator or a
+//   QDoubleValidator) refuses where it is typed, a letter say, is refused with that note too;
+// - a number line field (Focuser) is settled at Enter and Tab before anything else sees the key: a
+//   table cell's editor, whose view ends the editing at those keys, keeps a value of its range.
 class UISHARED_EXPORT decimal_point_keys : public QObject
 {
     Q_OBJECT

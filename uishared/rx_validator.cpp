@@ -1,6 +1,7 @@
 #include "uishared/rx_validator.hpp"
 
 #include "uishared/decimal_point.hpp"
+#include "uishared/widget_values.hpp"
 
 #include <QLocale>
 #include <QRegExp>
@@ -18,19 +19,11 @@ float round7(float x)
     return std::floor(x / step + 0.5f);
 }
 
-// The number a text of the pattern (the locale's decimal point) holds: none for a text of no digit.
-// A point with no digit after it reads as the number before it.
-std::optional<float> number_of(QString text)
+// The number a text holds, read as the field's value is read when it is stored.
+std::optional<float> number_of(QString const& text)
 {
-    QChar const point = QLocale().decimalPoint();
-    if (text.endsWith(point))
-        text.chop(1);
-    if (text.startsWith(QLatin1Char('+')))
-        text.remove(0, 1);
-    text.replace(point, QLatin1Char('.'));
-    bool ok = false;
-    float const v = text.toFloat(&ok);
-    return ok ? std::optional<float>(v) : std::nullopt;
+    std::optional<double> const v = number_in(text);
+    return v ? std::optional<float>(static_cast<float>(*v)) : std::nullopt;
 }
 
 } // namespace
@@ -106,10 +99,7 @@ QValidator::State rx_validator::validate(QString& input, int& pos) const
 
 bool rx_validator::in_range(QString const& text) const
 {
-    QString const pointed = with_decimal_point(text);
-    if (pointed.isEmpty())
-        return within(0.0f);
-    std::optional<float> const v = number_of(pointed);
+    std::optional<float> const v = number_of(text);
     return v && within(*v);
 }
 

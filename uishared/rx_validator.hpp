@@ -35,7 +35,7 @@ public:
     // left (Focuser). Only a text the pattern cannot hold is Invalid.
     State validate(QString& input, int& pos) const override;
 
-    // Whether the text, with either decimal point, is a number within the range (an empty one is 0).
+    // Whether the text, with either decimal point, is a number within the range (an empty one is none).
     bool in_range(QString const& text) const;
     // "от 0,1 до 999", in the field's precision.
     QString range_text() const;

@@ -132,11 +132,15 @@ void set_value(QSpinBox* spin, int value)
 
 std::optional<double> number_in(QString const& text)
 {
-    if (text.isEmpty())
-        return 0.0;
+    // The whole text is the number: no white space around it, no group separator, no infinity or "nan"
+    // (which the locale would read), and an empty text is none.
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return std::nullopt;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    double const value = QLocale().toDouble(with_decimal_point(text), &ok);
-    if (!ok)
+    double const value = locale.toDouble(with_decimal_point(text, locale), &ok);
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

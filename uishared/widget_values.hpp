@@ -55,9 +55,11 @@ UISHARED_EXPORT QString to_qstr(basic_real<float, 7> const& value);
 UISHARED_EXPORT void set_int_text(QLineEdit* edit, double value);
 UISHARED_EXPORT void set_value(QSpinBox* spin, int value);
 
-// The number a number field holds: its text read in the default locale with '.' and ',' alike as the
-// decimal point, as the field takes them; 0 for an empty field (one emptied and left by the keyboard);
-// none for a text that is no number.
+// The number a number field holds: its whole text read in the default locale with '.' and ',' alike as
+// the decimal point, as the field takes them (a point with no digit after it, a '+' and an exponent
+// included); none for any other text: an empty one, a sign alone, letters or white space anywhere, a
+// group separator, an infinity. Every number the user types is read here, as it is checked while typed
+// (rx_validator) and stored.
 UISHARED_EXPORT std::optional<double> number_in(QString const& text);
 UISHARED_EXPORT std::optional<double> number_in(QLineEdit const* edit);
 // What a page stores from a number field: the number it holds, or current (the unit's own value) when

@@ -842,12 +842,25 @@ TEST_F(decimal_point_pages_test, every_line_field_in_every_mode_keeps_a_number_t
                 ++checked;
                 if (shown != number || number == typed || w.by_click)
                     continue;
-                // A number field refuses a letter where it is typed: no text of it is ever stored as a number.
+                // A number field refuses a letter where it is typed, and says so: no text of it is ever
+                // stored as a number.
+                hide_notes();
                 edit->setFocus(Qt::TabFocusReason);
                 edit->selectAll();
                 QTest::keyClicks(edit, QStringLiteral("x"));
                 EXPECT_EQ(edit->text().trimmed(), shown) << where << ": took a letter";
+                EXPECT_TRUE(range_note().endsWith(QStringLiteral("«x» не принято, восстановлено прежнее значение")))
+                    << where << ": a letter refused in silence: " << range_note().toStdString();
                 QTest::keyClick(edit, Qt::Key_Tab);
+                // Emptied and left, it holds no 0: its value comes back, with the note.
+                hide_notes();
+                edit->setFocus(Qt::TabFocusReason);
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                QTest::keyClick(edit, Qt::Key_Tab);
+                EXPECT_EQ(edit->text().trimmed(), shown) << where << ": emptied and left";
+                EXPECT_TRUE(range_note().endsWith(QStringLiteral("пустое поле не принято, восстановлено прежнее значение")))
+                    << where << ": emptied in silence: " << range_note().toStdString();
             }
         }
     });
@@ -926,4 +939,71 @@ TEST_F(decimal_point_pages_test, both_coefficient_groups_of_a_new_regulator_save
     EXPECT_EQ(groups[0][3], 3.5);
     EXPECT_EQ(groups[1], (std::vector<double>{4.5, 5.5, 6.5, 7.5}));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+}
+
+namespace {
+
+// A form's number field as the user meets it: the page's tab, the item clicked and the field's name.
+struct emptied_field
+{
+    char const* tab;
+    char const* item;
+    char const* name;
+};
+
+} // namespace
+
+// A scale's or a range's limit emptied (Ctrl+A, Backspace) is no 0: left by Tab it takes its value
+// back with the note, and a store while it is still empty stores that value; the page shows it again.
+TEST_F(decimal_point_pages_test, an_emptied_limit_is_left_and_stored_with_its_previous_value)
+{
+    ASSERT_NO_FATAL_FAILURE(open_active());
+    QString const note = QStringLiteral("пустое поле не принято, восстановлено прежнее значение");
+    for (emptied_field const& f : {emptied_field{"Физические каналы", "AI03.01", "high"},
+                                   emptied_field{"Тренды", "Тренд 1", "high"},
+                                   emptied_field{"Таблицы", "Таблица 1", "xmax"}}) {
+        std::string const where = std::string(f.tab) + " › " + f.item + " › " + f.name;
+        auto edit_of = [&]() -> QLineEdit* {
+            QWidget* page = enter_tab(QString::fromUtf8(f.tab));
+            if (!page)
+                return nullptr;
+            if (auto* list = page->findChild<QListWidget*>(QStringLiteral("_list_editor_"))) {
+                QList<QListWidgetItem*> const found = list->findItems(QString::fromUtf8(f.item), Qt::MatchStartsWith);
+                if (found.isEmpty())
+                    return nullptr;
+                list->setCurrentItem(found.front());
+            } else {
+                click_tree_item(page, QString::fromUtf8(f.item));
+            }
+            for (QLineEdit* edit : page->findChildren<QLineEdit*>(QString::fromLatin1(f.name)))
+                if (edit->isVisible())
+                    return edit;
+            return nullptr;
+        };
+        QLineEdit* edit = edit_of();
+        ASSERT_NE(edit, nullptr) << where;
+        QString const before = edit->text();
+        ASSERT_FALSE(before.isEmpty()) << where;
+        ASSERT_NE(before, QStringLiteral("0")) << where;
+        for (bool const by_store : {false, true}) {
+            std::string const how = where + (by_store ? ", stored while empty" : ", left by Tab");
+            edit = edit_of();
+            ASSERT_NE(edit, nullptr) << how;
+            hide_range_note();
+            edit->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), edit) << how;
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            ASSERT_EQ(edit->text(), QString()) << how;
+            if (!by_store)
+                QTest::keyClick(edit, Qt::Key_Tab);
+            ASSERT_TRUE(pages()->apply_edits()) << how;
+            EXPECT_EQ(edit->text(), before) << how;
+            EXPECT_TRUE(range_note().endsWith(note)) << how << ": " << range_note().toStdString();
+            pages()->update();
+            edit = edit_of();
+            ASSERT_NE(edit, nullptr) << how;
+            EXPECT_EQ(edit->text(), before) << how << ", shown again";
+        }
+    }
 }

@@ -215,7 +215,7 @@ TEST(filters, a_field_given_the_focus_by_a_go_to_is_shown_in_its_scroll_area)
     EXPECT_TRUE(area->viewport()->rect().contains(shown)) << shown.y() << " in " << area->viewport()->height();
 }
 
-TEST(filters, focuser_restores_an_edit_left_empty_by_a_click)
+TEST(filters, focuser_restores_an_edit_left_empty)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -242,7 +242,7 @@ TEST(filters, focuser_restores_an_edit_left_empty_by_a_click)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     other->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(edit->text().isEmpty()) << "leaving by keyboard keeps the edit empty";
+    EXPECT_EQ(edit->text(), QStringLiteral("7")) << "an emptying is no value, whichever way the edit is left";
 }
 
 TEST(filters, tooltips_can_be_switched_off_for_the_whole_application)

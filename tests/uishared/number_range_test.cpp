@@ -1,6 +1,6 @@
 // A number field whose range starts above zero takes a value typed from the left ("0", "0,", "0,5"), and
 // a field left with no value of its range (by Tab, a click, Enter, or a store while it has the focus)
-// gets its previous value back with a note saying why; an emptied field keeps the rules it had.
+// gets its previous value back with a note saying why: an emptied one too, whatever its range.
 
 #include "uishared/Focuser.hpp"
 #include "uishared/decimal_point.hpp"
@@ -13,6 +13,9 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -150,27 +153,101 @@ TEST_F(number_range_test, a_value_typed_from_the_left_into_a_range_above_zero_is
     }
 }
 
-TEST_F(number_range_test, an_emptied_field_of_a_range_holding_zero_keeps_its_rules)
+// A range holding 0 makes an emptied field no 0: empty or a sign alone, the field is left
+// with its previous value back and the note, however it is left.
+TEST_F(number_range_test, an_emptied_field_of_a_range_holding_zero_gets_its_previous_value_back)
 {
-    set_double_validator(field, &window, 0, 100);
-    struct left
+    set_double_validator(field, &window, -100, 100);
+    struct typing
     {
-        leaving how;
-        char const* kept;
+        char const* keys;
+        char const* refused;
     };
-    // A click elsewhere takes an emptying for a slip; the keyboard leaves it empty on purpose.
-    for (left const l : {left{leaving::tab, ""}, left{leaving::click, "2,5"}, left{leaving::store, ""}}) {
-        ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("2,5"), QString()));
-        leave(l.how);
-        EXPECT_EQ(field->text(), QString::fromUtf8(l.kept)) << name(l.how);
-        EXPECT_EQ(shown_note(), QString()) << name(l.how);
+    for (leaving how : EVERY_LEAVING) {
+        for (typing const t : {typing{"", "пустое поле"}, typing{"-", "«-»"}, typing{"+", "«+»"}}) {
+            std::string const where = std::string("\"") + t.keys + "\", left by " + name(how);
+            ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("2,5"), QString::fromUtf8(t.keys))) << where;
+            leave(how);
+            EXPECT_EQ(field->text(), QStringLiteral("2,5")) << where;
+            EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от -100 до 100: %1 не принято, "
+                                                   "восстановлено прежнее значение")
+                                        .arg(QString::fromUtf8(t.refused)))
+                << where;
+            EXPECT_EQ(number_in(field), 2.5) << where << ": what a page stores";
+        }
     }
-    // A sign alone is no number.
-    ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("2,5"), QStringLiteral("-")));
-    leave(leaving::tab);
-    EXPECT_EQ(field->text(), QStringLiteral("2,5"));
-    EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от 0 до 100: «-» не принято, "
-                                           "восстановлено прежнее значение"));
+}
+
+// A letter (or a space, or a digit past what the field holds) is refused where it is typed, and no
+// longer in silence: the note says what was refused, in a number line field and in a spin box alike.
+TEST_F(number_range_test, a_letter_typed_into_a_number_field_is_refused_with_the_note)
+{
+    decimal_point_keys const keys(&window);
+    set_double7_validator(field, &window, -9999999, 9999999);
+    ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("2,5"), QStringLiteral("12")));
+    QTest::keyClick(field, Qt::Key_X);
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от -9999999 до 9999999: «12x» не "
+                                           "принято, восстановлено прежнее значение"));
+    hide_note();
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    EXPECT_NE(shown_note(), QString());
+    // The keys a field takes say nothing; Backspace types no character.
+    hide_note();
+    QTest::keyClicks(field, QStringLiteral("3,5"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), QStringLiteral("123,"));
+    EXPECT_EQ(shown_note(), QString());
+
+    auto* spin = new QSpinBox(&window);
+    window.layout()->addWidget(spin);
+    spin->setRange(1, 21);
+    spin->setValue(3);
+    spin->show();
+    hide_note();
+    spin->setFocus(Qt::TabFocusReason);
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_A);
+    EXPECT_EQ(spin->text(), QStringLiteral("3"));
+    EXPECT_EQ(shown_note(),
+              QStringLiteral("Значение должно быть в диапазоне от 1 до 21: «a» не принято, восстановлено прежнее значение"));
+}
+
+// A whole-number spin box emptied gets its previous value back, as a fractional one does, and says so;
+// a store while it has the focus settles it as leaving it would.
+TEST_F(number_range_test, an_emptied_spin_box_says_it_took_its_previous_value_back)
+{
+    decimal_point_keys const keys(&window);
+    auto* spin = new QSpinBox(&window);
+    window.layout()->addWidget(spin);
+    spin->setRange(0, 21);
+    spin->setValue(3);
+    spin->setKeyboardTracking(false);
+    spin->show();
+    for (leaving how : {leaving::tab, leaving::enter, leaving::store}) {
+        hide_note();
+        spin->setFocus(Qt::TabFocusReason);
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        ASSERT_EQ(spin->text(), QString());
+        if (how == leaving::store)
+            Focuser::settle_focused(&window);
+        else
+            QTest::keyClick(spin, how == leaving::tab ? Qt::Key_Tab : Qt::Key_Return);
+        EXPECT_EQ(spin->text(), QStringLiteral("3")) << name(how);
+        EXPECT_EQ(spin->value(), 3) << name(how);
+        EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от 0 до 21: пустое поле не принято, "
+                                               "восстановлено прежнее значение"))
+            << name(how);
+    }
+    // A value typed is taken by a store while the spin box has the focus, as by leaving it.
+    spin->setFocus(Qt::TabFocusReason);
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("12"));
+    ASSERT_EQ(spin->value(), 3) << "the value waits for the editing's end";
+    Focuser::settle_focused(&window);
+    EXPECT_EQ(spin->value(), 12);
 }
 
 // The previous value is the one the field was last left with or given by the program, never an older
@@ -338,4 +415,55 @@ TEST_F(number_range_test, the_note_about_a_field_goes_with_the_field)
     ASSERT_NE(shown_note(), QString());
     delete new QLineEdit(&window);
     EXPECT_NE(shown_note(), QString());
+}
+
+namespace {
+
+// Cells of numbers of -100..100, edited in a number field.
+class number_cells : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, QStyleOptionViewItem const&, QModelIndex const&) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        set_double7_validator(edit, edit, -100, 100);
+        return edit;
+    }
+};
+
+} // namespace
+
+// A table cell's number field emptied and ended by Enter or Tab (which the view takes for the end of the
+// cell's editing) keeps the cell's value, and the note says so after the editor has gone.
+TEST_F(number_range_test, an_emptied_cell_keeps_its_value_and_says_so)
+{
+    decimal_point_keys const keys(&window);
+    auto* table = new QTableWidget(2, 1, &window);
+    window.layout()->addWidget(table);
+    table->setItemDelegate(new number_cells(table));
+    table->show();
+    for (Qt::Key const key : {Qt::Key_Return, Qt::Key_Tab}) {
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("2,5")));
+        hide_note();
+        QModelIndex const cell = table->model()->index(0, 0);
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+        ASSERT_NE(editor, nullptr) << key;
+        editor->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), editor) << key;
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        ASSERT_EQ(editor->text(), QString()) << key;
+        QTest::keyClick(editor, key);
+        // The view closes its editor later, in the event loop.
+        QTest::qWait(0);
+        EXPECT_EQ(table->indexWidget(cell), nullptr) << key << ": the editing ended";
+        EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("2,5")) << key;
+        EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от -100 до 100: пустое поле не "
+                                               "принято, восстановлено прежнее значение"))
+            << key;
+    }
 }

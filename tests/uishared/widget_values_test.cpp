@@ -136,7 +136,7 @@ TEST(rx_validator, tells_whether_a_text_is_in_range_and_what_the_range_is)
         EXPECT_FALSE(v.in_range(QString::fromUtf8(out))) << out;
     rx_validator const wide(nullptr, rx_validator::rx(5, 7), rx_validator::max_d{7}, -9999999, 9999999);
     EXPECT_EQ(wide.range_text(), QStringLiteral("от -9999999 до 9999999"));
-    EXPECT_TRUE(wide.in_range(QString())) << "an empty field reads as 0";
+    EXPECT_FALSE(wide.in_range(QString())) << "an empty field holds no number, 0 neither";
 }
 
 TEST(regex_validator, accepts_only_whole_matches)
@@ -187,10 +187,18 @@ TEST(widget_values, numbers_read_with_either_point_and_a_text_of_no_number_keeps
         char const* text;
         std::optional<double> number;
     };
+    // The whole text or nothing: the number a field shows is the number stored, or the value stays.
     for (read_case const& c : {read_case{"1,5", 1.5}, read_case{"1.5", 1.5}, read_case{"-0.25", -0.25},
-                               read_case{"", 0.0}, read_case{"1e3", 1000.0}, read_case{"abc", std::nullopt},
-                               read_case{"-", std::nullopt}, read_case{"1,5,", std::nullopt},
-                               read_case{"1.2.3", std::nullopt}}) {
+                               read_case{"12,", 12.0}, read_case{"+3", 3.0}, read_case{",5", 0.5},
+                               read_case{"1e3", 1000.0}, read_case{"1,5e-07", 1.5e-7},
+                               read_case{"", std::nullopt}, read_case{"abc", std::nullopt},
+                               read_case{"-", std::nullopt}, read_case{"+", std::nullopt},
+                               read_case{",", std::nullopt}, read_case{"1,5,", std::nullopt},
+                               read_case{"1.2.3", std::nullopt}, read_case{"12abc", std::nullopt},
+                               read_case{"4e", std::nullopt}, read_case{" 12", std::nullopt},
+                               read_case{"12 ", std::nullopt}, read_case{"1 000", std::nullopt},
+                               read_case{"1\u00a0000", std::nullopt}, read_case{"inf", std::nullopt},
+                               read_case{"nan", std::nullopt}, read_case{"1e400", std::nullopt}}) {
         edit.setText(QString::fromUtf8(c.text));
         EXPECT_EQ(number_in(&edit), c.number) << c.text;
         EXPECT_EQ(get_text(&edit, 7.0), c.number.value_or(7.0)) << c.text;

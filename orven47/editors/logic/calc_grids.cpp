@@ -2,22 +2,22 @@
 
 #include "uishared/typed_time.hpp"
 
-#include "common/exception.hpp"
-
-#include <QLocale>
 #include <QTableWidget>
 #include <QTimeEdit>
-
-#include <cfloat>
-#include <cmath>
 
 namespace {
 
 void resize_grid(QTableWidget* grid, int n, bool durations)
 {
-    grid->setRowCount(n);
-    for (int row = 0; row < n; ++row) {
-        if (grid->item(row, 0) && grid->item(row, 1))
+    // Rows past the count stay, hidden, with what they hold: a count typed or stepped down and up again
+    // loses no point until the page stores it.
+    if (grid->rowCount() < n)
+        grid->setRowCount(n);
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        grid->setRowHidden(row, row >= n);
+        bool const whole = (durations ? grid->cellWidget(row, 0) != nullptr : grid->item(row, 0) != nullptr)
+                           && grid->item(row, 1);
+        if (row >= n || whole)
             continue;
         if (durations) {
             grid->setCellWidget(row, 0, new_duration_edit(grid));
@@ -27,11 +27,6 @@ void resize_grid(QTableWidget* grid, int n, bool durations)
         grid->setItem(row, 1, new QTableWidgetItem);
     }
     number_grid_rows(grid);
-}
-
-bool is_digit(QString const& text, int i)
-{
-    return i < text.size() && text[i].isDigit();
 }
 
 } // namespace
@@ -54,48 +49,18 @@ QTimeEdit* new_duration_edit(QWidget* parent)
     return time;
 }
 
+void drop_hidden_rows(QTableWidget* grid)
+{
+    int shown = 0;
+    while (shown < grid->rowCount() && !grid->isRowHidden(shown))
+        ++shown;
+    grid->setRowCount(shown);
+}
+
 void number_grid_rows(QTableWidget* grid)
 {
     QStringList labels;
     for (int row = 1; row <= grid->rowCount(); ++row)
         labels << QString::number(row);
     grid->setVerticalHeaderLabels(labels);
-}
-
-float read_cell_value(QString const& text)
-{
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    QString number;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        number += text[i++];
-    bool digits = false;
-    for (; is_digit(text, i); ++i, digits = true)
-        number += text[i];
-    // Either point, as the cell's editor takes them.
-    if (i < text.size() && (text[i] == QLatin1Char('.') || text[i] == QLatin1Char(','))) {
-        number += QLatin1Char('.');
-        for (++i; is_digit(text, i); ++i, digits = true)
-            number += text[i];
-    }
-    if (!digits)
-        throw exception(L"invalid stof argument");
-    // An exponent counts only with its digits: "2e" reads as 2.
-    if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        int j = i + 1;
-        QString exponent = QStringLiteral("e");
-        if (j < text.size() && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
-            exponent += text[j++];
-        if (is_digit(text, j)) {
-            for (; is_digit(text, j); ++j)
-                exponent += text[j];
-            number += exponent;
-        }
-    }
-    bool ok = false;
-    double const value = QLocale::c().toDouble(number, &ok);
-    if (!ok || std::fabs(value) > FLT_MAX || (value != 0.0 && std::fabs(value) < FLT_MIN))
-        throw exception(L"stof argument out of range");
-    return static_cast<float>(value);
 }

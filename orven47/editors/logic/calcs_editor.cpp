@@ -279,10 +279,14 @@ void calcs_editor::connect_page_signals()
     connect(ui->is_const_points, &QCheckBox::toggled, this, [this] { calibr_changed(); });
     connect(ui->const_xmin, &QLineEdit::textChanged, this, &calcs_editor::update_const_grid);
     connect(ui->const_xmax, &QLineEdit::textChanged, this, &calcs_editor::update_const_grid);
-    connect(ui->const_points_cnt, &QSpinBox::textChanged, this, &calcs_editor::update_const_grid);
+    // A count takes effect when its editing ends (or a step of its arrows): typing 12 over 3 passes
+    // through 1, which must not take the points away.
+    for (QSpinBox* count : {ui->const_points_cnt, ui->task_points_cnt})
+        count->setKeyboardTracking(false);
+    connect(ui->const_points_cnt, QOverload<int>::of(&QSpinBox::valueChanged), this, &calcs_editor::update_const_grid);
     connect(ui->task_xmin, &QLineEdit::textChanged, this, &calcs_editor::update_task_grid);
     connect(ui->task_xmax, &QLineEdit::textChanged, this, &calcs_editor::update_task_grid);
-    connect(ui->task_points_cnt, &QSpinBox::textChanged, this, &calcs_editor::update_task_grid);
+    connect(ui->task_points_cnt, QOverload<int>::of(&QSpinBox::valueChanged), this, &calcs_editor::update_task_grid);
     connect(ui->values_to_names, &QPushButton::pressed, this, &calcs_editor::const_copy_values_to_names);
 }
 
@@ -396,6 +400,8 @@ void calcs_editor::load(calc_input const& c)
         set_value(ui->const_xmax, c.sc().high);
         set_value(ui->const_init, c.init_value());
         set_combo(ui->const_precision, c.precision().value(), false);
+        // Another channel's rows, or rows kept past a count, are none of this channel's points.
+        ui->const_grid->setRowCount(0);
         show_const(c.c_const());
         break;
     }
@@ -405,6 +411,7 @@ void calcs_editor::load(calc_input const& c)
         set_value(ui->task_xmin, c.sc().low);
         set_value(ui->task_xmax, c.sc().high);
         set_value(ui->task_init, c.init_value());
+        ui->task_grid->setRowCount(0);
         show_task(c.task());
         break;
     }
@@ -461,7 +468,7 @@ calc_input calcs_editor::save_as(int source)
     case tdef::task:
         c.set_sc(scale(get_value(ui->task_xmin, c.sc().low), get_value(ui->task_xmax, c.sc().high)));
         c.set_init_value(get_value(ui->task_init, c.init_value()));
-        c.set_task(read_task());
+        c.set_task(read_task(c.task()));
         break;
     }
     return c;
@@ -496,6 +503,9 @@ bool calcs_editor::apply(int id)
         show_error(this, e, -1, QMessageBox::Critical);
         return false;
     }
+    // The points past a count stored are gone from the channel: the rows kept for them go too.
+    drop_hidden_rows(ui->const_grid);
+    drop_hidden_rows(ui->task_grid);
     return true;
 }
 
@@ -800,7 +810,7 @@ void calcs_editor::show_const(calc_const const& c)
         ui->const_points_cnt->setValue(static_cast<int>(c.size()));
     }
     resize_text_grid(ui->const_grid, static_cast<int>(c.size()));
-    for (int row = 0; row < ui->const_grid->rowCount() && row < static_cast<int>(calc_const::MAX_POINTS); ++row) {
+    for (int row = 0; row < static_cast<int>(c.size()); ++row) {
         calc_const::point const& p = c[static_cast<unsigned>(row)];
         ui->const_grid->setItem(row, 0, new QTableWidgetItem(editor_to_qstr(p.title)));
         ui->const_grid->setItem(row, 1, new QTableWidgetItem(to_qstr(p.value)));
@@ -814,32 +824,28 @@ calc_const calcs_editor::read_const(calc_const const& current)
     c.set_list_only(is_checked(ui->is_const_points));
     c.resize(static_cast<unsigned>(
         std::clamp(ui->const_points_cnt->value(), int{calc_const::MIN_POINTS}, int{calc_const::MAX_POINTS})));
-    for (unsigned i = 0; i < calc_const::MAX_POINTS; ++i) {
+    // The rows hidden past the count are no points of the list.
+    for (unsigned i = 0; i < c.size(); ++i) {
         auto const row = static_cast<int>(i);
         QTableWidgetItem const* name = ui->const_grid->item(row, 0);
         QTableWidgetItem const* value = ui->const_grid->item(row, 1);
         c[i].title = name ? editor_from_qstr(name->text()) : std::wstring();
-        c[i].value = value ? read_cell_value(value->text()) : 0.0f;
+        basic_real<float, 7> const held = i < current.size() ? current[i].value : basic_real<float, 7>(0.0f);
+        c[i].value = value ? number_or(value->text(), held) : held;
     }
     return c;
 }
 
 void calcs_editor::update_const_grid()
 {
-    try {
-        int const n = std::clamp(ui->const_points_cnt->text().toInt(), int{calc_const::MIN_POINTS},
-                                 int{calc_const::MAX_POINTS});
-        calc_const const c = read_const(work.c_const());
-        resize_text_grid(ui->const_grid, n);
-        show_const(c);
-    } catch (std::exception const& e) {
-        show_error(this, e, -1, QMessageBox::Critical);
-    }
+    show_const(read_const(work.c_const()));
 }
 
 void calcs_editor::const_copy_values_to_names()
 {
     for (int row = 0; row < ui->const_grid->rowCount(); ++row) {
+        if (ui->const_grid->isRowHidden(row))
+            continue;
         QTableWidgetItem* name = ui->const_grid->item(row, 0);
         QTableWidgetItem const* value = ui->const_grid->item(row, 1);
         if (name && value)
@@ -868,7 +874,7 @@ void calcs_editor::show_task(calc_task const& t)
         ui->task_points_cnt->setValue(static_cast<int>(t.size()));
     }
     resize_task_grid(ui->task_grid, static_cast<int>(t.size()));
-    for (int row = 0; row < ui->task_grid->rowCount() && row < static_cast<int>(calc_task::MAX_POINTS); ++row) {
+    for (int row = 0; row < static_cast<int>(t.size()); ++row) {
         calc_task::point const& p = t[static_cast<unsigned>(row)];
         QTimeEdit* time = new_duration_edit(ui->task_grid);
         time->setTime(QTime(p.time.hour, p.time.minute, p.time.second));
@@ -877,14 +883,14 @@ void calcs_editor::show_task(calc_task const& t)
     }
 }
 
-calc_task calcs_editor::read_task()
+calc_task calcs_editor::read_task(calc_task const& current)
 {
     calc_task t;
     t.set_start(static_cast<unsigned>(get_chan_combo(ui->task_start)));
     t.set_stop(static_cast<unsigned>(get_chan_combo(ui->task_stop)));
     t.set_loop(is_checked(ui->task_cycle));
-    unsigned const n = static_cast<unsigned>(std::clamp(ui->task_points_cnt->text().toInt(),
-                                                        int{calc_task::MIN_POINTS}, int{calc_task::MAX_POINTS}));
+    unsigned const n = static_cast<unsigned>(
+        std::clamp(ui->task_points_cnt->value(), int{calc_task::MIN_POINTS}, int{calc_task::MAX_POINTS}));
     t.resize(n);
     for (unsigned i = 0; i < n; ++i) {
         auto const row = static_cast<int>(i);
@@ -893,17 +899,14 @@ calc_task calcs_editor::read_task()
             t[i].time.minute = time->time().minute();
             t[i].time.second = time->time().second();
         }
-        if (QTableWidgetItem const* value = ui->task_grid->item(row, 1))
-            t[i].value = read_cell_value(value->text());
+        basic_real<float, 7> const held = i < current.size() ? current[i].value : basic_real<float, 7>(0.0f);
+        QTableWidgetItem const* value = ui->task_grid->item(row, 1);
+        t[i].value = value ? number_or(value->text(), held) : held;
     }
     return t;
 }
 
 void calcs_editor::update_task_grid()
 {
-    try {
-        show_task(read_task());
-    } catch (std::exception const& e) {
-        show_error(this, e, -1, QMessageBox::Critical);
-    }
+    show_task(read_task(work.task()));
 }

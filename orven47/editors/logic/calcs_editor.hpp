@@ -116,7 +116,8 @@ private:
     // The hand-input settings shown; a number field whose text is no number keeps current's value.
     calc_const read_const(calc_const const& current);
     void show_task(calc_task const& t);
-    calc_task read_task();
+    // The time program shown; a value cell whose text is no number keeps current's value.
+    calc_task read_task(calc_task const& current);
     // A picker of the channel that starts or stops the task, a view of the device's channel list.
     void offer_task_channels(QComboBox* combo);
 

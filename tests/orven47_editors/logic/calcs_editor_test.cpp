@@ -18,10 +18,12 @@
 #include "orven47/model/channel.hpp"
 #include "orven47/model/schemes/msch_list.hpp"
 
-#include "common/exception.hpp"
+#include "uishared/Focuser.hpp"
+#include "uishared/decimal_point.hpp"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -111,8 +113,20 @@ protected:
     static void type(QWidget* edit, QString const& text) { type_keys(edit, text); }
     static void type_over(QWidget* edit, QString const& text) { retype(edit, text); }
     void type_over(char const* name, QString const& text) { type_over(w(name), text); }
-    // The spin box's new value as the user types it.
-    void set_count(char const* name, int n) { type_over(name, QString::number(n)); }
+    // The spin box's new value as the user types it, taken by Enter.
+    void set_count(char const* name, int n)
+    {
+        type_over(name, QString::number(n));
+        QTest::keyClick(w(name), Qt::Key_Return);
+    }
+    // The rows the grid shows: those within the count.
+    static int shown_rows(QTableWidget const* g)
+    {
+        int shown = 0;
+        for (int row = 0; row < g->rowCount(); ++row)
+            shown += g->isRowHidden(row) ? 0 : 1;
+        return shown;
+    }
     // The user picks the entry from the open list: one activation.
     static void activate(QComboBox* c, int value)
     {
@@ -508,17 +522,23 @@ TEST_F(calcs_editor_test, the_list_grows_and_shrinks_keeping_its_rows)
     show(AO06_02);
     QTableWidget* g = grid("const_grid");
     set_count("const_points_cnt", 5);
-    ASSERT_EQ(g->rowCount(), 5);
+    ASSERT_EQ(shown_rows(g), 5);
     EXPECT_EQ(cell(g, 0, 0), QStringLiteral("Малый"));
     EXPECT_EQ(cell(g, 2, 1), QStringLiteral("50"));
     EXPECT_EQ(cell(g, 4, 0), QString());
     EXPECT_EQ(cell(g, 4, 1), QStringLiteral("0"));
     g->item(4, 0)->setText(QStringLiteral("Пятый"));
     set_count("const_points_cnt", 3);
-    EXPECT_EQ(g->rowCount(), 3);
+    EXPECT_EQ(shown_rows(g), 3);
     set_count("const_points_cnt", 5);
-    EXPECT_EQ(cell(g, 4, 0), QString()) << "a row taken away comes back empty";
+    EXPECT_EQ(cell(g, 4, 0), QStringLiteral("Пятый")) << "a row taken away is kept until the page stores";
     EXPECT_EQ(cell(g, 1, 0), QStringLiteral("Средний"));
+    // Stored with the smaller count, the rows past it are gone.
+    set_count("const_points_cnt", 3);
+    ASSERT_TRUE(page.apply(AO06_02));
+    EXPECT_EQ(chan(AO06_02).c_const().size(), 3u);
+    set_count("const_points_cnt", 5);
+    EXPECT_EQ(cell(g, 4, 0), QString()) << "a row stored away comes back empty";
 
     g->item(0, 1)->setText(QStringLiteral("10"));
     g->item(1, 1)->setText(QStringLiteral("20"));
@@ -553,14 +573,63 @@ TEST_F(calcs_editor_test, the_time_program_grows_to_21_points_and_back_to_one)
     show(AO06_03);
     QTableWidget* g = grid("task_grid");
     set_count("task_points_cnt", 21);
-    ASSERT_EQ(g->rowCount(), 21);
+    ASSERT_EQ(shown_rows(g), 21);
     EXPECT_EQ(duration(g, 0), QTime(0, 10, 0));
     EXPECT_EQ(duration(g, 20), QTime(0, 0, 0));
     EXPECT_EQ(cell(g, 20, 1), QStringLiteral("0"));
     EXPECT_EQ(g->verticalHeaderItem(20)->text(), QStringLiteral("21"));
     set_count("task_points_cnt", 1);
-    ASSERT_EQ(g->rowCount(), 1);
+    ASSERT_EQ(shown_rows(g), 1);
     EXPECT_EQ(cell(g, 0, 1), QStringLiteral("100"));
+    ASSERT_TRUE(page.apply(AO06_03));
+    EXPECT_EQ(chan(AO06_03).task().size(), 1u);
+    EXPECT_EQ(g->rowCount(), 1) << "the rows past the count stored are gone";
+}
+
+// "Активных точек" of AO06.03 (three points, the second 250,5) typed over with 12: the count passes
+// through 1 as it is typed, and takes effect only when its editing ends; a count stepped down keeps the
+// rows past it until the page stores, and a store while the count is being typed stores the count's
+// value, never its text read as a number.
+TEST_F(calcs_editor_test, typing_a_point_count_loses_no_point)
+{
+    show(AO06_03);
+    QTableWidget* g = grid("task_grid");
+    auto* count = w<QSpinBox>("task_points_cnt");
+    type_over(count, QStringLiteral("1"));
+    EXPECT_EQ(shown_rows(g), 3) << "the count waits for its editing's end";
+    type(count, QStringLiteral("2"));
+    EXPECT_EQ(cell(g, 1, 1), QStringLiteral("250,5"));
+    QTest::keyClick(count, Qt::Key_Return);
+    ASSERT_EQ(shown_rows(g), 12);
+    EXPECT_EQ(cell(g, 1, 1), QStringLiteral("250,5"));
+    EXPECT_EQ(duration(g, 1), QTime(1, 0, 0));
+    EXPECT_EQ(cell(g, 11, 1), QStringLiteral("0"));
+
+    // Down to 1 and back to 3 by the arrows: the points come back as they were.
+    set_count("task_points_cnt", 1);
+    ASSERT_EQ(shown_rows(g), 1);
+    QTest::keyClick(count, Qt::Key_Up);
+    QTest::keyClick(count, Qt::Key_Up);
+    ASSERT_EQ(shown_rows(g), 3);
+    EXPECT_EQ(cell(g, 1, 1), QStringLiteral("250,5"));
+    EXPECT_EQ(duration(g, 1), QTime(1, 0, 0));
+    ASSERT_FALSE(page.is_modified()) << "three points as the channel holds them";
+
+    // The count emptied and the page stored while it has the focus: the count's value, three points.
+    type_over(count, QString());
+    ASSERT_EQ(count->text(), QString());
+    EXPECT_EQ(shown_rows(g), 3);
+    EXPECT_FALSE(page.is_modified());
+    ASSERT_TRUE(page.apply(AO06_03));
+    EXPECT_EQ(chan(AO06_03).task().size(), 3u);
+    EXPECT_FLOAT_EQ(chan(AO06_03).task()[1].value.value(), 250.5f);
+    // The device editor settles the field with the focus before it stores: the count shows its value.
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    count->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), count);
+    Focuser::settle_focused(&page);
+    EXPECT_EQ(count->text(), QStringLiteral("3"));
 }
 
 TEST_F(calcs_editor_test, the_cell_editors_limit_names_and_numbers)
@@ -576,67 +645,57 @@ TEST_F(calcs_editor_test, the_cell_editors_limit_names_and_numbers)
     std::unique_ptr<QWidget> value(delegate.createEditor(&table, {}, table.model()->index(0, 1)));
     auto* value_edit = qobject_cast<QLineEdit*>(value.get());
     ASSERT_NE(value_edit, nullptr);
+    // A letter is refused where it is typed, and the note says so.
+    decimal_point_keys const keys(&table);
     type(value_edit, QStringLiteral("12x3,5"));
     EXPECT_EQ(value_edit->text(), QStringLiteral("123,5"));
+    QString note;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->objectName() == QLatin1String("number_range_note") && shown->isVisible())
+            note = static_cast<QLabel*>(shown)->text();
+    EXPECT_EQ(note, QStringLiteral("Значение должно быть в диапазоне от -9999999 до 9999999: «12x» не принято, "
+                                   "восстановлено прежнее значение"));
 
     EXPECT_EQ(delegate.createEditor(&table, {}, table.model()->index(0, 2)), nullptr);
 }
 
-TEST_F(calcs_editor_test, a_value_cell_reads_as_the_grid_writes_numbers)
+// A value cell is read as every number field is: its whole text with either point, or nothing. A text
+// that is no number (a prefix of one, letters, empty, past a float) keeps the channel's own value for the
+// point, and no library's English message reaches the user: not in a store, a resize or a source switch.
+TEST_F(calcs_editor_test, a_value_cell_is_its_whole_number_or_keeps_the_channel_s_value)
 {
     struct read_case
     {
         QString text;
         float value;
     };
-    for (read_case const& c : {read_case{QStringLiteral("2,5"), 2.5f}, read_case{QStringLiteral("  -7,25abc"), -7.25f},
-                               read_case{QStringLiteral("3.5"), 3.5f}, read_case{QStringLiteral("1e3"), 1000.0f},
-                               read_case{QStringLiteral("4e"), 4.0f}})
-        EXPECT_FLOAT_EQ(read_cell_value(c.text), c.value) << c.text.toStdString();
-
-    struct fail_case
-    {
-        QString text;
-        std::string message;
-    };
-    for (fail_case const& c : {fail_case{QString(), "invalid stof argument"},
-                               fail_case{QStringLiteral("abc"), "invalid stof argument"},
-                               fail_case{QStringLiteral(",e5"), "invalid stof argument"},
-                               fail_case{QStringLiteral("1e39"), "stof argument out of range"}}) {
-        try {
-            read_cell_value(c.text);
-            ADD_FAILURE() << c.text.toStdString() << " read";
-        } catch (exception const& e) {
-            EXPECT_EQ(e.what(), c.message) << c.text.toStdString();
-        }
+    show(AO06_03);
+    QTableWidget* g = grid("task_grid");
+    for (read_case const& c : {read_case{QStringLiteral("2,5"), 2.5f}, read_case{QStringLiteral("3.5"), 3.5f},
+                               read_case{QStringLiteral("-7,25"), -7.25f}, read_case{QStringLiteral("1e3"), 1000.0f},
+                               read_case{QStringLiteral("12abc"), 250.5f}, read_case{QStringLiteral("abc"), 250.5f},
+                               read_case{QStringLiteral("  -7,25"), 250.5f}, read_case{QStringLiteral("4e"), 250.5f},
+                               read_case{QString(), 250.5f}, read_case{QStringLiteral("1e39"), 250.5f}}) {
+        std::string const where = c.text.toStdString();
+        show(AO06_03);
+        g->item(1, 1)->setText(c.text);
+        ASSERT_TRUE(page.apply(AO06_03)) << where;
+        EXPECT_FLOAT_EQ(chan(AO06_03).task()[1].value.value(), c.value) << where;
+        // The channel back as the file has it.
+        calc_task t = chan(AO06_03).task();
+        t[1].value = 250.5f;
+        chan(AO06_03).set_task(t);
     }
-}
 
-TEST_F(calcs_editor_test, a_cell_that_is_no_number_is_shown_and_keeps_the_device)
-{
     show(AO06_02);
     calc_input const before(chan(AO06_02));
     grid("const_grid")->item(1, 1)->setText(QStringLiteral("abc"));
-    EXPECT_TRUE(page.is_modified());
-
-    EXPECT_FALSE(page.apply(AO06_02));
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("invalid stof argument"));
-    EXPECT_TRUE(chan(AO06_02) == before);
-
-    // Resizing the list and switching the source report it too and leave the page as it was.
+    EXPECT_FALSE(page.is_modified()) << "the point keeps its value";
     set_count("const_points_cnt", 4);
-    EXPECT_EQ(boxes.boxes.size(), 2u);
     choose_source(calc_type_definition::fml);
-    EXPECT_EQ(boxes.boxes.size(), 3u);
-    EXPECT_EQ(page_shown(), w("page_input"));
-    EXPECT_EQ(combo("type")->currentData().toInt(), calc_type_definition::hand);
-
-    show(AO06_03);
-    grid("task_grid")->item(0, 1)->setText(QStringLiteral("1e40"));
-    EXPECT_FALSE(page.apply(AO06_03));
-    EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("stof argument out of range"));
+    EXPECT_EQ(combo("type")->currentData().toInt(), calc_type_definition::fml);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text.toStdString();
+    EXPECT_FLOAT_EQ(chan(AO06_02).c_const()[1].value.value(), before.c_const()[1].value.value());
 }
 
 TEST_F(calcs_editor_test, a_list_choice_asks_to_reset_the_scheme_elements_that_show_the_channel_as_a_number)
