@@ -1,9 +1,5 @@
 #include "kavro5/startup_read.hpp"
 
-#include "kavro5/heap_warmup.hpp"
-
-#include "uishared/editor.hpp"
-
 #include "common/regular_file.hpp"
 #include "common/storage.hpp"
 #include "common/xml.hpp"
@@ -12,9 +8,7 @@
 #include <QFile>
 #include <QThread>
 
-#include <atomic>
 #include <clocale>
-#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -24,19 +18,13 @@ struct startup_read::state
     QByteArray path; // as the command line gave it
     std::thread worker;
     std::unique_ptr<s11n::storage> tree; // set by the worker when the read succeeded
-    std::atomic<bool> read_over{false};
     bool taken = false;
-    std::unique_ptr<heap_warmup> warmup;
     std::thread disposer;
 };
 
 namespace {
 
 startup_read* current = nullptr;
-
-// The most of the heap touched ahead while the window waits for the reader: about what the largest
-// configuration, its window and its pages built ahead take of it.
-constexpr std::size_t WARMUP_MOST = 32 * 1024 * 1024;
 
 // The file's tree, or null when it cannot be opened, is no regular file (a pipe would be drained for
 // the window's own read, or wait for a writer at its open) or fails to read: the window then reads it
@@ -70,10 +58,7 @@ startup_read::startup_read(int argc, char** argv)
     state_->path = QByteArray(argv[1]);
     state* const s = state_.get();
     try {
-        s->worker = std::thread([s] {
-            s->tree = read_tree(s->path);
-            s->read_over = true;
-        });
+        s->worker = std::thread([s] { s->tree = read_tree(s->path); });
     } catch (std::system_error const&) {
         // No thread to be had: the window reads the file itself.
         state_.reset();
@@ -100,18 +85,8 @@ std::unique_ptr<s11n::storage> startup_read::take(QString const& path)
         return nullptr;
     state& s = *current->state_;
     s.taken = true;
-    if (s.worker.joinable()) {
-        // The time until the reader is done is the window's to spend, on the memory its pages will
-        // take; only where they are built ahead, whose end gives back what is still free of it.
-        if (building_ahead_on()) {
-            try {
-                s.warmup = std::make_unique<heap_warmup>(WARMUP_MOST, [&s] { return s.read_over.load(); });
-            } catch (std::bad_alloc const&) {
-                // No memory to spare: none to touch ahead either.
-            }
-        }
+    if (s.worker.joinable())
         s.worker.join();
-    }
     // The window's path is the command line's text decoded; encoded again it must give the same bytes.
     if (QFile::encodeName(path) != s.path)
         return nullptr;

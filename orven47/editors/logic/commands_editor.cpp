@@ -127,8 +127,7 @@ void fill_screen_numbers_combo(QComboBox* combo, orven47 const& dev, int screen_
         regulator_list const& regs = dev.regs();
         for (unsigned i = 0; i < regs.size(); ++i) {
             // The outer loop of a cascade has no screen of its own.
-            bool const outer = i % 2 == 1 && regs[i - 1].schema() == schema_type_definition::cascad;
-            if (regs[i].is_enabled() && !outer)
+            if (regs[i].is_enabled() && !regs.is_cascade_partner(i))
                 add_combo_item(combo, regs[i].name(), static_cast<int>(i), true, false);
         }
         break;

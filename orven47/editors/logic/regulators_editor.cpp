@@ -902,7 +902,7 @@ bool regulators_editor::can_paste(unit const* u)
         return false;
     // An odd regulator has no regulator of its pair after it to serve as the external loop.
     int const id = form_whole() ? current_id() : -1;
-    return !(is_valid(id) && dev.regs()[static_cast<unsigned>(id)].num() % 2 == 1 && reg->schema() == sch::cascad);
+    return !(is_valid(id) && !dev.regs()[static_cast<unsigned>(id)].can_casc() && reg->schema() == sch::cascad);
 }
 
 void regulators_editor::paste(unit const* u)
@@ -933,7 +933,7 @@ void regulators_editor::fill_list()
         for (unsigned i = 0; i < regs.size(); ++i) {
             add_list_item(list_, regs[i].name(), static_cast<int>(i), regs[i].is_enabled());
             // The external loop of a cascade is edited on the cascade's form.
-            if (i > 0 && regs[i].num() % 2 == 1 && regs[i - 1].schema() == sch::cascad) {
+            if (regs.is_cascade_partner(i)) {
                 QListWidgetItem* item = list_->item(list_->count() - 1);
                 item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
             }
@@ -1016,7 +1016,7 @@ int regulators_editor::find(validator::record const& record)
     unsigned const n = reg->num();
     regulator_list const& regs = dev.regs();
     // The external loop of an active cascade is edited on the cascade's form.
-    if (n % 2 == 1 && n < regs.size() && regs[n - 1].is_enabled() && regs[n - 1].schema() == sch::cascad)
+    if (regs.is_ext_loop(n))
         return static_cast<int>(n - 1);
     return static_cast<int>(n);
 }

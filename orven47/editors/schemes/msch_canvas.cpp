@@ -230,7 +230,7 @@ bool msch_canvas::history_shows_scheme() const
     int const at = history ? history->current() : -1;
     if (!scheme || at < 0)
         return false;
-    if (!(history->settings()[std::size_t(at)] == scheme->settings(&history->settings()[std::size_t(at)])))
+    if (!(history->settings()[std::size_t(at)] == scheme->settings()))
         return false;
     msch_history::elements const& shown = history->snapshots()[std::size_t(at)];
     if (shown.size() != scheme->element_count())
@@ -254,7 +254,7 @@ void msch_canvas::take_snapshot(bool tell, bool open)
         indices.push_back(scheme->element_index(e));
     int const last = history->current();
     msch_settings const* was = last >= 0 ? &history->settings()[std::size_t(last)] : nullptr;
-    msch_settings settings = scheme->settings(was);
+    msch_settings const& settings = scheme->settings();
     // Every change of the scheme ends in a snapshot; one that differs from the last tells of it.
     bool const changed =
         tell && last >= 0 && (history->snapshots()[std::size_t(last)] != elems || !(*was == settings));

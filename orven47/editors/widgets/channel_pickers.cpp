@@ -89,7 +89,7 @@ void fit_to_length(QComboBox* combo, int length)
 void fit_to_width(QComboBox* combo, double width)
 {
     int const x = std::max(1, combo->fontMetrics().horizontalAdvance(QLatin1Char('X')));
-    double const beside_icon = width - combo->iconSize().width() - 4;
+    double const beside_icon = width - combo->iconSize().width();
     fit_to_length(combo, std::max(1, static_cast<int>(std::ceil(beside_icon / x))));
 }
 

@@ -1,11 +1,9 @@
 #include "orven47/editors/widgets/sized_combo.hpp"
 
-#include <QEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
 #include <algorithm>
-#include <cmath>
 
 sized_combo::sized_combo(QWidget* parent)
     : QComboBox(parent)
@@ -20,57 +18,26 @@ void sized_combo::set_length(int length)
     if (length == chars)
         return;
     chars = length;
-    // Told as the box's minimum contents length too, which under its own policy makes nothing.
+    // Told as the box's minimum contents length too: QComboBox's minimum size takes it into account.
     setMinimumContentsLength(length);
     updateGeometry();
 }
 
-QSize sized_combo::length_hint() const
-{
-    // As QComboBox computes its hints under AdjustToMinimumContentsLengthWithIcon: the characters and an
-    // icon's place (whether an entry has an icon or not), the placeholder's text at least, the font's
-    // height or an icon's, then the frame and the arrow the style adds.
-    QSize const icon = iconSize();
-    QFontMetrics const metrics = fontMetrics();
-    int width = chars * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4;
-    if (!placeholderText().isEmpty())
-        width = std::max(width, metrics.boundingRect(placeholderText()).width());
-    int height = std::max(static_cast<int>(std::ceil(QFontMetricsF(metrics).height())), 14) + 2;
-    height = std::max(height, icon.height() + 2);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, height), this);
-}
-
 QSize sized_combo::sizeHint() const
 {
-    return chars > 0 ? length_hint() : QComboBox::sizeHint();
-}
-
-QSize sized_combo::minimumSizeHint() const
-{
-    if (chars > 0 && !minimum_kept)
-        return length_hint();
-    minimum_kept = true;
-    return QComboBox::minimumSizeHint();
-}
-
-void sized_combo::changeEvent(QEvent* event)
-{
-    QComboBox::changeEvent(event);
-    if (event->type() == QEvent::StyleChange)
-        minimum_kept = false;
-}
-
-void sized_combo::showEvent(QShowEvent* event)
-{
-    // QComboBox measures every entry again at a box's first showing under its default policy, and lays
-    // the page out anew for it; a box sized by its length has nothing to measure.
-    if (chars > 0) {
-        QWidget::showEvent(event);
-        return;
-    }
-    QComboBox::showEvent(event);
+    if (chars <= 0)
+        return QComboBox::sizeHint();
+    // The height is QComboBox's own, so that the box stands level with the plain boxes beside it; with
+    // a minimum contents length set, QComboBox finds its minimum without measuring the entries.
+    int const height = QComboBox::minimumSizeHint().height();
+    QFontMetrics const metrics = fontMetrics();
+    int width = chars * metrics.horizontalAdvance(QLatin1Char('X')) + iconSize().width();
+    if (!placeholderText().isEmpty())
+        width = std::max(width, metrics.horizontalAdvance(placeholderText()));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    QSize const framed = style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, metrics.height()), this);
+    return QSize(framed.width(), height);
 }
 
 void size_by_length(QComboBox* combo, int length)

@@ -7,9 +7,10 @@
 // QComboBox sizes a box by a minimum contents length only under one of its size adjust policies, and
 // setting that policy (or the length under it) makes the box's popup at once: a frame, a list view with
 // its viewport and scroll bars, and two scroll arrows, some ten widgets a box, each styled with its page
-// by the application's style sheet, for lists most of which are never opened. This box keeps its policy
-// and answers for its own size as Qt's length beside an icon's place
-// (QComboBox::AdjustToMinimumContentsLengthWithIcon) sizes a box; its list is made when it first opens.
+// by the application's style sheet, for lists most of which are never opened. This box keeps QComboBox's
+// default policy and answers for the width it asks for: `length` of its font's "X" beside an icon's
+// place, in the frame and arrow its style draws around them. Its height, and the least a layout may
+// narrow it to, are QComboBox's own. Its list is made when it first opens.
 //
 // It declares no class of its own to Qt's meta-object system: to the style sheet, the form builder and
 // the accessibility tools it is the QComboBox it stands for.
@@ -25,21 +26,12 @@ public:
     int length() const { return chars; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    QSize length_hint() const;
-
     int chars = 0;
-    // QComboBox keeps a box's minimum size hint from its first asking until its style changes: one
-    // asked before the box had its length stays the hint of the box without it, as Qt's policy keeps it.
-    mutable bool minimum_kept = false;
 };
 
-// The box as wide as `length` of its font's "X" beside an icon's place, as its size adjust policy
-// QComboBox::AdjustToMinimumContentsLengthWithIcon makes it; a sized_combo without making its list.
+// The box as wide as `length` of its font's "X" beside an icon's place: a sized_combo without making its
+// list, any other box under QComboBox's policy of a length beside an icon
+// (QComboBox::AdjustToMinimumContentsLengthWithIcon).
 void size_by_length(QComboBox* combo, int length);

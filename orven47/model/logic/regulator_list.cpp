@@ -58,12 +58,14 @@ void regulator_list::number()
         m_regs[i].set_num(i);
 }
 
+bool regulator_list::is_cascade_partner(unsigned i) const
+{
+    return i < MAX_REGULATORS && i % 2 == 1 && m_regs[i - 1].schema() == schema_type_definition::cascad;
+}
+
 bool regulator_list::is_ext_loop(unsigned i) const
 {
-    if (i % 2 == 0 || i >= MAX_REGULATORS)
-        return false;
-    regulator const& inner = m_regs[i - 1];
-    return inner.is_enabled() && inner.schema() == schema_type_definition::cascad;
+    return is_cascade_partner(i) && m_regs[i - 1].is_enabled();
 }
 
 std::wstring regulator_list::name() const

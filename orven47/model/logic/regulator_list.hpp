@@ -30,8 +30,12 @@ public:
     regulator& operator[](unsigned i) { return m_regs[i]; }
     regulator const& operator[](unsigned i) const { return m_regs[i]; }
 
-    // Regulator i is the external loop of a cascade: i is odd and regulator i - 1 is enabled with
-    // the cascade scheme.
+    // Regulator i is the partner of a cascade, the external loop the regulator before it takes with the
+    // cascade scheme, whether that regulator is enabled or not: only regulators 0, 2, 4 and 6 can be
+    // cascades, each with the next one. The partner is edited on its cascade's form and has no screen
+    // of its own.
+    bool is_cascade_partner(unsigned i) const;
+    // Regulator i is the external loop of a working cascade: the partner of an enabled one.
     bool is_ext_loop(unsigned i) const;
 
     // "Регуляторы".

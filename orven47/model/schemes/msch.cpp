@@ -16,34 +16,18 @@
 
 msch_color msch::default_color()
 {
-    return msch_color(255, 255, 255);
+    return msch_settings().color;
 }
 
 msch::msch()
-    : m_color(default_color())
 {
     number_slots();
 }
 
 msch::msch(msch const& other)
     : unit(other)
-    , m_caption(other.m_caption)
-    , m_color(other.m_color)
-    , m_bg_image(other.m_bg_image)
-    , m_bg_image_name(other.m_bg_image_name)
-    , m_show_borders(other.m_show_borders)
+    , m_settings(other.m_settings)
     , m_history(other.m_history)
-    , m_off_x(other.m_off_x)
-    , m_off_y(other.m_off_y)
-    , m_is_grid(other.m_is_grid)
-    , m_is_magnete(other.m_is_magnete)
-    , m_step_x(other.m_step_x)
-    , m_step_y(other.m_step_y)
-    , m_grid_color(other.m_grid_color)
-    , m_grid_style(other.m_grid_style)
-    , m_locked(other.m_locked)
-    , m_face_size_x(other.m_face_size_x)
-    , m_face_size_y(other.m_face_size_y)
     , m_elements(other.m_elements)
     , m_element_count(other.m_element_count)
 {
@@ -110,69 +94,13 @@ void msch::swap(msch& other)
     for (std::size_t i = 0; i < reached; ++i)
         swap(m_elements[i], other.m_elements[i]);
     swap(m_element_count, other.m_element_count);
-    swap(m_caption, other.m_caption);
-    swap(m_color, other.m_color);
-    swap(m_bg_image, other.m_bg_image);
-    swap(m_bg_image_name, other.m_bg_image_name);
-    swap(m_show_borders, other.m_show_borders);
+    swap(m_settings, other.m_settings);
     swap(m_history, other.m_history);
-    swap(m_off_x, other.m_off_x);
-    swap(m_off_y, other.m_off_y);
-    swap(m_is_grid, other.m_is_grid);
-    swap(m_is_magnete, other.m_is_magnete);
-    swap(m_step_x, other.m_step_x);
-    swap(m_step_y, other.m_step_y);
-    swap(m_grid_color, other.m_grid_color);
-    swap(m_grid_style, other.m_grid_style);
-    swap(m_locked, other.m_locked);
-    swap(m_face_size_x, other.m_face_size_x);
-    swap(m_face_size_y, other.m_face_size_y);
 }
 
-msch_settings msch::settings(msch_settings const* like) const
+void msch::set_bg_image(bytes image)
 {
-    msch_settings s;
-    s.caption = m_caption;
-    s.color = m_color;
-    if (like && like->background() == m_bg_image)
-        s.bg_image = like->bg_image;
-    else if (!m_bg_image.empty())
-        s.bg_image = std::make_shared<bytes const>(m_bg_image);
-    s.bg_image_name = m_bg_image_name;
-    s.show_borders = m_show_borders;
-    s.off_x = m_off_x;
-    s.off_y = m_off_y;
-    s.is_grid = m_is_grid;
-    s.is_magnete = m_is_magnete;
-    s.step_x = m_step_x;
-    s.step_y = m_step_y;
-    s.grid_color = m_grid_color;
-    s.grid_style = m_grid_style;
-    s.locked = m_locked;
-    s.face_size_x = m_face_size_x;
-    s.face_size_y = m_face_size_y;
-    return s;
-}
-
-void msch::set_settings(msch_settings const& s)
-{
-    m_caption = s.caption;
-    m_color = s.color;
-    if (m_bg_image != s.background())
-        m_bg_image = s.background();
-    m_bg_image_name = s.bg_image_name;
-    m_show_borders = s.show_borders;
-    m_off_x = s.off_x;
-    m_off_y = s.off_y;
-    m_is_grid = s.is_grid;
-    m_is_magnete = s.is_magnete;
-    m_step_x = s.step_x;
-    m_step_y = s.step_y;
-    m_grid_color = s.grid_color;
-    m_grid_style = s.grid_style;
-    m_locked = s.locked;
-    m_face_size_x = s.face_size_x;
-    m_face_size_y = s.face_size_y;
+    m_settings.bg_image = image.empty() ? nullptr : std::make_shared<bytes const>(std::move(image));
 }
 
 std::wstring msch::short_name() const
@@ -182,9 +110,9 @@ std::wstring msch::short_name() const
 
 std::wstring msch::full_name() const
 {
-    if (m_caption.empty())
+    if (caption().empty())
         return short_name();
-    return short_name() + L" - " + m_caption;
+    return short_name() + L" - " + caption();
 }
 
 bool msch::is_face() const
@@ -249,17 +177,17 @@ void msch::set_element_count(std::size_t count)
 bool msch::verify_eq(validator* v, msch const& other) const
 {
     add_prefixed_error const ctx(v, *this, std::wstring());
-    bool equal = ctx.check(m_color == other.m_color, MSCH_LABEL("color"));
+    bool equal = ctx.check(color() == other.color(), MSCH_LABEL("color"));
     // A window has no background of its own.
     if (!is_face() && !other.is_face())
-        equal = ctx.check(m_bg_image == other.m_bg_image, MSCH_LABEL("bg_image")) && equal;
+        equal = ctx.check(bg_image() == other.bg_image(), MSCH_LABEL("bg_image")) && equal;
     equal = ctx.check(m_element_count == other.m_element_count, MSCH_LABEL("size")) && equal;
     std::size_t const common = std::min(m_element_count, other.m_element_count);
     for (std::size_t i = 0; i < common; ++i)
         equal = m_elements[i].verify_eq(v, other.m_elements[i], *this) && equal;
     if (is_face() && other.is_face()) {
-        equal = ctx.check(m_face_size_x == other.m_face_size_x, MSCH_LABEL("face size x")) && equal;
-        equal = ctx.check(m_face_size_y == other.m_face_size_y, MSCH_LABEL("face size y")) && equal;
+        equal = ctx.check(face_size_x() == other.face_size_x(), MSCH_LABEL("face size x")) && equal;
+        equal = ctx.check(face_size_y() == other.face_size_y(), MSCH_LABEL("face size y")) && equal;
     }
     return equal;
 }
@@ -280,34 +208,36 @@ void msch::do_verify(protocol&) const
 
 void msch::do_save(s11n::storage& node) const
 {
-    node.put(L"caption", m_caption, true);
-    node.put(L"color", m_color);
-    node.put(L"bg_image", m_bg_image, false);
-    node.put(L"bg_image_name", m_bg_image_name, false);
+    msch_settings const& s = m_settings;
+    node.put(L"caption", s.caption, true);
+    node.put(L"color", s.color);
+    node.put(L"bg_image", s.background(), false);
+    node.put(L"bg_image_name", s.bg_image_name, false);
     for (std::size_t i = 0; i < m_element_count; ++i)
         m_elements[i].save(node.put_child(L"element"));
-    node.put(L"off_x", m_off_x);
-    node.put(L"off_y", m_off_y);
-    node.put(L"is_grid", m_is_grid);
-    node.put(L"is_magnete", m_is_magnete);
-    node.put(L"step_x", m_step_x);
-    node.put(L"step_y", m_step_y);
-    node.put(L"grid_color", m_grid_color);
-    node.put(L"grid_style", m_grid_style);
-    node.put(L"show_borders", m_show_borders);
-    node.put(L"locked", m_locked);
-    node.put(L"face_size_x", m_face_size_x);
-    node.put(L"face_size_y", m_face_size_y);
+    node.put(L"off_x", s.off_x);
+    node.put(L"off_y", s.off_y);
+    node.put(L"is_grid", s.is_grid);
+    node.put(L"is_magnete", s.is_magnete);
+    node.put(L"step_x", s.step_x);
+    node.put(L"step_y", s.step_y);
+    node.put(L"grid_color", s.grid_color);
+    node.put(L"grid_style", s.grid_style);
+    node.put(L"show_borders", s.show_borders);
+    node.put(L"locked", s.locked);
+    node.put(L"face_size_x", s.face_size_x);
+    node.put(L"face_size_y", s.face_size_y);
 }
 
 void msch::refuse_oversized(parsed const& c) const
 {
     // Named as the file will name it once loaded: the slot's place and the caption read.
-    std::wstring const where = c.caption.empty() ? short_name() : short_name() + L" - " + c.caption;
+    msch_settings const& s = c.settings;
+    std::wstring const where = s.caption.empty() ? short_name() : short_name() + L" - " + s.caption;
     // The background by the name of the file it was made of, as a library picture is named.
-    std::wstring const background = c.bg_image_name.empty() ? std::wstring(L"подложка")
-                                                            : L"подложка \"" + c.bg_image_name + L"\"";
-    std::wstring text = msch_picture::oversize(c.bg_image, msch_picture::background_bound(), where + L": " + background);
+    std::wstring const background = s.bg_image_name.empty() ? std::wstring(L"подложка")
+                                                            : L"подложка \"" + s.bg_image_name + L"\"";
+    std::wstring text = msch_picture::oversize(s.background(), msch_picture::background_bound(), where + L": " + background);
     // The elements read are copies, not numbered yet: each is named by the slot it will take. The name
     // is made only for an element refused: nearly all of them hold no picture at all.
     for (std::size_t i = 0; text.empty() && i < c.elements.size(); ++i)
@@ -320,12 +250,16 @@ void msch::refuse_oversized(parsed const& c) const
 
 msch::parsed msch::parse(s11n::storage const& node) const
 {
-    parsed c{m_caption, m_color, {}, {}, {}, m_off_x, m_off_y, m_is_grid, m_is_magnete, m_step_x, m_step_y,
-             m_grid_color, m_grid_style, m_show_borders, m_locked, m_face_size_x, m_face_size_y};
-    node.get(L"caption", c.caption, false);
-    node.get(L"color", c.color, false);
-    node.get(L"bg_image", c.bg_image, false);
-    node.get(L"bg_image_name", c.bg_image_name, false);
+    parsed c{m_settings, {}};
+    msch_settings& s = c.settings;
+    node.get(L"caption", s.caption, false);
+    node.get(L"color", s.color, false);
+    // The background and its file name are the node's or none.
+    bytes background;
+    node.get(L"bg_image", background, false);
+    s.bg_image = background.empty() ? nullptr : std::make_shared<bytes const>(std::move(background));
+    s.bg_image_name.clear();
+    node.get(L"bg_image_name", s.bg_image_name, false);
     std::size_t count = 0;
     for (s11n::storage const& child : node)
         if (child.name() == L"element" && count < MAX_ELEMENTS)
@@ -341,18 +275,18 @@ msch::parsed msch::parse(s11n::storage const& node) const
     }
     refuse_oversized(c);
     // The editor's offsets and grid steps stay within a face; the face size is 16 bits in the record.
-    get_within(node, L"off_x", c.off_x, false, INT16_MIN, INT16_MAX);
-    get_within(node, L"off_y", c.off_y, false, INT16_MIN, INT16_MAX);
-    node.get(L"is_grid", c.is_grid, false);
-    node.get(L"is_magnete", c.is_magnete, false);
-    get_within(node, L"step_x", c.step_x, false, 0, INT16_MAX);
-    get_within(node, L"step_y", c.step_y, false, 0, INT16_MAX);
-    node.get(L"grid_color", c.grid_color, false);
-    node.get(L"grid_style", c.grid_style, false);
-    node.get(L"show_borders", c.show_borders, false);
-    node.get(L"locked", c.locked, false);
-    get_within(node, L"face_size_x", c.face_size_x, false, 0, UINT16_MAX);
-    get_within(node, L"face_size_y", c.face_size_y, false, 0, UINT16_MAX);
+    get_within(node, L"off_x", s.off_x, false, INT16_MIN, INT16_MAX);
+    get_within(node, L"off_y", s.off_y, false, INT16_MIN, INT16_MAX);
+    node.get(L"is_grid", s.is_grid, false);
+    node.get(L"is_magnete", s.is_magnete, false);
+    get_within(node, L"step_x", s.step_x, false, 0, INT16_MAX);
+    get_within(node, L"step_y", s.step_y, false, 0, INT16_MAX);
+    node.get(L"grid_color", s.grid_color, false);
+    node.get(L"grid_style", s.grid_style, false);
+    node.get(L"show_borders", s.show_borders, false);
+    node.get(L"locked", s.locked, false);
+    get_within(node, L"face_size_x", s.face_size_x, false, 0, UINT16_MAX);
+    get_within(node, L"face_size_y", s.face_size_y, false, 0, UINT16_MAX);
     return c;
 }
 
@@ -362,22 +296,7 @@ void msch::adopt(parsed&& c) noexcept
     for (std::size_t i = 0; i < c.elements.size(); ++i)
         m_elements[i] = std::move(c.elements[i]);
     m_element_count = c.elements.size();
-    m_caption.swap(c.caption);
-    m_color = c.color;
-    m_bg_image.swap(c.bg_image);
-    m_bg_image_name.swap(c.bg_image_name);
-    m_off_x = c.off_x;
-    m_off_y = c.off_y;
-    m_is_grid = c.is_grid;
-    m_is_magnete = c.is_magnete;
-    m_step_x = c.step_x;
-    m_step_y = c.step_y;
-    m_grid_color = c.grid_color;
-    m_grid_style = c.grid_style;
-    m_show_borders = c.show_borders;
-    m_locked = c.locked;
-    m_face_size_x = c.face_size_x;
-    m_face_size_y = c.face_size_y;
+    m_settings = std::move(c.settings);
 }
 
 void msch::do_load(s11n::storage const& node)

@@ -93,54 +93,54 @@ public:
     bool verify_eq(validator* v, msch const& other) const;
     friend bool operator==(msch const& a, msch const& b) { return a.verify_eq(nullptr, b); }
 
-    std::wstring const& caption() const { return m_caption; }
-    void set_caption(std::wstring const& text) { m_caption = text; }
-    msch_color color() const { return m_color; }
-    void set_color(msch_color c) { m_color = c; }
+    std::wstring const& caption() const { return m_settings.caption; }
+    void set_caption(std::wstring const& text) { m_settings.caption = text; }
+    msch_color color() const { return m_settings.color; }
+    void set_color(msch_color c) { m_settings.color = c; }
     // The background picture (PNG bytes) and the file it came from.
-    bytes const& bg_image() const { return m_bg_image; }
-    void set_bg_image(bytes image) { m_bg_image = std::move(image); }
-    std::wstring const& bg_image_name() const { return m_bg_image_name; }
-    void set_bg_image_name(std::wstring const& name) { m_bg_image_name = name; }
-    bool show_borders() const { return m_show_borders; }
-    void set_show_borders(bool on) { m_show_borders = on; }
+    bytes const& bg_image() const { return m_settings.background(); }
+    void set_bg_image(bytes image);
+    std::wstring const& bg_image_name() const { return m_settings.bg_image_name; }
+    void set_bg_image_name(std::wstring const& name) { m_settings.bg_image_name = name; }
+    bool show_borders() const { return m_settings.show_borders; }
+    void set_show_borders(bool on) { m_settings.show_borders = on; }
     // The scheme editor's undo history; it travels with the scheme, nowhere else.
     msch_history const& history() const { return m_history; }
     msch_history& history() { return m_history; }
     // How far the editor shifts a duplicated element, pixels.
-    int off_x() const { return m_off_x; }
-    void set_off_x(int x) { m_off_x = x; }
-    int off_y() const { return m_off_y; }
-    void set_off_y(int y) { m_off_y = y; }
-    bool is_grid() const { return m_is_grid; }
-    void set_grid(bool on) { m_is_grid = on; }
+    int off_x() const { return m_settings.off_x; }
+    void set_off_x(int x) { m_settings.off_x = x; }
+    int off_y() const { return m_settings.off_y; }
+    void set_off_y(int y) { m_settings.off_y = y; }
+    bool is_grid() const { return m_settings.is_grid; }
+    void set_grid(bool on) { m_settings.is_grid = on; }
     // Elements snap to the grid while it is shown.
-    bool is_magnete() const { return m_is_magnete; }
-    void set_magnete(bool on) { m_is_magnete = on; }
+    bool is_magnete() const { return m_settings.is_magnete; }
+    void set_magnete(bool on) { m_settings.is_magnete = on; }
     unsigned grid_width() const { return GRID_WIDTH; }
     // The grid step, pixels.
-    unsigned step_x() const { return m_step_x; }
-    void set_step_x(unsigned x) { m_step_x = x; }
-    unsigned step_y() const { return m_step_y; }
-    void set_step_y(unsigned y) { m_step_y = y; }
-    grid_color_type grid_color() const { return m_grid_color; }
-    void set_grid_color(grid_color_type c) { m_grid_color = c; }
-    grid_style_type grid_style() const { return m_grid_style; }
-    void set_grid_style(grid_style_type s) { m_grid_style = s; }
+    unsigned step_x() const { return m_settings.step_x; }
+    void set_step_x(unsigned x) { m_settings.step_x = x; }
+    unsigned step_y() const { return m_settings.step_y; }
+    void set_step_y(unsigned y) { m_settings.step_y = y; }
+    grid_color_type grid_color() const { return m_settings.grid_color; }
+    void set_grid_color(grid_color_type c) { m_settings.grid_color = c; }
+    grid_style_type grid_style() const { return m_settings.grid_style; }
+    void set_grid_style(grid_style_type s) { m_settings.grid_style = s; }
     // Elements cannot be moved or resized with the mouse.
-    bool locked() const { return m_locked; }
-    void set_locked(bool on) { m_locked = on; }
+    bool locked() const { return m_settings.locked; }
+    void set_locked(bool on) { m_settings.locked = on; }
     // The size of a window, pixels; a scheme keeps it too.
-    unsigned face_size_x() const { return m_face_size_x; }
-    void set_face_size_x(unsigned x) { m_face_size_x = x; }
-    unsigned face_size_y() const { return m_face_size_y; }
-    void set_face_size_y(unsigned y) { m_face_size_y = y; }
+    unsigned face_size_x() const { return m_settings.face_size_x; }
+    void set_face_size_x(unsigned x) { m_settings.face_size_x = x; }
+    unsigned face_size_y() const { return m_settings.face_size_y; }
+    void set_face_size_y(unsigned y) { m_settings.face_size_y = y; }
 
-    // Everything the scheme holds but its elements (and its undo history), as the editor's undo history
-    // keeps it; the background is shared with like's when like holds the same bytes.
-    msch_settings settings(msch_settings const* like = nullptr) const;
+    // Everything the scheme holds but its elements (and its undo history): what the editor's undo history
+    // keeps of it with every step.
+    msch_settings const& settings() const { return m_settings; }
     // Takes everything but the elements from the settings.
-    void set_settings(msch_settings const& s);
+    void set_settings(msch_settings const& s) { m_settings = s; }
 
     // What a node holds for this scheme, read apart from it: the keys the node lacks keep this
     // scheme's values, and the elements start from the slots they will land in. A list loads all its
@@ -148,23 +148,8 @@ public:
     // without a copy of 800 element slots per scheme.
     struct parsed
     {
-        std::wstring caption;
-        msch_color color;
-        bytes bg_image;
-        std::wstring bg_image_name;
+        msch_settings settings;
         std::vector<msch_element> elements;
-        int off_x;
-        int off_y;
-        bool is_grid;
-        bool is_magnete;
-        unsigned step_x;
-        unsigned step_y;
-        grid_color_type grid_color;
-        grid_style_type grid_style;
-        bool show_borders;
-        bool locked;
-        unsigned face_size_x;
-        unsigned face_size_y;
     };
     // As do_load reads the node; throws what do_load throws, and load_error for a picture larger than
     // the panel shows (msch_picture), which nothing could decode without gigabytes.
@@ -194,23 +179,9 @@ private:
     // Gives slots 0 to n - 1 memory of their own (n at most MAX_ELEMENTS).
     void reach(std::size_t n);
 
-    std::wstring m_caption;
-    msch_color m_color;
-    bytes m_bg_image;
-    std::wstring m_bg_image_name;
-    bool m_show_borders = false;
+    // Every field but the elements, once: the undo history's steps are copies of it.
+    msch_settings m_settings;
     msch_history m_history;
-    int m_off_x = 10;
-    int m_off_y = 10;
-    bool m_is_grid = false;
-    bool m_is_magnete = false;
-    unsigned m_step_x = 25;
-    unsigned m_step_y = 25;
-    grid_color_type m_grid_color;
-    grid_style_type m_grid_style;
-    bool m_locked = false;
-    unsigned m_face_size_x = 512;
-    unsigned m_face_size_y = 359;
     // The slots reached so far, from slot 0; a deque, so that reaching more moves none of them.
     std::deque<msch_element> m_elements;
     std::size_t m_element_count = 0;

@@ -11,16 +11,18 @@
 
 // What a scheme holds besides its elements, as the scheme page edits it: the caption, the colour and the
 // background, and the editor's aids saved with the scheme (borders, offsets, grid, lock, window size).
-// The editor's undo history keeps one with every step, so that an undo takes back an edit of the scheme
-// as it takes back one of its elements. The defaults are a new scheme's.
+// A scheme keeps its own in one of these, and the editor's undo history a copy with every step, so that
+// an undo takes back an edit of the scheme as it takes back one of its elements, whatever field the edit
+// changed. The defaults are a new scheme's.
 struct msch_settings
 {
     using bytes = std::vector<unsigned char>;
 
     std::wstring caption;
     msch_color color{255, 255, 255};
-    // Shared by the steps that hold the same picture: a background may take a megabyte, and a step is
-    // taken for every key typed into a property. Null holds no picture.
+    // Shared by the scheme and the steps that hold the same picture: a background may take a megabyte,
+    // and a step is taken for every key typed into a property. Never changed in place: a new picture is
+    // a new block. Null holds no picture.
     std::shared_ptr<bytes const> bg_image;
     std::wstring bg_image_name;
     bool show_borders = false;

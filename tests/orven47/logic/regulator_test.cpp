@@ -169,6 +169,31 @@ TEST(regulator_list, a_new_list_holds_eight_numbered_disabled_regulators)
     EXPECT_TRUE(copy[3] == edited[3]);
 }
 
+// The partner of a cascade is the regulator after an even one set to the cascade scheme, enabled or not;
+// the external loop of a working cascade is the partner of an enabled one.
+TEST(regulator_list, a_cascade_partners_the_regulator_after_it_and_makes_it_an_external_loop_once_enabled)
+{
+    regulator_list regs;
+    regs[0].set_schema(sch::cascad);
+    regs[0].set_enabled(true);
+    regs[2].set_schema(sch::cascad); // a cascade switched off
+    regs[5].set_schema(sch::cascad); // an odd regulator has no partner
+    regs[5].set_enabled(true);
+    regs[6].set_enabled(true);       // another scheme
+    struct expected
+    {
+        bool partner;
+        bool ext_loop;
+    };
+    expected const cases[] = {{false, false}, {true, true}, {false, false}, {true, false}, {false, false},
+                              {false, false}, {false, false}, {false, false}, {false, false}};
+    for (unsigned i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(regs.is_cascade_partner(i), cases[i].partner);
+        EXPECT_EQ(regs.is_ext_loop(i), cases[i].ext_loop);
+    }
+}
+
 TEST(regulator_record, fields_land_at_their_offsets)
 {
     bytes const b = packed(valve_loop());

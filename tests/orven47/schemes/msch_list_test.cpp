@@ -517,10 +517,7 @@ TEST(msch_history, a_step_holds_the_schemes_settings_and_shares_its_background)
     s.set_caption(L"Котёл");
     s.add_element(kind::bar).left = 7;
     msch_history h;
-    auto const push = [&](bool open = false) {
-        int const at = h.current();
-        h.push({s.element(0)}, {0}, s.settings(at >= 0 ? &h.settings()[std::size_t(at)] : nullptr), open);
-    };
+    auto const push = [&](bool open = false) { h.push({s.element(0)}, {0}, s.settings(), open); };
     push();
     s.set_caption(L"Котёл 2");
     push(true);
@@ -531,6 +528,7 @@ TEST(msch_history, a_step_holds_the_schemes_settings_and_shares_its_background)
     EXPECT_EQ(h.settings()[1].caption, L"Котёл 2");
     EXPECT_TRUE(h.settings()[2].is_grid);
     EXPECT_EQ(h.settings()[0].bg_image, h.settings()[2].bg_image) << "one copy of the picture";
+    EXPECT_EQ(s.settings().bg_image, h.settings()[2].bg_image) << "the scheme's own copy";
     EXPECT_EQ(h.settings()[2].background(), (bytes{1, 2, 3}));
 
     // The same bytes read anew are the same step.

@@ -363,11 +363,15 @@ TEST_F(channel_pickers_test, a_change_of_the_device_reaches_the_picker_in_place)
 TEST_F(channel_pickers_test, the_list_measures_its_rows_in_the_font_asked_for)
 {
     channel_list list(*dev);
-    QFont const plain = combo.font();
+    // Fonts set here a size apart, the bold one larger, so that a width kept from the font before differs
+    // from the width in the font asked for, whichever faces the machine resolves them to.
+    QFont plain = combo.font();
+    plain.setPixelSize(12);
     QFont bold = plain;
     bold.setWeight(QFont::Bold);
+    bold.setPixelSize(15);
     QFont large = plain;
-    large.setPointSizeF(plain.pointSizeF() * 2);
+    large.setPixelSize(24);
     int measured = 0;
     for (QFont const& font : {plain, bold, large, plain, bold}) {
         for (int r = 0; r < list.rowCount(); ++r) {
@@ -381,8 +385,8 @@ TEST_F(channel_pickers_test, the_list_measures_its_rows_in_the_font_asked_for)
     }
     EXPECT_GT(measured, 0);
     // The fonts give different widths, so a width kept from another font would have been seen.
-    EXPECT_LT(text_width(plain, list.text(1)), text_width(large, list.text(1)));
     EXPECT_LT(text_width(plain, list.text(1)), text_width(bold, list.text(1)));
+    EXPECT_LT(text_width(bold, list.text(1)), text_width(large, list.text(1)));
 }
 
 // A row's text is made when first asked for and kept: after renames, a channel switched off, a caption

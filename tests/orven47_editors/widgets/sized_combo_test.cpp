@@ -1,5 +1,6 @@
-// A box sized by a number of characters: the size QComboBox gives a box under its policy of a length
-// beside an icon's place, without the popup that policy makes, and a list that opens whole.
+// A box sized by a number of characters: its text field holds that many of its font's "X" beside an
+// icon's place, it stands level with a plain box, it makes no popup before its list first opens, and
+// its list opens whole.
 
 #include "orven47/editors/widgets/sized_combo.hpp"
 
@@ -8,8 +9,12 @@
 #include <QAbstractItemView>
 #include <QFont>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +26,20 @@ bool has_popup(QComboBox const& combo)
             return true;
     return false;
 }
+
+// A sized box that tells the width of the field its style draws the text in.
+class probed_combo : public sized_combo
+{
+public:
+    using sized_combo::sized_combo;
+
+    int text_field_width() const
+    {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+    }
+};
 
 struct sizing_case
 {
@@ -44,7 +63,25 @@ class sized_combo_sizes : public ::testing::TestWithParam<sizing_case>
 {
 };
 
-TEST_P(sized_combo_sizes, equal_those_of_qt_policy_of_a_length_beside_an_icon)
+// The field holds the length beside the icon's place, a placeholder wider than that whole, and the box
+// is as high as a plain box of the same font and style. Unless QComboBox's own minimum, which it keeps
+// from its first asking, holds it wider, the box is no wider than one "X" more.
+void expect_sized(probed_combo const& sized, QComboBox const& plain, sizing_case const& c)
+{
+    int const x = sized.fontMetrics().horizontalAdvance(QLatin1Char('X'));
+    int const wanted = std::max(c.length * x + sized.iconSize().width(),
+                                sized.fontMetrics().horizontalAdvance(QString::fromUtf8(c.placeholder)));
+    EXPECT_GE(sized.text_field_width(), wanted);
+    if (!c.asked_before) {
+        EXPECT_EQ(sized.size(), sized.sizeHint());
+        EXPECT_LT(sized.text_field_width(), wanted + x);
+    }
+    EXPECT_LE(sized.minimumSizeHint().width(), sized.width());
+    EXPECT_EQ(sized.height(), plain.height());
+    EXPECT_EQ(sized.minimumContentsLength(), c.length);
+}
+
+TEST_P(sized_combo_sizes, hold_the_length_beside_an_icon_level_with_a_plain_box)
 {
     sizing_case const& c = GetParam();
     QWidget window;
@@ -52,36 +89,34 @@ TEST_P(sized_combo_sizes, equal_those_of_qt_policy_of_a_length_beside_an_icon)
     auto* layout = new QVBoxLayout(&window);
     // Made in their window, as a form makes them: a box moved under a style sheet makes its list.
     auto* plain = new QComboBox(&window);
-    auto* sized = new sized_combo(&window);
+    auto* sized = new probed_combo(&window);
     for (QComboBox* combo : {plain, static_cast<QComboBox*>(sized)}) {
-        layout->addWidget(combo);
+        layout->addWidget(combo, 0, Qt::AlignLeft);
         QFont font = combo->font();
         font.setPointSize(c.point_size);
         combo->setFont(font);
         combo->setEditable(c.editable);
         if (c.icon_size)
             combo->setIconSize(QSize(32, 24));
-        combo->setPlaceholderText(QString::fromLatin1(c.placeholder));
+        combo->setPlaceholderText(QString::fromUtf8(c.placeholder));
         // Entries wider and narrower than the length: a box sized by length measures none of them.
         combo->addItems({QStringLiteral("AI01.01 - Температура в котле номер один, верхняя точка"), QStringLiteral("X")});
         if (c.asked_before)
             combo->minimumSizeHint();
     }
-    plain->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    plain->setMinimumContentsLength(c.length);
     size_by_length(sized, c.length);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // As wide as the boxes ask, whatever the screen.
+    window.resize(window.sizeHint());
+    layout->activate();
+    expect_sized(*sized, *plain, c);
 
-    EXPECT_EQ(sized->sizeHint(), plain->sizeHint());
-    EXPECT_EQ(sized->minimumSizeHint(), plain->minimumSizeHint());
-    EXPECT_EQ(sized->size(), plain->size());
-    EXPECT_EQ(sized->minimumContentsLength(), c.length);
-
-    // A style changed: QComboBox asks its minimum size anew.
-    window.setStyleSheet(QStringLiteral("QComboBox { padding-left: 3px; }"));
-    EXPECT_EQ(sized->sizeHint(), plain->sizeHint());
-    EXPECT_EQ(sized->minimumSizeHint(), plain->minimumSizeHint());
+    // A style changed: the box follows as a plain box does.
+    window.setStyleSheet(QStringLiteral("QComboBox { padding-left: 3px; font-size: 15pt; }"));
+    window.resize(window.sizeHint());
+    layout->activate();
+    expect_sized(*sized, *plain, c);
 }
 
 char const* const SHEET = "QComboBox { padding-left: 7px; padding-right: 20px; border: 1px solid #d1d5db; font-size: 11pt; }"
@@ -153,7 +188,6 @@ TEST(sized_combo, its_list_made_when_it_first_opens_shows_every_entry_as_one_mad
     EXPECT_TRUE(has_popup(*plain.combo));
     ASSERT_FALSE(has_popup(*sized.combo));
     int const width = sized.combo->width();
-    ASSERT_EQ(width, plain.combo->width());
 
     plain.combo->showPopup();
     QAbstractItemView* plain_list = plain.combo->view();
