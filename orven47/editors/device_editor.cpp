@@ -52,6 +52,9 @@
 
 #include <algorithm>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -818,6 +821,11 @@ void device_editor::ahead_over()
     // application's pixmap cache, a megabyte and more that only a visit would use: the visit draws its
     // own page's again, the others stay out of memory.
     QPixmapCache::clear();
+#ifdef __GLIBC__
+    // The pages' making freed as much as it keeps, scattered in the heap: the whole pages of it that hold
+    // nothing go back to the system, once, when nothing else is waiting.
+    ::malloc_trim(0);
+#endif
 }
 
 std::optional<std::size_t> device_editor::next_ahead() const

@@ -218,7 +218,7 @@ std::vector<channel_list::row> channel_list::make_rows(section s) const
         for (unsigned i = 0; i < regs.size(); ++i) {
             regulator const& reg = regs[i];
             // The outer loop of a cascade pair is configured through the pair's first regulator.
-            bool const outer = i > 0 && reg.num() % 2 == 1 && regs[i - 1].schema() == schema_type_definition::cascad;
+            bool const outer = regs.is_cascade_partner(i);
             made.push_back(signal_row(s, 0, static_cast<int>(i), channel::as_reg(static_cast<int>(i)).number(), reg, {},
                                       true, outer ? outer_loop : 0));
         }
