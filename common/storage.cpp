@@ -1081,7 +1081,17 @@ void storage::convert(storage const& node, unsigned long long& out)
 
 void storage::convert(storage const& node, float& out)
 {
-    out = narrow_to_float(cast_value<double>(node, float_cast));
+    double const value = cast_value<double>(node, float_cast);
+    float const narrowed = narrow_to_float(value);
+    // A number written out that no float holds would load as an infinity nobody typed; "inf" written
+    // as such is taken as it stands.
+    if (std::isfinite(value) && !std::isfinite(narrowed)) {
+        double const max = std::numeric_limits<float>::max();
+        throw storage::cast_error(L"Значение " + quoted_value(node.value_view()) + L" узла " + node.full_name()
+                                  + L" вне диапазона " + float_text(-max, 9) + L".."
+                                  + float_text(max, 9));
+    }
+    out = narrowed;
 }
 
 void storage::convert(storage const& node, double& out)

@@ -276,8 +276,9 @@ public:
     // Converts a node's own value into out. A whole number beyond its type's range (a sign of minus
     // before an unsigned type's number other than 0 included) throws cast_error naming the node and the
     // range, as signed_within and unsigned_within do; nothing is ever cut to the type's low bits. A
-    // double becomes the nearest float. A text that does not read throws cast_error naming the node,
-    // out unchanged.
+    // double becomes the nearest float; a finite number past the float's range throws cast_error naming
+    // the node and the range ("inf" and "nan" written out are taken). A text that does not read throws
+    // cast_error naming the node, out unchanged.
     static void convert(storage const& node, std::wstring& out);
     static void convert(storage const& node, bytes& out); // each byte the low eight bits of its character
     static void convert(storage const& node, bool& out);

@@ -147,6 +147,24 @@ QTextCodec* codec_by_first_bytes(unsigned char const* d, std::int64_t n, std::in
     return mib == 0 ? nullptr : QTextCodec::codecForMib(mib);
 }
 
+// Where the first surrogate stands that is not half of a pair, a high one followed by a low one; -1
+// when there is none.
+int lone_surrogate(QString const& text)
+{
+    int const n = text.size();
+    for (int i = 0; i < n; ++i) {
+        QChar const c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
 bool is_unicode_of_two_or_four_bytes(QTextCodec const* codec)
 {
     int const mib = codec->mibEnum();
@@ -352,6 +370,16 @@ document_text::document_text(QByteArray const& data, bool set_aside)
             refuse(bad >= 0 ? bad : text_.size(), (boost::wformat(L"байты не читаются в кодировке %s")
                                                    % abridged(QString::fromLatin1(encoding_name)))
                                                       .str());
+            return;
+        }
+        // The decoders of UTF-16 and UTF-32 pass a surrogate without its pair on, and its UTF-8 form
+        // would then hold a "?" the file does not.
+        int const lone = lone_surrogate(text);
+        if (lone >= 0) {
+            refuse(QString(text.constData(), lone).toUtf8().size(),
+                   (boost::wformat(L"одиночный суррогат U+%04X не читается в кодировке %s: суррогаты стоят только парами")
+                    % unsigned(text.at(lone).unicode()) % abridged(QString::fromLatin1(encoding_name)))
+                       .str());
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "kavro5/input_watch.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -22,12 +23,28 @@ bool input_watch::eventFilter(QObject* watched, QEvent* e)
     if (!due_ && is_input_under_root(watched, e)) {
         due_ = true;
         // The input is handled first; the look comes right after it.
-        QTimer::singleShot(0, this, [this] {
-            due_ = false;
-            handled_();
-        });
+        QTimer::singleShot(0, this, [this] { look(); });
     }
     return false;
+}
+
+void input_watch::look()
+{
+    due_ = false;
+    // A box the input's handling asks a question in turns the event loop while the handling waits for
+    // the answer: the widgets then show the input as it came, and "Нет" may yet take it back. The look
+    // waits until the box is gone and the handling has gone on (the box is destroyed once answered; a
+    // later input brings a look of its own in any case).
+    if (QWidget* const box = QApplication::activeModalWidget()) {
+        connect(box, &QObject::destroyed, this, [this] {
+            if (!due_) {
+                due_ = true;
+                QTimer::singleShot(0, this, [this] { look(); });
+            }
+        });
+        return;
+    }
+    handled_();
 }
 
 bool input_watch::is_input_under_root(QObject* watched, QEvent const* e) const

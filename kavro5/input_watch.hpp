@@ -22,6 +22,8 @@ protected:
 
 private:
     bool is_input_under_root(QObject* watched, QEvent const* e) const;
+    // Tells the owner, once no modal box is waiting for an answer.
+    void look();
 
     std::function<QWidget*()> root_;
     std::function<void()> handled_;

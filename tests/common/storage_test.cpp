@@ -330,6 +330,50 @@ TEST(Storage, WholeNumbersPastTheirTypesRangeAreRefusedNamingTheElement)
     }
 }
 
+// A float written out past the float's range is refused naming the element, the value and the range,
+// where it once became an infinity nobody wrote; up to the largest float's rounding boundary it is
+// the nearest float, and infinities and not-a-numbers written as such are taken.
+TEST(Storage, FloatsPastTheFloatsRangeAreRefusedNamingTheElement)
+{
+    std::wstring const range = L" узла kavro.cmd.ev_value вне диапазона -3.40282347e+38..3.40282347e+38";
+    for (wchar_t const* text : {L"1e39", L"-1e39", L"3.4028236e38", L"-3.4028236e38", L"1e308"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
+        storage root(nullptr, L"kavro");
+        root.put_child(L"cmd").put(L"ev_value", text, true);
+        float out = 7.0f;
+        try {
+            root.get_child(L"cmd").get(L"ev_value", out, true);
+            ADD_FAILURE() << "read as " << out;
+        } catch (storage::cast_error const& e) {
+            EXPECT_EQ(e.wide_what(), L"Значение " + std::wstring(text) + range);
+        }
+        EXPECT_EQ(out, 7.0f);
+        // A double holds it.
+        double wide = 0;
+        EXPECT_NO_THROW(root.get_child(L"cmd").get(L"ev_value", wide, true));
+    }
+    float const max = std::numeric_limits<float>::max();
+    struct taken
+    {
+        wchar_t const* text;
+        float value;
+    };
+    for (taken const& t : {taken{L"3.4028235e38", max}, taken{L"-3.40282347e+38", -max}, taken{L"1e-50", 0.0f},
+                           taken{L"inf", std::numeric_limits<float>::infinity()},
+                           taken{L"-inf", -std::numeric_limits<float>::infinity()}}) {
+        storage root(nullptr, L"kavro");
+        root.put(L"v", t.text, true);
+        float out = 7.0f;
+        EXPECT_NO_THROW(root.get(L"v", out, true)) << testing::PrintToString(std::wstring(t.text));
+        EXPECT_EQ(out, t.value) << testing::PrintToString(std::wstring(t.text));
+    }
+    storage root(nullptr, L"kavro");
+    root.put(L"v", L"nan", true);
+    float out = 7.0f;
+    root.get(L"v", out, true);
+    EXPECT_TRUE(std::isnan(out));
+}
+
 TEST(Storage, ConversionsAcceptWhatPutWritesAndRefuseTheRest)
 {
     EXPECT_EQ(s11n::int_cast(L" 12\r\n"), 12);

@@ -629,6 +629,37 @@ TEST(Xml, DocumentsInOtherEncodingsReadAsBeforeAndTheirBadBytesAreTold)
     // Half a character at the end of UTF-16.
     std::string const cut = utf16(text.arg(QStringLiteral("UTF-16")), false) + "x";
     EXPECT_EQ(refusal_of(cut), L"Ошибка чтения конфигурации в строке 5, столбце 1: байты не читаются в кодировке UTF-16LE");
+
+    // A surrogate without its pair, which once became "?" in the text read, is refused where it stands;
+    // a pair is one character.
+    QString const declared = text.arg(QStringLiteral("UTF-16"));
+    int const first_letter = declared.indexOf(QStringLiteral("Котёл"));
+    struct surrogate
+    {
+        std::vector<char16_t> units;
+        char const* told; // null: read
+    };
+    for (surrogate const& c : {surrogate{{0xD800}, "U+D800"}, surrogate{{0xDC00}, "U+DC00"},
+                               surrogate{{0xDE00, 0xD83D}, "U+DE00"}, surrogate{{0xD83D, 0xD83D, 0xDE00}, "U+D83D"},
+                               surrogate{{0xD83D, 0xDE00}, nullptr}}) {
+        QString letters;
+        for (char16_t u : c.units)
+            letters += QChar(u);
+        QString damaged = declared;
+        damaged.replace(first_letter, 1, letters);
+        for (bool const big_endian : {false, true}) {
+            SCOPED_TRACE(std::string(c.told ? c.told : "a pair") + (big_endian ? ", big-endian" : ""));
+            std::string const document = utf16(damaged, big_endian);
+            if (!c.told) {
+                EXPECT_EQ(from_xml(document).get_child(L"a").value(), L"\U0001F600отёл №1");
+                continue;
+            }
+            std::wstring const encoding = big_endian ? L"UTF-16BE" : L"UTF-16LE";
+            EXPECT_EQ(refusal_of(document), L"Ошибка чтения конфигурации в строке 3, столбце 6: одиночный суррогат "
+                                                + std::wstring(c.told, c.told + 6) + L" не читается в кодировке " + encoding
+                                                + L": суррогаты стоят только парами");
+        }
+    }
 }
 
 TEST(Xml, DepthLimitHoldsBothWays)

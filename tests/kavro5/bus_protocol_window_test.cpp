@@ -9,6 +9,8 @@
 
 #include "support/full_config.hpp"
 
+#include "uishared/scoped_message_box_hook.hpp"
+
 #include "orven47/model/comm/extern_chans.hpp"
 #include "orven47/model/comm/extern_devices.hpp"
 #include "orven47/model/orven47.hpp"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -192,4 +195,34 @@ TEST_F(bus_protocol_window, the_largest_configuration_names_a_dozen_channels_and
                                              "шине будут сброшены.\nСменить протокол?")))
         << text.toStdString();
     EXPECT_TRUE(radio(page, "master_orvbus")->isChecked());
+}
+
+// "Нет" to the question leaves the configuration as it was: no mark once the question is answered (the
+// look at the page came while the question waited, the page showing MODBUS then), and closing asks
+// nothing. The question is a real modal box here, its event loop turning while it waits.
+TEST_F(bus_protocol_window, no_to_the_question_leaves_no_mark_and_closing_asks_nothing)
+{
+    QString const file = write_config(plant(), QStringLiteral("plant.kvr5"));
+    open_window({QStringLiteral("kavro5"), file});
+    QWidget* page = enter_tab(QStringLiteral("Настройки связи"));
+    ASSERT_NE(page, nullptr);
+    QStringList asked;
+    {
+        scoped_message_box_hook answer_no([&asked](QMessageBox const& shown) {
+            auto& box = const_cast<QMessageBox&>(shown);
+            asked << box.text();
+            QTimer::singleShot(0, &box, [&box] { box.button(QMessageBox::No)->click(); });
+            box.exec();
+            return box.standardButton(box.clickedButton());
+        });
+        click_radio(radio(page, "master_modbus"));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(asked, QStringList{TO_MODBUS});
+    EXPECT_TRUE(radio(page, "master_orvbus")->isChecked());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(shown_title().count(QLatin1Char('*')), 0) << shown_title().toStdString();
+    EXPECT_FALSE(window->is_config_modified());
+    EXPECT_TRUE(close_window());
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
 }

@@ -172,6 +172,12 @@ TEST_F(hostile_files_test, a_value_its_key_may_not_hold_is_told_naming_the_file_
          "Значение -2 узла kavro.commands.command.next_cmd вне диапазона 0..255"},
         {{L"commands", L"command", L"next_cmd"}, L"18446744073709551616",
          "Значение 18446744073709551616 узла kavro.commands.command.next_cmd вне диапазона 0..255"},
+        // A network number once cut to its byte (265 read as 9), a float past the float's range once
+        // read as an infinity.
+        {{L"general", L"netnum_orv"}, L"265", "Значение 265 узла kavro.general.netnum_orv вне диапазона 0..255"},
+        {{L"general", L"netnum_mod_"}, L"-1", "Значение -1 узла kavro.general.netnum_mod_ вне диапазона 0..255"},
+        {{L"trends", L"trend", L"scale", L"high"}, L"1e39",
+         "Значение 1e39 узла kavro.trends.trend.scale.high вне диапазона -3.40282347e+38..3.40282347e+38"},
     };
     for (hostile const& c : cases) {
         SCOPED_TRACE(c.told.toStdString());
@@ -289,6 +295,8 @@ TEST_F(hostile_files_test, a_picture_opens_or_is_refused_as_the_import_takes_or_
         {"cut.kvr5", small_picture("BMP").chopped(300), QStringLiteral("данные изображения повреждены или оборваны")},
         {"precision.kvr5", jpeg_frame(12),
          QStringLiteral("точность JPEG 12 бит не поддерживается, программа читает JPEG с точностью 8 бит")},
+        // Cut to nothing: the scheme once opened without its background, its name kept.
+        {"emptied.kvr5", QByteArray(), QStringLiteral("0 байт: ") + formats},
     };
     for (auto const& c : refused) {
         SCOPED_TRACE(c.file);

@@ -2,6 +2,10 @@
 
 #include "uishared/editor.hpp"
 
+#include "orven47/model/comm/extern_chans.hpp"
+#include "orven47/model/comm/extern_devices.hpp"
+#include "orven47/model/orven47.hpp"
+
 #include "common/storage.hpp"
 #include "common/xml.hpp"
 
@@ -15,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -384,4 +389,69 @@ TEST_F(orven47_window_test, a_name_typed_in_one_go_fills_both_lines_and_is_store
         EXPECT_EQ(lines[1]->text(), QStringLiteral("1Kotel2ABC"));
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+// An external discrete channel's texts take the six letters the controller holds, as an input's do: the
+// seventh letter typed is refused. One a file holds longer stands as the file gives it while it is only
+// looked at, and validation names its field, where "Перейти" leads.
+TEST_F(orven47_window_test, an_external_channels_texts_take_what_the_controller_holds)
+{
+    orven47 plant;
+    plant.ext_devs()[0].set_enabled(true);
+    extern_chan& pump = plant.exts()[1];
+    pump.set_enabled(true);
+    pump.set_type(extern_chan_type_definition::discrete);
+    pump.set_on_text(L"Горит");
+    pump.set_off_text(L"Погасла");
+    QString const file = write_config(plant, QStringLiteral("plant.kvr5"));
+    open_window({QStringLiteral("kavro5"), file});
+    QApplication::setActiveWindow(window);
+
+    QWidget* page = enter_tab(QStringLiteral("Внешние каналы"));
+    ASSERT_NE(page, nullptr);
+    auto* list = page->findChild<QListWidget*>(QStringLiteral("_list_editor_"));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(list->currentRow(), 1);
+    auto* lim_str = page->findChild<QLineEdit*>(QStringLiteral("lim_str"));
+    auto* on_text = page->findChild<QLineEdit*>(QStringLiteral("on_text"));
+    auto* off_text = page->findChild<QLineEdit*>(QStringLiteral("off_text"));
+    ASSERT_TRUE(lim_str && on_text && off_text);
+    ASSERT_TRUE(on_text->isVisible());
+    for (QLineEdit* text : {lim_str, on_text, off_text})
+        EXPECT_EQ(text->maxLength(), 6) << text->objectName().toStdString();
+    EXPECT_EQ(on_text->toolTip(),
+              QStringLiteral("Задает текст, который отображается, если канал находится во включенном состоянии"));
+    // Looking is no edit: the text longer than its field stays as the file gives it.
+    EXPECT_EQ(off_text->text(), QStringLiteral("Погасл"));
+    EXPECT_FALSE(window->isWindowModified());
+
+    QString const finding = QStringLiteral("Текст при выключении «Погасла» длиннее 6 символов, которые хранит контроллер");
+    QString chosen;
+    drive_dialog = activating(finding, chosen);
+    trigger("validate");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(chosen.startsWith(QStringLiteral("Внешний канал В002"))) << chosen.toStdString();
+    EXPECT_EQ(window->tab_widget()->currentWidget(), page);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(window->focusWidget(), off_text);
+
+    // Typed: six letters of seven, on every field.
+    for (QLineEdit* text : {lim_str, on_text}) {
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        // One key a letter, as the keyboard sends a Cyrillic one.
+        for (QChar const letter : QStringLiteral("Светится"))
+            QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        EXPECT_EQ(text->text(), QStringLiteral("Светит")) << text->objectName().toStdString();
+    }
+    trigger("save");
+    s11n::storage const saved = read_tree(file);
+    std::vector<s11n::storage const*> channels;
+    for (s11n::storage const& c : saved.get_child(L"extern_chans"))
+        channels.push_back(&c);
+    ASSERT_GT(channels.size(), 1u);
+    EXPECT_EQ(channels[1]->get_child(L"limit_val").value(), L"Светит");
+    EXPECT_EQ(channels[1]->get_child(L"on_text").value(), L"Светит");
+    EXPECT_EQ(channels[1]->get_child(L"off_text").value(), L"Погасла");
 }

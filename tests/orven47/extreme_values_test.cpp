@@ -139,9 +139,11 @@ TEST(extreme_values, every_number_key_at_every_extreme_loads_or_is_refused_and_w
         SCOPED_TRACE(shift);
         exercise(device_at_extremes(shift, &refused));
     }
-    // Numbers beyond their fields are refused; the reals take every extreme.
+    // Numbers beyond their fields are refused; so are reals past the float's range (1e300 and -1e300),
+    // which would load as infinities nobody wrote, while the whole-number extremes are reals they hold
+    // (the largest configuration's hysteresis values are whole: they meet those alone).
     for (wchar_t const* key : {L"number", L"ack_chan", L"left", L"width", L"states", L"m"})
         EXPECT_GE(std::count(refused.begin(), refused.end(), key), 1) << unicode_utf16_to_utf8(key);
-    for (wchar_t const* key : {L"value", L"hyster_value"})
-        EXPECT_EQ(std::count(refused.begin(), refused.end(), key), 0) << unicode_utf16_to_utf8(key);
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), L"value"), 2);
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), L"hyster_value"), 0);
 }

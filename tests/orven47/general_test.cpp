@@ -391,7 +391,6 @@ TEST(general_storage, missing_keys_keep_and_odd_texts_read_as_files_carry_them)
     edit_net(g, [](network_settings& n) { n.set_mode(network_mode_definition::contr); });
     s11n::storage node(nullptr, L"general");
     node.put(L"shift_start", L"-1", true);
-    node.put(L"netnum_orv", L"257", true);
     node.put(L"tcp_mask", L"255.255.255.000", true);
     node.put(L"tcp_gate", L"192.168.0", true);
     node.put(L"sntp_ip", L"pool", true);
@@ -399,10 +398,19 @@ TEST(general_storage, missing_keys_keep_and_odd_texts_read_as_files_carry_them)
     EXPECT_EQ(g.schema(), schema_definition::classic);
     EXPECT_EQ(g.net().mode(), network_mode_definition::contr);
     EXPECT_EQ(g.shift_start(), 0xFFFFFFFFu);
-    EXPECT_EQ(g.net().netnum_orv(), 1);
     EXPECT_EQ(g.net().tcp_mask(), ip("255.255.255.0"));
     EXPECT_EQ(g.net().tcp_gate(), address());
     EXPECT_EQ(g.net().sntp_ip(), address());
+
+    // A network number past its byte, once read as its low bits (257 as 1), is refused, the settings
+    // as they were.
+    for (wchar_t const* key : {L"netnum_orv", L"netnum_mod_"}) {
+        s11n::storage past(nullptr, L"general");
+        past.put(key, L"257", true);
+        general const kept = g;
+        EXPECT_THROW(g.load(past), s11n::storage::cast_error);
+        EXPECT_EQ(g, kept);
+    }
 
     // Keys match without regard to case.
     s11n::storage keys(nullptr, L"general");

@@ -6,14 +6,21 @@
 #include "common/exception.hpp"
 #include "common/storage.hpp"
 #include "common/validator.hpp"
+#include "common/xml.hpp"
 
 #include "support/full_config.hpp"
+#include "support/storage_text.hpp"
 
+#include <QDir>
+#include <QFile>
+
+#include <boost/format.hpp>
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -261,4 +268,145 @@ TEST(refused_values, a_program_that_does_not_read_names_its_element)
             EXPECT_EQ(e.wide_what(), c.told + L" (элемент \"" + text->full_name() + L"\")");
         }
     }
+}
+
+namespace {
+
+// A configuration file of the editors' tests, as its bytes.
+QByteArray data_file(char const* name)
+{
+    QFile file(QDir(QStringLiteral(ORVEN47_EDITORS_TEST_DATA)).filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// What opening the bytes tells: "" when the device loaded them, else the refusal's text.
+std::wstring opening(QByteArray const& bytes)
+{
+    try {
+        std::istringstream in(bytes.toStdString());
+        s11n::storage tree;
+        s11n::xml::read(in, tree);
+        orven47 dev;
+        dev.load(tree);
+    } catch (exception const& e) {
+        return e.wide_what();
+    }
+    return std::wstring();
+}
+
+} // namespace
+
+// Numbers and texts a load once changed without a word: a network number past its byte (wrapped to
+// its low bits), a float past the float's range (an infinity, saved as "inf"), a lone UTF-16 surrogate
+// (a "?" in a name). Each is refused naming the element, the value and what it may hold, as a whole
+// number past its type is; one within its range still loads as it stands.
+TEST(refused_values, a_number_or_a_text_a_load_would_change_is_refused_naming_what_is_allowed)
+{
+    QByteArray const network = data_file("network.kvr5");
+    QByteArray const commands = data_file("commands.kvr5");
+    ASSERT_EQ(opening(network), L"");
+    ASSERT_EQ(opening(commands), L"");
+    struct changed
+    {
+        QByteArray const* file;
+        char const* was;
+        char const* now;
+        std::wstring told; // empty: it loads
+    };
+    std::wstring const byte = L" вне диапазона 0..255";
+    std::wstring const floats = L" вне диапазона -3.40282347e+38..3.40282347e+38";
+    changed const cases[] = {
+        {&network, "<netnum_orv>9</netnum_orv>", "<netnum_orv>265</netnum_orv>",
+         L"Значение 265 узла kavro.general.netnum_orv" + byte},
+        {&network, "<netnum_orv>9</netnum_orv>", "<netnum_orv>257</netnum_orv>",
+         L"Значение 257 узла kavro.general.netnum_orv" + byte},
+        {&network, "<netnum_orv>9</netnum_orv>", "<netnum_orv>-1</netnum_orv>",
+         L"Значение -1 узла kavro.general.netnum_orv" + byte},
+        {&network, "<netnum_mod_>17</netnum_mod_>", "<netnum_mod_>256</netnum_mod_>",
+         L"Значение 256 узла kavro.general.netnum_mod_" + byte},
+        {&network, "<netnum_mod_>17</netnum_mod_>", "<netnum_mod_>255</netnum_mod_>", L""},
+        {&commands, "<ev_value>12.5</ev_value>", "<ev_value>1e39</ev_value>",
+         L"Значение 1e39 узла kavro.commands.command.action.ev_value" + floats},
+        {&commands, "<ev_value>12.5</ev_value>", "<ev_value>-1e39</ev_value>",
+         L"Значение -1e39 узла kavro.commands.command.action.ev_value" + floats},
+        {&commands, "<ev_value>12.5</ev_value>", "<ev_value>3.4028236e38</ev_value>",
+         L"Значение 3.4028236e38 узла kavro.commands.command.action.ev_value" + floats},
+        {&commands, "<ev_value>12.5</ev_value>", "<ev_value>1e308</ev_value>",
+         L"Значение 1e308 узла kavro.commands.command.action.ev_value" + floats},
+        {&commands, "<ev_value>12.5</ev_value>", "<ev_value>3.4028234e38</ev_value>", L""},
+    };
+    for (changed const& c : cases) {
+        SCOPED_TRACE(c.now);
+        QByteArray bytes = *c.file;
+        ASSERT_EQ(bytes.count(c.was), 1);
+        bytes.replace(c.was, c.now);
+        EXPECT_EQ(opening(bytes), c.told);
+    }
+
+    // The first letter of the first name, in the file saved as UTF-16LE, a high surrogate alone.
+    QString text = QString::fromUtf8(commands);
+    text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    int const name = text.indexOf(QStringLiteral("<pos>")) + 5;
+    int const line = text.left(name).count(QLatin1Char('\n')) + 1;
+    int const column = name - text.lastIndexOf(QLatin1Char('\n'), name - 1);
+    text[name] = QChar(0xD800);
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar const c : text) {
+        utf16.append(char(c.unicode() & 0xFF));
+        utf16.append(char(c.unicode() >> 8));
+    }
+    EXPECT_EQ(opening(utf16), (boost::wformat(L"Ошибка чтения конфигурации в строке %d, столбце %d: одиночный суррогат "
+                                              L"U+D800 не читается в кодировке UTF-16LE: суррогаты стоят только парами")
+                               % line % column)
+                                  .str());
+}
+
+// A scheme's background emptied in the file once dropped the background (its name kept, the write
+// 766 requests shorter), where a picture cut short is refused: it is refused alike, naming the scheme
+// and the background, and so is an element's picture. A scheme without a background has no element
+// for it and loads.
+TEST(refused_values, an_emptied_background_is_refused_as_a_picture_cut_short)
+{
+    s11n::storage saved(nullptr, L"kavro");
+    full_config().save(saved);
+    std::vector<s11n::storage*> backgrounds;
+    collect(saved, L"bg_image", backgrounds);
+    ASSERT_FALSE(backgrounds.empty());
+    s11n::storage const& scheme = *backgrounds.front()->parent();
+    std::wstring const caption = scheme.get_child(L"caption").value();
+    std::wstring const file_name = scheme.get_child(L"bg_image_name").value();
+
+    std::string const text = xml_of(saved);
+    std::string const start = "<bg_image binary=\"base64\">";
+    std::string const end = "</bg_image>";
+    std::size_t const from = text.find(start);
+    ASSERT_NE(from, std::string::npos);
+    std::size_t const to = text.find(end, from);
+    ASSERT_NE(to, std::string::npos);
+
+    std::string emptied = text;
+    emptied.erase(from + start.size(), to - from - start.size());
+    EXPECT_EQ(opening(QByteArray::fromStdString(emptied)),
+              L"Мнемосхема 1 - " + caption + L": подложка \"" + file_name
+                  + L"\" - 0 байт: не удалось прочитать как изображение: программа читает изображения PNG, JPEG, BMP, "
+                    L"GIF, ICO, CUR, PBM, PGM, PPM и XPM");
+    std::string removed = text;
+    removed.erase(from, to + end.size() - from);
+    EXPECT_EQ(opening(QByteArray::fromStdString(removed)), L"");
+
+    // An element's picture emptied alike, named by its place (the largest configuration's elements hold
+    // none: one is given a picture key with no bytes).
+    std::vector<s11n::storage*> items;
+    collect(saved, L"items", items);
+    auto const item = std::find_if(items.begin(), items.end(), [](s11n::storage const* n) {
+        return n->find(L"x") != n->end() && n->find(L"y") != n->end() && n->find(L"buf") == n->end();
+    });
+    ASSERT_NE(item, items.end());
+    (*item)->put(L"buf", s11n::storage::bytes(), true);
+    std::wstring const place = (*item)->get_child(L"buf").full_name();
+    EXPECT_EQ(opening(QByteArray::fromStdString(xml_of(saved))),
+              L"Картинка узла " + place
+                  + L" - 0 байт: не удалось прочитать как изображение: программа читает изображения PNG, JPEG, BMP, "
+                    L"GIF, ICO, CUR, PBM, PGM, PPM и XPM");
 }

@@ -57,6 +57,13 @@ T kept(double now, double shown_now, T stored)
     return now == shown_now ? stored : static_cast<T>(now);
 }
 
+// A text longer than its field (a file may hold one) shows cut to the field: it stays as stored, for
+// validation to name, until the user edits the field.
+std::wstring typed_or_stored(QLineEdit const* edit, std::wstring const& stored)
+{
+    return edit->isModified() ? get_wstring(edit) : stored;
+}
+
 } // namespace
 
 extern_chans_editor::extern_chans_editor(orven47& device, QWidget* parent)
@@ -263,6 +270,9 @@ void extern_chans_editor::make_discrete_groups()
     connect(dsc_ui->dsc_butt, qOverload<int>(&QComboBox::activated), this, [this] { follow_user(); });
     fill_combo(dsc_ui->dsc_butt, ack_type_definition::all());
     fill_combo(dsc_ui->lim_type, limit_definition::all());
+    // The controller keeps six letters of each, as of a discrete input's.
+    for (QLineEdit* text : {dsc_ui->lim_str, dsc_ui->on_text, dsc_ui->off_text})
+        text->setMaxLength(static_cast<int>(extern_chan::TEXT_WIDTH));
 
     set_tooltip(dsc_ui->inv, L"Для внешнего канала типа «Выход» задает\n\rинверсию, а для типа «Дискретный»\u00A0- нормальное\n\rсостояние контактов Данное поле недоступно,\n\rесли в поле «Тип канала» задано значение «Аналоговый»");
     set_tooltip(dsc_ui->lim_str, L"Содержит значение (информационное) уставки");
@@ -463,9 +473,9 @@ extern_chan extern_chans_editor::save() const
     c.set_lim_type(enum_of<limit_definition>(dsc_ui->lim_type));
     c.set_inv(is_checked(dsc_ui->inv));
     c.set_out(false);
-    c.set_lim_str(get_wstring(dsc_ui->lim_str));
-    c.set_on_text(get_wstring(dsc_ui->on_text));
-    c.set_off_text(get_wstring(dsc_ui->off_text));
+    c.set_lim_str(typed_or_stored(dsc_ui->lim_str, shown.lim_str()));
+    c.set_on_text(typed_or_stored(dsc_ui->on_text, shown.on_text()));
+    c.set_off_text(typed_or_stored(dsc_ui->off_text, shown.off_text()));
     if (get_combo(orv_ui->orv_chan_type) == extern_chan_type_definition::analog)
         c.set_self_lim(is_checked(analog_ui->self_lim));
     c.set_precision(enum_of<precision_definition>(analog_ui->precision));
@@ -683,6 +693,12 @@ QWidget* extern_chans_editor::widget_for(validator::record const& record)
         return analog_ui->hyster_value;
     case extern_chan::CAUSE_FUNCTION:
         return mod_ui->mod_addr_space;
+    case extern_chan::CAUSE_LIM_STR:
+        return dsc_ui->lim_str;
+    case extern_chan::CAUSE_ON_TEXT:
+        return dsc_ui->on_text;
+    case extern_chan::CAUSE_OFF_TEXT:
+        return dsc_ui->off_text;
     case input::CAUSE_DEL_ON:
         return delays_ui->del_on;
     case input::CAUSE_DEL_OFF:

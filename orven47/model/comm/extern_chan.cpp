@@ -440,6 +440,8 @@ void extern_chan::do_validate(validator& v) const
     // The record's type bit says what the controller makes of the channel, over either protocol.
     if (!is_dsc())
         validate_analog(v);
+    else
+        validate_texts(v);
     if (m_devnum < extern_devices::MAX_EXT_DEVICES)
         check(v, dev.ext_devs()[m_devnum].is_enabled(),
               boost::wformat(L"Внешнее устройство %d неактивно") % (m_devnum + 1), CAUSE_DEVICE,
@@ -462,6 +464,27 @@ void extern_chan::validate_function(validator& v) const
           boost::wformat(L"Функция %s не подходит для типа канала «%s»: допустимы %s")
               % m_modbus->addr_space().caption() % m_type.caption() % choices,
           CAUSE_FUNCTION);
+}
+
+void extern_chan::validate_texts(validator& v) const
+{
+    // A longer text from a file would reach the controller cut, and a verify compares only what the
+    // record holds: it would never tell.
+    struct field
+    {
+        std::wstring const& text;
+        wchar_t const* caption;
+        int cause;
+    };
+    // A text of a megabyte would make a finding no one can read: it is quoted by its head.
+    constexpr std::size_t QUOTED = 32;
+    for (field const& f : {field{m_lim_str, L"Информационное значение уставки", CAUSE_LIM_STR},
+                           field{m_on_text, L"Текст при включении", CAUSE_ON_TEXT},
+                           field{m_off_text, L"Текст при выключении", CAUSE_OFF_TEXT}})
+        check(v, f.text.size() <= TEXT_WIDTH,
+              boost::wformat(L"%s «%s» длиннее %d символов, которые хранит контроллер") % f.caption
+                  % (f.text.size() <= QUOTED ? f.text : f.text.substr(0, QUOTED) + L"…") % TEXT_WIDTH,
+              f.cause);
 }
 
 void extern_chan::validate_analog(validator& v) const

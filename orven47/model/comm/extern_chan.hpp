@@ -62,6 +62,10 @@ public:
     static constexpr int CAUSE_HYSTER = 12;
     // The MODBUS function ("Функция").
     static constexpr int CAUSE_FUNCTION = 13;
+    // The texts of a discrete channel longer than the record holds (TEXT_WIDTH).
+    static constexpr int CAUSE_LIM_STR = 14;
+    static constexpr int CAUSE_ON_TEXT = 15;
+    static constexpr int CAUSE_OFF_TEXT = 16;
     static constexpr int CAUSE_LIMITS = 20;
     // The delays have the causes of the inputs' delays, input::CAUSE_DEL_ON and CAUSE_DEL_OFF.
 
@@ -234,6 +238,8 @@ private:
     void validate_analog(validator& v) const;
     // The function of a channel polled over MODBUS.
     void validate_function(validator& v) const;
+    // The texts of a discrete channel, each within the record's field.
+    void validate_texts(validator& v) const;
 
     std::uint8_t m_devnum = 0;
     type_type m_type = extern_chan_type_definition::analog;

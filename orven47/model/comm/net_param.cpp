@@ -55,6 +55,11 @@ void net_param::validate_channel(validator& v, std::wstring const& note) const
     if (m_value == 0)
         return;
     channel const ch(static_cast<int>(m_value) - 1);
+    // A number no channel has is named as the file and the page hold it, the channel's number plus one.
+    if (!ch.is_numbered()) {
+        check(v, false, L"Канал с номером " + std::to_wstring(m_value) + L" не существует" + note, 1);
+        return;
+    }
     if (note.empty()) {
         ch.check(*this, v, 1, std::wstring(), validator::record::warning, 0);
         return;

@@ -187,11 +187,9 @@ void network_settings::do_load(s11n::storage const& node)
     node.get(L"bus_params", loaded.m_master, false);
     node.get(L"ack_net", loaded.m_ack, false);
     node.get(L"time_sync", loaded.m_time_sync, false);
-    int netnum = 0;
-    if (node.get(L"netnum_orv", netnum, false))
-        loaded.m_netnum_orv = static_cast<std::uint8_t>(netnum);
-    if (node.get(L"netnum_mod_", netnum, false))
-        loaded.m_netnum_mod = static_cast<std::uint8_t>(netnum);
+    // Read as the byte they are kept in: a number past it refuses the file rather than wrap.
+    node.get(L"netnum_orv", loaded.m_netnum_orv, false);
+    node.get(L"netnum_mod_", loaded.m_netnum_mod, false);
     node.get(L"mac_addr", loaded.m_mac_addr, false);
     load_address(node, L"tcp_mask", loaded.m_tcp_mask);
     load_address(node, L"tcp_gate", loaded.m_tcp_gate);

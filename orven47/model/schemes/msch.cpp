@@ -229,7 +229,7 @@ void msch::do_save(s11n::storage& node) const
     node.put(L"face_size_y", s.face_size_y);
 }
 
-void msch::refuse_oversized(parsed const& c) const
+void msch::refuse_oversized(parsed const& c, bool background_given) const
 {
     // Named as the file will name it once loaded: the slot's place and the caption read.
     msch_settings const& s = c.settings;
@@ -238,6 +238,10 @@ void msch::refuse_oversized(parsed const& c) const
     std::wstring const background = s.bg_image_name.empty() ? std::wstring(L"подложка")
                                                             : L"подложка \"" + s.bg_image_name + L"\"";
     std::wstring text = msch_picture::oversize(s.background(), msch_picture::background_bound(), where + L": " + background);
+    // No save writes an empty background (a scheme without one has no element): one the file holds is
+    // a picture cut to nothing, and the scheme would lose its background unasked.
+    if (text.empty() && background_given && s.background().empty())
+        text = msch_picture::emptied(where + L": " + background);
     // The elements read are copies, not numbered yet: each is named by the slot it will take. The name
     // is made only for an element refused: nearly all of them hold no picture at all.
     for (std::size_t i = 0; text.empty() && i < c.elements.size(); ++i)
@@ -273,7 +277,7 @@ msch::parsed msch::parse(s11n::storage const& node) const
             c.elements.back().load(child);
         }
     }
-    refuse_oversized(c);
+    refuse_oversized(c, node.find(L"bg_image") != node.end());
     // The editor's offsets and grid steps stay within a face; the face size is 16 bits in the record.
     get_within(node, L"off_x", s.off_x, false, INT16_MIN, INT16_MAX);
     get_within(node, L"off_y", s.off_y, false, INT16_MIN, INT16_MAX);

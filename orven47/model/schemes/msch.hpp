@@ -175,7 +175,8 @@ protected:
 
 private:
     void number_slots();
-    void refuse_oversized(parsed const& content) const;
+    // background_given: the node holds a background element, which then holds a picture.
+    void refuse_oversized(parsed const& content, bool background_given) const;
     // Gives slots 0 to n - 1 memory of their own (n at most MAX_ELEMENTS).
     void reach(std::size_t n);
 

@@ -3,6 +3,7 @@
 #include "orven47/model/schemes/add_prefixed_error.hpp"
 #include "orven47/model/schemes/msch_compare.hpp"
 #include "orven47/model/schemes/msch_labels.hpp"
+#include "orven47/model/schemes/msch_picture.hpp"
 #include "orven47/model/get_within.hpp"
 
 #include "common/storage.hpp"
@@ -47,7 +48,14 @@ void load_image(storage const& node, msch_image_data& image)
 {
     node.get(L"x", image.x, false);
     node.get(L"y", image.y, false);
-    node.get(L"buf", image.buf, false);
+    storage::const_iterator buf;
+    if (node.find(L"buf", false, buf)) {
+        storage::convert(*buf, image.buf);
+        // No save writes an empty picture (an element without one has no key for it): one a file holds
+        // is a picture cut to nothing, which the element would lose unasked.
+        if (image.buf.empty())
+            throw storage::cast_error(msch_picture::emptied(L"Картинка узла " + buf->full_name()));
+    }
 }
 
 // An array of items under an inner node of the record's name, one "items" node each.

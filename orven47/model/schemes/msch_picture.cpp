@@ -38,6 +38,11 @@ std::wstring msch_picture::refusal(QSize size, QSize bound, std::wstring const& 
         .str();
 }
 
+std::wstring msch_picture::emptied(std::wstring const& what)
+{
+    return what + L" - 0 байт: " + picture_reader::not_read();
+}
+
 namespace {
 
 // The refusal of a picture's bytes, named by what only once refused; bytes of no format read are

@@ -40,6 +40,8 @@ public:
     // took them would be saved into a file that does not open again. Bytes only compared need not read.
     static std::wstring refused(unsigned char const* data, std::size_t length, QSize bound,
                                 std::function<std::wstring()> const& what, bool unread_refused);
+    // The refusal of a picture a configuration file gives as no bytes at all, for what names it.
+    static std::wstring emptied(std::wstring const& what);
     // The refusal of a size beyond bound.
     static std::wstring refusal(QSize size, QSize bound, std::wstring const& what);
     // The first refusal among the pictures an element holds, each named after what ("Мнемосхема 1:

@@ -630,6 +630,32 @@ TEST(extern_chan_validation, texts_and_causes)
          },
          {{ERR, 13, L"Функция MODBUS не задана"},
           {ERR, 8, L"Поправочный коэффициент m должен быть в диапазоне [-99 .. +99]"}}},
+        {"a discrete channel's texts longer than the record holds",
+         [](orven47&, extern_chan& c) {
+             c.set_type(extern_chan_type_definition::discrete);
+             c.set_lim_str(L"1234567");
+             c.set_on_text(L"Включён");
+             c.set_off_text(L"Погасла");
+         },
+         {{ERR, 14, L"Информационное значение уставки «1234567» длиннее 6 символов, которые хранит контроллер"},
+          {ERR, 15, L"Текст при включении «Включён» длиннее 6 символов, которые хранит контроллер"},
+          {ERR, 16, L"Текст при выключении «Погасла» длиннее 6 символов, которые хранит контроллер"}}},
+        {"a long text is quoted by its head",
+         [](orven47&, extern_chan& c) {
+             c.set_type(extern_chan_type_definition::discrete);
+             c.set_on_text(std::wstring(4000, L'Ж'));
+         },
+         {{ERR, 15, L"Текст при включении «" + std::wstring(32, L'Ж') + L"…» длиннее 6 символов, которые хранит контроллер"}}},
+        {"six letters each are held",
+         [](orven47&, extern_chan& c) {
+             c.set_type(extern_chan_type_definition::discrete);
+             c.set_lim_str(L"123456");
+             c.set_on_text(L"Горит ");
+             c.set_off_text(L"Погасл");
+         },
+         {}},
+        {"an analog channel keeps no texts in its record",
+         [](orven47&, extern_chan& c) { c.set_off_text(L"Погасла"); }, {}},
         {"a disabled device", [](orven47&, extern_chan& c) { c.set_devnum(3); },
          {{WARN, 3, L"Внешнее устройство 4 неактивно"}}},
         {"a device number beyond the devices is ORVBUS and not warned about",
@@ -676,6 +702,34 @@ TEST(extern_chan_validation, a_set_point_beyond_seven_digits_is_a_warning)
     EXPECT_EQ(v[0].cause(), 22);
     EXPECT_EQ(v[0].descr(), L"Уставка LT число -1e+07 не должно превышать 7 цифр");
     EXPECT_EQ(v[1].descr(), L"Уставка LT -1e+07 должна быть в пределах шкалы [-9999999 .. 9999999]");
+}
+
+// A text a file holds past the record's six letters loads whole, and validation names its field: the
+// write would cut it, and a verify, comparing what the record holds, would call it alike.
+TEST(extern_chan_validation, a_longer_text_from_a_file_loads_whole_and_is_an_error)
+{
+    orven47 dev;
+    dev.ext_devs()[0].set_enabled(true);
+    extern_chan& chan = dev.exts()[3];
+    chan.set_type(extern_chan_type_definition::discrete);
+    chan.set_enabled(true);
+    s11n::storage root(nullptr, L"kavro");
+    dev.save(root);
+    std::vector<s11n::storage*> off_texts;
+    for (s11n::storage& c : root.get_child(L"extern_chans"))
+        off_texts.push_back(&c.get_child(L"off_text"));
+    off_texts[3]->set_value(L"Погасла");
+
+    orven47 loaded;
+    loaded.load(root);
+    EXPECT_EQ(loaded.exts()[3].off_text(), L"Погасла");
+    validator v(loaded);
+    loaded.validate(v);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].type(), ERR);
+    EXPECT_EQ(v[0].cause(), extern_chan::CAUSE_OFF_TEXT);
+    EXPECT_EQ(v[0].source(), &loaded.exts()[3]);
+    EXPECT_EQ(v[0].descr(), L"Текст при выключении «Погасла» длиннее 6 символов, которые хранит контроллер");
 }
 
 TEST(extern_chan_storage, keys_in_order_and_back)

@@ -150,16 +150,21 @@ TEST(net_params_validation, each_set_parameter_checks_its_channel)
     list[0].set_value(channel::FIRST_NET + 1);     // another network parameter: present and active
     list[1].set_value(channel::FIRST_STAGE + 1);   // a cyclogram stage, inactive
     list[2].set_value(channel::END + 1);           // no channel at all
+    list[3].set_value(60000);
     validator v(dev);
     list.validate(v);
-    ASSERT_EQ(v.size(), 2u);
+    ASSERT_EQ(v.size(), 3u);
     EXPECT_EQ(v[0].descr(), L"Стадия 1 неактивна");
     EXPECT_EQ(v[0].type(), validator::record::warning);
     EXPECT_EQ(v[0].cause(), 1);
     EXPECT_EQ(v[0].source(), &list[1]);
-    EXPECT_EQ(v[1].descr(), L"Канал с номером 1374 не существует");
+    // A number no channel has is named as the file and the page hold it, not as the channel's own.
+    EXPECT_EQ(v[1].descr(), L"Канал с номером 1375 не существует");
     EXPECT_EQ(v[1].type(), validator::record::error);
+    EXPECT_EQ(v[1].cause(), 1);
     EXPECT_EQ(v[1].source(), &list[2]);
+    EXPECT_EQ(v[2].descr(), L"Канал с номером 60000 не существует");
+    EXPECT_EQ(v[2].source(), &list[3]);
 }
 
 // With MODBUS on the bus the parameters are out of use and their page takes no edit: each finding
@@ -180,8 +185,9 @@ TEST(net_params_validation, a_finding_while_the_bus_runs_modbus_says_what_opens_
     EXPECT_EQ(v[0].type(), validator::record::warning);
     EXPECT_EQ(v[0].source(), &dev.nets()[1]);
     EXPECT_EQ(v[0].cause(), 1);
-    EXPECT_EQ(v[1].descr(), L"Канал с номером 1374 не существует" + note);
+    EXPECT_EQ(v[1].descr(), L"Канал с номером 1375 не существует" + note);
     EXPECT_EQ(v[1].type(), validator::record::error);
+    EXPECT_EQ(v[1].cause(), 1);
 
     // The channels given upwards go over either bus: nothing to add to theirs.
     dev.ups()[0].set_chan(channel::FIRST_STAGE + 1);

@@ -129,15 +129,19 @@ TEST(up_params_validation, each_set_entry_checks_its_channel)
     list[0].set_chan(1);                       // the first analog input, disabled
     list[1].set_chan(channel::FIRST_NET + 1);  // a network parameter: present and active
     list[2].set_chan(channel::FIRST_TABLE + 1); // a table is no channel of its own
+    list[3].set_chan(60000);                   // no channel at all, named as the file holds it
     validator v(dev);
     list.validate(v);
-    ASSERT_EQ(v.size(), 2u);
+    ASSERT_EQ(v.size(), 3u);
     EXPECT_EQ(v[0].descr(), L"AI01.01 неактивен");
     EXPECT_EQ(v[0].type(), validator::record::warning);
     EXPECT_EQ(v[0].cause(), 1);
     EXPECT_EQ(v[0].source(), &list[0]);
     EXPECT_EQ(v[1].descr(), L"TBL1 не существует");
     EXPECT_EQ(v[1].source(), &list[2]);
+    EXPECT_EQ(v[2].descr(), L"Канал с номером 60000 не существует");
+    EXPECT_EQ(v[2].type(), validator::record::error);
+    EXPECT_EQ(v[2].source(), &list[3]);
 }
 
 TEST(up_params_defaults, analog_boards_and_calculated_modules_up_to_64_then_discrete_boards_and_outputs)
