@@ -806,9 +806,9 @@ void main_window::paste()
     if (unit const* u = unit_clipboard::get()) {
         if (editor_ && editor_->can_paste(u)) {
             editor_->paste(u);
-            // Some pages store a pasted unit at once, others show it for the next apply: either way
-            // the configuration is no longer the one saved.
-            set_modified();
+            // A page that stored the pasted unit has told of the change; one that shows it for the next
+            // apply holds an edit. A paste the user declined changed nothing and leaves no mark.
+            mark_pending_edits();
         } else {
             qDebug() << "[WARNING] Insertion is not available for this clipboard data type";
         }

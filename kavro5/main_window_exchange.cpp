@@ -25,6 +25,7 @@
 #include "common/exporter.hpp"
 #include "common/mismatch_text.hpp"
 #include "common/res_string.hpp"
+#include "common/storage.hpp"
 #include "common/validator.hpp"
 
 #include <boost/format.hpp>
@@ -140,13 +141,30 @@ void main_window::on_device_comm()
                 exchange_channel channel(this, *copy);
                 copy->read(channel.get());
             }
+            // A read that changes nothing of the configuration as it was last opened or saved leaves it
+            // as it was: with its file and without the mark of changes.
+            QByteArray const saved = saved_image_now();
+            bool unchanged = false;
+            if (!saved.isEmpty()) {
+                try {
+                    s11n::storage tree(nullptr, L"kavro", L"");
+                    copy->save(tree);
+                    unchanged = unchanged_image(tree) == saved;
+                } catch (...) {
+                    // One that cannot even be looked at counts as changed.
+                }
+            }
             int const page = tabs->currentIndex();
             replace_device(std::move(copy));
             if (page >= 0 && page < tabs->count())
                 tabs->setCurrentIndex(page);
-            // What was read from a controller belongs to no file.
-            cur_file.clear();
-            forget_saved();
+            if (unchanged) {
+                set_unchanged(saved);
+            } else {
+                // What was read from a controller belongs to no file.
+                cur_file.clear();
+                forget_saved();
+            }
             setWindowTitle(make_title());
             update_controls();
         } else if (write) {

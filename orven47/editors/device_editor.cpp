@@ -10,6 +10,7 @@
 #include "orven47/editors/comm/net_params_editor.hpp"
 #include "orven47/editors/comm/network_editor.hpp"
 #include "orven47/editors/params_editor.hpp"
+#include "orven47/editors/paste_question.hpp"
 #include "orven47/editors/logic/regulators_editor.hpp"
 #include "orven47/editors/revisited_page.hpp"
 #include "orven47/editors/panel/rigs_editor.hpp"
@@ -666,12 +667,13 @@ bool device_editor::can_paste(unit const* u)
 
 void device_editor::paste(unit const* u)
 {
-    if (!current)
+    if (!current || !paste_confirmed(tabs, *current))
         return;
     // Some pages store what is pasted at once.
     ++changes;
     current->paste(u);
     sync_channels();
+    emit config_changed();
 }
 
 bool device_editor::navigate(validator::record const& record)

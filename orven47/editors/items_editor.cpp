@@ -191,6 +191,11 @@ bool items_editor::navigate(validator::record const& record)
     return true;
 }
 
+QString items_editor::current_caption() const
+{
+    return items_view ? items_view->currentIndex().data(Qt::DisplayRole).toString() : QString();
+}
+
 bool items_editor::is_active(int id) const
 {
     return id != -1;

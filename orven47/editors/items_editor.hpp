@@ -58,6 +58,8 @@ public:
 
     // The id of the current item, -1 when there is none.
     virtual int current_id() const = 0;
+    // The caption the current item shows; empty when there is none.
+    QString current_caption() const;
     // Makes the item with this id current; remember keeps id for the next update, also when no item has
     // it.
     void select_id(int id, bool remember);

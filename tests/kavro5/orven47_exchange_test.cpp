@@ -603,3 +603,25 @@ TEST_F(orven47_exchange, the_progress_of_an_exchange_starts_at_zero)
     ASSERT_EQ(failure.size(), 1u);
     EXPECT_TRUE(failure[0].text.startsWith(QStringLiteral("Не удалось подключиться к контроллеру"))) << failure[0].text.toStdString();
 }
+
+// The largest configuration written and read straight back into the open configuration: the read
+// changes no byte of it, the window keeps its file and shows no mark of changes, and New asks nothing.
+TEST_F(orven47_exchange, reading_back_what_was_just_written_changes_no_byte_and_leaves_no_mark)
+{
+    open_largest();
+    connect_to_sim(transport::tcp);
+    QString const before = saved_copy();
+    QString const title = shown_title();
+    ASSERT_FALSE(title.contains(QLatin1Char('*'))) << title.toStdString();
+    ASSERT_TRUE(run("write").empty());
+    ASSERT_TRUE(asked(sim, comm::orvbus::OP_WRITE));
+    sim.clear_requests();
+    EXPECT_TRUE(run("read").empty());
+    ASSERT_TRUE(asked(sim, comm::orvbus::OP_READ));
+    EXPECT_EQ(shown_title(), title);
+    EXPECT_TRUE(saved_copy() == before);
+    boxes.clear();
+    box_answers.clear();
+    trigger("new");
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+}

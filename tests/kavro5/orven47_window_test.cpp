@@ -1,5 +1,8 @@
 #include "window_fixture.hpp"
 
+#include "orven47/model/comm/extern_chan_definitions.hpp"
+#include "orven47/model/orven47.hpp"
+
 #include "uishared/editor.hpp"
 
 #include "orven47/model/comm/extern_chans.hpp"
@@ -454,4 +457,64 @@ TEST_F(orven47_window_test, an_external_channels_texts_take_what_the_controller_
     EXPECT_EQ(channels[1]->get_child(L"limit_val").value(), L"Светит");
     EXPECT_EQ(channels[1]->get_child(L"on_text").value(), L"Светит");
     EXPECT_EQ(channels[1]->get_child(L"off_text").value(), L"Погасла");
+}
+
+// A paste over a unit in use asks first, naming the unit it replaces; "Нет" leaves every byte and no
+// mark, "Да" pastes. Over a unit not in use it asks nothing.
+TEST_F(orven47_window_test, a_paste_over_a_unit_in_use_asks_naming_it_and_no_keeps_every_byte)
+{
+    open_window();
+    auto* dev = dynamic_cast<orven47*>(window->current_device());
+    ASSERT_NE(dev, nullptr);
+    extern_chan& configured = dev->exts()[3];
+    configured.set_enabled(true);
+    configured.set_type(extern_chan_type_definition::discrete);
+    configured.set_on_text(L"Работа");
+    configured.set_off_text(L"Стоп");
+    QWidget* page = enter_tab(QStringLiteral("Внешние каналы"));
+    ASSERT_NE(page, nullptr);
+    auto* list = child<QListWidget>(*page, "_list_editor_");
+    ASSERT_NE(list, nullptr);
+    auto const click_item = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    click_item(0);
+    trigger("copy");
+    click_item(3);
+    int copies = 0;
+    auto const saved = [this, &copies] {
+        QString const copy = path(QStringLiteral("copy%1.kvr5").arg(++copies));
+        window->save_copy(copy);
+        return read_file(copy);
+    };
+    QByteArray const before = saved();
+    ASSERT_TRUE(before.contains("<on_text>Работа</on_text>"));
+    ASSERT_FALSE(shown_title().contains(QLatin1Char('*')));
+
+    boxes.clear();
+    box_answers = {QMessageBox::No};
+    trigger("paste");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Подтверждение"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Настройки будут заменены вставленными: %1.\nВставить?").arg(list->item(3)->text()));
+    EXPECT_TRUE(list->item(3)->text().contains(QStringLiteral("В004"))) << list->item(3)->text().toStdString();
+    EXPECT_FALSE(shown_title().contains(QLatin1Char('*')));
+    click_item(4);
+    EXPECT_TRUE(saved() == before);
+    EXPECT_FALSE(shown_title().contains(QLatin1Char('*')));
+
+    // Over an unused channel nothing is asked.
+    boxes.clear();
+    box_answers.clear();
+    trigger("paste");
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+
+    click_item(3);
+    boxes.clear();
+    box_answers = {QMessageBox::Yes};
+    trigger("paste");
+    EXPECT_EQ(boxes.size(), 1u);
+    click_item(4);
+    EXPECT_FALSE(dev->exts()[3].is_enabled());
+    EXPECT_TRUE(shown_title().contains(QLatin1Char('*')));
 }

@@ -228,13 +228,11 @@ TEST_F(usb_export_test, an_exported_configuration_opens_again_as_it_was)
     EXPECT_EQ(window->windowTitle(), title);
     EXPECT_EQ(window->last_files(), std::vector<QString>{path(QStringLiteral("saved.kvr5"))});
 
-    // Opened again: the same configuration, which belongs to no configuration file now. Every read,
-    // from a controller or a file, gives the bus parameters the device's Ethernet flag. A command's own
+    // Opened again: the same configuration, which belongs to no configuration file now. A command's own
     // event and its first set point share one bit of its record: a fresh command has the event on and
     // the set point off, which every read gives back as both off.
-    auto const with_ethernet = [](QString text) {
-        text.replace(QStringLiteral("<chan_on>1</chan_on>"), QStringLiteral("<chan_on>0</chan_on>"));
-        return text.replace(QStringLiteral("<is_tcp_avail>0</is_tcp_avail>"), QStringLiteral("<is_tcp_avail>1</is_tcp_avail>"));
+    auto const as_read = [](QString text) {
+        return text.replace(QStringLiteral("<chan_on>1</chan_on>"), QStringLiteral("<chan_on>0</chan_on>"));
     };
     QString const before = saved_copy();
     dialog_answers.push_back(exported);
@@ -244,7 +242,7 @@ TEST_F(usb_export_test, an_exported_configuration_opens_again_as_it_was)
     EXPECT_NE(window->current_device(), &dev);
     QString const after = saved_copy();
     EXPECT_TRUE(after.contains(QStringLiteral("<serial>42</serial>")));
-    EXPECT_TRUE(with_ethernet(after) == with_ethernet(before));
+    EXPECT_TRUE(as_read(after) == as_read(before));
     EXPECT_EQ(window->current_file(), path(QStringLiteral("orven-config.kvr5")));
     EXPECT_TRUE(shown_title().endsWith(QStringLiteral(" - ") + path(QStringLiteral("orven-config.kvr5*"))));
     EXPECT_EQ(window->last_file_name(), exported);

@@ -991,3 +991,73 @@ TEST_F(window_layout_test, with_fonts_at_125_percent_the_window_opens_where_the_
     QStringList const found = unreadable_scheme_tree();
     EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("; ")).toStdString();
 }
+
+// A cascade shows its inner and outer loop at once: at 960 x 720 and at 1024 x 768 every number field
+// of both lies within the page's visible width, shows its text whole, and aligns it as every other does.
+TEST_F(window_layout_test, both_loops_of_a_cascade_read_whole_with_their_numbers_aligned_alike)
+{
+    for (QSize const size : {QSize(960, 720), QSize(1024, 768)}) {
+        SCOPED_TRACE(size.width());
+        open(QString());
+        window->resize(size);
+        settle();
+        enter(tab(QStringLiteral("Регуляторы")));
+        QWidget* page = tabs->currentWidget();
+        auto* enabled = page->findChild<QGroupBox*>(QStringLiteral("enabled"));
+        ASSERT_NE(enabled, nullptr);
+        if (!enabled->isChecked())
+            QTest::keyClick(enabled, Qt::Key_Space);
+        ASSERT_TRUE(enabled->isChecked());
+        auto* schema = page->findChild<QComboBox*>(QStringLiteral("schema"));
+        ASSERT_NE(schema, nullptr);
+        int const cascade = schema->findText(QStringLiteral("Каскадный"));
+        ASSERT_GE(cascade, 0);
+        schema->setFocus();
+        while (schema->currentIndex() != cascade) {
+            int const before = schema->currentIndex();
+            QTest::keyClick(schema, before < cascade ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(schema->currentIndex(), before);
+        }
+        settle();
+        auto* ext = page->findChild<QGroupBox*>(QStringLiteral("ext_loop"));
+        auto* inner = page->findChild<QGroupBox*>(QStringLiteral("int_loop"));
+        ASSERT_TRUE(ext && ext->isVisible() && inner && inner->isVisible());
+
+        QStringList const found = faults(page);
+        EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("; ")).toStdString();
+        auto* scroll = qobject_cast<QScrollArea*>(page->findChild<QScrollArea*>(QStringLiteral("scrollArea")));
+        ASSERT_NE(scroll, nullptr);
+        QWidget* port = scroll->viewport();
+        std::map<int, QStringList> alignments;
+        int fields = 0;
+        for (QGroupBox* loop : {inner, ext})
+            for (QLineEdit* edit : loop->findChildren<QLineEdit*>()) {
+                if (!edit->isVisible())
+                    continue;
+                ++fields;
+                QRect const place(edit->mapTo(port, QPoint(0, 0)), edit->size());
+                EXPECT_TRUE(place.left() >= 0 && place.right() < port->width())
+                    << edit->objectName().toStdString() << " at " << place.left() << "-" << place.right() << " of "
+                    << port->width();
+                EXPECT_FALSE(edit->text().isEmpty()) << edit->objectName().toStdString();
+                QStyleOptionFrame opt;
+                opt.initFrom(edit);
+                opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+                QRect const area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit)
+                                       .marginsRemoved(edit->textMargins());
+                EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->displayText()) + 4, area.width())
+                    << edit->objectName().toStdString() << " \"" << edit->text().toStdString() << "\"";
+                QString const name = edit->objectName().isEmpty() ? edit->parentWidget()->objectName() : edit->objectName();
+                alignments[int(edit->alignment() & Qt::AlignHorizontal_Mask)] << name;
+            }
+        EXPECT_GE(fields, 20);
+        EXPECT_EQ(alignments.size(), 1u) << [&] {
+            QStringList lines;
+            for (auto const& [a, names] : alignments)
+                lines << QStringLiteral("%1: %2").arg(a).arg(names.join(QStringLiteral(", ")));
+            return lines.join(QStringLiteral("; ")).toStdString();
+        }();
+        delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

@@ -112,15 +112,6 @@ TEST(device_datfile, a_configuration_goes_into_a_data_file_as_into_a_controller_
         orven47 dev;
         if (boards)
             dev.set_mod(with_boards());
-        // Every read, from a controller or from a file, gives the bus parameters the device's Ethernet
-        // flag; a configuration that already says so comes back unchanged.
-        general gen = dev.gen();
-        network_settings net = gen.net();
-        protocol::params master = net.master();
-        master.set_tcp_avail(dev.params().is_tcp_avail());
-        net.set_master(master);
-        gen.set_net(net);
-        dev.set_gen(gen);
         // Whether a command's cause channel is discrete is set by the command page when it stores the
         // command, and by a read: channel 0 is the first input of the first slot, a discrete one with
         // the boards.

@@ -24,9 +24,8 @@ namespace {
 
 using bytes = std::vector<unsigned char>;
 
-// A configuration with something in every part these settings cover. The bus parameters say what
-// reading takes from the device (Ethernet possible), so the configuration comes back from a
-// controller unchanged.
+// A configuration with something in every part these settings cover, but whether the bus master
+// offers Ethernet, which no record holds: a read into a new configuration gives it as a new one has it.
 void fill(orven47& dev)
 {
     general g = dev.gen();
@@ -43,7 +42,6 @@ void fill(orven47& dev)
     protocol::params master = n.master();
     master.set_type(protocol_type_definition::modbus);
     master.set_addr(7);
-    master.set_tcp_avail(true);
     master.set_tcp_host(boost::asio::ip::make_address_v4("10.0.0.7"));
     master.set_byteorder(protocol_byteorder_definition::cdab);
     n.set_master(master);

@@ -60,13 +60,11 @@ void edit_slave(general& g, std::function<void(protocol::params&)> const& change
     });
 }
 
-// Reading takes the bus parameters' Ethernet flag from the device (a new device offers Ethernet); a
-// configuration that already says so comes back from the block unchanged.
+// What a block read into new general settings gives where the block has nothing of its own: those
+// settings as they are (no record holds whether the bus master offers Ethernet, say).
 general base_general()
 {
-    general g;
-    edit_master(g, [](protocol::params& p) { p.set_tcp_avail(true); });
-    return g;
+    return general();
 }
 
 // The block of a new configuration on a new device.
@@ -269,6 +267,15 @@ TEST_F(general_block, bytes_and_bits_of_no_field_are_ignored)
     b[13] |= 0x04;
     b[14] |= 0xE0;
     EXPECT_EQ(unpack(b), g);
+}
+
+TEST_F(general_block, a_read_keeps_whether_the_bus_master_offers_ethernet)
+{
+    for (bool const offered : {false, true}) {
+        general g;
+        edit_master(g, [offered](protocol::params& p) { p.set_tcp_avail(offered); });
+        EXPECT_EQ(unpack(default_block(), g).net().master().is_tcp_avail(), offered);
+    }
 }
 
 TEST_F(general_block, without_ethernet_the_address_neither_goes_nor_comes)

@@ -33,6 +33,17 @@ inline std::set<std::wstring> const NOT_HELD = {
     L"tables.table.caption",
     L"tables.table.descr",
     L"msch_list.msch.bg_image_name",
+    // The library pictures' names, which the items' pictures are named by: a record holds a picture's
+    // place in the library.
+    L"msch_list.images.image.name",
+    L"msch_list.msch.element.banner_items.banner_items.items.ipath",
+    L"msch_list.msch.element.button_states.button_states.items.ipath",
+    L"msch_list.msch.element.image_states.image_states.items.ipath",
+    L"msch_list.msch.element.image_states.image_states.items.ipath2",
+    L"msch_faces.msch_face.element.banner_items.banner_items.items.ipath",
+    L"msch_faces.msch_face.element.button_states.button_states.items.ipath",
+    L"msch_faces.msch_face.element.image_states.image_states.items.ipath",
+    L"msch_faces.msch_face.element.image_states.image_states.items.ipath2",
     // How the scheme editor shows a scheme or window: its grid, its magnet, its frames, its lock.
     L"msch_list.msch.show_borders",
     L"msch_list.msch.off_x",
@@ -84,6 +95,7 @@ inline std::set<std::wstring> const NOT_HELD = {
     L"general.net_params.byteorder",
     L"general.net_params.tcp_host",
     L"general.net_params.is_tcp_avail",
+    L"general.bus_params.is_tcp_avail",
     // Twelve pens or eight is the panel editor's choice: the controller gets all twelve.
     L"ifaces.trends.group.is12",
     // A discrete side works with its input's position, unit, flags and comment, which the record
@@ -235,15 +247,12 @@ private:
     std::map<std::wstring, std::set<std::wstring>> m_fields;
 };
 
-// What a read into the configuration written does not keep, though the controller does not hold it.
+// What a read into the configuration written does not keep, though the controller does not hold it:
+// how many tables are in use, which only a test sets below thirty.
 class made_anew : public field_rules
 {
 public:
-    explicit made_anew(orven47 const& dev)
-    {
-        tables(dev);
-        schemes(dev);
-    }
+    explicit made_anew(orven47 const& dev) { tables(dev); }
 };
 
 // What a configuration's units do not hold for what each of them is: fields of another type, kind,

@@ -29,9 +29,6 @@ std::set<std::wstring> const FIXED = {
     L"device",
     // The exchange parameters: the ones of a new configuration here.
     L"exchange",
-    // The bus master's Ethernet flag is the device's own (its exchange parameters'), in every
-    // configuration here.
-    L"general.bus_params.is_tcp_avail",
     // One software version, one kind of controller.
     L"modif.version.sign",
     L"modif.version.type",
@@ -136,6 +133,61 @@ TEST(round_trip, every_unit_comes_back_from_a_data_file_as_written)
         comm::datfile in(comm::datfile::filename(folder, 9));
         expect_read_back(dev, in, "data file of variant " + std::to_string(v));
     }
+}
+
+// A read into the configuration written shows that it keeps a field no record holds only where the
+// field holds something other than a read would make of it: every such field, in one variant at
+// least, differs from what a read into a new configuration gives it.
+TEST(round_trip, what_no_record_holds_is_set_otherwise_than_a_read_makes_it)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::wstring const folder = dir.path().toStdWString();
+    // The keys of the fields no record holds, and those set otherwise than a read makes them.
+    std::set<std::wstring> not_held_keys;
+    std::set<std::wstring> set_otherwise;
+    for (unsigned v = 0; v < VARIED_CONFIGS; ++v) {
+        orven47 dev = varied_config(v);
+        {
+            comm::datfile out(folder, 10 + v, dev.raw_mod());
+            out.set_dev(&dev);
+            dev.write(out);
+            out.flush();
+        }
+        comm::datfile in(comm::datfile::filename(folder, 10 + v));
+        orven47 fresh;
+        fresh.set_params(dev.params());
+        in.set_dev(&fresh);
+        fresh.read(in);
+        s11n::storage const written = tree_of(dev);
+        s11n::storage const read = tree_of(fresh);
+        not_held const rule(dev);
+        std::vector<std::wstring> skipped;
+        tree_differences(written, read, [&](std::wstring const& path) {
+            if (!rule(path))
+                return false;
+            skipped.push_back(path);
+            return true;
+        });
+        std::vector<std::wstring> const differing = tree_differences(written, read, {}, 1000000);
+        std::set<std::wstring> differing_paths;
+        for (std::wstring const& line : differing)
+            differing_paths.insert(line.substr(0, line.find(L": ")));
+        for (std::wstring const& path : skipped) {
+            // The exchange parameters are the program's, not the configuration's.
+            if (path == L"exchange")
+                continue;
+            not_held_keys.insert(key_of(path));
+            auto const below = differing_paths.lower_bound(path);
+            if (below != differing_paths.end() && below->compare(0, path.size(), path) == 0)
+                set_otherwise.insert(key_of(path));
+        }
+    }
+    std::vector<std::wstring> never;
+    for (std::wstring const& key : not_held_keys)
+        if (!set_otherwise.count(key))
+            never.push_back(key);
+    EXPECT_EQ(lines(never), "");
 }
 
 using round_trip_sim = sim_fixture;

@@ -384,14 +384,6 @@ orven47 full_config(bool comments)
 {
     orven47 dev;
     fit_boards(dev);
-    // A read gives the bus master the device's own Ethernet flag.
-    general gen = dev.gen();
-    network_settings net = gen.net();
-    protocol::params master = net.master();
-    master.set_tcp_avail(dev.params().is_tcp_avail());
-    net.set_master(master);
-    gen.set_net(net);
-    dev.set_gen(gen);
     fill_inputs(dev, comments);
     fill_outputs(dev, comments);
     fill_calcs(dev, comments);

@@ -244,7 +244,9 @@ void vary_calcs(orven47& dev)
             in.set_init_value(tenths(n) - 3.0f);
             in.set_energo(n % 2 == 1);
             in.set_sc_out(n % 2);
-            in.set_precision(pick(n, {precision_definition::p0_1, precision_definition::p10, precision_definition::max}));
+            // Four precisions over three kinds: a time program, which keeps none, gets each in turn.
+            in.set_precision(pick(n, {precision_definition::p0_1, precision_definition::p10, precision_definition::max,
+                                      precision_definition::p1}));
             in.set_out_type(n % 2 ? calc_out_type_definition::volt : calc_out_type_definition::curr);
             in.set_curr_calibr(pick(n, {curr_calibr_definition::m0_20, curr_calibr_definition::m1_5}));
             in.set_volt_calibr(pick(n, {calc_volt_calibr_definition::v2_10, calc_volt_calibr_definition::v1_5}));
@@ -420,6 +422,7 @@ void vary_general(orven47& dev, unsigned variant)
     master.set_serial(static_cast<std::uint16_t>(v ? 12 : 34));
     master.set_path(v ? L"/srv/a" : L"/srv/b");
     master.set_use_tcp(!v);
+    master.set_tcp_avail(v);
     master.set_avail_types(v ? 3 : 2);
     net.set_master(master);
     protocol::params slave = net.slave();
@@ -656,7 +659,8 @@ void vary_regulators(orven47& dev)
         unsigned const analog_out = static_cast<unsigned>(channel::as_calc(4, static_cast<int>(r)).number()) + 1;
         unsigned const pwm_out = 441 + 2 * r;
         reg.set_out(reg.out_type() == out::curr ? analog_out : pwm_out);
-        reg.set_out1(reg.out_type() == out::rim ? pwm_out : 0);
+        // A loop of no valve keeps no opening output: one is set all the same, which no read makes.
+        reg.set_out1(reg.out_type() == out::rim ? pwm_out : pwm_out + 1);
         reg.set_out2(reg.out_type() == out::rim ? pwm_out + 1 : 0);
         reg.set_lim1(82 + r);
         reg.set_lim2(90 + r);
@@ -722,10 +726,17 @@ msch_color colour(std::size_t n, unsigned salt)
     return msch_color(static_cast<std::uint16_t>((n * 2654435761u + salt * 40503u) & 0xFFFF));
 }
 
-// A library picture's name, as a read names them: its place from 1.
-std::wstring picture_name(std::size_t n, std::size_t library)
+// The name of a library picture: not the one a read makes (its place from 1), which a read into the
+// configuration must not put in its place.
+std::wstring library_name(std::size_t i, unsigned variant)
 {
-    return std::to_wstring(1 + n % library);
+    return (variant == 0 ? L"рисунок " : L"kotel-") + std::to_wstring(i + 1) + L".png";
+}
+
+std::wstring picture_name(std::size_t n, orven47 const& dev)
+{
+    msch_list::images_type const& library = dev.mschs().images();
+    return library[n % library.size()].name;
 }
 
 // Element n of its scheme or window as the kind has it, every field the kind's record keeps away
@@ -733,7 +744,6 @@ std::wstring picture_name(std::size_t n, std::size_t library)
 void dress(msch_element& el, std::size_t n, orven47 const& dev, scheme_channels const& chans, unsigned faces)
 {
     using k = msch_element_definition;
-    std::size_t const library = dev.mschs().images().size();
     el.transparent = n % 2 == 1;
     el.color = colour(n, 1);
     el.bgcolor = colour(n, 2);
@@ -797,7 +807,7 @@ void dress(msch_element& el, std::size_t n, orven47 const& dev, scheme_channels 
             // An external channel has no set points of its own: its working state stands for them.
             item.lims = el.channel >= channel::FIRST_EXT ? (item.status_type == msch_status_definition::work ? 0x7F : 0)
                                                          : static_cast<unsigned char>((n * 7 + i) % 128);
-            item.ipath = i == 3 ? std::wstring() : picture_name(n + i, library);
+            item.ipath = i == 3 ? std::wstring() : picture_name(n + i, dev);
         }
         break;
     case k::bar:
@@ -856,7 +866,7 @@ void dress(msch_element& el, std::size_t n, orven47 const& dev, scheme_channels 
         for (std::size_t i = 0; i < msch_button_states::MAX_ITEMS; ++i) {
             states.items[i].color = colour(n + i, 10);
             states.items[i].back_color = colour(n + i, 11);
-            states.items[i].ipath = i == 1 ? std::wstring() : picture_name(n + 2 * i, library);
+            states.items[i].ipath = i == 1 ? std::wstring() : picture_name(n + 2 * i, dev);
         }
         states.items[0].text = text(L"Пуск", static_cast<unsigned>(n), 11);
         states.items[1].text = text(L"Стоп", static_cast<unsigned>(n), 19);
@@ -929,8 +939,8 @@ void dress(msch_element& el, std::size_t n, orven47 const& dev, scheme_channels 
             state.value = std::to_wstring(i * 2 + n % 5) + L",5";
             state.speed = (n + i) % 2 ? msch_image_speed_definition::fast : msch_image_speed_definition::slow;
             state.use_one = (n + i) % 3 == 0;
-            state.set_ipath(picture_name(n + i, library));
-            state.set_ipath2(i % 3 == 2 ? std::wstring() : picture_name(n + i + 7, library));
+            state.set_ipath(picture_name(n + i, dev));
+            state.set_ipath2(i % 3 == 2 ? std::wstring() : picture_name(n + i + 7, dev));
         }
         break;
     case k::cyclo:
@@ -980,6 +990,7 @@ void vary_schemes(orven47& dev, unsigned variant)
         library[i].picture.buf.assign(png.begin(), png.end());
         library[i].picture.x = static_cast<unsigned>(w);
         library[i].picture.y = static_cast<unsigned>(h);
+        library[i].name = library_name(i, variant);
     }
 
     scheme_channels const chans(dev);

@@ -138,7 +138,7 @@ void network_settings::unpack(const_record const& block, protocol::params const&
     protocol::params master = get_serial(block, MASTER, m_master);
     master.set_byteorder(
         tagged_enum<protocol_byteorder_definition>(static_cast<std::int32_t>(block.get_bits(SYNC, 3, 1))));
-    master.set_tcp_avail(dev_params.is_tcp_avail());
+    // Whether the bus master offers Ethernet is the configuration's: no record holds it.
     if (dev_params.is_tcp_avail())
         master.set_tcp_host(get_address(block, TCP_HOST));
     m_master = master;

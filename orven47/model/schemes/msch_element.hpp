@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 #include <utility>
 
 class msch;
@@ -116,8 +117,9 @@ public:
     // the edit bits, the shown width and the numbers of the library pictures items name.
     void pack(void* record, unsigned size, orven47 const& dev) const;
     // Sets the fields a record carries on a fresh element of the record's kind; library pictures
-    // are named by their number ("3"), as the library read with the record names them.
-    void unpack(void const* record, unsigned size);
+    // are named as the library read with the record names them: picture k (from 1) by library[k - 1],
+    // one past the names given by its number ("3").
+    void unpack(void const* record, unsigned size, std::vector<std::wstring> const& library = {});
 
     // The per-kind records. The non-const forms make the element's own copy first.
     msch_trend_data const& trend() const { return m_data.trend.get(defaults().trend); }

@@ -117,10 +117,12 @@ std::wstring number_text(float value)
     return replace_dots(msch_trim_number(text));
 }
 
-// How a library picture is named when read back: its 1-based place.
-std::wstring image_name(std::uint8_t number)
+// How a library picture is named when read back: as the library read names its 1-based place.
+std::wstring image_name(std::uint8_t number, std::vector<std::wstring> const& library)
 {
-    return number == 0 ? std::wstring() : std::to_wstring(number);
+    if (number == 0)
+        return std::wstring();
+    return number <= library.size() ? library[number - 1u] : std::to_wstring(number);
 }
 
 // The characters of a shown value the panel reserves.
@@ -408,7 +410,7 @@ void msch_element::pack(void* data, unsigned size, orven47 const& dev) const
     }
 }
 
-void msch_element::unpack(void const* data, unsigned size)
+void msch_element::unpack(void const* data, unsigned size, std::vector<std::wstring> const& library)
 {
     const_record const r(static_cast<unsigned char const*>(data), size);
     type = enum_of<kind_type>(r.get_u8(2));
@@ -485,7 +487,7 @@ void msch_element::unpack(void const* data, unsigned size)
             item.text1 = r.get_text(TEXT + 40 * k, TEXT_SLOT);
             item.text2 = r.get_text(TEXT + 20 + 40 * k, TEXT_SLOT);
             item.lims = r.get_u8(192 + k);
-            item.ipath = image_name(r.get_u8(196 + k));
+            item.ipath = image_name(r.get_u8(196 + k), library);
         }
         break;
     }
@@ -542,7 +544,7 @@ void msch_element::unpack(void const* data, unsigned size)
         for (std::size_t k = 0; k < msch_button_states::MAX_ITEMS; ++k) {
             states.items[k].color = msch_color::from_value(r.get_u16(16 + 2 * k));
             states.items[k].back_color = msch_color::from_value(r.get_u16(24 + 2 * k));
-            states.items[k].ipath = image_name(r.get_u8(196 + k));
+            states.items[k].ipath = image_name(r.get_u8(196 + k), library);
         }
         states.items[0].text = unit::orvstr(r.get_text(TEXT, TEXT_SLOT));
         states.items[1].text = unit::orvstr(r.get_text(TEXT + TEXT_SLOT, TEXT_SLOT));
@@ -614,8 +616,8 @@ void msch_element::unpack(void const* data, unsigned size)
             state.value = number_text(r.get_float(TEXT + 4 * s));
             state.speed = enum_of<msch_image_state::speed_type>(r.get_bit(152 + s, 0));
             state.use_one = r.get_bit(152 + s, 1);
-            state.ipath = image_name(r.get_u8(172 + 2 * s));
-            state.ipath2 = image_name(r.get_u8(173 + 2 * s));
+            state.ipath = image_name(r.get_u8(172 + 2 * s), library);
+            state.ipath2 = image_name(r.get_u8(173 + 2 * s), library);
         }
         break;
     case kind::cyclo:

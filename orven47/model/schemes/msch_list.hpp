@@ -131,7 +131,11 @@ private:
     // could not be taken: a picture the scheme page would decode into gigabytes, and, when they are
     // taken (a read, not a verification, which only compares them), one of no format read.
     area read_blocks(protocol& p, bool taken) const;
-    void apply_area(area const& a, msch_face_list& faces);
+    // Takes the blocks into this list and faces. Read into the configuration dev (this list and faces
+    // are its own), what no record holds stays as the configuration has it: an element whose record
+    // is the one the configuration's element in its place would write stays that element whole, and
+    // the library pictures keep their names by their places.
+    void apply_area(area const& a, msch_face_list& faces, orven47 const* dev = nullptr);
 
     images_type m_images;
 };

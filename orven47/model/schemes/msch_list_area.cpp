@@ -23,6 +23,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <exception>
 #include <typeinfo>
 #include <utility>
 
@@ -193,7 +194,7 @@ void msch_list::do_read(protocol& p)
 
 void msch_list::read_area(protocol& p, msch_face_list& faces)
 {
-    apply_area(read_blocks(p, true), faces);
+    apply_area(read_blocks(p, true), faces, &device_of(p));
 }
 
 msch_list::area msch_list::read_blocks(protocol& p, bool taken) const
@@ -270,13 +271,51 @@ msch_list::area msch_list::read_blocks(protocol& p, bool taken) const
     return a;
 }
 
-void msch_list::apply_area(area const& a, msch_face_list& faces)
+void msch_list::apply_area(area const& a, msch_face_list& faces, orven47 const* dev)
 {
+    // The library's names first: the elements name their pictures by them. A picture keeps the name
+    // its place has in this library, since no record holds a name; one past it is named by its place,
+    // or, where that name is taken already, by its place and a count.
+    const_record const table(a.table);
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < MAX_IMAGES; ++i)
+        if (table.get_u16(IMAGE_ENTRY * i) != 0)
+            entries = i + 1;
+    // By the places of the table's entries, which the records' picture numbers count.
+    std::vector<std::wstring> names;
+    for (std::size_t i = 0; i < entries; ++i) {
+        if (dev && i < m_images.size()) {
+            names.push_back(m_images[i].name);
+            continue;
+        }
+        std::wstring name = std::to_wstring(i + 1);
+        for (unsigned n = 2; std::find(names.begin(), names.end(), name) != names.end(); ++n)
+            name = std::to_wstring(i + 1) + L" (" + std::to_wstring(n) + L")";
+        names.push_back(name);
+    }
+
     const_record const elements(a.elements);
     std::size_t next = 0;
     // The n records from the next one unused: records of no known kind, past the area's end or
-    // beyond the scheme's slots are passed over.
+    // beyond the scheme's slots are passed over. An element the configuration has in the slot, which
+    // would write the very record read, is kept as it is (its record is packed with this library
+    // still in place, as a write would pack it).
+    std::vector<unsigned char> ours(msch_element::RECORD_SIZE);
+    auto const writes = [&](msch_element const& e, unsigned char const* record) {
+        std::fill(ours.begin(), ours.end(), 0);
+        try {
+            e.pack(ours.data(), msch_element::RECORD_SIZE, *dev);
+        } catch (std::exception const&) {
+            // An element no write could take writes no record.
+            return false;
+        }
+        return std::equal(ours.begin(), ours.end(), record);
+    };
     auto const take = [&](msch& scheme, std::uint16_t n) {
+        std::vector<msch_element> before;
+        if (dev)
+            for (std::size_t i = 0; i < scheme.element_count(); ++i)
+                before.push_back(scheme.element(i));
         scheme.set_element_count(0);
         for (std::size_t k = 0; k < n; ++k, ++next) {
             if (next >= MAX_RECORDS || scheme.element_count() == msch::MAX_ELEMENTS)
@@ -286,7 +325,12 @@ void msch_list::apply_area(area const& a, msch_face_list& faces)
             msch_element::kind_type const kind(static_cast<std::int32_t>(rec.get_u8(2)));
             if (kind == msch_element_definition::none)
                 continue;
-            scheme.add_element(kind).unpack(rec.data(), msch_element::RECORD_SIZE);
+            std::size_t const slot = scheme.element_count();
+            if (slot < before.size() && before[slot].type == kind && writes(before[slot], rec.data())) {
+                scheme.add_element(kind) = before[slot];
+                continue;
+            }
+            scheme.add_element(kind).unpack(rec.data(), msch_element::RECORD_SIZE, names);
         }
     };
     auto const read_header = [&](msch& scheme, const_record const& header) {
@@ -322,7 +366,6 @@ void msch_list::apply_area(area const& a, msch_face_list& faces)
     for (std::size_t i = 0; i < MAX_COUNT; ++i)
         backgrounds += bg_sizes.get_u32(4 * i);
 
-    const_record const table(a.table);
     const_record const pictures(a.pictures);
     m_images.clear();
     std::size_t offset = backgrounds;
@@ -331,7 +374,7 @@ void msch_list::apply_area(area const& a, msch_face_list& faces)
         if (bytes_used == 0)
             continue;
         img_type img;
-        img.name = std::to_wstring(i + 1);
+        img.name = names[i];
         img.picture.x = table.get_u8(IMAGE_ENTRY * i + 2);
         img.picture.y = table.get_u8(IMAGE_ENTRY * i + 3);
         img.picture.buf = pictures.get_bytes(offset, bytes_used);

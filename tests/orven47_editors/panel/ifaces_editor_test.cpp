@@ -685,7 +685,15 @@ TEST_F(ifaces_page, copy_and_paste_a_group_or_a_whole_kind)
     EXPECT_FALSE(pages->editor().can_paste(group.get()));
     select(2003);
     ASSERT_TRUE(pages->editor().can_paste(group.get()));
-    pages->editor().paste(group.get());
+    {
+        // A group in use is replaced once the user agrees.
+        box_recorder asked;
+        asked.answer = [](QMessageBox const&) { return QMessageBox::Yes; };
+        QString const replaced = item(2003)->text(0);
+        pages->editor().paste(group.get());
+        ASSERT_EQ(asked.boxes.size(), 1u);
+        EXPECT_EQ(asked.boxes[0].text, QStringLiteral("Настройки будут заменены вставленными: %1.\nВставить?").arg(replaced));
+    }
     EXPECT_EQ(w<QLineEdit>("pos")->text(), QStringLiteral("Copy"));
     EXPECT_EQ(cell(1, 0)->currentData().toInt(), 30);
     EXPECT_EQ(item(2003)->text(0), QStringLiteral("Copy"));
