@@ -42,9 +42,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPixmapCache>
-#include <QPointer>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -128,112 +126,6 @@ private:
     sizes laid_out;
 };
 
-// Leaves out the repaints a widget asks for while it holds them: its own flag only, not setUpdatesEnabled,
-// which would go down to every child and have each ask for a repaint of its own as it is switched on again.
-// A widget whose repaints are off already is left as it is.
-class repaints_held
-{
-public:
-    repaints_held() = default;
-    explicit repaints_held(QWidget* widget) { hold(widget); }
-    repaints_held(repaints_held const&) = delete;
-    repaints_held& operator=(repaints_held const&) = delete;
-    ~repaints_held() { release(); }
-
-    void hold(QWidget* widget)
-    {
-        release();
-        if (widget && !widget->testAttribute(Qt::WA_UpdatesDisabled)) {
-            widget->setAttribute(Qt::WA_UpdatesDisabled, true);
-            held = widget;
-        }
-    }
-
-    void release()
-    {
-        if (held)
-            held->setAttribute(Qt::WA_UpdatesDisabled, false);
-        held = nullptr;
-    }
-
-    bool holds() const { return !held.isNull(); }
-
-private:
-    QPointer<QWidget> held;
-};
-
-// Has the tab widget's stack switch the page a user asks for as one piece of the window to repaint. The
-// stack keeps its updates off while it swaps its pages, and as it switches them on again every widget of
-// every page is told so and every widget of the page shown asks to be repainted on its own: the forms in
-// the page's scroll areas are then painted first by themselves and once more with the rest of the page.
-// With the stack's updates found off already, it leaves them to this guard, which switches them off for
-// the stack alone while a press, key or wheel that may change the tab reaches the tab widget, and on again
-// once the page changed (or at the next turn of the event loop if it did not): the page shown is then
-// painted once, as a whole.
-class stack_switch_guard : public QObject
-{
-public:
-    stack_switch_guard(QTabWidget* tabs, QObject* parent)
-        : QObject(parent)
-        , stack(tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    {
-        tabs->installEventFilter(this);
-        if (QTabBar* bar = tabs->tabBar())
-            bar->installEventFilter(this);
-        connect(tabs, &QTabWidget::currentChanged, this, &stack_switch_guard::release);
-    }
-    stack_switch_guard(stack_switch_guard const&) = delete;
-    stack_switch_guard& operator=(stack_switch_guard const&) = delete;
-    ~stack_switch_guard() override { release(); }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::Wheel:
-            hold();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    void hold()
-    {
-        if (!stack || held.holds())
-            return;
-        // Left as they are when something else has them off.
-        held.hold(stack);
-        if (held.holds())
-            QTimer::singleShot(0, this, &stack_switch_guard::release);
-    }
-
-    void release()
-    {
-        if (!held.holds())
-            return;
-        held.release();
-        if (!stack)
-            return;
-        // A page put into the stack meanwhile (one made for the click) took the stack's updates off for
-        // itself and all its widgets: they are switched on again as the stack would have them.
-        for (QObject* child : stack->children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
-            if (widget && !widget->isWindow() && widget->testAttribute(Qt::WA_UpdatesDisabled)
-                && !widget->testAttribute(Qt::WA_ForceUpdatesDisabled))
-                widget->setUpdatesEnabled(true);
-        }
-    }
-
-    QPointer<QStackedWidget> const stack;
-    // The stack's updates, while this guard has them off.
-    repaints_held held;
-};
-
 // Every tab of the bar shows whole, none scrolled out of it.
 bool every_tab_fits(QTabBar const& bar)
 {
@@ -242,33 +134,6 @@ bool every_tab_fits(QTabBar const& bar)
         return true;
     QRect const all = bar.tabRect(0).united(bar.tabRect(last));
     return bar.rect().contains(all);
-}
-
-// Draws the region of a page that is not the current one into drawn (the region's top left corner at
-// drawn's), laying the page's widgets out for it. Drawn as it is, a hidden page would count as shown for
-// the drawing and then be hidden again, which has the tab widget's stack laid out again, and with it the
-// tab widget, and the whole of it repainted on the screen with the page shown: the page counts as not
-// hidden for the drawing alone. Its size was set already, and the stack lays out its current page alone.
-void render_unseen(QWidget& page, QImage& drawn, QRegion const& region)
-{
-    class unhidden
-    {
-    public:
-        explicit unhidden(QWidget& page)
-            : page(page)
-            , hidden(page.testAttribute(Qt::WA_WState_Hidden))
-        {
-            page.setAttribute(Qt::WA_WState_Hidden, false);
-        }
-        unhidden(unhidden const&) = delete;
-        unhidden& operator=(unhidden const&) = delete;
-        ~unhidden() { page.setAttribute(Qt::WA_WState_Hidden, hidden); }
-
-    private:
-        QWidget& page;
-        bool const hidden;
-    } const drawing(page);
-    page.render(&drawn, QPoint(), region);
 }
 
 } // namespace
@@ -369,7 +234,6 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     connect(tabs, &QTabWidget::currentChanged, this, &device_editor::on_tab_changed);
     // Gone with the editor: the next configuration's editor puts its own.
     new tab_layout_guard(tabs, this);
-    new stack_switch_guard(tabs, this);
 
     // The status bar's count of scheme elements follows the configuration from its first showing on,
     // whether or not the schemes page was ever built: every change of the device is told here.
@@ -548,41 +412,30 @@ void device_editor::seat(std::size_t i)
         return;
     int const index = tabs->indexOf(t.stand_in);
     int const shown = tabs->currentIndex();
-    if (auto* const stack = qobject_cast<QStackedWidget*>(t.stand_in->parentWidget()); stack && shown != index) {
-        // Behind the page shown, the page takes the stand-in's place in the tab widget's stack alone, and
-        // its tab stays as it is. Taken out and put in again, the tab would have the tab widget repaint
-        // the whole of itself and the bar move its tabs (the tab shown, scrolled to far right, slid out
-        // of sight), and the window's first repaint waits for the display to have taken its first
-        // frame. The stack marks for repainting the places of the page it puts below the others and of
-        // the stand-in it loses, the page shown's: its repaints are held meanwhile. So are its signals,
-        // which would have the tab widget take the stand-in's leaving for its tab's.
-        repaints_held const unseen(stack);
-        {
-            QSignalBlocker const quiet(stack);
-            stack->insertWidget(index, widget);
-            stack->removeWidget(t.stand_in);
-        }
-        // What the tab widget does for a tab's page as the tab is switched on or off.
-        widget->setEnabled(tabs->isTabEnabled(index));
-        delete t.stand_in;
-        t.stand_in = nullptr;
-        return;
-    }
     {
-        // The page takes the stand-in's place unseen: the tab keeps its place, state and current index.
+        // The page takes the stand-in's place: the tab keeps its place, state and current index. The tab
+        // widget repaints the whole of itself for a tab put in, the page shown with it.
         QSignalBlocker const quiet(tabs);
         bool const enabled = tabs->isTabEnabled(index);
         QString const tip = tabs->tabToolTip(index);
-        // With the stand-in's tab out, the tab widget narrows its bar to the tabs left at once, and with the
-        // page's tab in again the bar finds itself too narrow until the tab widget widens it: it would
-        // show its scroll buttons for that moment, and a widget shown asks the window system where the
-        // pointer is, a wait for the display. While every tab fits, the bar does without them meanwhile.
+        // With a tab more or less, the bar may find itself too narrow for its tabs until the tab widget
+        // lays it out again: it would show its scroll buttons for that moment, and a widget shown asks the
+        // window system where the pointer is, a wait for the display. While every tab fits, the bar does
+        // without them meanwhile.
         QTabBar* const bar = tabs->tabBar();
         bool const unscrolled = bar && bar->usesScrollButtons() && every_tab_fits(*bar);
         if (unscrolled)
             bar->setUsesScrollButtons(false);
-        tabs->removeTab(index);
-        tabs->insertTab(index, widget, t.caption);
+        if (index < shown) {
+            // Behind the tab shown, the page comes in first and the stand-in goes after it: the bar then
+            // moves its current tab back by one as the stand-in goes and scrolls to it, so that a tab shown
+            // far right stays in sight (the other way round the bar slid it one tab out to the right).
+            tabs->insertTab(index, widget, t.caption);
+            tabs->removeTab(index + 1);
+        } else {
+            tabs->removeTab(index);
+            tabs->insertTab(index, widget, t.caption);
+        }
         if (unscrolled)
             bar->setUsesScrollButtons(true);
         tabs->setTabEnabled(index, enabled);
@@ -899,7 +752,7 @@ std::optional<device_editor::ahead_step> device_editor::prepare_step(std::size_t
         QSize const needed(std::max(widget->width(), 1), std::max(bottom - top, 1));
         if (canvas.width() < needed.width() || canvas.height() < needed.height())
             canvas = QImage(needed.expandedTo(canvas.size()), QImage::Format_ARGB32_Premultiplied);
-        render_unseen(*widget, canvas, QRegion(0, top, widget->width(), bottom - top));
+        widget->render(&canvas, QPoint(), QRegion(0, top, widget->width(), bottom - top));
         if (band + 1 < bands)
             return ahead_step::render;
         return std::nullopt;

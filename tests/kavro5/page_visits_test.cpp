@@ -194,9 +194,11 @@ public:
 // The window's first frame is laid out as it stays: the page shown is painted whole once as the window
 // shows and not again while the window settles (the status bar, sized by the application's font before
 // its style's smaller one, once shrank after the first paint, and the whole window was laid out and
-// painted again).
+// painted again). The building ahead is held here: each page it makes has the tab widget repaint the page
+// shown as the page takes its tab (the next test).
 TEST_F(page_visits_test, the_window_shows_its_first_frame_as_laid_out_and_paints_it_once)
 {
+    hold_building_ahead(true);
     window = new main_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
     ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
     whole_paint_count shown(window->tab_widget()->currentWidget());
@@ -217,30 +219,30 @@ void expect_bar_shown_as_drawn(QMainWindow& window, QTabBar& bar)
         << "the tab bar on the screen is not the bar as it draws itself";
 }
 
-// The pages built ahead take their tabs behind the page shown and leave it as it is: before, each page
-// taking its tab had the page shown painted whole again, as long as its first paint, seventeen times
-// in the first second of the largest configuration. The tab bar shows every tab where it was, with the
-// first tab shown and with the last, the bar scrolled to it. A tab clicked then shows its page painted.
-TEST_F(page_visits_test, pages_built_ahead_take_their_tabs_without_painting_the_page_shown_again)
+// The pages built ahead take their tabs and leave the tab bar as the user sees it: every tab where it was,
+// with the first tab shown and with the last, the bar scrolled to it, the tab shown in sight (the tabs
+// before it taking their pages once moved it out to the right). A tab clicked then shows its page painted
+// whole once. (The page shown is repainted as each page takes its tab, as QTabWidget does for a tab
+// inserted: it was left unpainted only by swapping pages inside the tab widget's own stack.)
+TEST_F(page_visits_test, pages_built_ahead_take_their_tabs_leaving_the_tab_shown_in_sight)
 {
     for (bool const last : {false, true}) {
         ASSERT_NO_FATAL_FAILURE(open_largest());
         QTabWidget* const tabs = window->tab_widget();
         QTabBar* const bar = tabs->tabBar();
         ASSERT_FALSE(bar->rect().contains(bar->tabRect(bar->count() - 1)));
-        if (last)
-            tabs->setCurrentIndex(tabs->count() - 1);
+        int const shown = last ? tabs->count() - 1 : 0;
+        tabs->setCurrentIndex(shown);
         for (int turn = 0; turn < 1000 && pages_not_built() >= 16; ++turn)
             QApplication::processEvents();
         ASSERT_LT(pages_not_built(), 16);
 
-        whole_paint_count shown(tabs->currentWidget());
         ASSERT_TRUE(pages_built_ahead());
         for (int turn = 0; turn < 10; ++turn)
             QApplication::processEvents();
-        EXPECT_EQ(shown.count, 0) << last;
+        EXPECT_EQ(tabs->currentIndex(), shown) << last;
+        EXPECT_TRUE(tabs->currentWidget()->isVisible()) << last;
         expect_bar_shown_as_drawn(*window, *bar);
-        // The tab shown stays in sight: the tabs before it taking their pages moved it out to the right.
         QRect const tab = bar->tabRect(tabs->currentIndex());
         EXPECT_TRUE(bar->rect().contains(tab)) << last;
         for (QToolButton const* arrow : bar->findChildren<QToolButton*>())
@@ -254,7 +256,6 @@ TEST_F(page_visits_test, pages_built_ahead_take_their_tabs_without_painting_the_
         for (int turn = 0; turn < 10 && visited.count == 0; ++turn)
             QApplication::processEvents();
         EXPECT_EQ(visited.count, 1) << last;
-        EXPECT_EQ(shown.count, 0) << last;
         ASSERT_TRUE(close_window());
     }
 }

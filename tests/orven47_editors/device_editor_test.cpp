@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -953,10 +952,11 @@ TEST_F(building_ahead, the_parts_of_a_page_made_ahead_repaint_nothing_on_the_scr
     EXPECT_GT(pages[1]->width(), 600);
 }
 
-// A page the user switches to by a click or a key is painted once, as a whole: none of its forms first by
-// itself and then again with the rest. The stack's updates are on again after the switch, and after a
-// press that switches nothing.
-TEST_F(building_ahead, a_page_switched_to_is_painted_once_as_a_whole)
+// A page the user switches to by a click or a key is shown painted, its form in its scroll area with it,
+// and a press that switches nothing leaves the page shown as it is. (It once was painted exactly once, as
+// a whole, by holding the repaints of the tab widget's own stack of pages; its forms are now painted by
+// themselves and again with the rest, as Qt switches a page.)
+TEST_F(building_ahead, a_page_switched_to_by_a_click_or_a_key_is_shown_painted)
 {
     make(false);
     tabs.show();
@@ -974,8 +974,6 @@ TEST_F(building_ahead, a_page_switched_to_is_painted_once_as_a_whole)
     area->setWidget(form);
     (new QVBoxLayout(pages[1]))->addWidget(area);
     settle();
-    auto* stack = tabs.findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(stack, nullptr);
     QTabBar* bar = tabs.findChild<QTabBar*>();
     ASSERT_NE(bar, nullptr);
 
@@ -985,18 +983,20 @@ TEST_F(building_ahead, a_page_switched_to_is_painted_once_as_a_whole)
             QTest::keyClick(bar, Qt::Key_Right);
         else
             click_tab(tabs, 1);
-        EXPECT_TRUE(stack->updatesEnabled());
         settle();
         EXPECT_EQ(tabs.currentIndex(), 1);
-        EXPECT_EQ(painted.count, 1) << (by_key ? "key" : "click");
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_GE(painted.count, 1) << (by_key ? "key" : "click");
         click_tab(tabs, 0);
         settle();
+        EXPECT_FALSE(form->isVisible());
     }
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     settle();
     EXPECT_EQ(tabs.currentIndex(), 0);
-    EXPECT_TRUE(stack->updatesEnabled());
+    EXPECT_TRUE(pages[0]->isVisible());
+    EXPECT_TRUE(tabs.updatesEnabled());
 }
 
 // Counts the times the scroll buttons of a tab bar are shown while it lives.
