@@ -2,7 +2,6 @@
 
 #include "kavro5/application.hpp"
 #include "kavro5/main_window.hpp"
-#include "kavro5/startup_read.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
 #include "uishared/filters.hpp"
@@ -24,7 +23,6 @@ int as_the_program(int argc, char** argv, std::function<void(application&)> cons
 {
     device::factory_runtime modules;
     unit_clipboard::release_guard clipboard;
-    startup_read early_read(argc, argv);
     App app(argc, argv);
     install_tooltip_filter(app);
     set_up(app);

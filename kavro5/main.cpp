@@ -3,7 +3,6 @@
 #include "kavro5/application.hpp"
 #include "kavro5/crashrpt/crashrpt.hpp"
 #include "kavro5/main_window.hpp"
-#include "kavro5/startup_read.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
 #include "uishared/filters.hpp"
@@ -27,8 +26,6 @@ int main(int argc, char** argv)
     device::factory_runtime modules;
     // Objects made by a device module (the clipboard's unit) go before the modules are unloaded.
     unit_clipboard::release_guard clipboard;
-    // A file named on the command line is read while the application and its window are made.
-    startup_read early_read(argc, argv);
     application app(argc, argv);
     install_tooltip_filter(app);
     // The Windows XP font fix ("MS Shell Dlg 2", 8 pt) has no counterpart here: Qt's default font stays.

@@ -7,7 +7,6 @@
 #include "kavro5/input_watch.hpp"
 #include "kavro5/latin_menu_keys.hpp"
 #include "kavro5/module_dlg.hpp"
-#include "kavro5/startup_read.hpp"
 #include "kavro5/table_tab_exit.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
@@ -206,8 +205,7 @@ main_window::main_window(QStringList const& arguments)
 
     if (arguments.size() == 2) {
         try {
-            // The file may have been read already while the application and this window were made.
-            load_config(arguments.at(1), startup_read::take(arguments.at(1)));
+            load_config(arguments.at(1));
         } catch (exception const& e) {
             critical_box(this, tr("An error occurred"), QString::fromUtf8(e.what()));
         } catch (std::bad_alloc const&) {
@@ -1036,37 +1034,33 @@ void main_window::open_config(QString path)
     }
 }
 
-void main_window::load_config(QString const& path, std::unique_ptr<s11n::storage> read)
+void main_window::load_config(QString const& path)
 {
     auto_wait_cursor wait;
     QFile file(path);
-    if (!read)
-        open_for_reading(file);
-    // What the file is as it is read; a file given read already is looked up by its path.
-    file_stamp const stamp = stamp_now(path, read ? -1 : file.handle());
+    open_for_reading(file);
+    // What the file is as it is read.
+    file_stamp const stamp = stamp_now(path, file.handle());
     std::unique_ptr<device> dev;
     // The reader refuses a file larger than any configuration; memory may still run out on the way,
     // which is told naming the file.
     try {
-        std::unique_ptr<s11n::storage> tree = std::move(read);
+        s11n::storage tree;
         // What the reader or the model refuses is told naming the file (memory running out is told
         // below): a file opened from the command line is told before any window shows its name.
         try {
-            if (!tree) {
-                tree = std::make_unique<s11n::storage>();
-                s11n::xml::read(file, *tree);
-                file.close();
-            }
-            if (tree->name() != L"kavro")
-                throw exception(boost::wformat(L"Неизвестный формат файла %s") % tree->name());
+            s11n::xml::read(file, tree);
+            file.close();
+            if (tree.name() != L"kavro")
+                throw exception(boost::wformat(L"Неизвестный формат файла %s") % tree.name());
             std::wstring key;
-            tree->get(L"device", key, true);
+            tree.get(L"device", key, true);
 
             // Everything is made aside first: a file that fails to load leaves the window as it was.
             dev = device::factory::make(key);
             if (!dev)
                 throw exception(boost::wformat(L"ошибка при загрузке модуля Орвен: \"%s\"") % key);
-            dev->load(*tree);
+            dev->load(tree);
         } catch (std::bad_alloc const&) {
             throw;
         } catch (std::exception const& e) {
@@ -1076,8 +1070,6 @@ void main_window::load_config(QString const& path, std::unique_ptr<s11n::storage
                 throw exception(reason);
             throw exception(boost::wformat(L"Конфигурация из файла %s не загружена:\n%s") % path.toStdWString() % reason);
         }
-        // The device holds what it needs: freeing the large tree need not hold up the window.
-        startup_read::discard(std::move(tree));
     } catch (std::bad_alloc const&) {
         throw exception(boost::wformat(L"Недостаточно памяти, чтобы открыть файл %s") % path.toStdWString());
     }

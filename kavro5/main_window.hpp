@@ -127,8 +127,8 @@ private:
 
     void new_config();
     void open_config(QString path);
-    // Opens the configuration file at path; read, when given, is its tree already read (at start).
-    void load_config(QString const& path, std::unique_ptr<s11n::storage> read = nullptr);
+    // Opens the configuration file at path.
+    void load_config(QString const& path);
     // Reads the data file at path into a new device and editor, with the module its identification
     // names; the file's name gives only the serial. Throws, leaving the window as it was, when the name
     // carries no serial, the file is not a good data file or names a module the program does not have.

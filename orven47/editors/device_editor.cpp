@@ -51,9 +51,6 @@
 
 #include <algorithm>
 #include <limits>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -78,6 +75,9 @@ int add_channels(device_editor& ed, std::wstring const& caption)
 
 // The area of a band of a page drawn ahead in one step: a few milliseconds of drawing a form.
 constexpr int BAND_AREA = 400 * 1000;
+
+// The canvas a page built ahead is drawn into, a piece of a band at a time.
+constexpr QSize CANVAS(512, 256);
 
 // Keeps the tab widget from laying itself out again when nothing it lays out changed. Its stack asks for
 // that whenever a page is shown or hidden, or made or changed unseen, and the tab widget then repaints the
@@ -676,11 +676,6 @@ void device_editor::ahead_over()
     // application's pixmap cache, a megabyte and more that only a visit would use: the visit draws its
     // own page's again, the others stay out of memory.
     QPixmapCache::clear();
-#ifdef __GLIBC__
-    // The pages' making freed as much as it keeps, scattered in the heap: the whole pages of it that hold
-    // nothing go back to the system, once, when nothing else is waiting.
-    ::malloc_trim(0);
-#endif
 }
 
 std::optional<std::size_t> device_editor::next_ahead() const
@@ -747,12 +742,15 @@ std::optional<device_editor::ahead_step> device_editor::prepare_step(std::size_t
         int const band = pages[i].band++;
         int const top = widget->height() * band / bands;
         int const bottom = widget->height() * (band + 1) / bands;
-        // One canvas for every band of every page, as large as the largest: a band's megabytes taken
-        // afresh each step would leave the heap grown by as much again once it is given back.
-        QSize const needed(std::max(widget->width(), 1), std::max(bottom - top, 1));
-        if (canvas.width() < needed.width() || canvas.height() < needed.height())
-            canvas = QImage(needed.expandedTo(canvas.size()), QImage::Format_ARGB32_Premultiplied);
-        widget->render(&canvas, QPoint(), QRegion(0, top, widget->width(), bottom - top));
+        // Drawn piece by piece into one small canvas for every page: a canvas as large as a band would be
+        // megabytes taken from the heap and left there as a hole once the building is over.
+        if (canvas.isNull())
+            canvas = QImage(CANVAS, QImage::Format_ARGB32_Premultiplied);
+        for (int y = top; y < bottom; y += CANVAS.height())
+            for (int x = 0; x < widget->width(); x += CANVAS.width())
+                widget->render(&canvas, QPoint(),
+                               QRegion(x, y, std::min(CANVAS.width(), widget->width() - x),
+                                       std::min(CANVAS.height(), bottom - y)));
         if (band + 1 < bands)
             return ahead_step::render;
         return std::nullopt;

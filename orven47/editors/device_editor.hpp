@@ -187,8 +187,8 @@ private:
     void next_ahead_turn(int delay_ms);
     // The next turn of building ahead is asked for once the tab widget or its bar is painted.
     void ahead_after_paint();
-    // Every page is ready: the canvas, the style's pictures the unseen drawing left in the application's
-    // pixmap cache and the heap's free pages go, once.
+    // Every page is ready: the canvas and the style's pictures the unseen drawing left in the
+    // application's pixmap cache go, once.
     void ahead_over();
 
     orven47& device;
@@ -201,7 +201,7 @@ private:
     int building = -1;
     // The idle turns of building ahead; null until the tab widget's first paint.
     QTimer* ahead = nullptr;
-    // What the building ahead draws the pages' bands into, while pages are left to draw.
+    // What the building ahead draws the pages' bands into, a piece at a time, while pages are left to draw.
     QImage canvas;
     // The building ahead is over and has let go of what it needed (ahead_over).
     bool ahead_spent = false;

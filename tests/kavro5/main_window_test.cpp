@@ -4,7 +4,6 @@
 #include "window_fixture.hpp"
 
 #include "kavro5/application.hpp"
-#include "kavro5/startup_read.hpp"
 #include "kavro5/unit_clipboard.hpp"
 
 #include "uishared/editor.hpp"
@@ -136,70 +135,6 @@ TEST_F(start_test, a_single_argument_opens_that_file_and_a_bad_one_falls_back_to
     open_window({"kavro5", path("x.kvr5"), path("bad.kvr5")});
     EXPECT_TRUE(window->current_file().isEmpty());
     EXPECT_EQ(text_edit()->text(), QString());
-}
-
-// The program reads the file named on its command line while it makes the window: the window then
-// shows that configuration, and only once; any other path, a second take and a program started
-// without one get nothing.
-TEST_F(start_test, the_file_read_at_start_is_taken_once_by_the_window)
-{
-    write_file(path("x.kvr5"), config("прочитан заранее", "7"));
-    QByteArray const arg = QFile::encodeName(path("x.kvr5"));
-    char program[] = "kavro5";
-    std::vector<char*> argv{program, const_cast<char*>(arg.constData()), nullptr};
-    {
-        startup_read early(2, argv.data());
-        EXPECT_EQ(startup_read::take(path("other.kvr5")), nullptr);
-        open_window({"kavro5", path("x.kvr5")});
-        EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(text_edit()->text(), QStringLiteral("прочитан заранее"));
-        EXPECT_EQ(window->current_file(), path("x.kvr5"));
-        EXPECT_FALSE(window->is_config_modified());
-        EXPECT_EQ(startup_read::take(path("x.kvr5")), nullptr);
-        delete window.data();
-    }
-    {
-        startup_read early(2, argv.data());
-        std::unique_ptr<s11n::storage> tree = startup_read::take(path("x.kvr5"));
-        ASSERT_NE(tree, nullptr);
-        EXPECT_EQ(tree->name(), L"kavro");
-        std::wstring text;
-        tree->get(L"text", text, true);
-        EXPECT_EQ(text, L"прочитан заранее");
-        EXPECT_EQ(startup_read::take(path("x.kvr5")), nullptr);
-        startup_read::discard(std::move(tree));
-    }
-    EXPECT_EQ(startup_read::take(path("x.kvr5")), nullptr);
-}
-
-// A file the read at start could not take is read by the window as ever: the user is told the same.
-TEST_F(start_test, a_file_the_start_could_not_read_is_reported_as_without_it)
-{
-    write_file(path("format.kvr5"), "<kavro5/>");
-    write_file(path("broken.kvr5"), "<kavro><device>testcfg</device>");
-    write_file(path("empty.kvr5"), "");
-    QDir(dir.path()).mkdir(QStringLiteral("folder.kvr5"));
-    for (char const* name : {"missing.kvr5", "format.kvr5", "broken.kvr5", "empty.kvr5", "folder.kvr5"}) {
-        SCOPED_TRACE(name);
-        QString const file = path(QString::fromLatin1(name));
-        open_window({"kavro5", file});
-        std::vector<shown_box> const plain = boxes;
-        delete window.data();
-        boxes.clear();
-
-        QByteArray const arg = QFile::encodeName(file);
-        char program[] = "kavro5";
-        std::vector<char*> argv{program, const_cast<char*>(arg.constData()), nullptr};
-        startup_read early(2, argv.data());
-        open_window({"kavro5", file});
-        ASSERT_EQ(boxes.size(), 1u);
-        ASSERT_EQ(plain.size(), 1u);
-        EXPECT_EQ(boxes[0].title, plain[0].title);
-        EXPECT_EQ(boxes[0].text, plain[0].text);
-        EXPECT_TRUE(window->current_file().isEmpty());
-        delete window.data();
-        boxes.clear();
-    }
 }
 
 TEST_F(start_test, new_save_open_and_last_files_round_trip)

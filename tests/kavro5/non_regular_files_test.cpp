@@ -5,7 +5,6 @@
 #include "window_fixture.hpp"
 
 #include "kavro5/application.hpp"
-#include "kavro5/startup_read.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -123,11 +122,7 @@ TEST_F(non_regular_files_test, a_pipe_a_device_or_a_folder_given_at_start_is_tol
         EXPECT_FALSE(by_open.isEmpty());
         delete window.data();
 
-        // As the program starts: the file is read at once beside the making of the window.
-        QByteArray const arg = QFile::encodeName(file);
-        char program[] = "kavro5";
-        std::vector<char*> argv{program, const_cast<char*>(arg.constData()), nullptr};
-        startup_read early(2, argv.data());
+        // As the program starts with the file named on its command line.
         open_window({"kavro5", file});
         EXPECT_EQ(told(), by_open);
         EXPECT_TRUE(window->isVisible());

@@ -55,8 +55,9 @@ protected:
     void click_every_tab()
     {
         for (int i = 0; i < tabs()->count(); ++i)
-            if (tabs()->isTabEnabled(i))
+            if (tabs()->isTabEnabled(i)) {
                 ASSERT_NE(enter_tab(tabs()->tabText(i)), nullptr);
+            }
         ASSERT_NE(enter_tab(tabs()->tabText(0)), nullptr);
     }
 
