@@ -46,6 +46,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 
@@ -126,16 +127,6 @@ private:
     sizes laid_out;
 };
 
-// Every tab of the bar shows whole, none scrolled out of it.
-bool every_tab_fits(QTabBar const& bar)
-{
-    int const last = bar.count() - 1;
-    if (last < 0)
-        return true;
-    QRect const all = bar.tabRect(0).united(bar.tabRect(last));
-    return bar.rect().contains(all);
-}
-
 } // namespace
 
 class device_editor::work_guard
@@ -212,11 +203,15 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
         for (page_entry const& entry : pages_to_add) {
             if (!entry.add)
                 continue;
-            auto* stand_in = new QWidget;
-            int const index = tabs->addTab(stand_in, editor_to_qstr(entry.caption));
+            // The tab's own widget, which its page is made in and stays in: a page moved into another
+            // parent would have the whole of it styled again.
+            auto* holder = new QWidget;
+            auto* in_holder = new QVBoxLayout(holder);
+            in_holder->setContentsMargins(0, 0, 0, 0);
+            int const index = tabs->addTab(holder, editor_to_qstr(entry.caption));
             tab_page& t = pages.emplace_back();
             t.entry = entry;
-            t.stand_in = stand_in;
+            t.holder = holder;
             if (entry.tab_index)
                 this->*entry.tab_index = index;
         }
@@ -281,9 +276,12 @@ void device_editor::clear()
     if (ahead)
         ahead->stop();
     current = nullptr;
+    // Each page goes before its holder, which would take it along.
+    for (tab_page& t : pages)
+        t.page.reset();
     for (tab_page& t : pages) {
-        delete t.stand_in;
-        t.stand_in = nullptr;
+        delete t.holder;
+        t.holder = nullptr;
     }
     pages.clear();
     // The pages' pickers are gone with them; the next configuration's editor puts a list of its own.
@@ -377,9 +375,8 @@ editor* device_editor::build(std::size_t i, bool seated)
 QWidget* device_editor::page_parent() const
 {
     if (building >= 0)
-        if (QWidget* stand_in = pages[static_cast<std::size_t>(building)].stand_in)
-            if (QWidget* stack = stand_in->parentWidget())
-                return stack;
+        if (QWidget* holder = pages[static_cast<std::size_t>(building)].holder)
+            return holder;
     return tabs;
 }
 
@@ -388,9 +385,8 @@ int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::ws
     if (building < 0 || pages[static_cast<std::size_t>(building)].page)
         throw std::logic_error("device_editor: a page is added only into its own tab");
     tab_page& t = pages[static_cast<std::size_t>(building)];
-    // Out of sight among the stack's pages until it takes its tab.
+    // Out of sight in its tab until it is ready to be shown there (seat).
     widget->hide();
-    t.caption = editor_to_qstr(caption);
     t.page = std::move(page);
     // Pages that declare no item_changed() reach the host only through the relay after a tab change.
     if (widget->metaObject()->indexOfSignal("item_changed()") >= 0)
@@ -401,49 +397,24 @@ int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::ws
         connect(widget, SIGNAL(unit_changed(const unit*)), this, SIGNAL(unit_changed(const unit*)));
     init_scrolling(widget);
     init_tab_stops(widget);
-    return tabs->indexOf(t.stand_in);
+    int const index = tabs->indexOf(t.holder);
+    // The roster's caption, which the tab has had from the start: a text set again would have the tab bar
+    // laid out and repainted for nothing.
+    if (QString const text = editor_to_qstr(caption); tabs->tabText(index) != text)
+        tabs->setTabText(index, text);
+    return index;
 }
 
 void device_editor::seat(std::size_t i)
 {
     tab_page& t = pages[i];
     auto* const widget = dynamic_cast<QWidget*>(t.page.get());
-    if (!widget || !t.stand_in)
+    if (!widget || t.seated)
         return;
-    int const index = tabs->indexOf(t.stand_in);
-    int const shown = tabs->currentIndex();
-    {
-        // The page takes the stand-in's place: the tab keeps its place, state and current index. The tab
-        // widget repaints the whole of itself for a tab put in, the page shown with it.
-        QSignalBlocker const quiet(tabs);
-        bool const enabled = tabs->isTabEnabled(index);
-        QString const tip = tabs->tabToolTip(index);
-        // With a tab more or less, the bar may find itself too narrow for its tabs until the tab widget
-        // lays it out again: it would show its scroll buttons for that moment, and a widget shown asks the
-        // window system where the pointer is, a wait for the display. While every tab fits, the bar does
-        // without them meanwhile.
-        QTabBar* const bar = tabs->tabBar();
-        bool const unscrolled = bar && bar->usesScrollButtons() && every_tab_fits(*bar);
-        if (unscrolled)
-            bar->setUsesScrollButtons(false);
-        if (index < shown) {
-            // Behind the tab shown, the page comes in first and the stand-in goes after it: the bar then
-            // moves its current tab back by one as the stand-in goes and scrolls to it, so that a tab shown
-            // far right stays in sight (the other way round the bar slid it one tab out to the right).
-            tabs->insertTab(index, widget, t.caption);
-            tabs->removeTab(index + 1);
-        } else {
-            tabs->removeTab(index);
-            tabs->insertTab(index, widget, t.caption);
-        }
-        if (unscrolled)
-            bar->setUsesScrollButtons(true);
-        tabs->setTabEnabled(index, enabled);
-        tabs->setTabToolTip(index, tip);
-        tabs->setCurrentIndex(shown);
-    }
-    delete t.stand_in;
-    t.stand_in = nullptr;
+    // The page fills its tab, shown with it: the tab widget itself is not touched, nor the page shown.
+    t.holder->layout()->addWidget(widget);
+    widget->show();
+    t.seated = true;
 }
 
 QObject* device_editor::aux_object()
@@ -728,9 +699,9 @@ std::optional<device_editor::ahead_step> device_editor::prepare_step(std::size_t
             return std::nullopt;
         return ahead_step::polish;
     case ahead_step::polish:
-        // The styles of all its widgets, and the size its tab gives it.
-        if (QWidget* stack = widget->parentWidget())
-            widget->resize(stack->size());
+        // The styles of all its widgets, and the size its tab gives it (that of the page shown).
+        if (QWidget const* shown = tabs->currentWidget())
+            widget->resize(shown->size());
         widget->ensurePolished();
         pages[i].band = 0;
         return ahead_step::render;
@@ -769,7 +740,8 @@ void device_editor::on_tab_changed(int index)
     // A page that refuses its edits has said why; leaving it would drop what the user typed there, so
     // its tab is shown again, the edits as they were.
     if (current && !is_readonly() && !current->is_readonly() && !apply_current()) {
-        int const held = tabs->indexOf(dynamic_cast<QWidget*>(current));
+        int const at = index_of(current);
+        int const held = at >= 0 ? tabs->indexOf(pages[static_cast<std::size_t>(at)].holder) : -1;
         if (held >= 0 && held != index) {
             QSignalBlocker const quiet(tabs);
             tabs->setCurrentIndex(held);

@@ -25,8 +25,9 @@ class orven47;
 // The editor the host window gets from an orven47 device. It is no widget itself: it fills the host's tab
 // widget with one tab per page, owns the pages, forwards the host's operations to the page of the current
 // tab and relays the pages' item_changed(), config_changed() and unit_changed(). A page is built only
-// when it is first needed (its tab is shown, or a validation record is looked for): until then its tab holds an empty
-// stand-in, and the page has no edits and nothing to refresh. Once the tab widget has been painted, the
+// when it is first needed (its tab is shown, or a validation record is looked for): until then its tab holds an
+// empty widget of its own (the page's holder, which the page is made in), and the page has no edits and nothing
+// to refresh. Once the tab widget has been painted, the
 // pages not built yet are built ahead while the program is idle, one at a time (see build_ahead).
 class device_editor : public QObject, public editor
 {
@@ -71,10 +72,10 @@ public:
     bool navigate(validator::record const& record) override;
     bool is_busy() const override;
 
-    // Builds a Page (a QWidget and an editor, constructed with the device and the tab widget) in place of
-    // the stand-in of the tab being built, takes it over and relays its item_changed(), config_changed()
-    // and unit_changed() when it has them. Returns the page and its tab index. A throwing page constructor
-    // leaves the stand-in as it was. Only a roster entry's add calls it.
+    // Builds a Page (a QWidget and an editor, constructed with the device and its parent) in the holder of
+    // the tab being built, takes it over and relays its item_changed(), config_changed() and unit_changed()
+    // when it has them; the tab takes the caption. Returns the page and its tab index. A throwing page
+    // constructor leaves the tab empty as it was. Only a roster entry's add calls it.
     template <class Page>
     std::pair<Page*, int> add_page(std::wstring const& caption);
 
@@ -91,10 +92,8 @@ public:
     // finds it with nothing else to do: a page is made in one turn, makes the parts it leaves for later (a
     // staged_page) one a turn, is shown the device in the next, then styled, then laid out and drawn unseen a
     // band across it a step (two bands, more for a large page), so that a tab clicked later shows a page
-    // already made instead of making it then, and input waits for no more than one step. The page takes its
-    // tab from the stand-in only with its last step: the tab widget repaints the whole of itself whenever a
-    // tab is taken out or put in, and the pages' first steps then repaint nothing while the window's first
-    // frame is still on its way to the display. The page of the tab under the pointer goes before the others
+    // already made instead of making it then, and input waits for no more than one step. The page is shown in
+    // its tab's holder only with its last step; until then a click on the tab finishes it. The page of the tab under the pointer goes before the others
     // while it has steps left (a click is most likely there); the page it interrupted takes up its steps
     // where it left them. A page built ahead is as a page never visited: nothing edited, nothing stored, and
     // it counts as shown only once its refresh is over. A page clicked while it is on its way is finished by
@@ -124,13 +123,15 @@ private:
     // Where building ahead is with a page it made: the parts the page left for later, its refresh, its
     // styles, and its layout and drawing, a band across it a step from the top down.
     enum class ahead_step { parts, refresh, polish, render };
-    // A tab of the roster: its entry, the empty widget that stands in its tab until the page is built and
-    // has taken the tab (seat), and then the page.
+    // A tab of the roster: its entry, the widget of the tab (which the page is made in, and shown in once
+    // ready: seat), and the page.
     struct tab_page
     {
         page_entry entry;
-        QWidget* stand_in = nullptr;
+        QWidget* holder = nullptr;
         std::unique_ptr<editor> page;
+        // The page is shown in its holder.
+        bool seated = false;
         // The page's widgets show the device: its last refresh went through. Until then they hold the
         // form's own values, and storing them would put those over the configuration.
         bool shown = false;
@@ -144,16 +145,14 @@ private:
         // visit finishes it), and the band its drawing is at.
         std::optional<ahead_step> ahead = std::nullopt;
         int band = 0;
-        // The caption the page was made with, for its tab.
-        QString caption;
     };
     // Counts the editor's work in a page while it lives (is_busy).
     class work_guard;
 
     int attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption);
-    // Page i takes its tab from the stand-in, when it has not yet.
+    // Page i is shown in its tab's holder, when it is not yet.
     void seat(std::size_t i);
-    // The parent a page is made with: the tab widget's stack of pages, which holds the stand-ins.
+    // The parent a page is made with: the holder of the tab being built.
     QWidget* page_parent() const;
     // The page of tab i, built with the editor's read-only flag if it was not yet, and in its tab unless
     // not seated (building ahead seats it with its last step); the caller refreshes it.
@@ -224,8 +223,8 @@ public:
 template <class Page>
 std::pair<Page*, int> device_editor::add_page(std::wstring const& caption)
 {
-    // Made where it will stay, among the tab widget's pages: under the application's style sheet every
-    // move of a finished form into another parent styles its whole tree again.
+    // Made where it will stay, in its tab's holder: under the application's style sheet every move of a
+    // finished form into another parent styles its whole tree again.
     auto page = std::make_unique<Page>(device, page_parent());
     Page* const made = page.get();
     int const index = attach(made, std::move(page), caption);

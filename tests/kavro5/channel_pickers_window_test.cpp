@@ -2,6 +2,7 @@
 // against a table kept in tests/kavro5/data/picker_entries.txt; a channel renamed, switched off or taken
 // away with its board shows in every picker of every page at once; and no visit fills a list again.
 
+#include "support/tab_pages.hpp"
 #include "picker_entries.hpp"
 #include "russian_window.hpp"
 
@@ -59,7 +60,7 @@ protected:
     {
         std::vector<channel_entry> found;
         for (int i = 0; i < tabs()->count(); ++i) {
-            QWidget* page = tabs()->widget(i);
+            QWidget* page = page_in_tab(tabs(), i);
             for (QComboBox const* combo : page->findChildren<QComboBox*>()) {
                 for (int row = 0; row < combo->count(); ++row) {
                     QString const text = combo->itemText(row);
@@ -85,7 +86,7 @@ protected:
         line->setFocus();
         line->selectAll();
         QTest::keyClicks(line, name);
-        click_tree_item(tabs()->currentWidget(), next);
+        click_tree_item(current_page_in_tab(tabs()), next);
     }
 
     // The pickers of every page as the user meets them: each page shown, the groups of each kind of the
@@ -97,7 +98,7 @@ protected:
             // Editors and cells closed go before the pickers are looked for.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             std::vector<picker_entries::picker> const found =
-                picker_entries::pickers_of(page, tabs()->tabText(tabs()->indexOf(page)), state);
+                picker_entries::pickers_of(page, tabs()->tabText(tab_of_page(tabs(), page)), state);
             all.insert(all.end(), found.begin(), found.end());
         };
         for (int i = 0; i < tabs()->count(); ++i) {
@@ -105,7 +106,7 @@ protected:
                 continue;
             tabs()->setCurrentIndex(i);
             QApplication::processEvents();
-            QWidget* page = tabs()->currentWidget();
+            QWidget* page = current_page_in_tab(tabs());
             take(page, QStringLiteral("shown"));
             QString const caption = tabs()->tabText(i);
             if (caption == QStringLiteral("Интерфейсные группы")) {
@@ -131,7 +132,7 @@ protected:
                 continue;
             tabs()->setCurrentIndex(i);
             QApplication::processEvents();
-            QWidget* page = tabs()->currentWidget();
+            QWidget* page = current_page_in_tab(tabs());
             auto* schema = page->findChild<QComboBox*>(QStringLiteral("schema"));
             if (!schema)
                 break;
@@ -291,7 +292,7 @@ TEST_F(channel_pickers_window_test, no_visit_fills_a_list_again)
     int refilled = 0;
     QStringList where;
     for (int i = 0; i < tabs()->count(); ++i) {
-        for (QComboBox* combo : tabs()->widget(i)->findChildren<QComboBox*>()) {
+        for (QComboBox* combo : page_in_tab(tabs(), i)->findChildren<QComboBox*>()) {
             // A channel picker: a list of sections, each under its header.
             if (combo->findData(PICKER_HEADER) < 0)
                 continue;

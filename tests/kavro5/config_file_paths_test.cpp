@@ -3,6 +3,7 @@
 // opened or saved, without asking; a file that cannot be opened is told as it is; a name the file
 // system cannot hold is refused; the last files show their true state when the File menu opens.
 
+#include "support/tab_pages.hpp"
 #include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
@@ -95,7 +96,7 @@ protected:
         QTabBar* bar = tabs->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         ASSERT_EQ(tabs->currentIndex(), index);
-        auto* box = tabs->currentWidget()->findChild<QCheckBox*>(QLatin1String(name));
+        auto* box = current_page_in_tab(tabs)->findChild<QCheckBox*>(QLatin1String(name));
         ASSERT_NE(box, nullptr) << name;
         bool const was = box->isChecked();
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));

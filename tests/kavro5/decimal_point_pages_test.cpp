@@ -4,6 +4,7 @@
 // stores it, and shows it back with the program's decimal comma; every spin box for whole numbers refuses
 // the point, and the digit after it, and says so.
 
+#include "support/tab_pages.hpp"
 #include "russian_window.hpp"
 
 #include "uishared/decimal_point.hpp"
@@ -202,7 +203,7 @@ protected:
                 continue;
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
-            visit(tabs->currentWidget(), tabs->tabText(i));
+            visit(current_page_in_tab(tabs), tabs->tabText(i));
         }
     }
 
@@ -531,7 +532,7 @@ TEST_F(decimal_point_pages_test, a_field_whose_range_starts_above_zero_takes_a_v
     ASSERT_GE(regulators, 0);
     tabs->setCurrentIndex(regulators);
     QApplication::processEvents();
-    QWidget* page = tabs->currentWidget();
+    QWidget* page = current_page_in_tab(tabs);
     auto* ti = page->findChild<QLineEdit*>(QStringLiteral("iTi"));
     ASSERT_TRUE(ti);
     auto const choices = item_choices(page);

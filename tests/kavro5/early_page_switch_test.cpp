@@ -2,6 +2,7 @@
 // user meets them right after a configuration shows: no switch changes the configuration, and no New,
 // Open or close destroys a page while it is being built, shown or stored.
 
+#include "support/tab_pages.hpp"
 #include "russian_window.hpp"
 
 #include "uishared/editor.hpp"
@@ -99,15 +100,9 @@ protected:
     // only ends a hang.
     void build_until_made(int index)
     {
-        for (int turn = 0; turn < 1000 && is_stand_in(index); ++turn)
+        for (int turn = 0; turn < 1000 && !page_made_in_tab(window->tab_widget(), index); ++turn)
             ASSERT_NO_FATAL_FAILURE(ahead_turn());
-        ASSERT_FALSE(is_stand_in(index)) << index;
-    }
-
-    bool is_stand_in(int index) const
-    {
-        QWidget* page = window->tab_widget()->widget(index);
-        return page && qstrcmp(page->metaObject()->className(), "QWidget") == 0;
+        ASSERT_TRUE(page_made_in_tab(window->tab_widget(), index)) << index;
     }
 
     void show_at_default_size()

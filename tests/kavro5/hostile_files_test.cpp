@@ -2,6 +2,7 @@
 // Russian translation: each is refused with a box that names the file, where and why, or opens at once;
 // the window keeps the configuration it had.
 
+#include "support/tab_pages.hpp"
 #include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
@@ -128,13 +129,13 @@ QWidget* show_first_scheme(QTabWidget* tabs)
         return nullptr;
     }
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(schemes).center());
-    auto* tree = tabs->widget(schemes)->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    auto* tree = page_in_tab(tabs, schemes)->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
     if (!tree || tree->topLevelItem(0)->childCount() == 0) {
         ADD_FAILURE() << "no scheme";
         return nullptr;
     }
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-    return tabs->widget(schemes);
+    return page_in_tab(tabs, schemes);
 }
 
 } // namespace

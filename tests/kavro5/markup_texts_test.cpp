@@ -2,6 +2,7 @@
 // holding markup and a picture, the window shows them as written on every page, in every title, list,
 // tree, tool tip, status field, dialog and message box, and never reads the picture they name.
 
+#include "support/tab_pages.hpp"
 #include "shown_texts.hpp"
 
 #include "support/full_config.hpp"
@@ -332,7 +333,7 @@ TEST_F(markup_texts_test, markup_pasted_into_a_text_field_of_any_page_is_taken_a
             continue;
         tabs->setCurrentIndex(i);
         QApplication::processEvents();
-        QWidget* page = tabs->widget(i);
+        QWidget* page = page_in_tab(tabs, i);
         paste_into_fields(page, tabs->tabText(i));
         for (QTreeWidget* tree : page->findChildren<QTreeWidget*>()) {
             if (!tree->isVisible() || !tree->objectName().startsWith(QStringLiteral("_tree_editor_")))

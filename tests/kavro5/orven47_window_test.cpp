@@ -1,3 +1,4 @@
+#include "support/tab_pages.hpp"
 #include "window_fixture.hpp"
 
 #include "orven47/model/comm/extern_chan_definitions.hpp"
@@ -243,19 +244,21 @@ TEST_F(orven47_window_test, a_finding_about_an_input_just_stored_leads_to_its_ch
     EXPECT_TRUE(chosen.startsWith(QStringLiteral("AI01.01"))) << chosen.toStdString();
 
     // The jump lands on the channel's form, at the set point the finding is about.
-    EXPECT_EQ(window->tab_widget()->currentWidget(), page);
+    EXPECT_EQ(current_page_in_tab(window->tab_widget()), page);
     expect_at_contradicting_set_point(page);
 
 }
 
 namespace {
 
-// The class of the widget at each tab: a tab whose page is not built yet holds a plain QWidget.
+// The class of the page at each tab, empty for a tab whose page is not built yet.
 std::vector<std::string> tab_classes(QTabWidget const& tabs)
 {
     std::vector<std::string> classes;
-    for (int i = 0; i < tabs.count(); ++i)
-        classes.emplace_back(tabs.widget(i)->metaObject()->className());
+    for (int i = 0; i < tabs.count(); ++i) {
+        QWidget const* const page = page_in_tab(tabs, i);
+        classes.emplace_back(page ? page->metaObject()->className() : "");
+    }
     return classes;
 }
 
@@ -268,7 +271,7 @@ TEST_F(orven47_window_test, a_page_is_built_when_first_needed_and_a_copy_reaches
     ASSERT_EQ(tabs->count(), 18);
     std::vector<std::string> start = tab_classes(*tabs);
     EXPECT_EQ(start[0], "params_editor");
-    EXPECT_EQ(std::count(start.begin(), start.end(), "QWidget"), 17);
+    EXPECT_EQ(std::count(start.begin(), start.end(), ""), 17);
 
     // A trend copied with its activity turned over.
     QWidget* page = enter_tab(QStringLiteral("Тренды"));
@@ -287,7 +290,7 @@ TEST_F(orven47_window_test, a_page_is_built_when_first_needed_and_a_copy_reaches
     tabs = window->tab_widget();
     int const trends_tab = 3;
     ASSERT_EQ(tabs->tabText(trends_tab), QStringLiteral("Тренды"));
-    EXPECT_STREQ(tabs->widget(trends_tab)->metaObject()->className(), "QWidget");
+    EXPECT_EQ(page_in_tab(tabs, trends_tab), nullptr);
     EXPECT_FALSE(window->current_editor()->is_modified());
     EXPECT_FALSE(shown_title().contains(QLatin1Char('*')));
 
@@ -315,7 +318,7 @@ TEST_F(orven47_window_test, applying_with_pages_not_built_changes_nothing_and_a_
     trigger("open");
     ASSERT_EQ(window->current_file(), path("plant.kvr5"));
     QTabWidget* tabs = window->tab_widget();
-    EXPECT_STREQ(tabs->widget(1)->metaObject()->className(), "QWidget");
+    EXPECT_EQ(page_in_tab(tabs, 1), nullptr);
 
     // Nothing to store: the configuration stays the one saved.
     window->current_editor()->apply();
@@ -334,11 +337,11 @@ TEST_F(orven47_window_test, applying_with_pages_not_built_changes_nothing_and_a_
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(chosen.startsWith(QStringLiteral("AI01.01"))) << chosen.toStdString();
     ASSERT_EQ(tabs->currentIndex(), 1);
-    page = tabs->currentWidget();
+    page = current_page_in_tab(tabs);
     EXPECT_STREQ(page->metaObject()->className(), "hards_editor");
     expect_at_contradicting_set_point(page);
     // The pages after the one that took the finding wait for their tabs.
-    EXPECT_STREQ(tabs->widget(17)->metaObject()->className(), "QWidget");
+    EXPECT_EQ(page_in_tab(tabs, 17), nullptr);
 }
 
 // A channel's or an output's name typed in one go goes on from the first line of the field into the
@@ -435,7 +438,7 @@ TEST_F(orven47_window_test, an_external_channels_texts_take_what_the_controller_
     trigger("validate");
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(chosen.startsWith(QStringLiteral("Внешний канал В002"))) << chosen.toStdString();
-    EXPECT_EQ(window->tab_widget()->currentWidget(), page);
+    EXPECT_EQ(current_page_in_tab(window->tab_widget()), page);
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_EQ(window->focusWidget(), off_text);
 

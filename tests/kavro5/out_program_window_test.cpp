@@ -2,6 +2,7 @@
 // module: typed on the physical channels page, and kept in sight when a modification read from the
 // controller simulator takes away a board whose input a program names.
 
+#include "support/tab_pages.hpp"
 #include "russian_window.hpp"
 #include "sim/sim_connection.hpp"
 #include "window_fixture.hpp"
@@ -123,7 +124,7 @@ TEST_F(out_program_window, a_switch_on_formula_is_typed_key_by_key_and_refused_o
     EXPECT_TRUE(boxes.empty());
 
     // Leaving the output stores it; coming back shows it as stored.
-    auto* tree = window->tab_widget()->currentWidget()->findChild<QTreeWidget*>();
+    auto* tree = current_page_in_tab(window->tab_widget())->findChild<QTreeWidget*>();
     QTreeWidgetItem* const output_item = tree->currentItem();
     click_item(tree, output_item->parent()->child(1));
     click_item(tree, output_item);
@@ -544,12 +545,12 @@ TEST_F(out_program_window, a_set_point_of_an_input_working_as_discrete_is_named_
     auto* tabs = window->findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Физические каналы"));
-    auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>();
+    auto* tree = current_page_in_tab(tabs)->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(tree->currentItem(), nullptr);
     EXPECT_TRUE(tree->currentItem()->text(0).startsWith(QStringLiteral("DO01.01"))) << tree->currentItem()->text(0).toStdString();
     QTextEdit* formula = nullptr;
-    for (auto* edit : tabs->currentWidget()->findChildren<QTextEdit*>(QStringLiteral("formula")))
+    for (auto* edit : current_page_in_tab(tabs)->findChildren<QTextEdit*>(QStringLiteral("formula")))
         if (edit->isVisible())
             formula = edit;
     ASSERT_NE(formula, nullptr);

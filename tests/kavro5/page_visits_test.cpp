@@ -1,6 +1,7 @@
 // Going through the device editor's pages again and again, as a user does through a working day, with
 // the largest configuration open in the window: once every page has been shown, a visit keeps nothing.
 
+#include "support/tab_pages.hpp"
 #include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
@@ -42,7 +43,7 @@ protected:
             else
                 tabs->setCurrentIndex(i);
             ASSERT_EQ(tabs->currentIndex(), i);
-            tabs->currentWidget()->grab();
+            current_page_in_tab(tabs)->grab();
             QApplication::processEvents();
         }
     }
@@ -113,7 +114,7 @@ int visit_and_count_restyled(QTabWidget* tabs)
         QApplication::processEvents();
         // Made before the form names it, a form still takes the style sheet's rules by its name: the
         // white of the forms.
-        for (QWidget* form : tabs->currentWidget()->findChildren<QWidget*>(QStringLiteral("editor"))) {
+        for (QWidget* form : current_page_in_tab(tabs)->findChildren<QWidget*>(QStringLiteral("editor"))) {
             if (!form->isVisible() || form->height() < 20 || qstrcmp(form->metaObject()->className(), "form_page") != 0)
                 continue;
             ++forms;
@@ -194,15 +195,18 @@ public:
 // The window's first frame is laid out as it stays: the page shown is painted whole once as the window
 // shows and not again while the window settles (the status bar, sized by the application's font before
 // its style's smaller one, once shrank after the first paint, and the whole window was laid out and
-// painted again). The building ahead is held here: each page it makes has the tab widget repaint the page
-// shown as the page takes its tab (the next test).
+// painted again), nor while every other page is built ahead and takes its tab.
 TEST_F(page_visits_test, the_window_shows_its_first_frame_as_laid_out_and_paints_it_once)
 {
-    hold_building_ahead(true);
     window = new main_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
     ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-    whole_paint_count shown(window->tab_widget()->currentWidget());
+    whole_paint_count shown(current_page_in_tab(window->tab_widget()));
     window->show();
+    for (int turn = 0; turn < 20; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(shown.count, 1);
+    ASSERT_TRUE(pages_built_ahead());
+    EXPECT_EQ(pages_not_built(), 0);
     for (int turn = 0; turn < 20; ++turn)
         QApplication::processEvents();
     EXPECT_EQ(shown.count, 1);
@@ -222,8 +226,7 @@ void expect_bar_shown_as_drawn(QMainWindow& window, QTabBar& bar)
 // The pages built ahead take their tabs and leave the tab bar as the user sees it: every tab where it was,
 // with the first tab shown and with the last, the bar scrolled to it, the tab shown in sight (the tabs
 // before it taking their pages once moved it out to the right). A tab clicked then shows its page painted
-// whole once. (The page shown is repainted as each page takes its tab, as QTabWidget does for a tab
-// inserted: it was left unpainted only by swapping pages inside the tab widget's own stack.)
+// whole once.
 TEST_F(page_visits_test, pages_built_ahead_take_their_tabs_leaving_the_tab_shown_in_sight)
 {
     for (bool const last : {false, true}) {
@@ -241,7 +244,7 @@ TEST_F(page_visits_test, pages_built_ahead_take_their_tabs_leaving_the_tab_shown
         for (int turn = 0; turn < 10; ++turn)
             QApplication::processEvents();
         EXPECT_EQ(tabs->currentIndex(), shown) << last;
-        EXPECT_TRUE(tabs->currentWidget()->isVisible()) << last;
+        EXPECT_TRUE(current_page_in_tab(tabs)->isVisible()) << last;
         expect_bar_shown_as_drawn(*window, *bar);
         QRect const tab = bar->tabRect(tabs->currentIndex());
         EXPECT_TRUE(bar->rect().contains(tab)) << last;
@@ -250,7 +253,7 @@ TEST_F(page_visits_test, pages_built_ahead_take_their_tabs_leaving_the_tab_shown
 
         int const other = last ? tabs->count() - 2 : 1;
         ASSERT_TRUE(bar->rect().contains(bar->tabRect(other)));
-        whole_paint_count visited(tabs->widget(other));
+        whole_paint_count visited(page_in_tab(tabs, other));
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
         ASSERT_EQ(tabs->currentIndex(), other);
         for (int turn = 0; turn < 10 && visited.count == 0; ++turn)
@@ -270,12 +273,12 @@ std::vector<QImage> visited_pages(QTabWidget* tabs, bool items = false)
     std::vector<QImage> shown;
     auto const settled = [&shown, tabs] {
         QApplication::processEvents();
-        shown.push_back(tabs->currentWidget()->grab().toImage());
+        shown.push_back(current_page_in_tab(tabs)->grab().toImage());
     };
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         settled();
-        auto* const tree = items ? tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_")) : nullptr;
+        auto* const tree = items ? current_page_in_tab(tabs)->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_")) : nullptr;
         for (int branch = 0; tree && branch < tree->topLevelItemCount(); ++branch) {
             QTreeWidgetItem* item = tree->topLevelItem(branch);
             while (item->childCount() > 0) {

@@ -4,6 +4,7 @@
 // After each, every tab is clicked: the program goes on, no picker offers a channel the device no longer
 // has, and the configuration saved reopens as it was saved.
 
+#include "support/tab_pages.hpp"
 #include "russian_window.hpp"
 
 #include "sim/orven_sim.hpp"
@@ -88,7 +89,7 @@ protected:
         std::set<QString> const known = channels_of_device();
         QStringList stale;
         for (int i = 0; i < tabs()->count(); ++i)
-            for (QComboBox const* combo : tabs()->widget(i)->findChildren<QComboBox*>()) {
+            for (QComboBox const* combo : page_in_tab(tabs(), i)->findChildren<QComboBox*>()) {
                 if (combo->findData(5000) < 0)
                     continue;
                 for (int row = 0; row < combo->count(); ++row) {
@@ -186,7 +187,7 @@ TEST_F(picker_edits_window, a_channel_switched_renamed_or_pasted_over_then_every
     line->setFocus();
     line->selectAll();
     QTest::keyClicks(line, QStringLiteral("Nasos"));
-    click_tree_item(tabs()->currentWidget(), QStringLiteral("AI01.03"));
+    click_tree_item(current_page_in_tab(tabs()), QStringLiteral("AI01.03"));
     ASSERT_NO_FATAL_FAILURE(check_every_tab(QStringLiteral("AI01.02 renamed")));
 
     ASSERT_NE(input_form(QStringLiteral("AI01.02")), nullptr);

@@ -4,6 +4,7 @@
 // the regulator's and the statistics' findings, the verification of the scheme pictures, the scheme
 // page's memory figure and the users named beside "Хозучет".
 
+#include "support/tab_pages.hpp"
 #include "russian_window.hpp"
 
 #include "sim/orven_sim.hpp"
@@ -151,7 +152,7 @@ TEST_F(plain_texts_window, a_reference_to_no_channel_says_so_and_each_row_of_a_s
         SCOPED_TRACE(finding.toStdString());
         go_to(finding);
         EXPECT_EQ(current_tab(), page);
-        auto* table = window->tab_widget()->currentWidget()->findChild<QTableWidget*>(QStringLiteral("table1"));
+        auto* table = current_page_in_tab(window->tab_widget())->findChild<QTableWidget*>(QStringLiteral("table1"));
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->currentRow(), 1);
         QWidget* focused = window->focusWidget();
@@ -174,7 +175,7 @@ TEST_F(plain_texts_window, a_network_parameter_finding_while_the_lower_level_spe
     // "Перейти" opens where the finding says, at the choice it names, not the page that takes no edit.
     go_to(finding);
     EXPECT_EQ(current_tab(), QStringLiteral("Настройки связи"));
-    auto* orvbus = window->tab_widget()->currentWidget()->findChild<QRadioButton*>(QStringLiteral("master_orvbus"));
+    auto* orvbus = current_page_in_tab(window->tab_widget())->findChild<QRadioButton*>(QStringLiteral("master_orvbus"));
     ASSERT_NE(orvbus, nullptr);
     EXPECT_EQ(window->focusWidget(), orvbus);
     EXPECT_EQ(orvbus->text(), QStringLiteral("ОРВБАС"));
@@ -184,7 +185,7 @@ TEST_F(plain_texts_window, a_network_parameter_finding_while_the_lower_level_spe
     EXPECT_TRUE(orvbus->isChecked());
     go_to(QStringLiteral("Сетевой параметр 2: AI01.03 неактивен"));
     EXPECT_EQ(current_tab(), QStringLiteral("Сетевые параметры"));
-    EXPECT_TRUE(window->tab_widget()->currentWidget()->isEnabled());
+    EXPECT_TRUE(current_page_in_tab(window->tab_widget())->isEnabled());
 }
 
 TEST_F(plain_texts_window, the_mac_address_advice_is_typed_as_it_reads_and_stored_and_printed_so)

@@ -1,6 +1,7 @@
 // Under the Russian translation nothing the program or its ORVEN-4.7 module shows is in English: every
 // page of the device editor on the largest configuration, every dialog, and every validation finding.
 
+#include "support/tab_pages.hpp"
 #include "shown_texts.hpp"
 
 #include "support/file_size_limit.hpp"
@@ -244,7 +245,7 @@ TEST_F(russian_texts_test, the_messages_of_a_formula_that_does_not_read_are_in_r
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->tabText(i) == QStringLiteral("Логические каналы"))
             tabs->setCurrentIndex(i);
-    QWidget& page = *tabs->currentWidget();
+    QWidget& page = *current_page_in_tab(tabs);
     auto* tree = page.findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
     ASSERT_NE(tree, nullptr);
     // The first item whose form holds a formula: a calculated channel.
@@ -428,7 +429,7 @@ TEST_F(russian_texts_test, every_file_dialog_of_the_program_and_the_module_reads
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->tabText(i) == QStringLiteral("Мнемосхемы"))
             tabs->setCurrentIndex(i);
-    QWidget& page = *tabs->currentWidget();
+    QWidget& page = *current_page_in_tab(tabs);
     auto* tree = page.findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
     ASSERT_NE(tree, nullptr);
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));

@@ -2,6 +2,7 @@
 // translation: the jump from a validation finding to an element of a scheme or a pop-up window, the
 // status bar's count of elements, the property browser's names and the canvas's undo and redo keys.
 
+#include "support/tab_pages.hpp"
 #include "sim/sim_connection.hpp"
 #include "russian_translation.hpp"
 #include "window_fixture.hpp"
@@ -117,10 +118,10 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         EXPECT_EQ(tabs()->currentIndex(), index);
         QApplication::processEvents();
-        return tabs()->widget(index);
+        return page_in_tab(tabs(), index);
     }
 
-    QWidget* schemes_page() const { return tabs()->widget(tab_of(SCHEMES)); }
+    QWidget* schemes_page() const { return page_in_tab(tabs(), tab_of(SCHEMES)); }
 
     template <class W>
     W* on_schemes(char const* name) const

@@ -1,3 +1,4 @@
+#include "support/tab_pages.hpp"
 #include "shown_texts.hpp"
 
 #include "uishared/dialog_hook.hpp"
@@ -276,7 +277,7 @@ void shown_texts_fixture::walk_pages()
         if (!tabs->isTabEnabled(i))
             continue;
         tabs->setCurrentIndex(i);
-        QWidget& page = *tabs->widget(i);
+        QWidget& page = *page_in_tab(tabs, i);
         QString const where = tabs->tabText(i);
         scan(page, where);
         QAbstractItemView* items = items_of(page);

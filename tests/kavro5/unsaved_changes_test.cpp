@@ -2,6 +2,7 @@
 // marks the title and is offered for saving before each command that would lose it; an unchanged
 // configuration is given up without a question; the answers Yes, No and Cancel.
 
+#include "support/tab_pages.hpp"
 #include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
@@ -66,22 +67,21 @@ public:
         dialogs.clear();
     }
 
-    QWidget* page(QString const& caption) const
+    int tab(QString const& caption) const
     {
         QTabWidget* tabs = window->tab_widget();
         for (int i = 0; i < tabs->count(); ++i)
             if (tabs->tabText(i) == caption)
-                return tabs->widget(i);
+                return i;
         ADD_FAILURE() << caption.toStdString();
-        return nullptr;
+        return -1;
     }
 
     // Clicks the page's tab, as the user changes pages.
     QWidget* enter(QString const& caption)
     {
         QTabWidget* tabs = window->tab_widget();
-        QWidget* shown = page(caption);
-        int const index = tabs->indexOf(shown);
+        int const index = tab(caption);
         QTabBar* bar = tabs->tabBar();
         QPoint const centre = bar->tabRect(index).center();
         if (bar->rect().contains(centre))
@@ -90,7 +90,7 @@ public:
             tabs->setCurrentIndex(index);
         EXPECT_EQ(tabs->currentIndex(), index) << caption.toStdString();
         // A page is built when its tab is first shown, in place of the widget that stood there.
-        return tabs->widget(index);
+        return page_in_tab(tabs, index);
     }
 
     static QAction* page_action(QWidget* page, QString const& text)

@@ -1,3 +1,4 @@
+#include "support/tab_pages.hpp"
 #include "window_fixture.hpp"
 
 #include "kavro5/application.hpp"
@@ -279,7 +280,7 @@ QWidget* window_fixture::enter_tab(QString const& caption)
             else
                 tabs->setCurrentIndex(i);
             EXPECT_EQ(tabs->currentIndex(), i);
-            return tabs->widget(i);
+            return page_in_tab(tabs, i);
         }
     }
     ADD_FAILURE() << caption.toStdString();
@@ -293,11 +294,11 @@ void window_fixture::hold_building_ahead(bool held)
 
 int window_fixture::pages_not_built() const
 {
-    // A tab waiting for its page holds a bare stand-in.
+    // A tab waiting for its page shows none yet.
     QTabWidget* tabs = window ? window->tab_widget() : nullptr;
     int waiting = 0;
     for (int i = 0; tabs && i < tabs->count(); ++i)
-        waiting += qstrcmp(tabs->widget(i)->metaObject()->className(), "QWidget") == 0;
+        waiting += page_in_tab(tabs, i) == nullptr;
     return waiting;
 }
 

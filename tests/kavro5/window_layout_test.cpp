@@ -3,6 +3,7 @@
 // 125 % as well, and on a screen of 1024 x 768. Every text and name of every page must be readable there,
 // no widget may lie over another and no form may need a sideways scroll.
 
+#include "support/tab_pages.hpp"
 #include "russian_window.hpp"
 
 #include "uishared/geometry.hpp"
@@ -566,7 +567,7 @@ void window_layout_test::check_every_page()
         if (!tabs->isTabEnabled(i))
             continue;
         enter(i);
-        QWidget* page = tabs->widget(i);
+        QWidget* page = page_in_tab(tabs, i);
         QString const caption = tabs->tabText(i);
         QStringList const found = faults(page);
         EXPECT_TRUE(found.isEmpty()) << caption.toStdString() << ": " << found.join(QStringLiteral("; ")).toStdString();
@@ -602,7 +603,7 @@ std::vector<status_field*> window_layout_test::status_fields() const
 QStringList window_layout_test::unreadable_scheme_tree()
 {
     enter(tab(QStringLiteral("Мнемосхемы")));
-    auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    auto* tree = current_page_in_tab(tabs)->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
     if (!tree)
         return {QStringLiteral("no tree")};
     tree->setCurrentItem(tree->topLevelItem(0)->child(1));
@@ -625,7 +626,7 @@ void window_layout_test::expect_whole_status_fields(status_case const& c)
         trigger("hide_disabled");
     // The general settings add their field of the blockings: switched on, as the user does.
     enter(tab(QStringLiteral("Общие")));
-    auto* blocks = tabs->currentWidget()->findChild<QAbstractButton*>(QStringLiteral("allow_block"));
+    auto* blocks = current_page_in_tab(tabs)->findChild<QAbstractButton*>(QStringLiteral("allow_block"));
     ASSERT_NE(blocks, nullptr);
     if (!blocks->isChecked())
         blocks->click();
@@ -644,7 +645,7 @@ void window_layout_test::expect_whole_status_fields(status_case const& c)
         SCOPED_TRACE(tabs->tabText(page).toStdString());
         // The scheme page writes its fields once a scheme is shown.
         if (tabs->tabText(page) == QStringLiteral("Мнемосхемы")) {
-            auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+            auto* tree = current_page_in_tab(tabs)->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
             ASSERT_NE(tree, nullptr);
             tree->setCurrentItem(tree->topLevelItem(0)->child(0));
             settle();
@@ -734,7 +735,7 @@ TEST_F(window_layout_test, the_table_cell_lists_draw_the_entry_under_the_mouse_r
         ASSERT_GE(index, 0);
         ASSERT_TRUE(tabs->isTabEnabled(index));
         enter(index);
-        QWidget* page = tabs->widget(index);
+        QWidget* page = page_in_tab(tabs, index);
         // The interface groups show their table for a group.
         if (auto* tree = page->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"))) {
             tree->setCurrentItem(tree->topLevelItem(0)->child(0));
@@ -815,7 +816,7 @@ TEST_F(window_layout_test, the_picture_memory_reads_in_plain_kilobytes_the_same_
     trigger("copy");
     EXPECT_EQ(shown(), expected);
     enter(tab(QStringLiteral("Мнемосхемы")));
-    auto* tree = tabs->currentWidget()->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
+    auto* tree = current_page_in_tab(tabs)->findChild<QTreeWidget*>(QStringLiteral("_tree_editor_"));
     ASSERT_NE(tree, nullptr);
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));
     settle();
@@ -911,7 +912,7 @@ TEST_F(window_layout_test, the_captions_of_a_command_stand_on_one_line_at_1024x7
     enter(tab(QStringLiteral("Команды")));
     int captions = 0;
     for (char const* group : {"groupBox", "groupBox_2"}) {
-        auto* box = tabs->currentWidget()->findChild<QGroupBox*>(QString::fromLatin1(group));
+        auto* box = current_page_in_tab(tabs)->findChild<QGroupBox*>(QString::fromLatin1(group));
         ASSERT_NE(box, nullptr) << group;
         for (QLabel* label : box->findChildren<QLabel*>()) {
             if (!label->isVisible())
@@ -1002,7 +1003,7 @@ TEST_F(window_layout_test, both_loops_of_a_cascade_read_whole_with_their_numbers
         window->resize(size);
         settle();
         enter(tab(QStringLiteral("Регуляторы")));
-        QWidget* page = tabs->currentWidget();
+        QWidget* page = current_page_in_tab(tabs);
         auto* enabled = page->findChild<QGroupBox*>(QStringLiteral("enabled"));
         ASSERT_NE(enabled, nullptr);
         if (!enabled->isChecked())

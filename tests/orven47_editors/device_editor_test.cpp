@@ -1,6 +1,7 @@
 // The device editor over probe pages: construction, forwarding to the current page, tab changes,
 // navigation, the relay of item_changed, and the editor the device and the built module make.
 
+#include "support/tab_pages.hpp"
 #include "config_file.hpp"
 #include "host_status_bar.hpp"
 #include "host_window.hpp"
@@ -137,8 +138,8 @@ TEST_F(device_editor_fixture, gives_every_tab_its_caption_but_builds_and_updates
     EXPECT_EQ(captions(tabs), (QStringList{"Первая", "Вторая", "Третья"}));
     EXPECT_EQ(ed->page_count(), 1u);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(tabs.widget(0), pages[0]);
-    EXPECT_EQ(dynamic_cast<probe_page*>(tabs.widget(1)), nullptr);
+    EXPECT_EQ(page_in_tab(tabs, 0), pages[0]);
+    EXPECT_EQ(dynamic_cast<probe_page*>(page_in_tab(tabs, 1)), nullptr);
     EXPECT_EQ(tabs.currentIndex(), 0);
     EXPECT_EQ(ed->current_page(), pages[0]);
     EXPECT_EQ(log, strings{"A:update"});
@@ -334,10 +335,10 @@ TEST_F(device_editor_fixture, a_page_is_built_in_place_when_its_tab_is_first_sho
     ASSERT_EQ(pages.size(), 2u);
     probe_page* const c = pages[1];
     EXPECT_EQ(c->tag, "C");
-    EXPECT_EQ(tabs.widget(2), c);
+    EXPECT_EQ(page_in_tab(tabs, 2), c);
     EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(ed->current_page(), c);
-    // The page takes its tab's place unseen by the tab widget's listeners.
+    // The page is built in its tab unseen by the tab widget's listeners.
     EXPECT_EQ(shown, std::vector<int>{2});
     EXPECT_EQ(tabs.currentIndex(), 2);
     EXPECT_EQ(captions(tabs), (QStringList{"Первая", "Вторая", "Третья"}));
@@ -348,7 +349,7 @@ TEST_F(device_editor_fixture, a_page_is_built_in_place_when_its_tab_is_first_sho
     click_tab(tabs, 2);
     EXPECT_EQ(pages.size(), 2u);
     EXPECT_EQ(ed->page_count(), 2u);
-    EXPECT_EQ(tabs.widget(2), c);
+    EXPECT_EQ(page_in_tab(tabs, 2), c);
 
     // Tabs whose page was never built go with the editor too.
     log.clear();
@@ -510,12 +511,12 @@ TEST(device_editor, navigation_builds_the_pages_up_to_the_first_that_takes_the_r
     ASSERT_EQ(made.size(), 3u);
     EXPECT_EQ(ed.page_count(), 3u);
     EXPECT_EQ(ed.current_page(), made[2]);
-    EXPECT_EQ(tabs.widget(2), made[2]);
+    EXPECT_EQ(page_in_tab(tabs, 2), made[2]);
     // Each page built is refreshed before it is asked; the page after the taker is left unbuilt.
     EXPECT_EQ(log, (strings{"A:apply", "A:update", "A:navigate no", "B:update", "B:navigate no", "C:update",
                             "C:navigate yes", "C:navigate yes", "A:navigate no", "B:navigate no", "C:navigate yes",
                             "A:is_modified", "A:apply", "C:navigate yes"}));
-    EXPECT_EQ(dynamic_cast<probe_page*>(tabs.widget(3)), nullptr);
+    EXPECT_EQ(dynamic_cast<probe_page*>(page_in_tab(tabs, 3)), nullptr);
 
     // A record no page takes has every page asked, and the current tab stays.
     test_unit nobody(L"ничей", 0, true);
@@ -631,7 +632,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !seen && watched == tabs.widget(3)
+        if (event->type() == QEvent::Paint && !seen && watched == page_in_tab(tabs, 3)
             && dynamic_cast<probe_page*>(watched)) {
             seen = true;
             log.push_back("D:painted");
@@ -671,7 +672,7 @@ TEST_F(building_ahead, starts_after_the_first_paint_and_builds_the_pages_left_in
     settle();
     ASSERT_EQ(pages.size(), 4u);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(tabs.widget(i), pages[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(page_in_tab(tabs, i), pages[static_cast<std::size_t>(i)]);
     // Each page built ahead is shown the device once, as a visit shows it, and asked nothing else; the
     // first page stays current and nothing was stored.
     EXPECT_EQ(log, (strings{"B:update", "C:update", "D:update"}));
@@ -705,7 +706,7 @@ TEST_F(building_ahead, builds_one_page_a_turn_and_a_click_waiting_goes_before_th
     EXPECT_EQ(log, (strings{"A:is_modified", "A:apply", "D:update", "D:painted", "B:update", "C:update"}));
     // Built in that order: the fourth page, made for the click, is current.
     ASSERT_EQ(pages.size(), 4u);
-    EXPECT_EQ(tabs.widget(3), pages[2]);
+    EXPECT_EQ(page_in_tab(tabs, 3), pages[2]);
     EXPECT_EQ(ed->current_page(), pages[2]);
 }
 
@@ -816,7 +817,7 @@ TEST_F(building_ahead, the_page_under_the_pointer_goes_first_and_the_page_it_int
     EXPECT_EQ(step(), strings{"D:update"});
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(step().empty());
-    EXPECT_EQ(tabs.widget(3), pages[2]);
+    EXPECT_EQ(page_in_tab(tabs, 3), pages[2]);
 
     // The pointer off the tabs: the second page goes on from its second part, then the third is built.
     QTest::mouseMove(&tabs, QPoint(300, 300));
@@ -826,7 +827,7 @@ TEST_F(building_ahead, the_page_under_the_pointer_goes_first_and_the_page_it_int
     }
     EXPECT_EQ(log, (strings{"B:part", "B:part", "B:update", "C:update"}));
     ASSERT_EQ(pages.size(), 4u);
-    EXPECT_EQ(tabs.widget(2), pages[3]);
+    EXPECT_EQ(page_in_tab(tabs, 2), pages[3]);
 }
 
 // Pages with an ahead place are built ahead before the others, in the order of their places, and those
@@ -853,7 +854,7 @@ TEST_F(building_ahead, pages_with_a_place_go_first_in_its_order_then_the_rest_in
     for (probe_page const* page : pages)
         made.push_back(page->tag);
     EXPECT_EQ(made, (strings{"A", "D", "C", "F", "B", "E"}));
-    EXPECT_EQ(tabs.widget(3), pages[1]);
+    EXPECT_EQ(page_in_tab(tabs, 3), pages[1]);
 }
 
 namespace {
@@ -890,10 +891,9 @@ bool steps_ahead(device_editor& ed, int steps)
 
 } // namespace
 
-// A page made ahead is made, shown the device, styled and drawn unseen without laying out or painting
-// again what is on the screen: neither the page shown nor the tab widget. Only its last step puts it
-// into its tab, which the tab widget repaints the whole of itself for.
-TEST_F(building_ahead, making_and_preparing_a_page_ahead_repaint_nothing_on_the_screen_until_it_takes_its_tab)
+// A page made ahead is made, shown the device, styled, drawn unseen and put into its tab without laying
+// out or painting again what is on the screen: neither the page shown nor the tab widget.
+TEST_F(building_ahead, making_preparing_and_seating_a_page_ahead_repaint_nothing_on_the_screen)
 {
     make(false);
     tabs.show();
@@ -906,14 +906,16 @@ TEST_F(building_ahead, making_and_preparing_a_page_ahead_repaint_nothing_on_the_
     ASSERT_TRUE(steps_ahead(*ed, 4));
     EXPECT_EQ(log, strings{"B:update"});
     ASSERT_EQ(ed->page_count(), 2u);
-    EXPECT_NE(tabs.widget(1), pages[1]);
+    EXPECT_NE(page_in_tab(tabs, 1), pages[1]);
     EXPECT_EQ(shown.count, 0);
     EXPECT_EQ(tab_widget.count, 0);
-    // Drawn in its last band, it takes its tab.
+    // Drawn in its last band, it takes its tab, unseen as well.
     ASSERT_TRUE(steps_ahead(*ed, 1));
-    EXPECT_EQ(tabs.widget(1), pages[1]);
+    EXPECT_EQ(page_in_tab(tabs, 1), pages[1]);
     EXPECT_EQ(tabs.tabText(1), QStringLiteral("Вторая"));
     EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_EQ(shown.count, 0);
+    EXPECT_EQ(tab_widget.count, 0);
     // The next step builds the third page.
     ASSERT_TRUE(ed->build_ahead());
     EXPECT_EQ(ed->page_count(), 3u);
@@ -936,7 +938,7 @@ TEST_F(building_ahead, the_parts_of_a_page_made_ahead_repaint_nothing_on_the_scr
     EXPECT_EQ(shown.count, 0);
     EXPECT_EQ(tab_widget.count, 0);
     ASSERT_TRUE(steps_ahead(*ed, 1));
-    EXPECT_EQ(tabs.widget(1), pages[1]);
+    EXPECT_EQ(page_in_tab(tabs, 1), pages[1]);
 
     // Shown, the page has its parts laid out in it, and a resize still lays the tab widget out.
     tabs.setCurrentIndex(1);
@@ -1217,10 +1219,10 @@ TEST(device_editor, the_modification_and_general_pages_stand_at_their_tabs)
     ASSERT_TRUE(roster[0].add && roster[8].add);
     int const general_tab = static_cast<int>(std::count_if(roster.begin(), roster.begin() + 8,
                                                            [](auto const& e) { return bool(e.add); }));
-    auto* modification = dynamic_cast<params_editor*>(tabs.widget(0));
+    auto* modification = dynamic_cast<params_editor*>(page_in_tab(tabs, 0));
     ASSERT_NE(modification, nullptr);
     // The general page is built when its tab is first shown.
-    EXPECT_EQ(dynamic_cast<general_editor*>(tabs.widget(general_tab)), nullptr);
+    EXPECT_EQ(dynamic_cast<general_editor*>(page_in_tab(tabs, general_tab)), nullptr);
     EXPECT_EQ(tabs.tabText(0), QStringLiteral("Модификация"));
     EXPECT_EQ(tabs.tabText(general_tab), QStringLiteral("Общие"));
     // The first tab is current and shows the device.
@@ -1234,7 +1236,7 @@ TEST(device_editor, the_modification_and_general_pages_stand_at_their_tabs)
     tabs.setCurrentIndex(general_tab);
     EXPECT_EQ(host.updates, 1);
     EXPECT_EQ(dev->mod().int_inps(3).value(), 5);
-    auto* settings = dynamic_cast<general_editor*>(tabs.widget(general_tab));
+    auto* settings = dynamic_cast<general_editor*>(page_in_tab(tabs, general_tab));
     ASSERT_NE(settings, nullptr);
     pick(settings->findChild<QComboBox*>(QStringLiteral("light")), 40);
     EXPECT_EQ(host.updates, 1);

@@ -3,6 +3,7 @@
 // units where the record's units were (an input's form stores a new input every time), so the record
 // must not be read through the units it was made with.
 
+#include "support/tab_pages.hpp"
 #include "config_file.hpp"
 #include "device_editor_host.hpp"
 #include "host_status_bar.hpp"
@@ -194,7 +195,7 @@ protected:
         ASSERT_EQ(tabs.count(), PAGES);
     }
 
-    editor* page(int tab) const { return dynamic_cast<editor*>(tabs.widget(tab)); }
+    editor* page(int tab) const { return dynamic_cast<editor*>(page_in_tab(tabs, tab)); }
 
     box_recorder boxes;
 };
@@ -214,7 +215,7 @@ TEST_P(device_navigation, a_record_of_every_kind_leads_to_its_item_over_an_edit_
         tabs.setCurrentIndex(current);
         ASSERT_EQ(ed->current_page(), page(current));
         EXPECT_TRUE(page(current)->navigate(c.tab == current ? record : record_of(*own, *dev)));
-        bool const pending = edit_pending(tabs.widget(current), *page(current));
+        bool const pending = edit_pending(page_in_tab(tabs, current), *page(current));
         EXPECT_TRUE(pending || stores_at_once(current)) << "no field of the page takes an edit";
 
         ASSERT_TRUE(ed->navigate(record));
@@ -222,12 +223,12 @@ TEST_P(device_navigation, a_record_of_every_kind_leads_to_its_item_over_an_edit_
         ASSERT_NE(c.source(*dev), nullptr);
         // The item of the unit now at the record's place is the one selected, also where the tab shown
         // anew refreshes its page.
-        auto* items = dynamic_cast<items_editor*>(tabs.widget(c.tab));
+        auto* items = dynamic_cast<items_editor*>(page_in_tab(tabs, c.tab));
         if (items) {
             EXPECT_EQ(items->current_id(), c.item >= 0 ? c.item : items->find(record_of(c, *dev)));
         }
         // The scheme's element of the cause is the canvas's current and only selected one.
-        if (auto* schemes = dynamic_cast<msch_editor*>(tabs.widget(c.tab))) {
+        if (auto* schemes = dynamic_cast<msch_editor*>(page_in_tab(tabs, c.tab))) {
             msch* const shown = schemes->current_msch();
             ASSERT_NE(shown, nullptr);
             ASSERT_LT(std::size_t(c.cause), shown->element_count());

@@ -1,6 +1,7 @@
 // The complete device editor over the largest configuration: the eighteen pages in their order, each of
 // its class, the relay of item_changed, the network parameters tab and a validation record for each page.
 
+#include "support/tab_pages.hpp"
 #include "device_editor_host.hpp"
 #include "host_status_bar.hpp"
 #include "host_window.hpp"
@@ -71,20 +72,20 @@ TEST_F(device_roster, the_eighteen_pages_stand_in_their_order_each_of_its_class)
     EXPECT_TRUE(tabs.isTabEnabled(16));
     // The first tab is current and shows the device; the other pages wait for their tabs.
     EXPECT_EQ(tabs.currentIndex(), 0);
-    EXPECT_EQ(ed->current_page(), dynamic_cast<::editor*>(tabs.widget(0)));
-    EXPECT_FALSE(tabs.widget(0)->findChild<QLabel*>(QStringLiteral("name"))->text().isEmpty());
+    EXPECT_EQ(ed->current_page(), dynamic_cast<::editor*>(page_in_tab(tabs, 0)));
+    EXPECT_FALSE(page_in_tab(tabs, 0)->findChild<QLabel*>(QStringLiteral("name"))->text().isEmpty());
     EXPECT_EQ(ed->page_count(), 1u);
     for (int i = 0; i < tabs.count(); ++i) {
         tab_case const& c = tab_cases[i];
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(tabs.tabText(i), QString::fromUtf8(c.caption));
         tabs.setCurrentIndex(i);
-        EXPECT_STREQ(tabs.widget(i)->metaObject()->className(), c.page_class);
-        EXPECT_EQ(ed->current_page(), dynamic_cast<::editor*>(tabs.widget(i)));
+        EXPECT_STREQ(page_in_tab(tabs, i)->metaObject()->className(), c.page_class);
+        EXPECT_EQ(ed->current_page(), dynamic_cast<::editor*>(page_in_tab(tabs, i)));
     }
     EXPECT_EQ(ed->page_count(), 18u);
-    EXPECT_TRUE(dynamic_cast<hards_editor*>(tabs.widget(1))->physical);
-    EXPECT_FALSE(dynamic_cast<hards_editor*>(tabs.widget(2))->physical);
+    EXPECT_TRUE(dynamic_cast<hards_editor*>(page_in_tab(tabs, 1))->physical);
+    EXPECT_FALSE(dynamic_cast<hards_editor*>(page_in_tab(tabs, 2))->physical);
 }
 
 TEST_F(device_roster, exactly_the_list_and_tree_pages_relay_item_changed)
@@ -96,7 +97,7 @@ TEST_F(device_roster, exactly_the_list_and_tree_pages_relay_item_changed)
         tab_case const& c = tab_cases[i];
         SCOPED_TRACE(c.caption);
         tabs.setCurrentIndex(i);
-        QWidget* page = tabs.widget(i);
+        QWidget* page = page_in_tab(tabs, i);
         bool const has_signal = page->metaObject()->indexOfSignal("item_changed()") >= 0;
         EXPECT_EQ(has_signal, c.relays_item_changed);
         if (!has_signal)
@@ -130,7 +131,7 @@ TEST_F(device_roster, looking_through_every_page_of_the_largest_configuration_ch
                 continue;
             SCOPED_TRACE(tab_cases[i].caption);
             tabs.setCurrentIndex(i);
-            QWidget* page = tabs.widget(i);
+            QWidget* page = page_in_tab(tabs, i);
             for (auto* list : page->findChildren<QListWidget*>(QStringLiteral("_list_editor_")))
                 for (int row = 0; row < list->count() && row < 12; ++row)
                     list->setCurrentRow(row);

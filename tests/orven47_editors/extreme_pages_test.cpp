@@ -2,6 +2,7 @@
 // far as the file takes them: every page opens and every item of every list, tree and table can be
 // selected (in the sanitizer build, with no overflow on the way).
 
+#include "support/tab_pages.hpp"
 #include "device_editor_host.hpp"
 #include "host_status_bar.hpp"
 #include "host_window.hpp"
@@ -57,7 +58,7 @@ protected:
             QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(i).center());
             QApplication::processEvents();
             EXPECT_EQ(tabs.currentIndex(), i);
-            for (QAbstractItemView* view : tabs.widget(i)->findChildren<QAbstractItemView*>())
+            for (QAbstractItemView* view : page_in_tab(tabs, i)->findChildren<QAbstractItemView*>())
                 if (view->isVisible())
                     selected += select_all(*view);
             QApplication::processEvents();

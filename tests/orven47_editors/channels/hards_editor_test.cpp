@@ -2,6 +2,7 @@
 // sections left empty): the trees of both pages, the form shown for each kind of channel, edits
 // reaching the device, copy and paste between channels, and which page takes a validation record.
 
+#include "support/tab_pages.hpp"
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
@@ -323,7 +324,7 @@ TEST_F(hards_editor_test, a_validation_record_selects_the_page_that_holds_its_ch
         validator::record const record(validator::record::error, L"", c.source, 0);
         EXPECT_TRUE(pages.editor().navigate(record)) << c.id;
         EXPECT_EQ(pages.tabs.currentIndex(), c.tab) << c.id;
-        auto* page = dynamic_cast<hards_editor*>(pages.tabs.currentWidget());
+        auto* page = dynamic_cast<hards_editor*>(current_page_in_tab(pages.tabs));
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->current_id(), c.id);
     }

@@ -2,6 +2,7 @@
 // user's edits store when the page is left, the lower level's MODBUS and the external modules, and
 // what the form does not show surviving a visit.
 
+#include "support/tab_pages.hpp"
 #include "device_pages.hpp"
 
 #include "orven47/editors/widgets/edit_widgets.hpp"
@@ -449,7 +450,7 @@ TEST_F(network_page, a_finding_about_the_settings_leads_to_its_field)
         pages->leave();
         ASSERT_TRUE(pages->editor().navigate(validator::record(validator::record::error, L"", &net, f.cause)))
             << f.cause;
-        EXPECT_EQ(pages->tabs.currentWidget(), page) << f.cause;
+        EXPECT_EQ(current_page_in_tab(pages->tabs), page) << f.cause;
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr) << f.cause;
         EXPECT_EQ(focused->objectName(), QString::fromLatin1(f.field)) << f.cause;

@@ -3,6 +3,7 @@
 // regulators, large alarm cells, offset and scale, discreteness), add, remove and move, copy and
 // paste, navigation and the read-only view.
 
+#include "support/tab_pages.hpp"
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
@@ -746,7 +747,7 @@ TEST_F(ifaces_page, navigation_selects_the_group_of_a_finding)
     pages->leave();
     validator::record const finding(validator::record::warning, L"", &model().analogs()[0], 1);
     EXPECT_TRUE(pages->editor().navigate(finding));
-    EXPECT_EQ(pages->tabs.currentWidget(), page);
+    EXPECT_EQ(current_page_in_tab(pages->tabs), page);
     EXPECT_EQ(page->current_id(), 4001);
     EXPECT_EQ(cell(1, 1)->currentData().toInt(), 105);
     EXPECT_FALSE(page->navigate(validator::record(validator::record::error, L"", &pages->dev().trends(), 0)));
