@@ -371,6 +371,13 @@ int click_bare_child(int argc, char** argv)
 // The child of one field's keys. Once the window has been painted and the program has settled (its
 // pages built ahead), the field is reached as a user reaches it and given the focus; then a thread of
 // its own types, each key once the last is over.
+// The text cursor does not blink while keys are timed, in the program and in the bare window alike: its
+// repaint every half second would fall into one key in nine or so and count as that key's work.
+void steady_cursor()
+{
+    QApplication::setCursorFlashTime(0);
+}
+
 class key_child
 {
 public:
@@ -695,13 +702,14 @@ int key_program_child(int argc, char** argv)
     if (kind == std::end(FIELDS))
         leave("error no such field", 2);
     key_child child(kind->reach);
-    return bench::as_the_program<bench::clocked<application>>(argc, argv, [](application&) {},
+    return bench::as_the_program<bench::clocked<application>>(argc, argv, [](application&) { steady_cursor(); },
                                                              [](main_window* window) { the_window = window; });
 }
 
 int key_bare_child(int argc, char** argv)
 {
     bench::clocked<QApplication> app(argc, argv);
+    steady_cursor();
     QMainWindow window;
     window.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     auto* central = new QWidget(&window);
