@@ -130,12 +130,10 @@ void memory_rounds(int rounds)
             p->go(i);
             // In the first round, the heap as each page is made: what each page holds.
             if (round == 1) {
-                ::malloc_trim(0);
                 std::printf("  %s: heap %zu KiB in use\n", p->tabs.tabText(i).toStdString().c_str(),
                             ::mallinfo2().uordblks / 1024);
             }
         }
-        ::malloc_trim(0);
         struct mallinfo2 const heap = ::mallinfo2();
         std::printf("round %d: %ld KiB resident, heap %zu KiB in use, %zu KiB free, %zu KiB mapped\n", round,
                     resident_kib(), heap.uordblks / 1024, heap.fordblks / 1024, heap.hblkhd / 1024);

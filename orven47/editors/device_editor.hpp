@@ -92,14 +92,15 @@ public:
     // finds it with nothing else to do: a page is made in one turn, makes the parts it leaves for later (a
     // staged_page) one a turn, is shown the device in the next, then styled, then laid out and drawn unseen a
     // band across it a step (two bands, more for a large page), so that a tab clicked later shows a page
-    // already made instead of making it then, and input waits for no more than one step. The page is shown in
-    // its tab's holder only with its last step; until then a click on the tab finishes it. The page of the tab under the pointer goes before the others
-    // while it has steps left (a click is most likely there); the page it interrupted takes up its steps
-    // where it left them. A page built ahead is as a page never visited: nothing edited, nothing stored, and
-    // it counts as shown only once its refresh is over. A page clicked while it is on its way is finished by
-    // the click, and the next step waits until the page shown is painted. It waits while a modal window or a
-    // popup is open. Once every page is ready, what only the drawing ahead needed goes (ahead_over). Switched
-    // off for the whole process by the application's property BUILD_AHEAD_PROPERTY (building_ahead_on).
+    // already made instead of making it then, and input waits for no more than one step. The page is shown
+    // in its tab's holder only with its last step, and nothing on the screen is laid out or painted again for
+    // any of its steps. The page of the tab under the pointer goes before the others while it has steps left
+    // (a click is most likely there); the page it interrupted takes up its steps where it left them. A page
+    // built ahead is as a page never visited: nothing edited, nothing stored, and it counts as shown only once
+    // its refresh is over. A page clicked while it is on its way is finished by the click, and the next step
+    // waits until the page shown is painted. It waits while a modal window or a popup is open. Once every page
+    // is ready, what only the drawing ahead needed goes (ahead_over). Switched off for the whole process by
+    // the application's property BUILD_AHEAD_PROPERTY (building_ahead_on).
     // Takes the next step of building ahead now, as the idle turn does; false when every page was built
     // and prepared already.
     bool build_ahead();
