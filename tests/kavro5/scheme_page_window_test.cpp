@@ -368,7 +368,8 @@ TEST_F(scheme_page_window_test, a_finding_of_an_element_shows_it_from_every_page
         SCOPED_TRACE(tabs()->tabText(i).toStdString());
         // Opened anew: the scheme page is not built until the jump.
         ASSERT_NO_FATAL_FAILURE(open_file(FULL_CONFIG));
-        ASSERT_EQ(schemes_page()->findChild<QWidget*>(QStringLiteral("canvas")), nullptr);
+        QWidget const* const unvisited = schemes_page();
+        ASSERT_TRUE(!unvisited || !unvisited->findChild<QWidget*>(QStringLiteral("canvas")));
         enter(i);
         finding const& once = i % 2 ? face : scheme;
         jump_to(once);
