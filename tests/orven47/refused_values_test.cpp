@@ -1,6 +1,7 @@
 // Values a configuration file holds that their keys may not: the load refuses the file with the
 // library's own exception, which also tells the user the element, its value and what it may hold.
 
+#include "opening_refusal.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "common/exception.hpp"
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -280,21 +280,6 @@ QByteArray data_file(char const* name)
     return file.readAll();
 }
 
-// What opening the bytes tells: "" when the device loaded them, else the refusal's text.
-std::wstring opening(QByteArray const& bytes)
-{
-    try {
-        std::istringstream in(bytes.toStdString());
-        s11n::storage tree;
-        s11n::xml::read(in, tree);
-        orven47 dev;
-        dev.load(tree);
-    } catch (exception const& e) {
-        return e.wide_what();
-    }
-    return std::wstring();
-}
-
 } // namespace
 
 // Numbers and texts a load once changed without a word: a network number past its byte (wrapped to
@@ -305,8 +290,8 @@ TEST(refused_values, a_number_or_a_text_a_load_would_change_is_refused_naming_wh
 {
     QByteArray const network = data_file("network.kvr5");
     QByteArray const commands = data_file("commands.kvr5");
-    ASSERT_EQ(opening(network), L"");
-    ASSERT_EQ(opening(commands), L"");
+    ASSERT_EQ(opening_refusal(network), L"");
+    ASSERT_EQ(opening_refusal(commands), L"");
     struct changed
     {
         QByteArray const* file;
@@ -341,7 +326,7 @@ TEST(refused_values, a_number_or_a_text_a_load_would_change_is_refused_naming_wh
         QByteArray bytes = *c.file;
         ASSERT_EQ(bytes.count(c.was), 1);
         bytes.replace(c.was, c.now);
-        EXPECT_EQ(opening(bytes), c.told);
+        EXPECT_EQ(opening_refusal(bytes), c.told);
     }
 
     // The first letter of the first name, in the file saved as UTF-16LE, a high surrogate alone.
@@ -356,7 +341,7 @@ TEST(refused_values, a_number_or_a_text_a_load_would_change_is_refused_naming_wh
         utf16.append(char(c.unicode() & 0xFF));
         utf16.append(char(c.unicode() >> 8));
     }
-    EXPECT_EQ(opening(utf16), (boost::wformat(L"Ошибка чтения конфигурации в строке %d, столбце %d: одиночный суррогат "
+    EXPECT_EQ(opening_refusal(utf16), (boost::wformat(L"Ошибка чтения конфигурации в строке %d, столбце %d: одиночный суррогат "
                                               L"U+D800 не читается в кодировке UTF-16LE: суррогаты стоят только парами")
                                % line % column)
                                   .str());
@@ -387,13 +372,13 @@ TEST(refused_values, an_emptied_background_is_refused_as_a_picture_cut_short)
 
     std::string emptied = text;
     emptied.erase(from + start.size(), to - from - start.size());
-    EXPECT_EQ(opening(QByteArray::fromStdString(emptied)),
+    EXPECT_EQ(opening_refusal(QByteArray::fromStdString(emptied)),
               L"Мнемосхема 1 - " + caption + L": подложка \"" + file_name
                   + L"\" - 0 байт: не удалось прочитать как изображение: программа читает изображения PNG, JPEG, BMP, "
                     L"GIF, ICO, CUR, PBM, PGM, PPM и XPM");
     std::string removed = text;
     removed.erase(from, to + end.size() - from);
-    EXPECT_EQ(opening(QByteArray::fromStdString(removed)), L"");
+    EXPECT_EQ(opening_refusal(QByteArray::fromStdString(removed)), L"");
 
     // An element's picture emptied alike, named by its place (the largest configuration's elements hold
     // none: one is given a picture key with no bytes).
@@ -405,7 +390,7 @@ TEST(refused_values, an_emptied_background_is_refused_as_a_picture_cut_short)
     ASSERT_NE(item, items.end());
     (*item)->put(L"buf", s11n::storage::bytes(), true);
     std::wstring const place = (*item)->get_child(L"buf").full_name();
-    EXPECT_EQ(opening(QByteArray::fromStdString(xml_of(saved))),
+    EXPECT_EQ(opening_refusal(QByteArray::fromStdString(xml_of(saved))),
               L"Картинка узла " + place
                   + L" - 0 байт: не удалось прочитать как изображение: программа читает изображения PNG, JPEG, BMP, "
                     L"GIF, ICO, CUR, PBM, PGM, PPM и XPM");

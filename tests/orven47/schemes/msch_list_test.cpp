@@ -7,6 +7,7 @@
 #include "orven47/model/schemes/msch_library.hpp"
 #include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
+#include "../opening_refusal.hpp"
 
 #include "support/picture_bomb.hpp"
 #include "support/storage_text.hpp"
@@ -800,21 +801,7 @@ TEST(msch_list, a_file_of_two_faults_is_refused_for_the_one_met_first)
             text.insert(text.indexOf("<device"), "<zz zz=\"1\"/>");
         return text;
     };
-    auto const refusal_of = [](QByteArray const& text) {
-        QBuffer in;
-        in.setData(text);
-        in.open(QIODevice::ReadOnly);
-        try {
-            storage tree;
-            s11n::xml::read(in, tree);
-            orven47 dev;
-            dev.load(tree);
-        } catch (exception const& e) {
-            return e.wide_what();
-        }
-        return std::wstring();
-    };
-    ASSERT_EQ(refusal_of(file_of({})), L"");
+    ASSERT_EQ(opening_refusal(file_of({})), L"");
 
     struct
     {
@@ -833,14 +820,14 @@ TEST(msch_list, a_file_of_two_faults_is_refused_for_the_one_met_first)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.label);
-        std::wstring const first = refusal_of(file_of({c.first}));
+        std::wstring const first = opening_refusal(file_of({c.first}));
         std::vector<fault> all = c.then;
         all.push_back(c.first);
-        std::wstring const given = refusal_of(file_of(all));
+        std::wstring const given = opening_refusal(file_of(all));
         EXPECT_NE(first, L"");
         EXPECT_EQ(given, first);
         // The faults after it are faults of their own, refused otherwise.
-        std::wstring const then = refusal_of(file_of(c.then));
+        std::wstring const then = opening_refusal(file_of(c.then));
         EXPECT_NE(then, L"");
         EXPECT_NE(then, first);
     }
