@@ -165,6 +165,12 @@ protected:
     void element(std::wstring const& path, msch_element const& el, orven47 const& dev)
     {
         using k = msch_element_definition;
+        // Only an icon's record keeps a picture, in two bits, where the sensor picture reads back as a
+        // pump. Another kind keeps whatever picture it was left with (the property grid gives the
+        // sensor to an element whose channel it picks, unless that is a discrete output or a
+        // regulator).
+        if (el.type != k::icon || el.icon == msch_icon_definition::value_type::sensor)
+            add(path, {L"icon"});
         msch_value_items const& items = el.value_items();
         bool const numbers = items.type == msch_list_type_definition::number;
         bool const names = items.type == msch_list_type_definition::names;

@@ -10,6 +10,7 @@
 #include "common/xml.hpp"
 
 #include "support/full_config.hpp"
+#include "support/picture_bomb.hpp"
 #include "support/storage_text.hpp"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -349,8 +351,7 @@ TEST(refused_values, a_number_or_a_text_a_load_would_change_is_refused_naming_wh
 
 // A scheme's background emptied in the file once dropped the background (its name kept, the write
 // 766 requests shorter), where a picture cut short is refused: it is refused alike, naming the scheme
-// and the background, and so is an element's picture. A scheme without a background has no element
-// for it and loads.
+// and the background. A scheme without a background has no element for it and loads.
 TEST(refused_values, an_emptied_background_is_refused_as_a_picture_cut_short)
 {
     s11n::storage saved(nullptr, L"kavro");
@@ -379,19 +380,121 @@ TEST(refused_values, an_emptied_background_is_refused_as_a_picture_cut_short)
     std::string removed = text;
     removed.erase(from, to + end.size() - from);
     EXPECT_EQ(opening_refusal(QByteArray::fromStdString(removed)), L"");
+}
 
-    // An element's picture emptied alike, named by its place (the largest configuration's elements hold
-    // none: one is given a picture key with no bytes).
-    std::vector<s11n::storage*> items;
-    collect(saved, L"items", items);
-    auto const item = std::find_if(items.begin(), items.end(), [](s11n::storage const* n) {
-        return n->find(L"x") != n->end() && n->find(L"y") != n->end() && n->find(L"buf") == n->end();
-    });
-    ASSERT_NE(item, items.end());
-    (*item)->put(L"buf", s11n::storage::bytes(), true);
-    std::wstring const place = (*item)->get_child(L"buf").full_name();
-    EXPECT_EQ(opening_refusal(QByteArray::fromStdString(xml_of(saved))),
-              L"Картинка узла " + place
-                  + L" - 0 байт: не удалось прочитать как изображение: программа читает изображения PNG, JPEG, BMP, "
-                    L"GIF, ICO, CUR, PBM, PGM, PPM и XPM");
+// A library picture or an element's picture emptied in the file, in any of the forms a hand edit
+// leaves, once loaded without a word: the controller's library was then written a picture short, and
+// an image element's state lost its picture at the next save. Each is refused, naming the picture by
+// its place and the file it was made of. A library entry needs its picture, so one without it, or a
+// count of entries past those the file holds, is refused too; an element's item without a picture
+// has no key for it and loads.
+TEST(refused_values, an_emptied_library_or_element_picture_is_refused_naming_its_place)
+{
+    QByteArray const png = small_picture("PNG");
+    s11n::storage::bytes const sound(png.begin(), png.end());
+    // The picture a case empties, marked so that its element is found in the file.
+    s11n::storage::bytes const mark = {'M', 'A', 'R', 'K'};
+    std::string const marked = QByteArray("MARK").toBase64().toStdString();
+
+    auto const configuration = [&sound] {
+        orven47 dev;
+        msch_list::images_type& library = dev.mschs().images();
+        library.resize(2);
+        library[0].name = L"насос.png";
+        library[1].name = L"клапан.png";
+        for (msch_list::img_type& img : library) {
+            img.picture.buf = sound;
+            img.picture.x = 10;
+            img.picture.y = 10;
+        }
+        dev.mschs().resize(1);
+        msch& scheme = dev.mschs()[0];
+        scheme.set_caption(L"Котёл");
+        scheme.add_element(msch_element_definition::value);
+        msch_element& image = scheme.add_element(msch_element_definition::image);
+        image.image_states()[2].set_ipath(L"насос.png");
+        image.image_states()[2].set_ipath2(L"клапан.png");
+        msch_element& banner = scheme.add_element(msch_element_definition::banner);
+        banner.banner_items()[1].ipath = L"клапан.png";
+        dev.msch_faces().resize(1);
+        msch_face& window = dev.msch_faces()[0];
+        window.set_caption(L"Насос");
+        msch_element& button = window.add_element(msch_element_definition::button);
+        button.button_states().items[1].ipath = L"насос.png";
+        for (msch_element* e : {&image, &banner, &button})
+            msch_list::refresh_images(*e, library);
+        return dev;
+    };
+
+    std::wstring const no_bytes = L" - 0 байт: не удалось прочитать как изображение: программа читает изображения "
+                                  L"PNG, JPEG, BMP, GIF, ICO, CUR, PBM, PGM, PPM и XPM";
+    struct emptied
+    {
+        char const* what;
+        std::function<s11n::storage::bytes&(orven47&)> picture;
+        std::wstring told;
+        bool removed_refused; // a picture's element taken out is refused too
+    };
+    emptied const cases[] = {
+        {"library picture", [](orven47& d) -> auto& { return d.mschs().images()[1].picture.buf; },
+         L"Библиотека изображений: картинка 2 \"клапан.png\"" + no_bytes, true},
+        {"image state's first picture",
+         [](orven47& d) -> auto& { return d.mschs()[0].element(1).image_states()[2].image.buf; },
+         L"Мнемосхема 1 - Котёл: Изображение [2]: состояние 3: картинка \"насос.png\"" + no_bytes, false},
+        {"image state's second picture",
+         [](orven47& d) -> auto& { return d.mschs()[0].element(1).image_states()[2].image2.buf; },
+         L"Мнемосхема 1 - Котёл: Изображение [2]: состояние 3: картинка 2 \"клапан.png\"" + no_bytes, false},
+        {"banner item", [](orven47& d) -> auto& { return d.mschs()[0].element(2).banner_items()[1].image.buf; },
+         L"Мнемосхема 1 - Котёл: Транспарант [3]: приоритет 2: картинка \"клапан.png\"" + no_bytes, false},
+        {"window button's state",
+         [](orven47& d) -> auto& { return d.msch_faces()[0].element(0).button_states().items[1].image.buf; },
+         L"Всплывающее окно 1 - Насос: Кнопка [1]: состояние 2: картинка \"насос.png\"" + no_bytes, false},
+    };
+    struct form
+    {
+        char const* what;
+        char const* xml; // %1: the element's name; empty: the element taken out
+    };
+    form const forms[] = {
+        {"empty", "<%1 binary=\"base64\"></%1>"},
+        {"blanks only", "<%1 binary=\"base64\"> \n\t </%1>"},
+        {"self-closed", "<%1 binary=\"base64\"/>"},
+        {"without binary", "<%1></%1>"},
+        {"self-closed without binary", "<%1/>"},
+        {"taken out", ""},
+    };
+
+    for (emptied const& c : cases) {
+        SCOPED_TRACE(c.what);
+        orven47 dev = configuration();
+        c.picture(dev) = mark;
+        s11n::storage saved(nullptr, L"kavro");
+        dev.save(saved);
+        QString const text = QString::fromStdString(xml_of(saved));
+        int const at = text.indexOf(QString::fromStdString(marked));
+        ASSERT_GE(at, 0);
+        int const open = text.lastIndexOf(QLatin1Char('<'), at);
+        QString const name = text.mid(open + 1, text.indexOf(QLatin1Char(' '), open) - open - 1);
+        QString const close = QStringLiteral("</") + name + QLatin1Char('>');
+        int const end = text.indexOf(close, at) + close.size();
+        ASSERT_EQ(text.count(QString::fromStdString(marked)), 1);
+        for (form const& f : forms) {
+            SCOPED_TRACE(f.what);
+            QString changed = text;
+            changed.replace(open, end - open, QString::fromLatin1(f.xml).arg(name));
+            EXPECT_EQ(opening_refusal(changed.toUtf8()), *f.xml || c.removed_refused ? c.told : std::wstring());
+        }
+    }
+
+    // The count of the library's entries past the pictures the file holds.
+    s11n::storage saved(nullptr, L"kavro");
+    configuration().save(saved);
+    std::string text = xml_of(saved);
+    std::string const count = "<images_count>2</images_count>";
+    ASSERT_NE(text.find(count), std::string::npos);
+    text.replace(text.find(count), count.size(), "<images_count>3</images_count>");
+    EXPECT_EQ(opening_refusal(QByteArray::fromStdString(text)),
+              L"Библиотека изображений: картинок в файле - 2, а images_count - 3");
+    // The configuration itself opens.
+    EXPECT_EQ(opening_refusal(QByteArray::fromStdString(xml_of(saved))), L"");
 }

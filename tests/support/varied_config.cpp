@@ -754,6 +754,10 @@ void dress(msch_element& el, std::size_t n, orven47 const& dev, scheme_channels 
     case k::value: {
         bool const names = n % 3 == 0;
         el.channel = n % 4 == 0 ? scheme_channels::at(chans.free_out, n) : scheme_channels::at(chans.hand, n);
+        // As the property grid leaves an element whose channel it picks: the sensor picture, which no
+        // value's record holds, unless the channel is a discrete output.
+        if (n % 4 != 0)
+            el.icon = msch_icon_definition::value_type::sensor;
         el.font_size = static_cast<unsigned char>(n % 7);
         el.value_prec = pick(n, {msch_value_prec_definition::d1, msch_value_prec_definition::d4,
                                  msch_value_prec_definition::none, msch_value_prec_definition::d3});

@@ -229,11 +229,16 @@ void msch::do_save(s11n::storage& node) const
     node.put(L"face_size_y", s.face_size_y);
 }
 
+std::wstring msch::place_of(msch_settings const& s) const
+{
+    return s.caption.empty() ? short_name() : short_name() + L" - " + s.caption;
+}
+
 void msch::refuse_oversized(parsed const& c, bool background_given) const
 {
     // Named as the file will name it once loaded: the slot's place and the caption read.
     msch_settings const& s = c.settings;
-    std::wstring const where = s.caption.empty() ? short_name() : short_name() + L" - " + s.caption;
+    std::wstring const where = place_of(s);
     // The background by the name of the file it was made of, as a library picture is named.
     std::wstring const background = s.bg_image_name.empty() ? std::wstring(L"подложка")
                                                             : L"подложка \"" + s.bg_image_name + L"\"";
@@ -242,12 +247,11 @@ void msch::refuse_oversized(parsed const& c, bool background_given) const
     // a picture cut to nothing, and the scheme would lose its background unasked.
     if (text.empty() && background_given && s.background().empty())
         text = msch_picture::emptied(where + L": " + background);
-    // The elements read are copies, not numbered yet: each is named by the slot it will take. The name
-    // is made only for an element refused: nearly all of them hold no picture at all.
+    // The elements read are numbered by the slots they will take. The name is made only for an element
+    // refused: nearly all of them hold no picture at all.
     for (std::size_t i = 0; text.empty() && i < c.elements.size(); ++i)
         if (!msch_picture::oversize(c.elements[i], std::wstring()).empty())
-            text = msch_picture::oversize(
-                c.elements[i], (boost::wformat(L"%s: %s [%u]") % where % c.elements[i].type.caption() % (i + 1)).str());
+            text = msch_picture::oversize(c.elements[i], where + L": " + c.elements[i].caption());
     if (!text.empty())
         throw load_error(*this, text);
 }
@@ -273,8 +277,15 @@ msch::parsed msch::parse(s11n::storage const& node) const
         if (c.elements.size() == count)
             break;
         if (child.name() == L"element") {
-            c.elements.push_back(element(c.elements.size()));
-            c.elements.back().load(child);
+            std::size_t const slot = c.elements.size();
+            c.elements.push_back(element(slot));
+            // Numbered as the slot it will take, so that a refusal names it as the file will.
+            c.elements.back().set_num(static_cast<unsigned>(slot));
+            try {
+                c.elements.back().load(child);
+            } catch (msch_picture::emptied_error const& e) {
+                throw load_error(*this, msch_picture::emptied(place_of(s) + L": " + e.picture()));
+            }
         }
     }
     refuse_oversized(c, node.find(L"bg_image") != node.end());

@@ -152,7 +152,8 @@ public:
         std::vector<msch_element> elements;
     };
     // As do_load reads the node; throws what do_load throws, and load_error for a picture larger than
-    // the panel shows (msch_picture), which nothing could decode without gigabytes.
+    // the panel shows (msch_picture), which nothing could decode without gigabytes, or one the node
+    // gives as no bytes at all (an element's picture cut to nothing), each named by its place.
     parsed parse(s11n::storage const& node) const;
     // Gives the slots content lands in memory of their own; nothing visible changes.
     void make_room(parsed const& content) { reach(content.elements.size()); }
@@ -175,6 +176,8 @@ protected:
 
 private:
     void number_slots();
+    // The scheme as a refusal names it: the slot's place, then the caption the settings hold.
+    std::wstring place_of(msch_settings const& s) const;
     // background_given: the node holds a background element, which then holds a picture.
     void refuse_oversized(parsed const& content, bool background_given) const;
     // Gives slots 0 to n - 1 memory of their own (n at most MAX_ELEMENTS).

@@ -4,6 +4,7 @@
 #include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/schemes/msch_compare.hpp"
 #include "orven47/model/schemes/msch_labels.hpp"
+#include "orven47/model/schemes/msch_picture.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/get_within.hpp"
 
@@ -342,7 +343,13 @@ void msch_element::do_load(storage const& node)
     node.get(L"dont_show_static", loaded.dont_show_static, false);
     node.get(L"confirm_button", loaded.confirm_button, false);
     node.get(L"cm_is_control", loaded.cm_is_control, false);
-    loaded.load_kind(node);
+    try {
+        loaded.load_kind(node);
+    } catch (msch_picture::emptied_error const& e) {
+        // Named as this element will be: its kind as read, its number.
+        loaded.set_num(num());
+        throw e.within(loaded.caption());
+    }
     node.get(L"edit_chan", loaded.edit_chan, false);
     *this = std::move(loaded);
 }

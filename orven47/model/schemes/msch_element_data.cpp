@@ -43,18 +43,34 @@ void each_child(storage const& node, wchar_t const* name, std::size_t n, Fn fn)
     }
 }
 
+// The bytes of a picture from its "buf" node. No save writes an empty picture (an item without one
+// has no key for it): one a file holds is a picture cut to nothing, which the element would lose
+// unasked. It is refused, named as the item's picture that shows the library picture ipath.
+void load_buf(storage const& buf, msch_image_data& image, wchar_t const* which, std::wstring const& ipath)
+{
+    storage::convert(buf, image.buf);
+    if (image.buf.empty())
+        throw msch_picture::emptied_error(msch_picture::named(which, ipath));
+}
+
 // A picture whose keys stand in the item's node by name.
-void load_image(storage const& node, msch_image_data& image)
+void load_image(storage const& node, msch_image_data& image, std::wstring const& ipath)
 {
     node.get(L"x", image.x, false);
     node.get(L"y", image.y, false);
     storage::const_iterator buf;
-    if (node.find(L"buf", false, buf)) {
-        storage::convert(*buf, image.buf);
-        // No save writes an empty picture (an element without one has no key for it): one a file holds
-        // is a picture cut to nothing, which the element would lose unasked.
-        if (image.buf.empty())
-            throw storage::cast_error(msch_picture::emptied(L"Картинка узла " + buf->full_name()));
+    if (node.find(L"buf", false, buf))
+        load_buf(*buf, image, L"картинка", ipath);
+}
+
+// Loads an item, an emptied picture in it named after the item's place ("состояние 2").
+template <class Load>
+void load_item(wchar_t const* item, std::size_t i, Load&& load)
+{
+    try {
+        load();
+    } catch (msch_picture::emptied_error const& e) {
+        throw e.within(item + std::to_wstring(i + 1));
     }
 }
 
@@ -67,14 +83,17 @@ void save_nested_items(storage& node, wchar_t const* name, std::array<Item, N> c
         item.save(inner.put_child(L"items"));
 }
 
-// Defaults first; then the first N "items" of the inner node, when there is one.
+// Defaults first; then the first N "items" of the inner node, when there is one. An item is named
+// "<item><place from 1>" where its picture is refused.
 template <class Item, std::size_t N>
-void load_nested_items(storage const& node, wchar_t const* name, std::array<Item, N>& items)
+void load_nested_items(storage const& node, wchar_t const* name, wchar_t const* item, std::array<Item, N>& items)
 {
     items.fill(Item());
     storage::const_iterator inner;
     if (node.find(name, false, inner))
-        each_child(*inner, L"items", N, [&items](storage const& child, std::size_t i) { items[i].load(child); });
+        each_child(*inner, L"items", N, [&items, item](storage const& child, std::size_t i) {
+            load_item(item, i, [&] { items[i].load(child); });
+        });
 }
 
 // A picture is told by its bytes: the size follows from them.
@@ -261,7 +280,7 @@ void msch_status_item::load(storage const& node)
     node.get(L"ipath", ipath, false);
     node.get(L"text1", text1, false);
     node.get(L"text2", text2, false);
-    load_image(node, image);
+    load_image(node, image, ipath);
 }
 
 bool msch_status_item::verify_eq(add_prefixed_error const& ctx, msch_status_item const& other, std::size_t n) const
@@ -286,7 +305,7 @@ void save_banner_items(storage& node, std::array<msch_status_item, 4> const& ite
 
 void load_banner_items(storage const& node, std::array<msch_status_item, 4>& items)
 {
-    load_nested_items(node, L"banner_items", items);
+    load_nested_items(node, L"banner_items", L"приоритет ", items);
 }
 
 bool verify_banner_items(add_prefixed_error const& ctx, std::array<msch_status_item, 4> const& a,
@@ -348,7 +367,7 @@ void msch_button_states::load(storage const& node)
             child.get(L"back_color", item.back_color, false);
             child.get(L"text", item.text, false);
             child.get(L"ipath", item.ipath, false);
-            load_image(child, item.image);
+            load_item(L"состояние ", i, [&] { load_image(child, item.image, item.ipath); });
         });
     node.get(L"blocked_type", blocked_type, false);
 }
@@ -424,6 +443,8 @@ void msch_image_state::load(storage const& node)
     // Each "x" opens a picture; its "y" and "buf" follow it. Keys before the first "x" or after a
     // third belong to no picture.
     msch_image_data* pictures[] = {&image, &image2};
+    wchar_t const* const which[] = {L"картинка", L"картинка 2"};
+    std::wstring const* const names[] = {&ipath, &ipath2};
     std::size_t opened = 0;
     for (storage const& child : node) {
         if (child.name() == L"x") {
@@ -434,7 +455,7 @@ void msch_image_state::load(storage const& node)
             if (child.name() == L"y")
                 storage::convert(child, pictures[opened - 1]->y);
             else if (child.name() == L"buf")
-                storage::convert(child, pictures[opened - 1]->buf);
+                load_buf(child, *pictures[opened - 1], which[opened - 1], *names[opened - 1]);
         }
     }
 }
@@ -461,7 +482,7 @@ void save_image_states(storage& node, std::array<msch_image_state, 8> const& sta
 
 void load_image_states(storage const& node, std::array<msch_image_state, 8>& states)
 {
-    load_nested_items(node, L"image_states", states);
+    load_nested_items(node, L"image_states", L"состояние ", states);
 }
 
 bool verify_image_states(add_prefixed_error const& ctx, std::array<msch_image_state, 8> const& a,

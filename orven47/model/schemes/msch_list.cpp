@@ -177,11 +177,15 @@ void msch_list::do_load(storage const& node)
     unsigned count = 0;
     node.get(L"images_count", count, false);
     storage const& images = node.get_child(L"images");
-    // A count the file states is no reason to allocate more entries than the controller or the
-    // file itself holds.
+    // Entries the count promises that the file does not hold would be pictures missing as an emptied
+    // one is: refused before anything is allocated for them.
     auto const held = static_cast<std::size_t>(
         std::count_if(images.begin(), images.end(), [](storage const& child) { return child.name() == L"image"; }));
-    images_type library(std::min<std::size_t>(count, std::max(MAX_IMAGES, held)), img_type());
+    if (count > held)
+        throw load_error(*this, (boost::wformat(L"Библиотека изображений: картинок в файле - %d, а images_count - %d")
+                                 % held % count)
+                                    .str());
+    images_type library(count, img_type());
 
     std::size_t i = 0;
     for (storage const& child : images) {
@@ -194,11 +198,15 @@ void msch_list::do_load(storage const& node)
         child.get(L"x", img.picture.x, false);
         child.get(L"y", img.picture.y, false);
         child.get(L"image", img.picture.buf, false);
-        std::wstring const refused = msch_picture::oversize(
-            img.picture.buf, msch_picture::library_bound(),
-            (boost::wformat(L"Библиотека изображений: картинка %d \"%s\"") % i % img.name).str());
+        std::wstring const what = (boost::wformat(L"Библиотека изображений: картинка %d \"%s\"") % i % img.name).str();
+        std::wstring const refused = msch_picture::oversize(img.picture.buf, msch_picture::library_bound(), what);
         if (!refused.empty())
             throw load_error(*this, refused);
+        // No save writes a library entry without a picture (the library takes only pictures read):
+        // one a file holds emptied, or without its picture, would leave the controller's table a
+        // picture short, and every element naming it with nothing to show.
+        if (img.picture.buf.empty())
+            throw load_error(*this, msch_picture::emptied(what));
     }
     adopt_slots(std::move(schemes));
     m_images.swap(library);

@@ -114,8 +114,9 @@ protected:
     // "msch" per scheme in use, "images_count", then "images" with one "image" per picture.
     void do_save(s11n::storage& node) const override;
     // The schemes of the node replace those in use; the library is rebuilt from "images" (required,
-    // s11n::storage::no_child), with "images_count" entries, never more than the larger of
-    // MAX_IMAGES and the pictures the node holds. A node that fails leaves the list as it was.
+    // s11n::storage::no_child), with "images_count" entries. Each entry needs its picture: a count
+    // past the pictures the node holds, or a picture emptied, fails with load_error naming the
+    // picture. A node that fails leaves the list as it was.
     void do_load(s11n::storage const& node) override;
     void do_validate(validator& v) const override;
 
@@ -132,9 +133,10 @@ private:
     // taken (a read, not a verification, which only compares them), one of no format read.
     area read_blocks(protocol& p, bool taken) const;
     // Takes the blocks into this list and faces. Read into the configuration dev (this list and faces
-    // are its own), what no record holds stays as the configuration has it: an element whose record
-    // is the one the configuration's element in its place would write stays that element whole, and
-    // the library pictures keep their names by their places.
+    // are its own), what no record holds stays as the configuration has it: a library picture keeps
+    // the name its place has there where the bytes are the configuration's at that place, and an
+    // element whose record is the one the configuration's element in its place would write, showing
+    // no picture renamed, stays that element whole.
     void apply_area(area const& a, msch_face_list& faces, orven47 const* dev = nullptr);
 
     images_type m_images;

@@ -273,26 +273,54 @@ msch_list::area msch_list::read_blocks(protocol& p, bool taken) const
 
 void msch_list::apply_area(area const& a, msch_face_list& faces, orven47 const* dev)
 {
-    // The library's names first: the elements name their pictures by them. A picture keeps the name
-    // its place has in this library, since no record holds a name; one past it is named by its place,
-    // or, where that name is taken already, by its place and a count.
     const_record const table(a.table);
+    const_record const bg_sizes(a.bg_sizes);
+    std::size_t backgrounds = 0;
+    for (std::size_t i = 0; i < MAX_COUNT; ++i)
+        backgrounds += bg_sizes.get_u32(4 * i);
+    const_record const pictures(a.pictures);
+
+    // The library's names first: the elements name their pictures by them. No record holds a name:
+    // read into a configuration, a picture keeps the name its place has there where the controller
+    // holds the very picture the configuration has at that place. Any other is named by its place, or,
+    // where that name is taken already, by its place and a count.
     std::size_t entries = 0;
     for (std::size_t i = 0; i < MAX_IMAGES; ++i)
         if (table.get_u16(IMAGE_ENTRY * i) != 0)
             entries = i + 1;
-    // By the places of the table's entries, which the records' picture numbers count.
-    std::vector<std::wstring> names;
-    for (std::size_t i = 0; i < entries; ++i) {
-        if (dev && i < m_images.size()) {
-            names.push_back(m_images[i].name);
-            continue;
+    // By the places of the table's entries, which the records' picture numbers count; the names kept
+    // first, so that no name made from a place takes one of them.
+    std::vector<std::wstring> names(entries);
+    std::vector<bool> kept(entries, false);
+    for (std::size_t i = 0, offset = backgrounds; i < entries; ++i) {
+        std::uint16_t const bytes_used = table.get_u16(IMAGE_ENTRY * i);
+        if (dev && i < m_images.size() && bytes_used != 0) {
+            bytes const& ours = m_images[i].picture.buf;
+            kept[i] = ours.size() == bytes_used
+                && std::equal(ours.begin(), ours.end(), pictures.sub(offset, bytes_used).data());
         }
+        if (kept[i])
+            names[i] = m_images[i].name;
+        offset += bytes_used;
+    }
+    for (std::size_t i = 0; i < entries; ++i) {
+        if (kept[i])
+            continue;
         std::wstring name = std::to_wstring(i + 1);
         for (unsigned n = 2; std::find(names.begin(), names.end(), name) != names.end(); ++n)
             name = std::to_wstring(i + 1) + L" (" + std::to_wstring(n) + L")";
-        names.push_back(name);
+        names[i] = name;
     }
+    // Whether every library picture e shows by name is still called so at the place its record's
+    // number points at (the number the configuration's library gives the name).
+    auto const names_kept = [&](msch_element const& e) {
+        bool same = true;
+        for_each_picture(e, [&](std::wstring const& name, msch_image_data const&) {
+            unsigned const k = image_number(name);
+            same = same && (k == 0 || (k <= names.size() && names[k - 1] == name));
+        });
+        return same;
+    };
 
     const_record const elements(a.elements);
     std::size_t next = 0;
@@ -326,7 +354,8 @@ void msch_list::apply_area(area const& a, msch_face_list& faces, orven47 const* 
             if (kind == msch_element_definition::none)
                 continue;
             std::size_t const slot = scheme.element_count();
-            if (slot < before.size() && before[slot].type == kind && writes(before[slot], rec.data())) {
+            if (slot < before.size() && before[slot].type == kind && writes(before[slot], rec.data())
+                && names_kept(before[slot])) {
                 scheme.add_element(kind) = before[slot];
                 continue;
             }
@@ -361,12 +390,6 @@ void msch_list::apply_area(area const& a, msch_face_list& faces, orven47 const* 
         take(face, n);
     }
 
-    const_record const bg_sizes(a.bg_sizes);
-    std::size_t backgrounds = 0;
-    for (std::size_t i = 0; i < MAX_COUNT; ++i)
-        backgrounds += bg_sizes.get_u32(4 * i);
-
-    const_record const pictures(a.pictures);
     m_images.clear();
     std::size_t offset = backgrounds;
     for (std::size_t i = 0; i < MAX_IMAGES; ++i) {

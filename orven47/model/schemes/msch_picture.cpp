@@ -11,6 +11,8 @@
 
 #include <boost/format.hpp>
 
+#include <utility>
+
 QSize msch_picture::background_bound()
 {
     return QSize(int(msch::CANVAS_WIDTH), int(msch::CANVAS_HEIGHT));
@@ -41,6 +43,25 @@ std::wstring msch_picture::refusal(QSize size, QSize bound, std::wstring const& 
 std::wstring msch_picture::emptied(std::wstring const& what)
 {
     return what + L" - 0 байт: " + picture_reader::not_read();
+}
+
+std::wstring msch_picture::named(wchar_t const* picture, std::wstring const& ipath)
+{
+    std::wstring name = picture;
+    if (!ipath.empty())
+        name += L" \"" + ipath + L"\"";
+    return name;
+}
+
+msch_picture::emptied_error::emptied_error(std::wstring picture)
+    : cast_error(emptied(picture))
+    , m_picture(std::move(picture))
+{
+}
+
+msch_picture::emptied_error msch_picture::emptied_error::within(std::wstring const& place) const
+{
+    return emptied_error(place + L": " + m_picture);
 }
 
 namespace {
@@ -79,21 +100,31 @@ std::wstring msch_picture::refused(unsigned char const* data, std::size_t length
 
 std::wstring msch_picture::oversize(msch_element const& e, std::wstring const& what)
 {
-    // Most elements hold no picture: the name is made only for one that does.
-    auto const check = [&](msch_image_data const& picture) {
-        return picture.buf.empty() ? std::wstring() : oversize(picture.buf, library_bound(), what + L": картинка");
+    // Most elements hold no picture: the name is made only for one that does, and only once refused.
+    auto const check = [&](msch_image_data const& picture, wchar_t const* item, std::size_t k,
+                           wchar_t const* which, std::wstring const& ipath) {
+        return picture.buf.empty()
+            ? std::wstring()
+            : refusal_of(picture.buf.data(), picture.buf.size(), library_bound(), [&] {
+                  return what + L": " + item + std::to_wstring(k + 1) + L": " + named(which, ipath);
+              }, true);
     };
-    for (msch_status_item const& item : e.banner_items())
-        if (auto text = check(item.image); !text.empty())
+    for (std::size_t k = 0; k < e.banner_items().size(); ++k) {
+        msch_status_item const& item = e.banner_items()[k];
+        if (auto text = check(item.image, L"приоритет ", k, L"картинка", item.ipath); !text.empty())
             return text;
+    }
     for (msch_button_states const* states : {&e.button_states(), &e.fan_states()})
-        for (msch_button_state const& state : states->items)
-            if (auto text = check(state.image); !text.empty())
+        for (std::size_t k = 0; k < states->items.size(); ++k) {
+            msch_button_state const& state = states->items[k];
+            if (auto text = check(state.image, L"состояние ", k, L"картинка", state.ipath); !text.empty())
                 return text;
-    for (msch_image_state const& state : e.image_states()) {
-        if (auto text = check(state.image); !text.empty())
+        }
+    for (std::size_t k = 0; k < e.image_states().size(); ++k) {
+        msch_image_state const& state = e.image_states()[k];
+        if (auto text = check(state.image, L"состояние ", k, L"картинка", state.ipath); !text.empty())
             return text;
-        if (auto text = check(state.image2); !text.empty())
+        if (auto text = check(state.image2, L"состояние ", k, L"картинка 2", state.ipath2); !text.empty())
             return text;
     }
     return {};

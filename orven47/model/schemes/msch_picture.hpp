@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/storage.hpp"
+
 #include <QSize>
 
 #include <cstddef>
@@ -42,9 +44,28 @@ public:
                                 std::function<std::wstring()> const& what, bool unread_refused);
     // The refusal of a picture a configuration file gives as no bytes at all, for what names it.
     static std::wstring emptied(std::wstring const& what);
+    // A picture an element's item holds, as a refusal names it after its item: which of the item's
+    // pictures, and the library picture it shows by name ("картинка 2 \"насос.png\"").
+    static std::wstring named(wchar_t const* picture, std::wstring const& ipath);
     // The refusal of a size beyond bound.
     static std::wstring refusal(QSize size, QSize bound, std::wstring const& what);
     // The first refusal among the pictures an element holds, each named after what ("Мнемосхема 1:
-    // Транспарант [3]").
+    // Транспарант [3]"), its item and the library picture it shows (": приоритет 2: картинка
+    // \"насос.png\"").
     static std::wstring oversize(msch_element const& e, std::wstring const& what);
+
+    // A picture a configuration file gives as no bytes at all (no save writes one: an item without a
+    // picture has no key for it), refused by the load that meets it. It is named on its way out by
+    // each level it passes: the item, the element, the scheme.
+    class emptied_error : public s11n::storage::cast_error
+    {
+    public:
+        explicit emptied_error(std::wstring picture);
+        // The same picture named after the place holding it ("Кнопка [3]" before "состояние 2: ...").
+        emptied_error within(std::wstring const& place) const;
+        std::wstring const& picture() const { return m_picture; }
+
+    private:
+        std::wstring m_picture;
+    };
 };

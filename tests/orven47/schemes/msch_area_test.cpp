@@ -224,6 +224,76 @@ TEST_F(msch_area, pictures_are_named_by_their_place_when_read)
     EXPECT_NO_THROW(dev.mschs().verify(p));
 }
 
+// No record holds a picture's name. Read into the open configuration, a library picture keeps the name
+// its place has there only where the controller holds the very picture; another picture at that place
+// is named as a read into a new configuration names it, never by a name another place keeps. An
+// element showing a picture renamed so names the controller's picture by its new name, and the
+// configuration read verifies against the controller.
+TEST_F(msch_area, a_read_into_the_configuration_keeps_a_picture_name_only_for_the_same_picture)
+{
+    struct
+    {
+        char const* label;
+        std::vector<std::wstring> ours; // the configuration's library: picture k made from seed k + 1
+        std::vector<unsigned> theirs;   // the controller's, by seed
+        std::vector<std::wstring> read;
+    } const cases[] = {
+        {"the same pictures", {L"насос.png", L"клапан.png"}, {1, 2}, {L"насос.png", L"клапан.png"}},
+        {"another picture in the first place", {L"насос.png", L"клапан.png"}, {7, 2}, {L"1", L"клапан.png"}},
+        {"the place's name kept by another place", {L"насос.png", L"1"}, {7, 2}, {L"1 (2)", L"1"}},
+        {"the pictures swapped", {L"насос.png", L"клапан.png"}, {2, 1}, {L"1", L"2"}},
+        {"one past the library", {L"насос.png"}, {1, 3}, {L"насос.png", L"2"}},
+    };
+    auto const made = [](unsigned seed) { return png(300 + seed, seed, 10 + seed, 10); };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        orven47 open;
+        open.mschs().resize(1);
+        msch_list::images_type& library = open.mschs().images();
+        for (std::size_t k = 0; k < c.ours.size(); ++k) {
+            library.emplace_back();
+            library.back().name = c.ours[k];
+            library.back().picture.buf = made(unsigned(k) + 1);
+            library.back().picture.x = 10 + unsigned(k) + 1;
+            library.back().picture.y = 10;
+        }
+        msch_element& banner = open.mschs()[0].add_element(kind::banner);
+        for (std::size_t k = 0; k < c.ours.size(); ++k)
+            banner.banner_items()[k].ipath = c.ours[k];
+        msch_list::refresh_images(banner, library);
+
+        // The controller holds the same scheme, over its own pictures.
+        orven47 controller = open;
+        msch_list::images_type& held = controller.mschs().images();
+        held.resize(c.theirs.size());
+        for (std::size_t k = 0; k < c.theirs.size(); ++k) {
+            held[k].name = std::to_wstring(k + 1) + L"-й";
+            held[k].picture.buf = made(c.theirs[k]);
+            held[k].picture.x = 10 + c.theirs[k];
+            held[k].picture.y = 10;
+            controller.mschs()[0].element(0).banner_items()[k].ipath = held[k].name;
+        }
+        msch_list::refresh_images(controller.mschs()[0].element(0), held);
+        p.set_dev(&controller);
+        controller.mschs().write(p);
+
+        p.set_dev(&open);
+        open.mschs().read(p);
+        std::vector<std::wstring> names;
+        for (msch_list::img_type const& img : library)
+            names.push_back(img.name);
+        EXPECT_EQ(names, c.read);
+        ASSERT_EQ(library.size(), held.size());
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            EXPECT_EQ(library[k].picture.buf, held[k].picture.buf) << k;
+            msch_status_item const& item = open.mschs()[0].element(0).banner_items()[k];
+            EXPECT_EQ(item.ipath, c.read[k]) << k;
+            EXPECT_EQ(item.image.buf, held[k].picture.buf) << k;
+        }
+        EXPECT_NO_THROW(open.mschs().verify(p));
+    }
+}
+
 TEST_F(msch_area, reading_takes_what_the_headers_count_within_the_area)
 {
     // A window header without a size is a free slot.

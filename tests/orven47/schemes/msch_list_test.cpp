@@ -151,8 +151,10 @@ TEST(msch_list, the_configuration_node_holds_the_schemes_then_the_library)
     list[0].set_caption(L"Котёл");
     list[1].add_element(kind::gauge);
     QByteArray const png = small_picture("PNG");
+    QByteArray const bmp = small_picture("BMP");
     list.images() = {picture(L"насос", 0), picture(L"", 0, 0, 0)};
     list.images()[0].picture.buf.assign(png.begin(), png.end());
+    list.images()[1].picture.buf.assign(bmp.begin(), bmp.end());
 
     storage const node = through_xml(saved(list, L"msch_list"));
     EXPECT_EQ(child_names(node), (std::vector<std::wstring>{L"msch", L"msch", L"images_count", L"images"}));
@@ -169,7 +171,8 @@ TEST(msch_list, the_configuration_node_holds_the_schemes_then_the_library)
     EXPECT_EQ(back.images()[0].name, L"насос");
     EXPECT_EQ(back.images()[0].picture.buf, bytes(png.begin(), png.end()));
     EXPECT_EQ(back.images()[0].picture.x, 10u);
-    EXPECT_EQ(back.images()[1].picture.buf, bytes());
+    EXPECT_EQ(back.images()[1].name, L"");
+    EXPECT_EQ(back.images()[1].picture.buf, bytes(bmp.begin(), bmp.end()));
 
     // An empty library still writes its node.
     storage const empty = saved(msch_list(), L"msch_list");
@@ -179,30 +182,44 @@ TEST(msch_list, the_configuration_node_holds_the_schemes_then_the_library)
 
 TEST(msch_list, a_library_count_from_a_file_is_trusted_only_as_far_as_it_goes)
 {
+    QByteArray const png = small_picture("PNG");
     storage node(nullptr, L"msch_list");
     node.put(L"images_count", 2u);
     storage& images = node.put_child(L"images");
-    images.put_child(L"image").put(L"name", std::wstring(L"один"), true);
+    storage& image = images.put_child(L"image");
+    image.put(L"name", std::wstring(L"один"), true);
+    image.put(L"image", bytes(png.begin(), png.end()), true);
 
+    // An entry the file does not hold would be a picture missing: the load fails, the list as it was.
     msch_list list;
-    list.load(node);
-    ASSERT_EQ(list.images().size(), 2u);
-    EXPECT_EQ(list.images()[0].name, L"один");
-    EXPECT_EQ(list.images()[1].name, L"");
-    EXPECT_EQ(list.images()[1].picture.x, 0u);
-    EXPECT_TRUE(list.images()[1].picture.buf.empty());
+    list.images().push_back(picture(L"прежняя", 10));
+    try {
+        list.load(node);
+        ADD_FAILURE() << "loaded";
+    } catch (unit::load_error const& e) {
+        EXPECT_EQ(e.wide_what(), L"Библиотека изображений: картинок в файле - 1, а images_count - 2");
+    }
+    ASSERT_EQ(list.images().size(), 1u);
+    EXPECT_EQ(list.images()[0].name, L"прежняя");
 
-    // A count of four thousand million allocates no more than the controller holds.
+    // A count of four thousand million is refused before anything is allocated for it.
     node.get_child(L"images_count").set_value(L"4000000000");
+    EXPECT_THROW(list.load(node), unit::load_error);
+    EXPECT_EQ(list.images().size(), 1u);
+
+    // A count below the pictures held takes the first ones.
+    images.put_child(L"image").put(L"image", bytes(png.begin(), png.end()), true);
+    node.get_child(L"images_count").set_value(L"1");
     list.load(node);
-    EXPECT_EQ(list.images().size(), msch_list::MAX_IMAGES);
+    ASSERT_EQ(list.images().size(), 1u);
+    EXPECT_EQ(list.images()[0].name, L"один");
 
     // Without the library node the load fails, the list as it was.
     storage broken(nullptr, L"msch_list");
     broken.put_child(L"msch");
     EXPECT_THROW(list.load(broken), s11n::storage::no_child);
     EXPECT_EQ(list.size(), 0u);
-    EXPECT_EQ(list.images().size(), msch_list::MAX_IMAGES);
+    EXPECT_EQ(list.images()[0].name, L"один");
 }
 
 TEST(msch_list, the_window_list_keeps_at_most_eighty_windows)
@@ -632,11 +649,11 @@ TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
         {"banner picture", [&](orven47& d) {
              d.mschs()[0].add_element(kind::banner).banner_items()[2].image.buf = as_bytes(picture_bomb("PNG", 256, 10));
          },
-         L"Мнемосхема 1 - Котёл: Транспарант [1]: картинка - 256x10 точек больше, чем показывает панель, - 255x255 точек"},
+         L"Мнемосхема 1 - Котёл: Транспарант [1]: приоритет 3: картинка - 256x10 точек больше, чем показывает панель, - 255x255 точек"},
         {"image state picture", [&](orven47& d) {
              d.msch_faces()[0].add_element(kind::image).image_states()[7].image2.buf = as_bytes(picture_bomb("JPEG"));
          },
-         L"Всплывающее окно 1 - Насос: Изображение [1]: картинка - 16384x16384 точек больше, чем показывает панель, - "
+         L"Всплывающее окно 1 - Насос: Изображение [1]: состояние 8: картинка 2 - 16384x16384 точек больше, чем показывает панель, - "
          L"255x255 точек"},
         // Within the bound as their readers tell it, and costing a gigabyte or a minute all the same.
         {"GIF screen", [&](orven47& d) { d.mschs()[0].set_bg_image(as_bytes(gif_picture(16000, 16000, 1))); },
@@ -650,7 +667,7 @@ TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
         {"JPEG scans", [&](orven47& d) {
              d.mschs()[0].add_element(kind::banner).banner_items()[1].image.buf = as_bytes(jpeg_scan_bomb(300));
          },
-         L"Мнемосхема 1 - Котёл: Транспарант [1]: картинка - 301 сканов JPEG больше допустимого - 256 сканов"},
+         L"Мнемосхема 1 - Котёл: Транспарант [1]: приоритет 2: картинка - 301 сканов JPEG больше допустимого - 256 сканов"},
         // A size its reader cannot tell, and pictures that do not read.
         {"PPM past the panel", [&](orven47& d) {
              d.msch_faces()[1].set_bg_image(as_bytes("P6\n100000 100000\n255\n" + QByteArray(30, '\1')));
@@ -682,7 +699,7 @@ TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
         {"BMP of 2^32 colours", [&](orven47& d) {
              d.mschs()[0].add_element(kind::banner).banner_items()[0].image.buf = as_bytes(palette_bmp(0xFFFFFFFFu));
          },
-         L"Мнемосхема 1 - Котёл: Транспарант [1]: картинка - данные изображения повреждены или оборваны"},
+         L"Мнемосхема 1 - Котёл: Транспарант [1]: приоритет 1: картинка - данные изображения повреждены или оборваны"},
         {"JPEG of 12 bits", [&](orven47& d) { d.msch_faces()[1].set_bg_image(as_bytes(jpeg_frame(12))); },
          L"Всплывающее окно 2: подложка - точность JPEG 12 бит не поддерживается, программа читает JPEG с точностью 8 "
          L"бит"},
@@ -708,7 +725,7 @@ TEST(msch_list, a_picture_larger_than_the_panel_refuses_the_load)
         {"rows missing", [&](orven47& d) {
              d.mschs()[0].add_element(kind::button).button_states().items[3].image.buf = as_bytes(picture_bomb("BMP", 255, 255));
          },
-         L"Мнемосхема 1 - Котёл: Кнопка [1]: картинка - данные изображения повреждены или оборваны"},
+         L"Мнемосхема 1 - Котёл: Кнопка [1]: состояние 4: картинка - данные изображения повреждены или оборваны"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.label);
