@@ -38,43 +38,38 @@ protected:
 } // namespace
 
 // New configuration, "Модификация", Копировать; commands.kvr5, "Модификация", Вставить: the boards
-// question is the paste's, names the channels as the pickers show them, and Enter answers "Нет",
-// which leaves the file's configuration unmarked. "Да" pastes and marks.
+// question is the paste's and names the channels as the pickers show them. "Нет", its default (Enter's
+// answer), leaves the file's configuration unmarked and closing asks nothing; "Да" pastes and marks.
 TEST_F(paste_marks_test, boards_pasted_over_channels_in_use_ask_as_every_paste_and_no_leaves_no_mark)
 {
-    open_window();
-    ASSERT_NE(enter_tab(QStringLiteral("Модификация")), nullptr);
-    trigger("copy");
-    open_copy("commands.kvr5");
-    ASSERT_NE(enter_tab(QStringLiteral("Модификация")), nullptr);
-    boxes.clear();
-
-    box_answers = {QMessageBox::No};
-    trigger("paste");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("Подтверждение"));
-    EXPECT_EQ(boxes[0].default_button, QMessageBox::No);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Каналы будут удалены: "))) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("DI02.01 «Насос Пуск»"))) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral(".\nВставить?"))) << boxes[0].text.toStdString();
-    expect_unmarked("Нет");
-    EXPECT_TRUE(close_window());
-    EXPECT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
-
-    open_window();
-    ASSERT_NE(enter_tab(QStringLiteral("Модификация")), nullptr);
-    trigger("copy");
-    open_copy("commands.kvr5");
-    ASSERT_NE(enter_tab(QStringLiteral("Модификация")), nullptr);
-    boxes.clear();
-    box_answers = {QMessageBox::Yes};
-    trigger("paste");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(shown_title().contains(QLatin1Char('*')));
-    box_answers = {QMessageBox::Cancel};
-    EXPECT_FALSE(close_window());
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, QStringLiteral("Сохранить конфигурацию?"));
+    for (QMessageBox::StandardButton const answer : {QMessageBox::No, QMessageBox::Yes}) {
+        open_window();
+        ASSERT_NE(enter_tab(QStringLiteral("Модификация")), nullptr);
+        trigger("copy");
+        open_copy("commands.kvr5");
+        ASSERT_NE(enter_tab(QStringLiteral("Модификация")), nullptr);
+        boxes.clear();
+        box_answers = {answer};
+        trigger("paste");
+        ASSERT_EQ(boxes.size(), 1u);
+        QString const& question = boxes[0].text;
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Подтверждение"));
+        EXPECT_EQ(boxes[0].default_button, QMessageBox::No);
+        EXPECT_TRUE(question.startsWith(QStringLiteral("Каналы будут удалены: "))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("DI02.01 «Насос Пуск»"))) << question.toStdString();
+        EXPECT_TRUE(question.endsWith(QStringLiteral(".\nВставить?"))) << question.toStdString();
+        if (answer == QMessageBox::No) {
+            expect_unmarked("Нет");
+            EXPECT_TRUE(close_window());
+            EXPECT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
+        } else {
+            EXPECT_TRUE(shown_title().contains(QLatin1Char('*')));
+            box_answers = {QMessageBox::Cancel};
+            EXPECT_FALSE(close_window());
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].text, QStringLiteral("Сохранить конфигурацию?"));
+        }
+    }
 }
 
 // "Мнемосхемы": the page pastes the elements its canvas copied. Copied in the configuration opened
