@@ -52,7 +52,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStatusBar>
