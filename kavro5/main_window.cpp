@@ -52,7 +52,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStatusBar>
@@ -694,16 +693,11 @@ bool main_window::maybe_save()
 {
     if (!is_config_modified())
         return true;
-    QMessageBox box(QMessageBox::Question, QString::fromStdWString(box_title()), tr("Save configuration?"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, nullptr,
-                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    box.button(QMessageBox::Yes)->setText(tr("Yes"));
-    box.button(QMessageBox::No)->setText(tr("No"));
-    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
-    switch (exec_message_box(box)) {
-    case QMessageBox::Yes:
+    // "Да" saves the changes; "Нет" gives them up.
+    switch (confirm(nullptr, tr("Save configuration?").toStdWString(), box_title(), true, on_yes::keeps)) {
+    case confirm_yes:
         return save_file(cur_file);
-    case QMessageBox::No:
+    case confirm_no:
         return true;
     default:
         return false;
@@ -803,10 +797,11 @@ void main_window::paste()
 {
     if (unit const* u = unit_clipboard::get()) {
         if (editor_ && editor_->can_paste(u)) {
-            editor_->paste(u);
             // A page that stored the pasted unit has told of the change; one that shows it for the next
-            // apply holds an edit. A paste the user declined changed nothing and leaves no mark.
-            mark_pending_edits();
+            // apply holds an edit. A paste the user declined, or one that put nothing new in, changed
+            // nothing and leaves no mark.
+            if (editor_->paste(u))
+                mark_pending_edits();
         } else {
             qDebug() << "[WARNING] Insertion is not available for this clipboard data type";
         }
@@ -1167,7 +1162,7 @@ bool main_window::save_file(QString path)
                                             L"Перезаписать его?")
                              % QDir::toNativeSeparators(path).toStdWString())
                                 .str(),
-                            box_title(), true)) {
+                            box_title(), true, on_yes::discards)) {
             case confirm_yes:
                 direct = true;
                 break;

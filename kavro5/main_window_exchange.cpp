@@ -127,8 +127,10 @@ void main_window::on_device_comm()
         unsigned const title_id = read ? TITLE_READ : write ? TITLE_WRITE : TITLE_VERIFY;
         std::wstring const title =
             customer_edition() ? my_res_string_rus(title_id) : box_title();
+        // A read replaces the open configuration and a write the controller's: only a verify keeps both.
         // A configuration the user chose not to replace keeps its file.
-        if (confirm(this, exchange_question(text_id), title, false) != confirm_yes)
+        if (confirm(this, exchange_question(text_id), title, false, verify ? on_yes::keeps : on_yes::discards)
+            != confirm_yes)
             return;
 
         if (read) {
@@ -210,7 +212,8 @@ bool main_window::confirm_save()
     if (!is_config_modified())
         return true;
     std::wstring const text = (boost::wformat(res_string(TEXT_SAVE_BEFORE_READ)) % device_->name()).str();
-    switch (confirm(this, text, box_title(), true)) {
+    // "Да" saves the changes before the read replaces them.
+    switch (confirm(this, text, box_title(), true, on_yes::keeps)) {
     case confirm_yes:
         // A save cancelled or failed stops the read: the changes would be lost.
         return save_file(cur_file);

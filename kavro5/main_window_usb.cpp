@@ -77,7 +77,7 @@ void main_window::on_file_usb_export()
                        (boost::wformat(L"Файл %s существует. Заменить?")
                         % QDir::toNativeSeparators(data_path).toStdWString())
                            .str(),
-                       box_title(), false, confirm_no)
+                       box_title(), false, on_yes::discards)
                    != confirm_yes)
             return;
 

@@ -5,6 +5,7 @@
 #include "common/validator.hpp"
 
 #include <memory>
+#include <string>
 
 class QObject;
 class unit;
@@ -44,8 +45,14 @@ public:
     virtual std::unique_ptr<unit> copy() = 0;
     // True when u (possibly null) is of the kind this page edits.
     virtual bool can_paste(unit const* u) = 0;
-    // Puts the values of u (never null) into the page.
-    virtual void paste(unit const* u) = 0;
+    // What pasting u over the page replaces of what the user configured, as the question asked before
+    // the paste names it (a sentence a line); empty when the paste replaces nothing in use, and then
+    // nothing is asked.
+    virtual std::wstring paste_replaces(unit const& u) = 0;
+    // Puts the values of u (never null) into the page; true when that changed anything: the model, or
+    // the edits the page holds. A paste that puts nothing in, or only what the page held already, is no
+    // change.
+    virtual bool paste(unit const* u) = 0;
     // Makes the record's source current and focuses its field; false when the source is not this page's.
     virtual bool navigate(validator::record const& record);
     virtual bool can_append_item() const;

@@ -99,7 +99,7 @@ void notify(QWidget* parent, std::wstring const& text, std::wstring const& title
 }
 
 confirm_status confirm(QWidget* parent, std::wstring const& text, std::wstring const& title, bool with_cancel,
-                       confirm_status default_answer)
+                       on_yes yes)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (with_cancel)
@@ -110,10 +110,9 @@ confirm_status confirm(QWidget* parent, std::wstring const& text, std::wstring c
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
     if (with_cancel)
         box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
-    if (default_answer == confirm_no)
-        box.setDefaultButton(QMessageBox::No);
-    else if (default_answer == confirm_cancel && with_cancel)
-        box.setDefaultButton(QMessageBox::Cancel);
+    // Set whatever the answer: left to itself, the box would pick one by the platform's button order.
+    box.setDefaultButton(yes == on_yes::discards ? QMessageBox::No : QMessageBox::Yes);
+    box.setEscapeButton(with_cancel ? QMessageBox::Cancel : QMessageBox::No);
 
     switch (exec_message_box(box)) {
     case QMessageBox::Yes:

@@ -25,10 +25,19 @@ enum confirm_status {
 UISHARED_EXPORT void notify(QWidget* parent, std::wstring const& text, std::wstring const& title,
                             QMessageBox::Icon icon);
 
-// A question box with "Да", "Нет" and, when with_cancel is set, "Отмена"; Enter gives the default
-// answer ("Да" unless told otherwise: a question whose Yes loses data defaults to "Нет").
+// What "Да" does to what the user has configured: the open configuration, a file of it, or what a
+// controller holds (its configuration, archives and counters). Every question says it, and the answer
+// Enter gives follows from it alone.
+enum class on_yes {
+    keeps,    // nothing configured is removed, reset or replaced: "Да" is the default answer
+    discards, // something configured is removed, reset or replaced: "Нет" is the default answer, so
+              // that Enter, like Esc, keeps it
+};
+
+// A question box with "Да", "Нет" and, when with_cancel is set, "Отмена". Enter gives the default
+// answer that yes chooses; Esc gives "Отмена" where it is offered, "Нет" otherwise.
 UISHARED_EXPORT confirm_status confirm(QWidget* parent, std::wstring const& text, std::wstring const& title,
-                                       bool with_cancel, confirm_status default_answer = confirm_yes);
+                                       bool with_cancel, on_yes yes);
 
 // Error boxes. The title is the library's text 128 in the standard edition, whatever title_id says; in the
 // kemo edition it is the text title_id, and 0xFFFFFFFF (-1) selects text 131.

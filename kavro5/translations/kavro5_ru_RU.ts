@@ -73,9 +73,6 @@
     <message><source>Uknown exception.</source><translation>Неизвестная ошибка.</translation></message>
     <message><source>Save confirm</source><translation>Сохранение</translation></message>
     <message><source>Save configuration?</source><translation>Сохранить конфигурацию?</translation></message>
-    <message><source>Yes</source><translation>Да</translation></message>
-    <message><source>No</source><translation>Нет</translation></message>
-    <message><source>Cancel</source><translation>Отмена</translation></message>
     <message><source>Open config</source><translation>Открыть конфигурацию</translation></message>
     <message><source>Save config</source><translation>Сохранить конфигурацию</translation></message>
     <message><source>Export to HTML</source><translation>Экспорт в HTML</translation></message>

@@ -489,15 +489,18 @@ bool device_editor::can_paste(unit const* u)
     return current && current->can_paste(u);
 }
 
-void device_editor::paste(unit const* u)
+std::wstring device_editor::paste_replaces(unit const& u)
 {
-    if (!current || !paste_confirmed(tabs, *current))
-        return;
-    // Some pages store what is pasted at once.
-    ++changes;
-    current->paste(u);
-    sync_channels();
+    return current ? current->paste_replaces(u) : std::wstring();
+}
+
+bool device_editor::paste(unit const* u)
+{
+    if (!current || !u || !paste_confirmed(tabs, *current, *u) || !current->paste(u))
+        return false;
+    // Some pages store what is pasted at once: the other pages and the pickers follow.
     emit config_changed();
+    return true;
 }
 
 bool device_editor::navigate(validator::record const& record)

@@ -2,6 +2,8 @@
 
 #include "ui_general_editor.h"
 
+#include "orven47/editors/paste_change.hpp"
+#include "orven47/editors/paste_question.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/orven47.hpp"
@@ -181,10 +183,20 @@ bool general_editor::can_paste(unit const* u)
     return dynamic_cast<general const*>(u) != nullptr;
 }
 
-void general_editor::paste(unit const* u)
+std::wstring general_editor::paste_replaces(unit const&)
 {
-    if (auto const* g = dynamic_cast<general const*>(u))
-        load_general(*g);
+    // The page's one unit is always in use.
+    return replaced_settings(get_general().name());
+}
+
+bool general_editor::paste(unit const* u)
+{
+    auto const* g = dynamic_cast<general const*>(u);
+    if (!g)
+        return false;
+    paste_change const change([this] { return held_units(get_general()); });
+    load_general(*g);
+    return change.changed();
 }
 
 bool general_editor::navigate(validator::record const& record)
@@ -308,7 +320,7 @@ void general_editor::clear_trends()
 
 void general_editor::run_service(service const& op)
 {
-    if (op.confirm_title && confirm(this, op.confirm_text, op.confirm_title, true) != confirm_yes)
+    if (op.confirm_title && confirm(this, op.confirm_text, op.confirm_title, true, on_yes::discards) != confirm_yes)
         return;
 
     bool answered = true;

@@ -1,5 +1,6 @@
 #include "orven47/editors/items_editor.hpp"
 
+#include "orven47/editors/paste_question.hpp"
 #include "orven47/editors/widgets/form_containers.hpp"
 #include "orven47/editors/widgets/numbered_item_delegate.hpp"
 
@@ -194,6 +195,14 @@ bool items_editor::navigate(validator::record const& record)
 QString items_editor::current_caption() const
 {
     return items_view ? items_view->currentIndex().data(Qt::DisplayRole).toString() : QString();
+}
+
+std::wstring items_editor::paste_replaces(unit const&)
+{
+    int const id = current_id();
+    if (!is_valid(id) || (!is_active(id) && !is_modified()))
+        return std::wstring();
+    return replaced_settings(current_caption().toStdWString());
 }
 
 bool items_editor::is_active(int id) const

@@ -55,6 +55,9 @@ public:
     // The same; false when the item's form was refused (the page has said why) and still holds it.
     bool apply_edits() override;
     bool navigate(validator::record const& record) override;
+    // A paste replaces the current item's unit: the settings of one in use, or those the form holds
+    // edited, named by the item's caption. With no item current the page pastes nowhere.
+    std::wstring paste_replaces(unit const& u) override;
 
     // The id of the current item, -1 when there is none.
     virtual int current_id() const = 0;

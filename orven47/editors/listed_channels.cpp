@@ -1,5 +1,6 @@
 #include "orven47/editors/listed_channels.hpp"
 
+#include "orven47/model/name_lines.hpp"
 #include "orven47/model/orven47.hpp"
 
 namespace {
@@ -28,11 +29,13 @@ std::wstring channel_text(orven47 const& dev, channel ch)
         name = calc->posit();
     else if (extern_chan const* ext = ch.extrn(dev))
         name = ext->pos();
-    // Without the blanks that pad a name to its field's width ("Давл сети ").
-    std::size_t const first = name.find_first_not_of(L' ');
+    // On one line, as the channel pickers show it: the name's two panel lines without the blanks that pad
+    // them ("Насос     Пуск" reads "Насос Пуск").
+    std::wstring const line = name_lines_to_text(name);
+    std::size_t const first = line.find_first_not_of(L' ');
     if (first == std::wstring::npos)
         return ch.global_name();
-    return ch.global_name() + L" «" + name.substr(first, name.find_last_not_of(L' ') - first + 1) + L"»";
+    return ch.global_name() + L" «" + line.substr(first) + L"»";
 }
 
 std::wstring listed_channels(orven47 const& dev, std::vector<channel> const& channels)

@@ -130,10 +130,20 @@ bool params_editor::can_paste(unit const* u)
     return dynamic_cast<modif const*>(u) != nullptr;
 }
 
-void params_editor::paste(unit const* u)
+std::wstring params_editor::paste_replaces(unit const& u)
 {
-    if (auto const* m = dynamic_cast<modif const*>(u); m && confirm_boards(*m))
-        load_modif(*m);
+    auto const* m = dynamic_cast<modif const*>(&u);
+    return m ? loss_text(device, added_loss(device, shown, *m)) : std::wstring();
+}
+
+bool params_editor::paste(unit const* u)
+{
+    auto const* m = dynamic_cast<modif const*>(u);
+    if (!m)
+        return false;
+    modif const before = get_modif();
+    load_modif(*m);
+    return get_modif() != before;
 }
 
 bool params_editor::navigate(validator::record const& record)
@@ -186,26 +196,35 @@ void params_editor::check_modules_order()
         set_text(ui->midif_status, fault);
 }
 
-std::wstring params_editor::loss_question(orven47 const& dev, board_loss const& loss)
+std::wstring params_editor::loss_text(orven47 const& dev, board_loss const& loss)
 {
-    std::wstring text;
+    std::vector<std::wstring> lines;
     if (!loss.gone.empty())
-        text += L"Каналы будут удалены: " + listed_channels(dev, loss.gone) + L".\n";
+        lines.push_back(L"Каналы будут удалены: " + listed_channels(dev, loss.gone) + L".");
     if (!loss.reset.empty())
-        text += L"Настройки каналов будут сброшены: " + listed_channels(dev, loss.reset) + L".\n";
+        lines.push_back(L"Настройки каналов будут сброшены: " + listed_channels(dev, loss.reset) + L".");
     if (!loss.users.empty()) {
         std::vector<std::wstring> names;
         for (unit const* u : loss.users)
             names.push_back(u->name());
-        text += L"На удаляемые каналы ссылаются: " + listed(names, LISTED_USERS)
-            + L"; проверка покажет эти ссылки как ошибки.\n";
+        lines.push_back(L"На удаляемые каналы ссылаются: " + listed(names, LISTED_USERS)
+                        + L"; проверка покажет эти ссылки как ошибки.");
     }
-    return text + L"Сменить модули?";
+    std::wstring text;
+    for (std::wstring const& line : lines)
+        text += (text.empty() ? L"" : L"\n") + line;
+    return text;
+}
+
+std::wstring params_editor::loss_question(orven47 const& dev, board_loss const& loss)
+{
+    return loss_text(dev, loss) + L"\nСменить модули?";
 }
 
 bool params_editor::confirm_loss(board_loss const& loss)
 {
-    return loss.empty() || confirm(this, loss_question(device, loss), L"Подтверждение", false) == confirm_yes;
+    return loss.empty()
+        || confirm(this, loss_question(device, loss), L"Подтверждение", false, on_yes::discards) == confirm_yes;
 }
 
 bool params_editor::confirm_boards(modif const& after)

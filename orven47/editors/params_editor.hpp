@@ -24,8 +24,9 @@ class params_editor;
 // page's state; the device's modification changes only on apply and on a successful read.
 //
 // A board chosen, pasted or read that would drop channels set or referenced (board_loss) is taken
-// only when the user says so to a question naming them and what refers to them; "Нет" leaves the
-// boards shown as they were. Nothing is asked while the page shows the device's boards.
+// only when the user says so to a question naming them and what refers to them ("Нет", the default,
+// leaves the boards shown as they were); a paste's question is asked with every other paste question.
+// Nothing is asked while the page shows the device's boards.
 class params_editor : public QWidget, public editor
 {
     Q_OBJECT
@@ -42,7 +43,9 @@ public:
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
-    void paste(unit const* u) override;
+    // A paste replaces the boards shown: what that loses of the channels set or used.
+    std::wstring paste_replaces(unit const& u) override;
+    bool paste(unit const* u) override;
     bool navigate(validator::record const& record) override;
 
     // The modification the combos show: sign, type and software version of the device's, the
@@ -52,8 +55,12 @@ public:
     void load_modif(modif const& m);
     // The model designation of m ("ОРВЕН-4.7-" and the keys of the five internal boards).
     void show_modif(modif const& m);
-    // The question before a change of boards that loses what loss holds (not empty): the channels by
-    // number and name, then the units that refer to channels which will be gone, a long list cut short.
+    // What a change of boards loses of what loss holds, a sentence a line: the channels by number and
+    // name, then the units that refer to channels which will be gone, a long list cut short; empty for
+    // an empty loss.
+    static std::wstring loss_text(orven47 const& dev, board_loss const& loss);
+    // The question before a change of boards that loses what loss holds (not empty): loss_text, then
+    // "Сменить модули?".
     static std::wstring loss_question(orven47 const& dev, board_loss const& loss);
     // Reads the controller's modification and adopts it; a failure is shown and changes nothing.
     void read_from_device();

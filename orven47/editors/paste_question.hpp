@@ -1,15 +1,18 @@
 #pragma once
 
+#include <string>
+
 class QWidget;
 class editor;
+class unit;
 
-// A paste puts the unit copied in place of the one a page shows, and nothing undoes it: over a unit in
-// use, or one whose form holds edits, the user is asked first, with the unit it replaces named, as a
-// change of boards asks before it resets channels. The question defaults to "Нет".
-//
-// The scheme page pastes elements into the scheme shown and replaces nothing; the page "Модификация"
-// asks of the boards a paste changes itself. A page of one unit (the general and network settings, the
-// accounting statistics) always shows a unit in use.
+// A paste puts the unit copied in place of what a page shows, and nothing undoes it: where it replaces
+// something in use (editor::paste_replaces names it), the user is asked first, with what it replaces
+// named. The question's "Да" discards configured settings: "Нет" is its default.
 
-// Whether the paste onto page may go on: nothing in use is replaced, or the user answered "Да".
-bool paste_confirmed(QWidget* parent, editor& page);
+// What a page whose paste replaces the settings of one unit says of it, the unit named as the page
+// shows it.
+std::wstring replaced_settings(std::wstring const& name);
+
+// Whether the paste of u onto page may go on: it replaces nothing in use, or the user answered "Да".
+bool paste_confirmed(QWidget* parent, editor& page, unit const& u);

@@ -5,26 +5,22 @@
 #include <iterator>
 #include <utility>
 
-namespace {
-
-s11n::storage saved(unit const& u)
+s11n::storage saved_tree(unit const& u)
 {
     s11n::storage tree(nullptr, L"item", L"");
     u.save(tree);
     return tree;
 }
 
-} // namespace
-
 bool saved_alike(unit const& a, unit const& b)
 {
-    return same_tree(saved(a), saved(b));
+    return same_tree(saved_tree(a), saved_tree(b));
 }
 
 void shown_item::take(unit const& shown, unit const& stored)
 {
-    shown_ = saved(shown);
-    s11n::storage device = saved(stored);
+    shown_ = saved_tree(shown);
+    s11n::storage device = saved_tree(stored);
     stored_as_shown_ = same_tree(*shown_, device);
     if (stored_as_shown_)
         stored_.reset();
@@ -48,8 +44,8 @@ s11n::storage const* shown_item::stored_tree() const
 
 bool shown_item::edited(unit const& now, unit const& stored) const
 {
-    s11n::storage const form = saved(now);
-    s11n::storage const device = saved(stored);
+    s11n::storage const form = saved_tree(now);
+    s11n::storage const device = saved_tree(stored);
     if (same_tree(device, form))
         return false;
     s11n::storage const* const was = stored_tree();
@@ -58,5 +54,5 @@ bool shown_item::edited(unit const& now, unit const& stored) const
 
 bool shown_item::typed_back(unit const& now) const
 {
-    return shown_ && stored_tree() && same_tree(*shown_, saved(now));
+    return shown_ && stored_tree() && same_tree(*shown_, saved_tree(now));
 }

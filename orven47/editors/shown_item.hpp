@@ -6,6 +6,8 @@
 
 class unit;
 
+// The unit as the configuration file keeps it.
+s11n::storage saved_tree(unit const& u);
 // Whether the two units give the configuration file the same text: every field the file keeps alike.
 bool saved_alike(unit const& a, unit const& b);
 

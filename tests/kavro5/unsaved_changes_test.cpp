@@ -250,13 +250,25 @@ std::vector<edit_case> const& edits()
              QTest::keyClicks(name, QStringLiteral("Z")); // each key is stored at once
          },
          true},
+        // The first trend, named, pasted over the second, not in use: nothing is asked.
         {"trend_pasted",
-         {},
          [](t& f) {
-             f.enter(QStringLiteral("Тренды"));
+             QWidget* trends = f.enter(QStringLiteral("Тренды"));
+             QWidget* caption = trends->findChild<QWidget*>(QStringLiteral("caption"));
+             auto* name = caption ? caption->findChild<QLineEdit*>() : nullptr;
+             ASSERT_NE(name, nullptr);
+             QTest::keyClicks(name, QStringLiteral("T1"));
+         },
+         [](t& f) {
+             QWidget* trends = f.enter(QStringLiteral("Тренды"));
+             auto* list = trends->findChild<QListWidget*>(QStringLiteral("_list_editor_"));
+             ASSERT_NE(list, nullptr);
+             list->setCurrentRow(0);
              f.trigger("copy");
+             list->setCurrentRow(1);
              ASSERT_TRUE(f.action("paste")->isEnabled());
              f.trigger("paste");
+             EXPECT_TRUE(f.boxes.empty());
          },
          true},
     };

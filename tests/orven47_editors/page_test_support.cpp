@@ -144,11 +144,12 @@ unit_changes::~unit_changes()
 
 box_recorder::box_recorder()
     : hook_([this](QMessageBox const& shown) {
-        boxes.push_back({shown.icon(), shown.windowTitle(), shown.text(), shown.standardButtons(), shown.informativeText()});
+        QPushButton* const enter = shown.defaultButton();
+        boxes.push_back({shown.icon(), shown.windowTitle(), shown.text(), shown.standardButtons(), shown.informativeText(),
+                         enter ? shown.standardButton(enter) : QMessageBox::NoButton});
         if (answer)
             return answer(shown);
-        QPushButton* const fallback = shown.defaultButton();
-        return fallback ? shown.standardButton(fallback) : QMessageBox::Ok;
+        return enter ? shown.standardButton(enter) : QMessageBox::Ok;
     })
 {
 }

@@ -69,6 +69,8 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QString informative = QString();
+        // The button Enter presses; NoButton where the box sets none.
+        QMessageBox::StandardButton default_button = QMessageBox::NoButton;
     };
 
     box_recorder();

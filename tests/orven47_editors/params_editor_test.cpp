@@ -9,6 +9,7 @@
 #include "sim/sim_connection.hpp"
 
 #include "orven47/editors/params_editor.hpp"
+#include "orven47/editors/paste_question.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/channels/input.hpp"
 
@@ -53,6 +54,11 @@ modif with_boards(int_codes const& ints, int ext1 = 0)
     m.set_ext_inps(0, modif::ext_code(ext1));
     return m;
 }
+
+// What pasting boards 1, 5, 0, 0, 0 and contacts 48 over those of pickers.kvr5 loses, names on one line.
+QString const PASTE_QUESTION =
+    QStringLiteral("Каналы будут удалены: AI01.01 «Котёл 1 Давление», AI01.02, AI01.03 «Резерв», AI01.04 «Уровень», "
+                   "DI02.01 «Насос Пуск», DI02.02, DI06.04 «Дверь», AO03.01 «Клапан».\nВставить?");
 
 class params_editor_test : public ::testing::Test
 {
@@ -169,12 +175,13 @@ TEST_F(params_editor_test, a_board_that_drops_channels_set_asks_first_and_no_kee
         c->setFocus();
         QTest::keyClick(c, key);
     };
-    shown.answer = [](QMessageBox const&) { return QMessageBox::No; };
-    // From universal inputs (5) one step up to contact inputs (1).
+    // From universal inputs (5) one step up to contact inputs (1), the question answered by Enter.
+    shown.answer = nullptr;
     step(slot1, Qt::Key_Up);
     ASSERT_EQ(shown.boxes.size(), 1u);
     EXPECT_EQ(shown.boxes[0].icon, QMessageBox::Question);
-    EXPECT_EQ(shown.boxes[0].text, QStringLiteral("Каналы будут удалены: AI01.01 «Котёл 1   Давление», AI01.02, AI01.03 "
+    EXPECT_EQ(shown.boxes[0].default_button, QMessageBox::No);
+    EXPECT_EQ(shown.boxes[0].text, QStringLiteral("Каналы будут удалены: AI01.01 «Котёл 1 Давление», AI01.02, AI01.03 "
                                                   "«Резерв», AI01.04 «Уровень».\nСменить модули?"));
     EXPECT_EQ(slot1->currentData().toInt(), 5);
     EXPECT_EQ(name_text(), QStringLiteral("ОРВЕН-4.7-51V00"));
@@ -194,16 +201,22 @@ TEST_F(params_editor_test, a_board_that_drops_channels_set_asks_first_and_no_kee
     EXPECT_EQ(shown.boxes.size(), 2u);
     EXPECT_FALSE(page.is_modified());
 
-    // An extension slot asks the same; a pasted modification too, and "Нет" leaves the page as it was.
+    // An extension slot asks the same, and "Нет" leaves the page as it was.
     dev->inps()[5][3].set_posit(L"Дверь");
     shown.answer = [](QMessageBox const&) { return QMessageBox::No; };
     step(slot6, Qt::Key_Down);
     ASSERT_EQ(shown.boxes.size(), 3u);
     EXPECT_EQ(shown.boxes[2].text, QStringLiteral("Каналы будут удалены: DI06.04 «Дверь».\nСменить модули?"));
     EXPECT_EQ(slot6->currentData().toInt(), 1);
+
+    // A pasted modification is asked of with every paste's question, which names what the boards shown
+    // lose; Enter answers "Нет" and pastes nothing.
     modif const pasted = with_boards({1, 5, 0, 0, 0}, 48);
-    page.paste(&pasted);
+    shown.answer = nullptr;
+    EXPECT_FALSE(paste_confirmed(&page, page, pasted));
     ASSERT_EQ(shown.boxes.size(), 4u);
+    EXPECT_EQ(shown.boxes[3].text, PASTE_QUESTION);
+    EXPECT_EQ(shown.boxes[3].default_button, QMessageBox::No);
     EXPECT_EQ(page.get_modif(), dev->mod());
     EXPECT_FALSE(page.is_modified());
 
@@ -290,13 +303,16 @@ TEST_F(params_editor_test, copy_hands_out_the_shown_modification_and_paste_shows
     EXPECT_FALSE(page.can_paste(nullptr));
 
     modif const pasted = with_boards({1, 5, 0, 0, 0}, 48);
-    page.paste(&pasted);
+    EXPECT_TRUE(page.paste(&pasted));
     EXPECT_EQ(name_text(), QStringLiteral("ОРВЕН-4.7-15000"));
     EXPECT_EQ(order_text(), QString());
     EXPECT_EQ(combo("ext1")->currentData().toInt(), 48);
     EXPECT_EQ(page.get_modif(), pasted);
     EXPECT_EQ(dev->mod().int_inps(0).value(), 5);
     EXPECT_TRUE(page.is_modified());
+    // The same boards once more change nothing.
+    EXPECT_FALSE(page.paste(&pasted));
+    EXPECT_EQ(page.get_modif(), pasted);
 }
 
 TEST_F(params_editor_test, takes_the_records_about_the_modification)
@@ -344,8 +360,8 @@ protected:
     void click_read() { QTest::keyClick(page.findChild<QPushButton*>(QStringLiteral("read_modif")), Qt::Key_Space); }
 };
 
-QString const READ_QUESTION = QStringLiteral("Каналы будут удалены: AI01.01 «Котёл 1   Давление», AI01.02, AI01.03 "
-                                             "«Резерв», AI01.04 «Уровень», DI02.01 «Насос     Пуск», DI02.02.\n"
+QString const READ_QUESTION = QStringLiteral("Каналы будут удалены: AI01.01 «Котёл 1 Давление», AI01.02, AI01.03 "
+                                             "«Резерв», AI01.04 «Уровень», DI02.01 «Насос Пуск», DI02.02.\n"
                                              "Сменить модули?");
 
 TEST_F(params_read_test, the_controller_boards_are_adopted_and_only_changed_slots_rebuilt)

@@ -60,9 +60,15 @@ bool probe_page::can_paste(unit const* u)
     return u && u == own;
 }
 
-void probe_page::paste(unit const* u)
+std::wstring probe_page::paste_replaces(unit const&)
+{
+    return std::wstring();
+}
+
+bool probe_page::paste(unit const* u)
 {
     note("paste " + std::string(u == own ? "own" : "other"));
+    return true;
 }
 
 bool probe_page::navigate(validator::record const& record)

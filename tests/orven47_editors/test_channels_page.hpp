@@ -25,7 +25,7 @@ public:
     bool can_copy() override { return false; }
     std::unique_ptr<unit> copy() override { return nullptr; }
     bool can_paste(unit const*) override { return false; }
-    void paste(unit const*) override {}
+    bool paste(unit const*) override { return false; }
 
     void show_readonly() override {}
     void fill_list() override;

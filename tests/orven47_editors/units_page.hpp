@@ -44,7 +44,7 @@ public:
     }
     std::unique_ptr<unit> copy() override { return nullptr; }
     bool can_paste(unit const*) override { return false; }
-    void paste(unit const*) override {}
+    bool paste(unit const*) override { return false; }
 
     bool is_active(int id) const override
     {

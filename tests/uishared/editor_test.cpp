@@ -38,7 +38,12 @@ public:
     bool can_copy() override { return true; }
     std::unique_ptr<unit> copy() override { return std::make_unique<text_unit>(); }
     bool can_paste(unit const* u) override { return dynamic_cast<text_unit const*>(u) != nullptr; }
-    void paste(unit const* u) override { pasted = dynamic_cast<text_unit const&>(*u).text; }
+    std::wstring paste_replaces(unit const&) override { return std::wstring(); }
+    bool paste(unit const* u) override
+    {
+        pasted = dynamic_cast<text_unit const&>(*u).text;
+        return true;
+    }
 
     std::wstring pasted;
 };

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <new>
@@ -85,7 +86,7 @@ TEST_F(message_box_test, confirm_maps_the_answers)
     for (auto const& c : cases) {
         seen.clear();
         auto hook = record(c.answer);
-        EXPECT_EQ(confirm(nullptr, L"Сохранить изменения?", L"Вопрос", c.with_cancel), c.expected)
+        EXPECT_EQ(confirm(nullptr, L"Сохранить изменения?", L"Вопрос", c.with_cancel, on_yes::keeps), c.expected)
             << c.with_cancel << " " << c.answer;
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].icon, QMessageBox::Question);
@@ -103,17 +104,33 @@ TEST_F(message_box_test, confirm_maps_the_answers)
     }
 }
 
-// A question whose Yes loses something defaults to No; the others leave Yes the default.
-TEST_F(message_box_test, confirm_defaults_to_the_answer_asked_for)
+// A real box answered by the keyboard: Enter keeps what "Да" would discard and says "Да" to any other
+// question; Esc says "Отмена" where it is offered, "Нет" otherwise.
+TEST_F(message_box_test, enter_keeps_what_yes_would_discard_and_esc_never_says_yes)
 {
-    auto hook = record(QMessageBox::No);
-    confirm(nullptr, L"Заменить?", L"Вопрос", false, confirm_no);
-    confirm(nullptr, L"Заменить?", L"Вопрос", true, confirm_cancel);
-    confirm(nullptr, L"Сохранить?", L"Вопрос", false);
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].default_button, QMessageBox::No);
-    EXPECT_EQ(seen[1].default_button, QMessageBox::Cancel);
-    EXPECT_NE(seen[2].default_button, QMessageBox::No);
+    struct {
+        bool with_cancel;
+        on_yes yes;
+        Qt::Key key;
+        confirm_status expected;
+    } const cases[] = {
+        {false, on_yes::discards, Qt::Key_Return, confirm_no}, {true, on_yes::discards, Qt::Key_Return, confirm_no},
+        {false, on_yes::keeps, Qt::Key_Return, confirm_yes},   {true, on_yes::keeps, Qt::Key_Return, confirm_yes},
+        {false, on_yes::discards, Qt::Key_Escape, confirm_no}, {true, on_yes::discards, Qt::Key_Escape, confirm_cancel},
+        {false, on_yes::keeps, Qt::Key_Escape, confirm_no},    {true, on_yes::keeps, Qt::Key_Escape, confirm_cancel},
+    };
+    for (auto const& c : cases) {
+        bool pressed = false;
+        QTimer::singleShot(0, [&pressed, key = c.key] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, key);
+            pressed = true;
+        });
+        EXPECT_EQ(confirm(nullptr, L"Удалить?", L"Вопрос", c.with_cancel, c.yes), c.expected)
+            << c.with_cancel << " " << int(c.yes) << " " << c.key;
+        EXPECT_TRUE(pressed);
+    }
 }
 
 // While a command's note lives, its error boxes say it below the error, the innermost note of nested
@@ -130,7 +147,7 @@ TEST_F(message_box_test, an_error_note_is_said_below_the_errors_of_its_command_o
         }
         show_error(nullptr, boost::wformat(L"%s") % L"Ошибка", 131);
         notify(nullptr, L"Сведения", L"Сведения", QMessageBox::Information);
-        confirm(nullptr, L"Продолжить?", L"Вопрос", false);
+        confirm(nullptr, L"Продолжить?", L"Вопрос", false, on_yes::keeps);
     }
     show_error(nullptr, L"Ошибка", 131);
     ASSERT_EQ(seen.size(), 6u);
@@ -152,7 +169,7 @@ TEST_F(message_box_test, a_real_box_is_answered_by_its_buttons)
         ASSERT_NE(box, nullptr);
         box->button(QMessageBox::Cancel)->click();
     });
-    EXPECT_EQ(confirm(nullptr, L"Продолжить?", L"Вопрос", true), confirm_cancel);
+    EXPECT_EQ(confirm(nullptr, L"Продолжить?", L"Вопрос", true, on_yes::keeps), confirm_cancel);
 }
 
 TEST_F(message_box_test, texts_from_files_and_controllers_show_as_written_not_as_markup)
@@ -164,7 +181,7 @@ TEST_F(message_box_test, texts_from_files_and_controllers_show_as_written_not_as
     });
     std::wstring const name = L"<b>Насос</b> <a href=\"x\">1</a>";
     notify(nullptr, name, L"Сведения", QMessageBox::Information);
-    confirm(nullptr, name, L"Вопрос", false);
+    confirm(nullptr, name, L"Вопрос", false, on_yes::keeps);
     show_error(nullptr, name.c_str(), 131);
     show_error(nullptr, exception(name), 131);
     progress_dlg progress(nullptr);
@@ -250,9 +267,9 @@ TEST_F(message_box_test, the_hook_is_restored_and_the_program_name_is_fixed)
         auto outer = record(QMessageBox::Yes);
         {
             scoped_message_box_hook inner([](QMessageBox const&) { return QMessageBox::No; });
-            EXPECT_EQ(confirm(nullptr, L"?", L"", false), confirm_no);
+            EXPECT_EQ(confirm(nullptr, L"?", L"", false, on_yes::keeps), confirm_no);
         }
-        EXPECT_EQ(confirm(nullptr, L"?", L"", false), confirm_yes);
+        EXPECT_EQ(confirm(nullptr, L"?", L"", false, on_yes::keeps), confirm_yes);
     }
     EXPECT_FALSE(set_message_box_hook(message_box_hook()));
     EXPECT_EQ(get_prog_name(), QStringLiteral("Программа конфигурирования"));

@@ -2,6 +2,7 @@
 
 #include "ui_hards_editor.h"
 
+#include "orven47/editors/paste_change.hpp"
 #include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/logic/calc_modules.hpp"
 #include "orven47/model/channel.hpp"
@@ -368,12 +369,24 @@ bool hards_editor::can_paste(unit const* u)
     return false;
 }
 
-void hards_editor::paste(unit const* u)
+bool hards_editor::paste(unit const* u)
 {
+    int const id = current_id();
+    // The form, and the device's channel: each form stores a paste at once.
+    paste_change const change([this, id] {
+        std::vector<s11n::storage> held;
+        if (std::unique_ptr<unit> const form = form_channel(id))
+            held.push_back(saved_tree(*form));
+        if (unit const* stored = stored_channel(id))
+            held.push_back(saved_tree(*stored));
+        return held;
+    });
+    bool pasted = false;
     if (is_input_unit(u))
-        inputs_form()->paste(u);
+        pasted = inputs_form()->paste(u);
     else if (dynamic_cast<output const*>(u))
-        outputs_form()->paste(u);
+        pasted = outputs_form()->paste(u);
     else if (u && dynamic_cast<calc_input const*>(u))
-        calcs_form()->paste(*u);
+        pasted = calcs_form()->paste(*u);
+    return pasted && change.changed();
 }

@@ -313,11 +313,11 @@ bool inputs_editor::can_paste(unit const* u)
     return fits && typeid(*u) == typeid(*w);
 }
 
-void inputs_editor::paste(unit const* u)
+bool inputs_editor::paste(unit const* u)
 {
     input const* in = cur == -1 ? nullptr : device_input(cur);
     if (!u || !in || !readonly.allows_writes())
-        return;
+        return false;
     input& target = device.inps()[in->mod_num()][in->num()];
     if (auto* analog = dynamic_cast<analog_input*>(&target)) {
         // The assignment keeps the target's universality, which its board decides, and its numbers.
@@ -329,6 +329,7 @@ void inputs_editor::paste(unit const* u)
     }
     load(&target);
     update_item(cur);
+    return true;
 }
 
 QWidget* inputs_editor::widget_for(validator::record const& r)

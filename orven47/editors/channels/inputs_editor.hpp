@@ -54,8 +54,8 @@ public:
     bool update_item(int id);
     bool can_paste(unit const* u);
     // Puts u's values into the current input; the input keeps its place and what its board decides
-    // (an analog input's universality, a discrete input's kind).
-    void paste(unit const* u);
+    // (an analog input's universality, a discrete input's kind). False when it took nothing.
+    bool paste(unit const* u);
     QWidget* widget_for(validator::record const& r);
 
     // The channels page's view mode: no field takes input and nothing reaches the device.

@@ -407,7 +407,7 @@ void out_formula_editor::clear_all()
 {
     if (work_fml.empty() && ui->formula->rowCount() == 0)
         return;
-    if (confirm(this, L"Очистить формулу?", L"Редактирование формулы", false) != confirm_yes)
+    if (confirm(this, L"Очистить формулу?", L"Редактирование формулы", false, on_yes::discards) != confirm_yes)
         return;
     work_fml.clear();
     ui->formula->setRowCount(0);

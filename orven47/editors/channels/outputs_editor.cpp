@@ -372,16 +372,17 @@ bool outputs_editor::can_paste(unit const* u)
     return is_output_id(cur) && dynamic_cast<output const*>(u) && readonly.allows_writes();
 }
 
-void outputs_editor::paste(unit const* u)
+bool outputs_editor::paste(unit const* u)
 {
     auto const* source = dynamic_cast<output const*>(u);
     output const* target = device_output(cur);
     if (!source || !target || !readonly.allows_writes())
-        return;
+        return false;
     output shown(*source);
     shown.set_num(target->mod_num(), target->num());
     load(shown);
     update_item(cur);
+    return true;
 }
 
 void outputs_editor::set_readonly(bool on)

@@ -50,8 +50,8 @@ public:
     // An output from the widgets, placed as the current one; throws the program texts' parse errors.
     output save();
     bool can_paste(unit const* u);
-    // Shows a copy of u in the current output's place and stores it at once.
-    void paste(unit const* u);
+    // Shows a copy of u in the current output's place and stores it at once; false when it took nothing.
+    bool paste(unit const* u);
 
     // An output the device has: 440-599 and a position below its module's count.
     bool is_output_id(int id) const;

@@ -107,8 +107,14 @@ bool channel_slots_editor::can_paste(unit const*)
     return false;
 }
 
-void channel_slots_editor::paste(unit const*)
+std::wstring channel_slots_editor::paste_replaces(unit const&)
 {
+    return std::wstring();
+}
+
+bool channel_slots_editor::paste(unit const*)
+{
+    return false;
 }
 
 bool channel_slots_editor::follows_filter() const
@@ -332,14 +338,14 @@ void channel_slots_editor::make_rows(QTableWidget* table, int first_slot)
 
 void channel_slots_editor::on_default()
 {
-    if (confirm(this, L"Установить значения по умолчанию?", L"Подтверждение", true) != confirm_yes)
+    if (confirm(this, L"Установить значения по умолчанию?", L"Подтверждение", true, on_yes::discards) != confirm_yes)
         return;
     load(defaults());
 }
 
 void channel_slots_editor::on_reset()
 {
-    if (confirm(this, L"Сбросить значение сетевых параметров?", L"Подтверждение", true) != confirm_yes)
+    if (confirm(this, L"Сбросить значение сетевых параметров?", L"Подтверждение", true, on_yes::discards) != confirm_yes)
         return;
     load(std::vector<unsigned>(static_cast<std::size_t>(slots_), 0));
 }

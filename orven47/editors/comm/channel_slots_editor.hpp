@@ -67,7 +67,9 @@ public:
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
-    void paste(unit const* u) override;
+    // The slots take no paste.
+    std::wstring paste_replaces(unit const& u) override;
+    bool paste(unit const* u) override;
     // The form with the channel list, then the tables' rows, as parts of their own.
     bool make_next_part() override;
 

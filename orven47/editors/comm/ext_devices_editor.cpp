@@ -2,6 +2,7 @@
 
 #include "ui_ext_devices_editor.h"
 
+#include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
@@ -236,14 +237,17 @@ bool ext_devices_editor::can_paste(unit const* u)
     return dynamic_cast<extern_device const*>(u) != nullptr;
 }
 
-void ext_devices_editor::paste(unit const* u)
+bool ext_devices_editor::paste(unit const* u)
 {
     auto const* source = dynamic_cast<extern_device const*>(u);
     int const id = current_id();
     if (!source || !is_valid(id))
-        return;
+        return false;
     extern_device pasted(*source);
     pasted.set_num(static_cast<unsigned>(id));
+    paste_change const change(
+        [this, id] { return held_units(save(), dev.ext_devs()[static_cast<std::size_t>(id)]); });
     load(pasted);
     update_item(id);
+    return change.changed();
 }

@@ -7,6 +7,7 @@
 #include "ui_extern_orvbus_part.h"
 #include "ui_externs_editor.h"
 
+#include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/MultiLineEdit.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
@@ -738,14 +739,17 @@ bool extern_chans_editor::can_paste(unit const* u)
     return dynamic_cast<extern_chan const*>(u) != nullptr;
 }
 
-void extern_chans_editor::paste(unit const* u)
+bool extern_chans_editor::paste(unit const* u)
 {
     auto const* source = dynamic_cast<extern_chan const*>(u);
     int const id = current_id();
     if (!source || !is_valid(id))
-        return;
+        return false;
     extern_chan pasted(*source);
     pasted.set_num(static_cast<unsigned>(id));
+    paste_change const change(
+        [this, id] { return held_units(save(), dev.exts()[static_cast<std::size_t>(id)]); });
     load(pasted);
     update_item(id);
+    return change.changed();
 }

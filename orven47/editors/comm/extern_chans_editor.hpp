@@ -61,7 +61,7 @@ public:
     bool has_content() const override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
-    void paste(unit const* u) override;
+    bool paste(unit const* u) override;
     bool make_next_part() override;
 
     // The form as a channel, and a channel into the form.

@@ -4,6 +4,8 @@
 
 #include "orven47/editors/device_editor.hpp"
 #include "orven47/editors/listed_channels.hpp"
+#include "orven47/editors/paste_change.hpp"
+#include "orven47/editors/paste_question.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/comm/bus_switch.hpp"
 #include "orven47/model/comm/net_params.hpp"
@@ -197,10 +199,20 @@ bool network_editor::can_paste(unit const* u)
     return dynamic_cast<network_settings const*>(u) != nullptr;
 }
 
-void network_editor::paste(unit const* u)
+std::wstring network_editor::paste_replaces(unit const&)
 {
-    if (auto const* settings = dynamic_cast<network_settings const*>(u))
-        load(*settings);
+    // The page's one unit is always in use.
+    return replaced_settings(save().name());
+}
+
+bool network_editor::paste(unit const* u)
+{
+    auto const* settings = dynamic_cast<network_settings const*>(u);
+    if (!settings)
+        return false;
+    paste_change const change([this] { return held_units(save()); });
+    load(*settings);
+    return change.changed();
 }
 
 bool network_editor::navigate(validator::record const& record)
@@ -306,7 +318,7 @@ void network_editor::on_lower_level_toggled()
     if (channels.empty() && !fitted)
         return;
 
-    if (confirm(nullptr, switch_question(channels, fitted, modbus), L"Подтверждение", false) != confirm_yes) {
+    if (confirm(nullptr, switch_question(channels, fitted, modbus), L"Подтверждение", false, on_yes::discards) != confirm_yes) {
         // The level shown before: switching back runs this handler again, which asks nothing and puts
         // the tab back.
         QScopedValueRollback<bool> back(loading, true);

@@ -43,7 +43,8 @@ public:
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
-    void paste(unit const* u) override;
+    std::wstring paste_replaces(unit const& u) override;
+    bool paste(unit const* u) override;
     bool navigate(validator::record const& record) override;
 
     // The form as network settings, and network settings into the form.

@@ -589,7 +589,7 @@ void calcs_editor::check_scheme_link()
     std::wstring const text = L"В элементе Значение (номера " + editor_from_qstr(numbers.join(QStringLiteral(", ")))
         + L") мнемосхемы уже задан Числовой тип.\r\nДля установки Выбора из списка придётся сбросить тип "
           L"элемента.\r\n\r\nСбросить Числовой тип элемента?";
-    if (confirm(nullptr, text, L"Внимание", false) == confirm_yes) {
+    if (confirm(nullptr, text, L"Внимание", false, on_yes::discards) == confirm_yes) {
         for (msch_element* e : numeric)
             e->value_items().type = msch_list_type_definition::none;
     } else {
@@ -657,17 +657,18 @@ void calcs_editor::update_sel_name()
         show_item(*c, name_lines_to_text(editor_from_qstr(ui->pos->text())));
 }
 
-void calcs_editor::paste(unit const& u)
+bool calcs_editor::paste(unit const& u)
 {
     auto const* source = dynamic_cast<calc_input const*>(&u);
     calc_input* target = model_channel(cur);
     if (!made || !source || !target || !readonly.allows_writes())
-        return;
+        return false;
     calc_input pasted(*source);
     target->swap(pasted);
     load(*target);
     update_item(cur);
     calibr_changed();
+    return true;
 }
 
 QWidget* calcs_editor::widget_for(validator::record const& r)

@@ -59,8 +59,9 @@ public:
     // Stores save_as of the source shown into the device's channel id. A failure is shown and gives
     // false, the device keeping its channel. Ids without a channel and the read-only mode store nothing.
     bool apply(int id);
-    // The current channel takes the pasted settings (a calculated channel) and keeps its numbers.
-    void paste(unit const& u);
+    // The current channel takes the pasted settings (a calculated channel) and keeps its numbers; false
+    // when it took nothing.
+    bool paste(unit const& u);
     QWidget* widget_for(validator::record const& r);
 
     // The channels page's view mode: no field takes input and nothing reaches the device.

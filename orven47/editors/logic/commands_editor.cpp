@@ -2,6 +2,7 @@
 
 #include "ui_commands_editor.h"
 
+#include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
@@ -381,18 +382,23 @@ bool commands_editor::can_paste(unit const* u)
     return dynamic_cast<command const*>(u) != nullptr;
 }
 
-void commands_editor::paste(unit const* u)
+bool commands_editor::paste(unit const* u)
 {
     auto const* pasted = dynamic_cast<command const*>(u);
     int const id = current_id();
     if (!pasted || !is_valid(id))
-        return;
+        return false;
     command c(*pasted);
     c.set_num(static_cast<unsigned>(id));
+    paste_change const change(
+        [this, id] { return held_units(save(), device.cmds()[static_cast<unsigned>(id)]); });
     load(c);
     update_item(id);
+    if (!change.changed())
+        return false;
     // Stored at once: the lists that name the command (its caption in "Следующая команда") follow.
     emit unit_changed(&device.cmds()[static_cast<unsigned>(id)]);
+    return true;
 }
 
 // The command in the form

@@ -51,7 +51,7 @@ public:
     bool has_content() const override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
-    void paste(unit const* u) override;
+    bool paste(unit const* u) override;
 
     // The form as a command (the shown action goes into the working copy first), and a command into
     // the form.

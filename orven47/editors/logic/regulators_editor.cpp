@@ -7,6 +7,7 @@
 #include "ui_regulator_ratio.h"
 #include "ui_regulators_editor.h"
 
+#include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
@@ -905,17 +906,19 @@ bool regulators_editor::can_paste(unit const* u)
     return !(is_valid(id) && !dev.regs()[static_cast<unsigned>(id)].can_casc() && reg->schema() == sch::cascad);
 }
 
-void regulators_editor::paste(unit const* u)
+bool regulators_editor::paste(unit const* u)
 {
     auto const* source = dynamic_cast<regulator const*>(u);
     int const id = form_whole() ? current_id() : -1;
     if (!source || !is_valid(id))
-        return;
+        return false;
     // A copy is a fresh unit; the pasted regulator keeps its number, which names its external loop.
     regulator pasted(*source);
     pasted.set_num(source->num());
+    paste_change const change([this, id] { return held_units(form_regulators(id), dev.regs()); });
     load(pasted);
     update_item(id);
+    return change.changed();
 }
 
 void regulators_editor::show_readonly()

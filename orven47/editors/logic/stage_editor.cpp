@@ -2,6 +2,7 @@
 
 #include "ui_cyclogram_editor.h"
 
+#include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/ComboBoxDelegate.hpp"
 #include "orven47/editors/widgets/TimeEditDelegate.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
@@ -376,18 +377,21 @@ bool stage_editor::can_paste(unit const* u)
     return dynamic_cast<stage const*>(u) != nullptr;
 }
 
-void stage_editor::paste(unit const* u)
+bool stage_editor::paste(unit const* u)
 {
     auto const* pasted = dynamic_cast<stage const*>(u);
     if (!pasted || !ui)
-        return;
+        return false;
     int const id = current_id();
     if (!is_valid(id))
-        return;
+        return false;
     stage s(*pasted);
     s.set_num(static_cast<unsigned>(id));
+    paste_change const change(
+        [this, id] { return held_units(save(), device.cycle()[static_cast<unsigned>(id)]); });
     load(s);
     update_item(id);
+    return change.changed();
 }
 
 // The stage in the form
@@ -583,7 +587,8 @@ void stage_editor::update_item_font()
 
 void stage_editor::set_defaults()
 {
-    if (confirm(this, L"Установить значения по умолчанию для текущей стадии?", L"", true) != confirm_yes)
+    if (confirm(this, L"Установить значения по умолчанию для текущей стадии?", L"", true,
+                on_yes::discards) != confirm_yes)
         return;
     int const id = current_id();
     stage defaults;

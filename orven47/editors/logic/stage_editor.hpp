@@ -47,7 +47,7 @@ public:
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
-    void paste(unit const* u) override;
+    bool paste(unit const* u) override;
 
     // The form as a stage, and a stage into the form.
     stage save() const;

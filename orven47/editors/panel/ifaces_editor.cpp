@@ -3,6 +3,7 @@
 #include "ui_ifaces_editor.h"
 #include "ui_ifaces_states.h"
 
+#include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/schemes/msch_paint.hpp"
@@ -475,12 +476,14 @@ bool ifaces_editor::can_paste(unit const* u)
     });
 }
 
-void ifaces_editor::paste(unit const* u)
+bool ifaces_editor::paste(unit const* u)
 {
     if (!can_paste(u))
-        return;
+        return false;
     int const id = current_id();
     int const index = index_of(id);
+    // Stored at once, into the device's groups.
+    paste_change const change([this, id] { return held_units(save(id), dev.ifaces()); });
     with_list(dev.ifaces(), kind_of(id), [u, index](auto& list) {
         using list_type = std::decay_t<decltype(list)>;
         // Assignments keep the numbers of the slots.
@@ -492,10 +495,11 @@ void ifaces_editor::paste(unit const* u)
     if (index < 0) {
         // A whole kind brings its own count of groups.
         rebuild(id);
-        return;
+        return change.changed();
     }
     load(dev.ifaces(), id);
     show_item(id, true);
+    return change.changed();
 }
 
 bool ifaces_editor::navigate(validator::record const& record)
@@ -905,7 +909,7 @@ void ifaces_editor::remove_unit_clicked()
     }
     int const kind = kind_of(id);
     if (static_cast<unsigned>(index) >= count_of(dev.ifaces(), kind)
-        || confirm(this, remove_question(kind), L"Подтверждение", true) != confirm_yes) {
+        || confirm(this, remove_question(kind), L"Подтверждение", true, on_yes::discards) != confirm_yes) {
         update_ctrls();
         return;
     }

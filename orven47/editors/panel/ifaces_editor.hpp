@@ -59,7 +59,7 @@ public:
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
-    void paste(unit const* u) override;
+    bool paste(unit const* u) override;
     bool navigate(validator::record const& record) override;
 
     // Shows the group of id from groups (the device's or a collected copy); a kind node shows nothing.

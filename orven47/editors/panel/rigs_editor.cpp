@@ -2,6 +2,7 @@
 
 #include "ui_rigs_editor.h"
 
+#include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/combo_cell_delegate.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
@@ -561,14 +562,17 @@ bool rigs_editor::can_paste(unit const* u)
     return dynamic_cast<::rig const*>(u) != nullptr;
 }
 
-void rigs_editor::paste(unit const* u)
+bool rigs_editor::paste(unit const* u)
 {
     auto const* source = dynamic_cast<::rig const*>(u);
     int const id = current_id();
     if (!source || !is_valid(id))
-        return;
+        return false;
     ::rig pasted(*source);
     pasted.set_num(static_cast<unsigned>(id));
+    paste_change const change(
+        [this, id] { return held_units(save(), device.rigs().rig[static_cast<std::size_t>(id)]); });
     load(pasted);
     update_item(id);
+    return change.changed();
 }

@@ -54,7 +54,7 @@ public:
     bool has_content() const override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
-    void paste(unit const* u) override;
+    bool paste(unit const* u) override;
 
     // The user the widgets show. A password, logon channel or time-out the user has not edited stays
     // what the shown user holds, byte for byte.

@@ -2,6 +2,8 @@
 
 #include "ui_stat_editor.h"
 
+#include "orven47/editors/paste_change.hpp"
+#include "orven47/editors/paste_question.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/combo_cell_delegate.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
@@ -233,10 +235,20 @@ bool stat_editor::can_paste(unit const* u)
     return dynamic_cast<statistica const*>(u) != nullptr;
 }
 
-void stat_editor::paste(unit const* u)
+std::wstring stat_editor::paste_replaces(unit const&)
 {
-    if (auto const* s = dynamic_cast<statistica const*>(u))
-        load_stat(*s);
+    // The page's one unit is always in use.
+    return replaced_settings(get_stat().name());
+}
+
+bool stat_editor::paste(unit const* u)
+{
+    auto const* s = dynamic_cast<statistica const*>(u);
+    if (!s)
+        return false;
+    paste_change const change([this] { return held_units(get_stat()); });
+    load_stat(*s);
+    return change.changed();
 }
 
 bool stat_editor::navigate(validator::record const& record)
@@ -267,7 +279,7 @@ void stat_editor::remove_unit_clicked()
     int const row = ui->data->currentRow();
     int const column = ui->data->currentColumn();
     if (n > 0 && row >= 0 && row < n
-        && confirm(this, L"Удалить параметр?", L"Подтверждение", true) == confirm_yes) {
+        && confirm(this, L"Удалить параметр?", L"Подтверждение", true, on_yes::discards) == confirm_yes) {
         for (int i = row; i + 1 < n; ++i)
             s[static_cast<unsigned>(i)] = s[static_cast<unsigned>(i + 1)];
         s[static_cast<unsigned>(n - 1)] = statistica::item{stat_definition::avg, channel()};

@@ -2,6 +2,7 @@
 
 #include "ui_tables_editor.h"
 
+#include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/LimitTextDelegate.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/page_operation.hpp"
@@ -252,19 +253,28 @@ bool tables_editor::can_paste(unit const* u)
     return dynamic_cast<table const*>(u) != nullptr;
 }
 
-void tables_editor::paste(unit const* u)
+bool tables_editor::paste(unit const* u)
 {
     auto const* source = dynamic_cast<table const*>(u);
     if (!source)
-        return;
+        return false;
+    int const id = remembered_id();
+    paste_change const change([this, id] {
+        std::vector<s11n::storage> held = held_units(get_table());
+        // The pasted table is stored into the current one.
+        if (is_valid(id))
+            held.push_back(saved_tree(device.tables()[static_cast<unsigned>(id)]));
+        return held;
+    });
     table pasted(*source);
-    if (is_valid(remembered_id())) {
-        shown_id = remembered_id();
+    if (is_valid(id)) {
+        shown_id = id;
         pasted.set_num(static_cast<unsigned>(shown_id));
     }
     // Shown with its own cell count, so that storing it takes every value.
     load_table(pasted);
-    update_item(remembered_id());
+    update_item(id);
+    return change.changed();
 }
 
 table tables_editor::get_table() const

@@ -46,7 +46,7 @@ public:
     bool has_content() const override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
-    void paste(unit const* u) override;
+    bool paste(unit const* u) override;
 
     // The table the widgets show, with the number and the description of the device's table shown (the
     // list's current item has already moved on when the table left is stored).

@@ -2,6 +2,7 @@
 
 #include "ui_trends_editor.h"
 
+#include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
@@ -404,14 +405,16 @@ bool trends_editor::can_paste(unit const* u)
     return dynamic_cast<trend const*>(u) != nullptr;
 }
 
-void trends_editor::paste(unit const* u)
+bool trends_editor::paste(unit const* u)
 {
     auto const* source = dynamic_cast<trend const*>(u);
     int const id = current_id();
     if (!source || !is_valid(id))
-        return;
+        return false;
     trend pasted(*source);
     pasted.set_num(static_cast<unsigned>(id));
+    paste_change const change([this] { return held_units(save()); });
     load(pasted);
     update_list_names();
+    return change.changed();
 }

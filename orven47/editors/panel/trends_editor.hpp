@@ -47,7 +47,7 @@ public:
     bool has_content() const override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
-    void paste(unit const* u) override;
+    bool paste(unit const* u) override;
 
     // The form as a trend, and a trend into the form.
     trend save() const;

@@ -266,7 +266,7 @@ bool library_dlg::remove(std::vector<std::size_t> const& indices, QString const&
                   ? tr("Image %1 is used by:\n%2\n\nRemove it? These elements will show no image.")
                         .arg(QString::fromStdWString(schemes.images()[indices.front()].name), list)
                   : tr("Images are used by:\n%1\n\nRemove them all? These elements will show no image.").arg(list);
-        if (confirm(this, question.toStdWString(), title.toStdWString(), false) != confirm_yes)
+        if (confirm(this, question.toStdWString(), title.toStdWString(), false, on_yes::discards) != confirm_yes)
             return false;
     }
     changed_elements = remove_library_pictures(device, indices) || changed_elements;

@@ -160,8 +160,9 @@ public:
     // focus): the whole scheme, its colour and background too. Otherwise the selected elements.
     void copy();
     // The copied elements, each one duplicate offset further than the last time; a whole scheme pasted
-    // into an empty scheme keeps its positions, and brings its colour and background along.
-    void paste();
+    // into an empty scheme keeps its positions, and brings its colour and background along. False when
+    // nothing was pasted: no scheme shown, nothing copied, or the group full.
+    bool paste();
     void duplicate();
     void delete_selected();
     // A new element of the kind (a number outside the kinds: the first kind) at the first place from the

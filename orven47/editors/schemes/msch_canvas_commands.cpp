@@ -228,10 +228,10 @@ void msch_canvas::copy()
         clipboard.push_back(*e);
 }
 
-void msch_canvas::paste()
+bool msch_canvas::paste()
 {
     if (!scheme || clipboard.empty() || !can_add(clipboard.size()))
-        return;
+        return false;
     bool const empty_target =
         scheme->element_count() == 0 && scheme->color() == msch::default_color() && scheme->bg_image().empty();
     bool const in_place = clip_whole_scheme && empty_target;
@@ -255,6 +255,7 @@ void msch_canvas::paste()
     }
     take_snapshot();
     refresh();
+    return true;
 }
 
 void msch_canvas::duplicate()

@@ -802,11 +802,16 @@ bool msch_editor::can_paste(unit const* u)
     return s && shows_content(*s) && current_msch();
 }
 
-void msch_editor::paste(unit const*)
+std::wstring msch_editor::paste_replaces(unit const&)
 {
-    // The canvas pastes what it copied itself.
-    if (current_msch() && canvas_)
-        canvas_->paste();
+    // The elements pasted go into the scheme shown, beside those it holds.
+    return std::wstring();
+}
+
+bool msch_editor::paste(unit const*)
+{
+    // The canvas pastes what it copied itself: with nothing of its own copied, nothing.
+    return current_msch() && canvas_ && canvas_->paste();
 }
 
 void msch_editor::apply()
@@ -955,15 +960,10 @@ void msch_editor::on_clear()
     msch* s = current_msch();
     if (!s)
         return;
-    if (shows_content(*s)) {
-        QMessageBox box(QMessageBox::Question, clear->text(), QStringLiteral("Удалить все элементы?"),
-                        QMessageBox::Yes | QMessageBox::No, this);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-        box.setDefaultButton(QMessageBox::No);
-        if (exec_message_box(box) == QMessageBox::No)
-            return;
-    }
+    if (shows_content(*s)
+        && confirm(this, L"Удалить все элементы?", editor_from_qstr(clear->text()), false, on_yes::discards)
+               != confirm_yes)
+        return;
     if (canvas_)
         canvas_->set_current(nullptr);
     bool const had_elements = s->element_count() != 0;
@@ -1215,7 +1215,7 @@ void msch_editor::remove_unit_clicked()
         return;
     std::size_t const count = count_of(dev, group);
     wchar_t const* question = group == WINDOWS ? L"Удалить фэйсплэйт?" : L"Удалить мнемосхему?";
-    if (confirm(this, question, L"Подтверждение", true) != confirm_yes) {
+    if (confirm(this, question, L"Подтверждение", true, on_yes::discards) != confirm_yes) {
         update_ctrls();
         return;
     }

@@ -66,7 +66,8 @@ public:
     bool can_copy() override;
     std::unique_ptr<unit> copy() override;
     bool can_paste(unit const* u) override;
-    void paste(unit const* u) override;
+    std::wstring paste_replaces(unit const& u) override;
+    bool paste(unit const* u) override;
     bool navigate(validator::record const& record) override;
     // Also shows the canvas's current element (or the scheme) in the property browser again: the page
     // may stay on the scheme after the window applied it (before saving, validating, exporting).

@@ -208,10 +208,15 @@ public:
     bool can_copy() override { return !edit_->text().isEmpty(); }
     std::unique_ptr<unit> copy() override { return std::make_unique<test_text>(edit_->text().toStdWString()); }
     bool can_paste(unit const* u) override { return dynamic_cast<test_text const*>(u) != nullptr; }
-    void paste(unit const* u) override
+    std::wstring paste_replaces(unit const&) override { return std::wstring(); }
+    bool paste(unit const* u) override
     {
-        edit_->setText(QString::fromStdWString(static_cast<test_text const*>(u)->text()));
+        QString const pasted = QString::fromStdWString(static_cast<test_text const*>(u)->text());
+        if (edit_->text() == pasted)
+            return false;
+        edit_->setText(pasted);
         emit item_changed();
+        return true;
     }
     // The finding's cause is left on the text field, which gets the focus.
     bool navigate(validator::record const& record) override

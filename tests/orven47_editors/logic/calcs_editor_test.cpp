@@ -712,9 +712,11 @@ TEST_F(calcs_editor_test, a_list_choice_asks_to_reset_the_scheme_elements_that_s
     }
 
     show(AO06_04);
-    boxes.answer = [](QMessageBox const&) { return QMessageBox::No; };
+    // Answered as Enter answers it.
+    boxes.answer = nullptr;
     click(box("is_const_points"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].default_button, QMessageBox::No);
     EXPECT_EQ(boxes.boxes[0].title, q(L"Внимание"));
     EXPECT_EQ(boxes.boxes[0].text,
               q(L"В элементе Значение (номера 1, 3) мнемосхемы уже задан Числовой тип.\r\nДля установки Выбора из "

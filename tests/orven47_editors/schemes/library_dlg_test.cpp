@@ -278,9 +278,11 @@ TEST_F(library_dlg_test, removing_a_picture_elements_show_names_them_and_asks)
 
     auto dlg = open(QStringLiteral("banner.png"));
     EXPECT_TRUE(button(*dlg, "rem")->isEnabled()) << "the current picture starts checked";
-    boxes.answer = [](QMessageBox const&) { return QMessageBox::No; };
+    // Answered as Enter answers it.
+    boxes.answer = nullptr;
     QTest::mouseClick(button(*dlg, "rem"), Qt::LeftButton);
     ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].default_button, QMessageBox::No);
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Question);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Remov"));
     EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
