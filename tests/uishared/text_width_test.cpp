@@ -129,3 +129,20 @@ TEST(text_width, a_shorter_text_set_without_signals_or_a_width_set_later_keeps_t
     show_text(&edit, QString());
     EXPECT_EQ(edit.maxLength(), 4);
 }
+
+// A number field that puts its value back when left without one puts it back whole.
+TEST(text_width, a_number_put_back_shows_whole)
+{
+    QLineEdit edit;
+    edit.setMaxLength(6);
+    set_double7_validator(&edit, &edit, -9999999, 9999999);
+    set_value(&edit, basic_real<float, 7>(0.12345f));
+    ASSERT_EQ(edit.text(), QStringLiteral("0,12345"));
+    edit.show();
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    ASSERT_TRUE(edit.text().isEmpty());
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.text(), QStringLiteral("0,12345"));
+}
