@@ -16,6 +16,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -161,6 +162,21 @@ int lone_surrogate(QString const& text)
             continue;
         }
         return i;
+    }
+    return -1;
+}
+
+// Where the first four bytes of a UTF-32 text stand that are no character, and the number they hold; -1
+// when there are none. UTF-32 holds no surrogate, not even a pair of them, and nothing past U+10FFFF:
+// the decoder would pass a surrogate on, and make a number past U+10FFFF surrogates of its own (a pair
+// of them, another character, for some).
+std::int64_t first_non_character(unsigned char const* d, std::int64_t n, bool big_endian, std::uint32_t& number)
+{
+    for (std::int64_t at = 0; n - at >= 4; at += 4) {
+        number = big_endian ? std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 | std::uint32_t(d[at + 2]) << 8 | d[at + 3]
+                            : std::uint32_t(d[at + 3]) << 24 | std::uint32_t(d[at + 2]) << 16 | std::uint32_t(d[at + 1]) << 8 | d[at];
+        if (number > 0x10FFFF || (number >= 0xD800 && number <= 0xDFFF))
+            return at;
     }
     return -1;
 }
@@ -365,6 +381,21 @@ document_text::document_text(QByteArray const& data, bool set_aside)
         declared_encoding const declared = encoding_declared(t, text_.size(), 0);
         if (declared.from >= 0)
             std::fill(t + declared.from, t + declared.to, ' ');
+        int const mib = codec->mibEnum();
+        std::uint32_t number = 0;
+        std::int64_t const wrong = mib == 1018 || mib == 1019
+                                   ? first_non_character(d + skip, n - skip, mib == 1018, number)
+                                   : -1;
+        if (wrong >= 0) {
+            // Where it stands in the text read: what comes before it reads as it is.
+            QTextCodec::ConverterState before(QTextCodec::IgnoreHeader);
+            refuse(codec->toUnicode(data.constData() + skip, int(wrong), &before).toUtf8().size(),
+                   (boost::wformat(number > 0x10FFFF ? L"число 0x%X не читается в кодировке %s: символы Юникода кончаются на U+10FFFF"
+                                                     : L"суррогат U+%04X не читается в кодировке %s: в ней суррогатов нет")
+                    % number % abridged(QString::fromLatin1(encoding_name)))
+                       .str());
+            return;
+        }
         if (state.invalidChars > 0 || state.remainingChars > 0) {
             int const bad = text_.indexOf('\0');
             refuse(bad >= 0 ? bad : text_.size(), (boost::wformat(L"байты не читаются в кодировке %s")

@@ -152,6 +152,14 @@ void open_for_reading(QFile& file)
     throw exception(boost::wformat(OPEN_FAILURE) % path % closed);
 }
 
+// An empty file is told so, whichever way it is opened (Open, the command line, a drop, the last files),
+// before the reader would find no document in it.
+void refuse_empty(QFile const& file)
+{
+    if (file.size() == 0)
+        throw exception(L"Файл пустой");
+}
+
 // The configuration file's text: made whole in memory, so that writing it can be checked in one place.
 QByteArray xml_text(s11n::storage const& tree)
 {
@@ -1010,8 +1018,7 @@ void main_window::open_config(QString path)
         // Only a regular file is opened: a pipe or a device would wait for data that may never come.
         QFile file(path);
         open_for_reading(file);
-        if (file.size() == 0)
-            throw exception(L"Файл пустой");
+        refuse_empty(file);
     }
 
     // Each opening shows the busy cursor while it loads, and only then: a data file's notice follows it.
@@ -1034,6 +1041,7 @@ void main_window::load_config(QString const& path)
     auto_wait_cursor wait;
     QFile file(path);
     open_for_reading(file);
+    refuse_empty(file);
     // What the file is as it is read.
     file_stamp const stamp = stamp_now(path, file.handle());
     std::unique_ptr<device> dev;

@@ -2,6 +2,7 @@
 
 #include "uishared/decimal_point.hpp"
 #include "uishared/rx_validator.hpp"
+#include "uishared/text_width.hpp"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -134,7 +135,8 @@ void Focuser::settle()
         edited_ = false;
         return;
     }
-    edit_->setText(previous_);
+    // Whole, as it showed before: a number longer than the field's width included (text_width.hpp).
+    show_text(edit_, previous_);
     show_field_note(edit_, refused_text(range_text(edit_), typed));
 }
 

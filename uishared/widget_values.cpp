@@ -6,6 +6,7 @@
 #include "uishared/decimal_point.hpp"
 #include "uishared/delegate.hpp"
 #include "uishared/rx_validator.hpp"
+#include "uishared/text_width.hpp"
 
 #include <boost/format.hpp>
 
@@ -91,7 +92,7 @@ void hold_lines(QLabel* label, int lines)
 
 void set_text(QLineEdit* edit, std::wstring const& text)
 {
-    edit->setText(editor_to_qstr(text));
+    show_text(edit, editor_to_qstr(text));
 }
 
 void set_text(QListWidgetItem* item, std::wstring const& text)
@@ -107,12 +108,12 @@ void set_text(QTextEdit* edit, std::wstring const& text)
 
 void set_text(QLineEdit* edit, double value)
 {
-    edit->setText(number_text(value, precision_of(edit)));
+    show_text(edit, number_text(value, precision_of(edit)));
 }
 
 void set_value(QLineEdit* edit, basic_real<float, 7> value)
 {
-    edit->setText(number_text(on_grid(value), precision_of(edit)));
+    show_text(edit, number_text(on_grid(value), precision_of(edit)));
 }
 
 QString to_qstr(basic_real<float, 7> const& value)
@@ -122,7 +123,7 @@ QString to_qstr(basic_real<float, 7> const& value)
 
 void set_int_text(QLineEdit* edit, double value)
 {
-    edit->setText(editor_to_qstr((boost::wformat(L"%d") % value).str()));
+    show_text(edit, editor_to_qstr((boost::wformat(L"%d") % value).str()));
 }
 
 void set_value(QSpinBox* spin, int value)

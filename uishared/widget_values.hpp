@@ -35,7 +35,8 @@ class QWidget;
 
 // Texts of a configuration, a controller or a data file, shown as they are written: a label or a text
 // field set here never reads them as markup (a name such as "<img src=...>" would have Qt read that
-// file, or hang on a pipe).
+// file, or hang on a pipe). A text field shows its text whole, even one longer than its width
+// (text_width.hpp); so do the number fields below.
 UISHARED_EXPORT void set_text(QLabel* label, std::wstring const& text);
 UISHARED_EXPORT void set_text(QLineEdit* edit, std::wstring const& text);
 UISHARED_EXPORT void set_text(QListWidgetItem* item, std::wstring const& text);

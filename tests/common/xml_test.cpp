@@ -662,6 +662,52 @@ TEST(Xml, DocumentsInOtherEncodingsReadAsBeforeAndTheirBadBytesAreTold)
     }
 }
 
+// UTF-32 holds characters only: a number past U+10FFFF is told as the number the file holds (the decoder
+// made surrogates of it, a pair of them another character for some), and so is a surrogate, which
+// UTF-32 does not hold even in pairs. The place is that of the four bytes.
+TEST(Xml, Utf32DocumentsHoldOnlyCharacters)
+{
+    auto const utf32 = [](std::u32string const& text, bool big_endian, bool mark) {
+        std::string bytes;
+        for (char32_t c : (mark ? U"\uFEFF" : U"") + text)
+            for (int i = 0; i < 4; ++i)
+                bytes += char((c >> (big_endian ? 24 - 8 * i : 8 * i)) & 0xFF);
+        return bytes;
+    };
+    struct unit_case
+    {
+        std::u32string units;
+        wchar_t const* told; // null: read
+    };
+    unit_case const cases[] = {
+        {U"\U0001F600", nullptr},
+        {U"\U0010FFFF", nullptr},
+        {{char32_t(0x110000)}, L"число 0x110000 не читается в кодировке %1: символы Юникода кончаются на U+10FFFF"},
+        {{char32_t(0x4010000)}, L"число 0x4010000 не читается в кодировке %1: символы Юникода кончаются на U+10FFFF"},
+        {{char32_t(0xFFFFFFFF)}, L"число 0xFFFFFFFF не читается в кодировке %1: символы Юникода кончаются на U+10FFFF"},
+        {{char32_t(0xDC00)}, L"суррогат U+DC00 не читается в кодировке %1: в ней суррогатов нет"},
+        {{char32_t(0xD83D), char32_t(0xDE00)}, L"суррогат U+D83D не читается в кодировке %1: в ней суррогатов нет"},
+    };
+    for (unit_case const& c : cases) {
+        std::u32string const text = U"<kavro>\n  <a>Ко" + c.units + U"тёл</a>\n</kavro>\n";
+        for (bool const big_endian : {false, true}) {
+            for (bool const mark : {false, true}) {
+                SCOPED_TRACE(std::string(big_endian ? "big-endian" : "little-endian") + (mark ? ", marked" : ""));
+                std::string const document = utf32(text, big_endian, mark);
+                if (!c.told) {
+                    std::u32string const letters = U"Ко" + c.units + U"тёл";
+                    EXPECT_EQ(from_xml(document).get_child(L"a").value(), std::wstring(letters.begin(), letters.end()));
+                    continue;
+                }
+                QString const encoding = big_endian ? QStringLiteral("UTF-32BE") : QStringLiteral("UTF-32LE");
+                EXPECT_EQ(QString::fromStdWString(refusal_of(document)),
+                          QStringLiteral("Ошибка чтения конфигурации в строке 2, столбце 8: ")
+                              + QString::fromWCharArray(c.told).arg(encoding));
+            }
+        }
+    }
+}
+
 TEST(Xml, DepthLimitHoldsBothWays)
 {
     storage const deepest = from_xml(nested(s11n::xml::MAX_DEPTH));

@@ -369,12 +369,14 @@ TEST_F(config_file_paths_test, a_file_that_cannot_be_opened_is_told_as_it_is)
     }
 
     // Named on the command line, the file is told the same way before a new configuration is made.
-    boxes.clear();
-    delete window.data();
-    open_window({QStringLiteral("kavro5"), path("none.kvr5")});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Файл %1 не найден").arg(path("none.kvr5")));
-    EXPECT_NE(window->current_device(), nullptr);
+    for (open_case const& c : {cases[0], cases[4]}) {
+        boxes.clear();
+        delete window.data();
+        open_window({QStringLiteral("kavro5"), c.file});
+        ASSERT_EQ(boxes.size(), 1u) << c.file.toStdString();
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_NE(window->current_device(), nullptr);
+    }
     // Qt lists no name it cannot read, and so would leave the folder behind.
     EXPECT_EQ(::unlink(foreign.constData()), 0);
 }

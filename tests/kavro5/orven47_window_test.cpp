@@ -5,6 +5,7 @@
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/editor.hpp"
+#include "uishared/text_width.hpp"
 
 #include "orven47/model/comm/extern_chans.hpp"
 #include "orven47/model/comm/extern_devices.hpp"
@@ -425,11 +426,11 @@ TEST_F(orven47_window_test, an_external_channels_texts_take_what_the_controller_
     ASSERT_TRUE(lim_str && on_text && off_text);
     ASSERT_TRUE(on_text->isVisible());
     for (QLineEdit* text : {lim_str, on_text, off_text})
-        EXPECT_EQ(text->maxLength(), 6) << text->objectName().toStdString();
+        EXPECT_EQ(text_width(text), 6) << text->objectName().toStdString();
     EXPECT_EQ(on_text->toolTip(),
               QStringLiteral("Задает текст, который отображается, если канал находится во включенном состоянии"));
-    // Looking is no edit: the text longer than its field stays as the file gives it.
-    EXPECT_EQ(off_text->text(), QStringLiteral("Погасл"));
+    // Looking is no edit: the text longer than its field shows and stays as the file gives it.
+    EXPECT_EQ(off_text->text(), QStringLiteral("Погасла"));
     EXPECT_FALSE(window->isWindowModified());
 
     QString const finding = QStringLiteral("Текст при выключении «Погасла» длиннее 6 символов, которые хранит контроллер");

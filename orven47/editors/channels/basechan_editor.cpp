@@ -8,6 +8,7 @@
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/conversions.hpp"
+#include "uishared/text_width.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QAbstractButton>
@@ -31,7 +32,7 @@ int channel_of(input const& in)
 void limit_meas(QComboBox* meas)
 {
     if (QLineEdit* edit = meas->lineEdit())
-        edit->setMaxLength(static_cast<int>(input::MEAS_SIZE));
+        set_text_width(edit, static_cast<int>(input::MEAS_SIZE));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/conversions.hpp"
+#include "uishared/text_width.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QCheckBox>
@@ -41,9 +42,9 @@ void discrete_input_editor::init(discrete_input_widgets const& w)
         holder->adjustSize();
 
     int const text_size = static_cast<int>(discrete_input::TEXT_SIZE);
-    widgets.limit_val->setMaxLength(text_size);
-    widgets.on_text->setMaxLength(text_size);
-    widgets.off_text->setMaxLength(text_size);
+    set_text_width(widgets.limit_val, text_size);
+    set_text_width(widgets.on_text, text_size);
+    set_text_width(widgets.off_text, text_size);
 
     fill_combo(widgets.limit, limit_definition::all());
     fill_combo(widgets.butt, ack_type_definition::all());

@@ -19,6 +19,7 @@
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
+#include "uishared/text_width.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QCheckBox>
@@ -106,8 +107,8 @@ outputs_editor::outputs_editor(orven47& device, QWidget* parent)
     connect(ui->pos, &MultiLineEdit::textEdited, this, &outputs_editor::update_sel_name);
     connect(ui->comment, &QTextEdit::textChanged, this, [this] { limit_qtext_edit_len(ui->comment, COMMENT_SIZE); });
 
-    ui->on_text->setMaxLength(TEXT_SIZE);
-    ui->off_text->setMaxLength(TEXT_SIZE);
+    set_text_width(ui->on_text, TEXT_SIZE);
+    set_text_width(ui->off_text, TEXT_SIZE);
     ui->init_value->addItem(QStringLiteral("Отключен"), 0);
     ui->init_value->addItem(QStringLiteral("Включен"), 1);
     set_tooltips();

@@ -20,6 +20,7 @@
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
+#include "uishared/text_width.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QFont>
@@ -56,13 +57,6 @@ template <class T>
 T kept(double now, double shown_now, T stored)
 {
     return now == shown_now ? stored : static_cast<T>(now);
-}
-
-// A text longer than its field (a file may hold one) shows cut to the field: it stays as stored, for
-// validation to name, until the user edits the field.
-std::wstring typed_or_stored(QLineEdit const* edit, std::wstring const& stored)
-{
-    return edit->isModified() ? get_wstring(edit) : stored;
 }
 
 } // namespace
@@ -273,7 +267,7 @@ void extern_chans_editor::make_discrete_groups()
     fill_combo(dsc_ui->lim_type, limit_definition::all());
     // The controller keeps six letters of each, as of a discrete input's.
     for (QLineEdit* text : {dsc_ui->lim_str, dsc_ui->on_text, dsc_ui->off_text})
-        text->setMaxLength(static_cast<int>(extern_chan::TEXT_WIDTH));
+        set_text_width(text, static_cast<int>(extern_chan::TEXT_WIDTH));
 
     set_tooltip(dsc_ui->inv, L"Для внешнего канала типа «Выход» задает\n\rинверсию, а для типа «Дискретный»\u00A0- нормальное\n\rсостояние контактов Данное поле недоступно,\n\rесли в поле «Тип канала» задано значение «Аналоговый»");
     set_tooltip(dsc_ui->lim_str, L"Содержит значение (информационное) уставки");
@@ -379,7 +373,7 @@ void extern_chans_editor::update_ctrls()
         dev.exts()[static_cast<std::size_t>(id)].set_enabled(true);
 
     if (QLineEdit* edit = ui->meas->lineEdit())
-        edit->setMaxLength(static_cast<int>(extern_chan::MEAS_WIDTH));
+        set_text_width(edit, static_cast<int>(extern_chan::MEAS_WIDTH));
 
     bool const modbus = selected_protocol() == protocol_type_definition::modbus;
     bool const orvbus = !modbus;
@@ -474,9 +468,10 @@ extern_chan extern_chans_editor::save() const
     c.set_lim_type(enum_of<limit_definition>(dsc_ui->lim_type));
     c.set_inv(is_checked(dsc_ui->inv));
     c.set_out(false);
-    c.set_lim_str(typed_or_stored(dsc_ui->lim_str, shown.lim_str()));
-    c.set_on_text(typed_or_stored(dsc_ui->on_text, shown.on_text()));
-    c.set_off_text(typed_or_stored(dsc_ui->off_text, shown.off_text()));
+    // A text longer than the controller keeps shows whole (a file may hold one), for validation to name.
+    c.set_lim_str(get_wstring(dsc_ui->lim_str));
+    c.set_on_text(get_wstring(dsc_ui->on_text));
+    c.set_off_text(get_wstring(dsc_ui->off_text));
     if (get_combo(orv_ui->orv_chan_type) == extern_chan_type_definition::analog)
         c.set_self_lim(is_checked(analog_ui->self_lim));
     c.set_precision(enum_of<precision_definition>(analog_ui->precision));

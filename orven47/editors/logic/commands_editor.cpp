@@ -21,6 +21,7 @@
 #include "uishared/conversions.hpp"
 #include "uishared/message_box.hpp"
 #include "uishared/rx_validator.hpp"
+#include "uishared/text_width.hpp"
 #include "uishared/typed_time.hpp"
 
 #include <QComboBox>
@@ -151,7 +152,7 @@ commands_editor::commands_editor(orven47& dev, QWidget* parent)
     scroll_form(ui->expl, ui->editor);
     init(ui->view, ui->expl, ui->list);
 
-    ui->pos->setMaxLength(static_cast<int>(command::POS_SIZE));
+    set_text_width(ui->pos, static_cast<int>(command::POS_SIZE));
 
     fill_combo(ui->cause_type, cause::all());
     fill_combo(ui->event_type, kind::all());

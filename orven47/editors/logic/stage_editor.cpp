@@ -21,6 +21,7 @@
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
+#include "uishared/text_width.hpp"
 #include "uishared/typed_time.hpp"
 
 #include <QAbstractButton>
@@ -208,7 +209,7 @@ void stage_editor::init_ui()
                                        rows->style()->sizeFromContents(QStyle::CT_HeaderSection, &section, QSize(), rows).width()));
     }
 
-    ui->pos->setMaxLength(NAME_LENGTH);
+    set_text_width(ui->pos, NAME_LENGTH);
     // Each label on one line and a stage's whole name in its field, however large the font.
     fit_field_letters(ui->pos);
     fit_label_column({ui->label_3, ui->label_4, ui->label_5}, ui->label_3->minimumWidth());

@@ -24,6 +24,7 @@
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
 #include "uishared/message_box.hpp"
+#include "uishared/text_width.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <boost/format.hpp>
@@ -221,7 +222,7 @@ ifaces_editor::ifaces_editor(orven47& device, QWidget* parent)
     toolbar = new units_toolbar(this, true);
     init(ui->view, ui->expl, ui->list);
 
-    ui->pos->setMaxLength(static_cast<int>(iface_group::POS_WIDTH));
+    set_text_width(ui->pos, static_cast<int>(iface_group::POS_WIDTH));
     ui->off->setRange(0, static_cast<int>((FULL - OFFSET_STEP) / OFFSET_STEP));
     ui->off->setSingleStep(1);
     ui->off->setTracking(false);
@@ -584,7 +585,7 @@ void ifaces_editor::load_group(trend_group const& g)
         fill_color_combo(new_cell_combo(row, 1), g.color(k));
 
         QComboBox* text = new_cell_combo(row, 2);
-        text->addItem(QStringLiteral("Черный"), 0);
+        text->addItem(QStringLiteral("Чёрный"), 0);
         text->addItem(QStringLiteral("Белый"), 1);
         set_kept_combo(text, static_cast<int>(g.text(k)), std::to_wstring(g.text(k)));
     }

@@ -15,6 +15,7 @@
 
 #include "uishared/conversions.hpp"
 #include "uishared/filters.hpp"
+#include "uishared/text_width.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QComboBox>
@@ -136,7 +137,7 @@ rigs_editor::rigs_editor(orven47& dev, QWidget* parent)
 {
     ui->setupUi(this);
     init(ui->view, ui->expl, ui->list);
-    ui->caption->setMaxLength(static_cast<int>(rig::CAPTION_WIDTH));
+    set_text_width(ui->caption, static_cast<int>(rig::CAPTION_WIDTH));
     ui->pass->setMaxLength(static_cast<int>(rig::PASS_SIZE));
     // Each label on one line and a user's whole name in its field, however large the font.
     fit_field_letters(ui->caption);

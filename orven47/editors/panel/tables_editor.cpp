@@ -10,6 +10,7 @@
 #include "orven47/model/panel/table_list.hpp"
 
 #include "uishared/conversions.hpp"
+#include "uishared/text_width.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QFocusEvent>
@@ -114,7 +115,7 @@ tables_editor::tables_editor(orven47& dev, QWidget* parent)
     ui->setupUi(this);
     init(ui->view, ui->expl, ui->list);
 
-    ui->caption->setMaxLength(table::CAPTION_LENGTH);
+    set_text_width(ui->caption, table::CAPTION_LENGTH);
     // Wide enough to show a whole caption of wide letters, not only the form's 220 pixels.
     fit_field_letters(ui->caption);
     fit_label_column({ui->label_caption, ui->label_count}, ui->label_caption->minimumWidth());

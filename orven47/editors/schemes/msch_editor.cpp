@@ -29,6 +29,7 @@
 #include "uishared/message_box.hpp"
 #include "uishared/status_bar.hpp"
 #include "uishared/status_texts.hpp"
+#include "uishared/text_width.hpp"
 
 #include <QAction>
 #include <QActionGroup>
@@ -350,7 +351,7 @@ QWidget* msch_editor::build_name_row()
 
     name = new QLineEdit(row);
     name->setObjectName(QStringLiteral("name"));
-    name->setMaxLength(19);
+    set_text_width(name, 19);
     // The widths hold the longest name at the usual fonts; larger fonts need as much more.
     qreal const fonts = font_scale(name);
     name->setMinimumWidth(qRound(NAME_MIN_WIDTH * fonts));
@@ -499,7 +500,7 @@ QSplitter* msch_editor::build_canvas_splitter()
         if (msch const* s = current_msch(); s && canvas_->shown_scheme() == s) {
             QString const caption = editor_to_qstr(s->caption());
             if (name->text() != caption)
-                name->setText(caption);
+                show_text(name, caption);
             set_text(title, s->name());
         }
         on_element_changed(canvas_->current_element());

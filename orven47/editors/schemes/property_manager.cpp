@@ -194,7 +194,11 @@ filepath::filepath(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The path is only shown: it is chosen with the browse button, so the field looks like none that takes
+    // typing (no frame, no cursor) and takes no keys; the editor's focus goes to the browse button.
     edit_->setReadOnly(true);
+    edit_->setFrame(false);
+    edit_->setFocusPolicy(Qt::NoFocus);
     clear_->setIcon(QIcon(QStringLiteral(":images/clear_tree_box.png")));
     clear_->setCursor(Qt::ArrowCursor);
     clear_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"));
@@ -206,6 +210,7 @@ filepath::filepath(QWidget* parent)
     layout->addWidget(edit_);
     layout->addWidget(clear_);
     layout->addWidget(browse);
+    setFocusProxy(browse);
     connect(clear_, &QToolButton::clicked, this, &filepath::on_clear);
     connect(browse, &QToolButton::clicked, this, &filepath::button_clicked);
 }

@@ -89,8 +89,8 @@ private:
     orven47* device_ = nullptr;
 };
 
-// The in-place editor of a file path: the path (read-only), a clear button shown while there is a
-// path, and a browse button.
+// The in-place editor of a file path: the path (shown only, without frame, taking no focus), a clear
+// button shown while there is a path, and a browse button, which takes the editor's focus.
 class filepath : public QWidget
 {
     Q_OBJECT

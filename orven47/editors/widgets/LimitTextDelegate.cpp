@@ -1,5 +1,6 @@
 #include "orven47/editors/widgets/LimitTextDelegate.hpp"
 
+#include "uishared/text_width.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <QLineEdit>
@@ -11,7 +12,7 @@ QWidget* LimitTextDelegate::createEditor(QWidget* parent, QStyleOptionViewItem c
     switch (index.column()) {
     case 0: {
         auto* edit = new QLineEdit(parent);
-        edit->setMaxLength(NAME_SIZE);
+        set_text_width(edit, NAME_SIZE);
         return edit;
     }
     case 1: {
@@ -22,4 +23,12 @@ QWidget* LimitTextDelegate::createEditor(QWidget* parent, QStyleOptionViewItem c
     default:
         return nullptr;
     }
+}
+
+void LimitTextDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && index.column() == 0)
+        show_text(edit, index.data(Qt::EditRole).toString());
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
 }

@@ -18,4 +18,6 @@ public:
 
     QWidget* createEditor(QWidget* parent, QStyleOptionViewItem const& option,
                           QModelIndex const& index) const override;
+    // The cell's text whole, a name longer than NAME_SIZE included (a file may hold one).
+    void setEditorData(QWidget* editor, QModelIndex const& index) const override;
 };

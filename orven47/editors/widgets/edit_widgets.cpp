@@ -7,6 +7,7 @@
 #include "orven47/model/orven47.hpp"
 
 #include "uishared/conversions.hpp"
+#include "uishared/text_width.hpp"
 
 #include "common/exporter.hpp"
 
@@ -138,13 +139,17 @@ void fill_units_combo(QWidget* widget, orven47 const& dev)
         }
     }
     if (QLineEdit* edit = combo->lineEdit())
-        edit->setMaxLength(static_cast<int>(input::MEAS_SIZE));
+        set_text_width(edit, static_cast<int>(input::MEAS_SIZE));
 }
 
 void set_units_combo(std::wstring const& units, QWidget* widget)
 {
     QComboBox* combo = as_combo(widget);
-    combo->setCurrentIndex(combo->findText(editor_to_qstr(units), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    QString const text = editor_to_qstr(units);
+    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    // The box puts the item into its field cut to the field's width: the units stored show whole.
+    if (QLineEdit* edit = combo->lineEdit(); edit && combo->currentIndex() >= 0)
+        show_text(edit, text);
 }
 
 std::wstring get_units_combo(QWidget const* widget)
@@ -269,7 +274,7 @@ void fit_label_texts(QLabel* label, QStringList const& texts)
 void fit_field_letters(QLineEdit* edit)
 {
     // "ш" is among the widest letters; the field's frame and its inner margins come on top.
-    int const room = edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), QChar(0x0448)))
+    int const room = edit->fontMetrics().horizontalAdvance(QString(text_width(edit), QChar(0x0448)))
                      + 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
     edit->setFixedWidth(std::max(edit->minimumWidth(), room));
 }

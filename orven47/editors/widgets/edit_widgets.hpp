@@ -80,6 +80,6 @@ void fit_label_column(std::initializer_list<QLabel*> labels, int least);
 // reads whole, and the form keeps its place as the text changes.
 void fit_label_texts(QLabel* label, QStringList const& texts);
 
-// Widens the field, where its own width is less, to show a text of its whole length (its maxLength) in
+// Widens the field, where its own width is less, to show a text of its whole length (its text_width) in
 // the widest letters of its font.
 void fit_field_letters(QLineEdit* edit);

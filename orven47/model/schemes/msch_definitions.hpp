@@ -124,10 +124,10 @@ struct msch_grid_color_definition
     enum value_type : std::int32_t { black = 2, white = 3, red = 7, green = 8, blue = 9 };
     TAGGED_ENUM_DEFINITION(msch_grid_color_definition, default_tag_type)
     TAGGED_ENUM_TABLE(all,
-        {black, {L"black", L"Черный"}},
+        {black, {L"black", L"Чёрный"}},
         {white, {L"white", L"Белый"}},
         {red, {L"red", L"Красный"}},
-        {green, {L"green", L"Зеленый"}},
+        {green, {L"green", L"Зелёный"}},
         {blue, {L"blue", L"Голубой"}})
 };
 

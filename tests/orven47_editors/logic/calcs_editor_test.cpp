@@ -641,6 +641,15 @@ TEST_F(calcs_editor_test, the_cell_editors_limit_names_and_numbers)
     ASSERT_NE(name_edit, nullptr);
     type(name_edit, QStringLiteral("abcdefghijklmnopqrst"));
     EXPECT_EQ(name_edit->text(), QStringLiteral("abcdefghijklmno"));
+    // A name a file holds longer shows whole in the editor, and goes back to its cell unchanged.
+    QString const longer = QStringLiteral("Нагрев по графику №2");
+    table.setItem(0, 0, new QTableWidgetItem(longer));
+    delegate.setEditorData(name_edit, table.model()->index(0, 0));
+    EXPECT_EQ(name_edit->text(), longer);
+    type(name_edit, QStringLiteral("x"));
+    EXPECT_EQ(name_edit->text(), longer);
+    delegate.setModelData(name_edit, table.model(), table.model()->index(0, 0));
+    EXPECT_EQ(table.item(0, 0)->text(), longer);
 
     std::unique_ptr<QWidget> value(delegate.createEditor(&table, {}, table.model()->index(0, 1)));
     auto* value_edit = qobject_cast<QLineEdit*>(value.get());

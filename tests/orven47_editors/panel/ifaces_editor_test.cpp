@@ -211,8 +211,10 @@ TEST_F(ifaces_page, a_trend_group_is_shown_as_stored_until_the_user_changes_it)
     msch_color const brown = trend_ifaces::colors[1].color;
     EXPECT_EQ(cell(1, 1)->currentText(), QStringLiteral("Коричневый"));
     EXPECT_EQ(cell(1, 1)->currentData().toString(), QColor(brown.red(), brown.green(), brown.blue()).name());
-    EXPECT_EQ(cell(1, 2)->currentText(), QStringLiteral("Черный"));
+    EXPECT_EQ(cell(1, 2)->currentText(), QStringLiteral("Чёрный"));
     EXPECT_EQ(cell(0, 2)->currentText(), QStringLiteral("Белый"));
+    // Black is spelt alike in the pen colours and the text colours.
+    EXPECT_EQ(cell(1, 1)->itemText(0), cell(1, 2)->itemText(0));
     EXPECT_EQ(cell(2, 2)->currentData().toInt(), 5);
     EXPECT_EQ(cell(0, 0)->objectName(), QStringLiteral("_white_qcbox_"));
     EXPECT_FALSE(page->is_modified());

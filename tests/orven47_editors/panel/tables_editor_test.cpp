@@ -125,12 +125,12 @@ TEST_F(tables_page, lists_the_tables_and_shows_the_first)
 
 TEST_F(tables_page, showing_a_table_changes_none_of_its_fields)
 {
-    // Without caption the field shows the default one; a long caption is cut by the field.
+    // Without caption the field shows the default one; a long caption shows whole.
     select(1);
     EXPECT_EQ(caption->text(), QStringLiteral("Таблица 2"));
     EXPECT_FALSE(page->is_modified());
     select(2);
-    EXPECT_EQ(caption->text(), QStringLiteral("Очень длинное наимен"));
+    EXPECT_EQ(caption->text(), QStringLiteral("Очень длинное наименование"));
     EXPECT_FALSE(page->is_modified());
     select(3);
     EXPECT_FALSE(page->is_modified());

@@ -317,6 +317,36 @@ TEST_F(msch_props_editor_test, the_background_path_is_kept_whatever_the_import_g
     EXPECT_EQ(changed, 2);
 }
 
+// The path is chosen with "...", never typed: its field shows it without a frame or a cursor and takes no
+// keys; the editor's focus is the browse button's, which Space opens.
+TEST_F(msch_props_editor_test, the_background_path_is_shown_only_and_takes_no_typing)
+{
+    QStringList imported;
+    editor->set_background_importer([&imported](QString const& path) { imported << path; });
+    scheme->set_bg_image_name(L"/home/plant/boiler.png");
+    editor->set_object(scheme);
+    auto* path = open<filepath>({"Путь"});
+    ASSERT_NE(path, nullptr);
+    auto* field = path->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("/home/plant/boiler.png"));
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_FALSE(field->hasFrame());
+    EXPECT_EQ(field->focusPolicy(), Qt::NoFocus);
+    ASSERT_NE(path->focusProxy(), nullptr);
+    EXPECT_EQ(path->focusProxy()->objectName(), QStringLiteral("browse"));
+    // The click into the value went on to the browse button.
+    EXPECT_EQ(QApplication::focusWidget(), path->focusProxy());
+
+    for (QWidget* target : {static_cast<QWidget*>(path), static_cast<QWidget*>(field)}) {
+        QTest::keyClicks(target, QStringLiteral("/tmp/other.png"));
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+    EXPECT_EQ(field->text(), QStringLiteral("/home/plant/boiler.png"));
+    EXPECT_EQ(scheme->bg_image_name(), L"/home/plant/boiler.png");
+    EXPECT_TRUE(imported.isEmpty());
+}
+
 struct state_case
 {
     char const* what;

@@ -100,7 +100,7 @@ TEST_F(property_manager_test, enum_builders_keep_the_values_behind_the_names)
 {
     QtVariantProperty* grid = editor->add_enum_property("grid", msch_grid_color_definition::all());
     EXPECT_EQ(grid->attributeValue("enumNames").toStringList(),
-              (QStringList{"Черный", "Белый", "Красный", "Зеленый", "Голубой"}));
+              (QStringList{"Чёрный", "Белый", "Красный", "Зелёный", "Голубой"}));
     editor->set_enum_value(grid, msch_grid_color_definition::green);
     EXPECT_EQ(grid->value().toInt(), 3);
     EXPECT_EQ(editor->enum_value<msch_grid_color_definition>(grid), msch_grid_color_definition::green);
