@@ -520,7 +520,8 @@ void hide_range_note()
 
 // A regulator's integration time (0,1..999) takes 0,5 key by key, through "0" and "0,", and either decimal
 // point alike; a value out of the range, typed and left by Tab, Enter or a switch of the page, is put back
-// to the value stored, with a note naming the range, and never reaches the configuration.
+// to the value stored, with a note naming the range where the field stays on screen, and never reaches the
+// configuration.
 TEST_F(decimal_point_pages_test, a_field_whose_range_starts_above_zero_takes_a_value_key_by_key_and_puts_back_one_out_of_it)
 {
     ASSERT_NO_FATAL_FAILURE(open_active());
@@ -601,10 +602,13 @@ TEST_F(decimal_point_pages_test, a_field_whose_range_starts_above_zero_takes_a_v
         else
             QTest::keyClick(ti, r.leave);
         EXPECT_EQ(ti->text(), before) << r.typed;
-        EXPECT_EQ(range_note(), QStringLiteral("Значение должно быть в диапазоне от 0,1 до 999: «%1» не принято, "
-                                               "восстановлено прежнее значение")
-                                    .arg(typed))
-            << r.typed;
+        // A note over the page switched to would point at nothing: the field says so where it is seen.
+        QString const note = r.leave == Qt::Key_unknown
+                                 ? QString()
+                                 : QStringLiteral("Значение должно быть в диапазоне от 0,1 до 999: «%1» не принято, "
+                                                  "восстановлено прежнее значение")
+                                       .arg(typed);
+        EXPECT_EQ(range_note(), note) << r.typed;
         tabs->setCurrentIndex(regulators);
         EXPECT_EQ(stored(), before) << r.typed;
     }
@@ -850,7 +854,9 @@ TEST_F(decimal_point_pages_test, every_line_field_in_every_mode_keeps_a_number_t
                 edit->selectAll();
                 QTest::keyClicks(edit, QStringLiteral("x"));
                 EXPECT_EQ(edit->text().trimmed(), shown) << where << ": took a letter";
-                EXPECT_TRUE(range_note().endsWith(QStringLiteral("«x» не принято, восстановлено прежнее значение")))
+                // The note says what the field takes, and puts nothing back: the field shows what it showed.
+                EXPECT_TRUE(range_note().startsWith(QStringLiteral("Поле принимает "))
+                            && range_note().endsWith(QStringLiteral(": «x» не принято")))
                     << where << ": a letter refused in silence: " << range_note().toStdString();
                 QTest::keyClick(edit, Qt::Key_Tab);
                 // Emptied and left, it holds no 0: its value comes back, with the note.
