@@ -715,6 +715,12 @@ struct met_field
     mode_state modes;
 };
 
+// The page shows the item of that choice (item_choices), none for -1; the item's text.
+QString show_choice(std::vector<std::function<QString()>> const& choices, int c)
+{
+    return c >= 0 ? choices[static_cast<std::size_t>(c)]() : QString();
+}
+
 // The fields a page shows now that a walk is about: each one's place, and the key it is met by (a field
 // met again under another key is listed again).
 using shown_fields = std::function<std::vector<std::pair<QString, QString>>()>;
@@ -727,9 +733,7 @@ std::vector<met_field> fields_in_every_mode(QWidget* page, QString const& captio
                                             std::vector<std::function<QString()>> const& choices,
                                             shown_fields const& shown_now)
 {
-    auto choose = [&](int c) {
-        return c >= 0 ? choices[static_cast<std::size_t>(c)]() : QString();
-    };
+    auto choose = [&choices](int c) { return show_choice(choices, c); };
     std::vector<met_field> found;
     std::set<QString> seen;
     std::set<mode_state> modes_walked;
@@ -799,9 +803,7 @@ TEST_F(decimal_point_pages_test, every_line_field_in_every_mode_keeps_a_number_t
     std::set<QString> numbers_met;
     for_each_page([&](QWidget* page, QString const& caption) {
         auto const choices = item_choices(page);
-        auto choose = [&](int c) {
-            return c >= 0 ? choices[static_cast<std::size_t>(c)]() : QString();
-        };
+        auto choose = [&choices](int c) { return show_choice(choices, c); };
 
         // A field whose check changes with the mode (another validator) is met again.
         std::vector<met_field> const found = fields_in_every_mode(page, caption, choices, [page] {
@@ -1082,9 +1084,7 @@ TEST_F(decimal_point_pages_test, every_number_field_of_every_page_emptied_and_le
     int checked = 0;
     for_each_page([&](QWidget* page, QString const& caption) {
         auto const choices = item_choices(page);
-        auto choose = [&](int c) {
-            return c >= 0 ? choices[static_cast<std::size_t>(c)]() : QString();
-        };
+        auto choose = [&choices](int c) { return show_choice(choices, c); };
         std::vector<met_field> const found = fields_in_every_mode(page, caption, choices, [page] {
             std::vector<std::pair<QString, QString>> shown;
             for (QWidget* w : page->findChildren<QWidget*>())
