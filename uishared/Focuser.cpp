@@ -1,6 +1,7 @@
 #include "uishared/Focuser.hpp"
 
 #include "uishared/decimal_point.hpp"
+#include "uishared/number_notes.hpp"
 #include "uishared/rx_validator.hpp"
 #include "uishared/text_width.hpp"
 
@@ -32,9 +33,10 @@ Focuser::Focuser(QLineEdit* edit, QObject* parent)
     // textChanged alone.
     connect(edit, &QLineEdit::textEdited, this, [this] { typing_ = true; });
     connect(edit, &QLineEdit::textChanged, this, [this](QString const& text) {
-        if (typing_)
+        if (typing_) {
             edited_ = true;
-        else {
+            typed_ = text;
+        } else {
             previous_ = text;
             edited_ = false;
         }
@@ -43,15 +45,6 @@ Focuser::Focuser(QLineEdit* edit, QObject* parent)
 }
 
 Focuser::~Focuser() = default;
-
-QString Focuser::refused_text(QString const& range, QString const& typed)
-{
-    QString const what = typed.isEmpty() ? QStringLiteral("пустое поле") : QStringLiteral("«%1»").arg(typed);
-    if (range.isEmpty())
-        return QStringLiteral("Значение не принято: %1, восстановлено прежнее значение").arg(what);
-    return QStringLiteral("Значение должно быть в диапазоне %1: %2 не принято, восстановлено прежнее значение")
-        .arg(range, what);
-}
 
 bool Focuser::eventFilter(QObject* watched, QEvent* event)
 {
@@ -63,6 +56,11 @@ bool Focuser::eventFilter(QObject* watched, QEvent* event)
         forget_edit();
         return QObject::eventFilter(watched, event);
     }
+    // Every change of the user's comes with an event to the edit (a key, a drop, the context menu it
+    // pastes from) before it is made: the text the program set with the edit's signals blocked is taken
+    // by then.
+    if (!typed())
+        take_shown_text();
     switch (event->type()) {
     case QEvent::FocusIn:
         focused = this;
@@ -112,6 +110,18 @@ void Focuser::settle_focused(QWidget const* within)
     focused->settle();
 }
 
+bool Focuser::typed() const
+{
+    // The program may have set another text since, with the edit's signals blocked.
+    return edited_ && edit_->text() == typed_;
+}
+
+void Focuser::take_shown_text()
+{
+    previous_ = edit_->text();
+    edited_ = false;
+}
+
 bool Focuser::acceptable() const
 {
     QString text = edit_->text();
@@ -127,21 +137,14 @@ bool Focuser::acceptable() const
 
 void Focuser::settle()
 {
-    if (!edit_ || !edited_)
+    if (!edit_)
         return;
-    QString const typed = edit_->text();
-    if (acceptable()) {
-        previous_ = typed;
-        edited_ = false;
+    if (!typed() || acceptable()) {
+        take_shown_text();
         return;
     }
+    QString const refused = edit_->text();
     // Whole, as it showed before: a number longer than the field's width included (text_width.hpp).
     show_text(edit_, previous_);
-    show_field_note(edit_, refused_text(range_text(edit_), typed));
-}
-
-QString Focuser::range_text(QLineEdit const* edit)
-{
-    auto const* number = qobject_cast<rx_validator const*>(edit->validator());
-    return number ? number->range_text() : QString();
+    show_field_note(edit_, put_back_text(edit_, refused));
 }

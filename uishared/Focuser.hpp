@@ -14,8 +14,11 @@ class QWidget;
 // of its range (empty, a sign alone, a number past the range or one on its way to it), the edit gets its
 // previous value back and a note beside it says why: it is never read as another number than the one
 // shown, and never changed without a word.
-// A text the program set is left as it is. The range is the edit's rx_validator's; an edit of another
-// validator counts as out of range what its validator does not accept.
+// A text the program set is left as it is, and is the previous value from then on, whether the edit's
+// signals were blocked while it was set or not (a page shows an item's values with its fields quiet): the
+// text shown is the user's only while it is the one their last change made, and the text before the
+// user's first change is taken from the event that brings the change. The range is the edit's
+// rx_validator's; an edit of another validator counts as out of range what its validator does not accept.
 // Once the edit's destructor began, the watcher leaves it alone: the focus it loses and the children it
 // sheds then are no leaving by the user, and what is left of it is no line edit any more.
 class UISHARED_EXPORT Focuser : public QObject
@@ -34,12 +37,11 @@ public:
     // its fields calls this first, so that what it reads is the value the field will keep.
     static void settle_focused(QWidget const* within);
 
-    // What the note says after the edit took its previous value back: the range, and what was refused.
-    static QString refused_text(QString const& range, QString const& typed);
-    // The range a number edit's note names: its rx_validator's, none for another.
-    static QString range_text(QLineEdit const* edit);
-
 private:
+    // Whether the text shown is the user's: typed since the program last set one.
+    bool typed() const;
+    // The text shown is the program's: the previous value from now on.
+    void take_shown_text();
     // Puts the previous value back where the text typed cannot be kept.
     void settle();
     bool acceptable() const;
@@ -53,8 +55,9 @@ private:
     // it is gone.
     QLineEdit* edit_;
     QString previous_;
-    // The user typed since previous_ was taken.
+    // The user typed since previous_ was taken, last making typed_.
     bool edited_ = false;
+    QString typed_;
     // Between a textEdited and the textChanged that follows it.
     bool typing_ = false;
 };

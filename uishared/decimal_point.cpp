@@ -1,23 +1,22 @@
 #include "uishared/decimal_point.hpp"
 
 #include "uishared/Focuser.hpp"
+#include "uishared/field_note.hpp"
+#include "uishared/number_notes.hpp"
 
-#include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QScreen>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QSpinBox>
-#include <QTimer>
-#include <QToolTip>
-
-#include <algorithm>
 
 namespace {
 
@@ -73,6 +72,15 @@ QLineEdit* typed_into(QWidget* field)
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
         return spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
     return qobject_cast<QLineEdit*>(field);
+}
+
+// The field a line edit is the text of: its spin box, or the edit itself.
+QWidget* field_of(QLineEdit* edit)
+{
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+        if (typed_into(spin) == edit)
+            return spin;
+    return edit;
 }
 
 number_field kind_of(QWidget* w)
@@ -136,80 +144,10 @@ bool is_point_key(QKeyEvent const* key)
     return types(key) && is_point(key->text().at(0));
 }
 
-// The note beside a field that refused what was typed: a tool tip's look, but it stays while the keys
-// after it come (Qt's tool tip goes at the next key). A window of its own, a child of parent.
-QLabel* make_note(QWidget* parent, QString const& name)
-{
-    auto* note = new QLabel(parent, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
-    note->setObjectName(name);
-    // The keys go on to the field.
-    note->setAttribute(Qt::WA_ShowWithoutActivating);
-    note->setForegroundRole(QPalette::ToolTipText);
-    note->setBackgroundRole(QPalette::ToolTipBase);
-    note->setPalette(QToolTip::palette());
-    note->setFont(QToolTip::font());
-    note->setFrameStyle(QFrame::Box | QFrame::Plain);
-    note->setMargin(3);
-    note->setTextFormat(Qt::PlainText);
-    note->setWordWrap(true);
-    auto* timer = new QTimer(note);
-    timer->setObjectName(QStringLiteral("shown_for"));
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, note, &QWidget::hide);
-    return note;
-}
-
-void show_note(QLabel* note, QWidget* field, QString const& text)
-{
-    // Long enough to be read; a click takes it away sooner.
-    int const shown_ms = 6000;
-    int const widest = 360;
-    note->setText(text);
-    int const margins = 2 * (note->margin() + note->frameWidth());
-    int const width = std::min(widest, note->fontMetrics().horizontalAdvance(text) + margins + 1);
-    note->resize(width, note->heightForWidth(width));
-    // Under the field, within its screen.
-    QPoint at = field->mapToGlobal(QPoint(0, field->height() + 2));
-    if (QScreen const* screen = field->screen()) {
-        QRect const room = screen->availableGeometry();
-        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - note->width())));
-        if (at.y() + note->height() > room.bottom() + 1)
-            at.setY(field->mapToGlobal(QPoint(0, 0)).y() - 2 - note->height());
-    }
-    note->move(at);
-    note->show();
-    if (auto* timer = note->findChild<QTimer*>(QStringLiteral("shown_for")))
-        timer->start(shown_ms);
-}
-
 // The spin boxes of numbers: what Qt's QSpinBox and QDoubleSpinBox are.
 bool holds_numbers(QAbstractSpinBox const* spin)
 {
     return qobject_cast<QSpinBox const*>(spin) || qobject_cast<QDoubleSpinBox const*>(spin);
-}
-
-// "от 0,1 до 999,9", as the spin box shows its numbers.
-QString range_of(QAbstractSpinBox const* spin)
-{
-    QLocale locale = spin->locale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (auto const* fraction = qobject_cast<QDoubleSpinBox const*>(spin))
-        return QStringLiteral("от %1 до %2")
-            .arg(locale.toString(fraction->minimum(), 'f', fraction->decimals()),
-                 locale.toString(fraction->maximum(), 'f', fraction->decimals()));
-    if (auto const* whole = qobject_cast<QSpinBox const*>(spin))
-        return QStringLiteral("от %1 до %2").arg(locale.toString(whole->minimum()), locale.toString(whole->maximum()));
-    return QString();
-}
-
-// The range a number field's note names.
-QString range_of(QWidget const* field)
-{
-    if (auto const* spin = qobject_cast<QAbstractSpinBox const*>(field))
-        return range_of(spin);
-    if (auto const* edit = qobject_cast<QLineEdit const*>(field))
-        return Focuser::range_text(edit);
-    return QString();
 }
 
 // A spin box of numbers left with a text that is no value of its range (an empty one, a sign alone) takes
@@ -225,7 +163,7 @@ void note_value_put_back(QAbstractSpinBox* spin)
         return;
     QString const typed = qobject_cast<QSpinBox*>(spin) ? static_cast<QSpinBox*>(spin)->cleanText()
                                                           : static_cast<QDoubleSpinBox*>(spin)->cleanText();
-    show_field_note(spin, Focuser::refused_text(range_of(spin), typed));
+    show_field_note(spin, put_back_text(spin, typed));
 }
 
 } // namespace
@@ -233,31 +171,12 @@ void note_value_put_back(QAbstractSpinBox* spin)
 void show_field_note(QWidget* field, QString const& text)
 {
     // One for the program, in the window of the field it was last shown for, which takes it along.
-    static QPointer<QLabel> note;
-    // The field it speaks of, only compared: a note about a field that is gone (its page given up for
-    // another configuration) goes with it. A cell's editor goes as soon as the cell's editing ends, right
-    // after it took its value back: its note speaks of the cell's view.
-    static QObject const* shown_for = nullptr;
-    QWidget* owner = field;
-    for (QWidget* w = field->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
-        if (qobject_cast<QAbstractItemView*>(w)) {
-            owner = w;
-            break;
-        }
+    static QPointer<field_note> note;
     if (note && note->parentWidget() != field->window())
         delete note.data();
     if (!note)
-        note = make_note(field->window(), QStringLiteral("number_range_note"));
-    shown_for = owner;
-    char const* const watched = "field_note_watched";
-    if (!owner->property(watched).toBool()) {
-        owner->setProperty(watched, true);
-        QObject::connect(owner, &QObject::destroyed, note, [](QObject* gone) {
-            if (gone == shown_for && note)
-                note->hide();
-        });
-    }
-    show_note(note, field, text);
+        note = new field_note(field->window(), QStringLiteral("number_range_note"));
+    note->show_about(field, text);
 }
 
 QString with_decimal_point(QString text, QLocale const& locale)
@@ -337,11 +256,28 @@ bool decimal_point_keys::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
         if (auto* spin = qobject_cast<QDoubleSpinBox*>(watched))
             read_both_points(spin);
+        // A paste or a drop that the field's check refuses is told by the line edit's inputRejected alone.
+        if (auto* edit = qobject_cast<QLineEdit*>(watched))
+            connect(edit, &QLineEdit::inputRejected, this, &decimal_point_keys::input_rejected, Qt::UniqueConnection);
         break;
     case QEvent::MouseButtonPress:
         if (note_)
             note_->hide();
         refused_.clear();
+        break;
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the text selected anywhere, where the desktop has such a selection.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+            putting(watched, QGuiApplication::clipboard()->text(QClipboard::Selection), false);
+        break;
+    case QEvent::Drop: {
+        QMimeData const* data = static_cast<QDropEvent*>(event)->mimeData();
+        putting(watched, data && data->hasText() ? data->text() : QString(), false);
+        break;
+    }
+    case QEvent::ContextMenu:
+        // Its paste takes the clipboard's text.
+        putting(nullptr, QString(), false);
         break;
     case QEvent::FocusOut: {
         if (watched == refused_.data())
@@ -367,6 +303,13 @@ bool decimal_point_keys::eventFilter(QObject* watched, QEvent* event)
             Focuser::settle_focused(nullptr);
         if (watched->isWidgetType() && refuse(static_cast<QWidget*>(watched), key))
             return true;
+        if (key->matches(QKeySequence::Paste))
+            putting(watched, QGuiApplication::clipboard()->text(), false);
+        else if (QWidget* field = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+                 field && types(key) && kind_of(field) != number_field::none && typed_into(field))
+            putting(watched, text_with(typed_into(field), key->text()), true);
+        else
+            putting(nullptr, QString(), false);
         break;
     }
     default:
@@ -386,12 +329,12 @@ bool decimal_point_keys::refuse(QWidget* field, QKeyEvent const* key)
     if (kind == number_field::none)
         return false;
     if (!is_point_key(key)) {
-        // A letter, a space or a digit past what the field holds: refused as the field refuses it, with
-        // the note the field shows when it puts its previous value back.
+        // A letter, a space or a digit past what the field holds: refused as the field refuses it, and
+        // said, with what the field takes. The field keeps what it showed.
         QLineEdit const* edit = typed_into(field);
         if (!edit || would_take(edit, key->text()))
             return false;
-        show_field_note(field, Focuser::refused_text(range_of(field), text_with(edit, key->text())));
+        show_field_note(field, refused_key_text(field, text_with(edit, key->text())));
         return true;
     }
     if (kind == number_field::fraction) {
@@ -403,7 +346,36 @@ bool decimal_point_keys::refuse(QWidget* field, QKeyEvent const* key)
     }
     refused_ = field;
     if (!note_)
-        note_ = make_note(nullptr, QStringLiteral("decimal_point_note"));
-    show_note(note_, field, kind == number_field::whole ? whole_number_text() : refused_point_text());
+        note_ = new field_note(nullptr, QStringLiteral("decimal_point_note"));
+    note_->show_about(field, kind == number_field::whole ? whole_number_text() : refused_point_text());
     return true;
+}
+
+void decimal_point_keys::putting(QObject* watched, QString const& text, bool typed)
+{
+    QWidget* field = nullptr;
+    if (auto* edit = qobject_cast<QLineEdit*>(watched))
+        field = field_of(edit);
+    else if (watched && watched->isWidgetType())
+        field = static_cast<QWidget*>(watched);
+    putting_into_ = field;
+    putting_ = text;
+    putting_typed_ = typed;
+}
+
+void decimal_point_keys::input_rejected()
+{
+    auto* edit = qobject_cast<QLineEdit*>(sender());
+    if (!edit)
+        return;
+    QWidget* const field = field_of(edit);
+    if (kind_of(field) == number_field::none)
+        return;
+    bool const known = putting_into_ == field;
+    if (known && putting_typed_) {
+        show_field_note(field, refused_key_text(field, putting_));
+        return;
+    }
+    // Else the context menu's paste, which takes the clipboard's text.
+    show_field_note(field, refused_insert_text(field, known ? putting_ : QGuiApplication::clipboard()->text()));
 }

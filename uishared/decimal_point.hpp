@@ -12,8 +12,8 @@ class QAbstractSpinBox;
 class QDoubleSpinBox;
 class QEvent;
 class QKeyEvent;
-class QLabel;
 class QWidget;
+class field_note;
 
 // The program shows its numbers with the default locale's decimal point (a comma in Russian), while a
 // Latin keyboard layout and the keypad's decimal key give a full stop. A field that takes a fractional
@@ -22,8 +22,8 @@ class QWidget;
 // The text with every '.' and ',' made the locale's decimal point.
 UISHARED_EXPORT QString with_decimal_point(QString text, QLocale const& locale = QLocale());
 
-// Shows text in a note beside the number field, under it (a tool tip's look, in a window named
-// "number_range_note" of the field's window): it stays while the keys after it come, for some seconds.
+// Shows text in a note beside the number field, under it (a field_note named "number_range_note" in the
+// field's window): it stays while the keys after it come, for some seconds, and goes with the field's page.
 UISHARED_EXPORT void show_field_note(QWidget* field, QString const& text);
 
 // A pattern's validator for fields that may hold a number written with the program's decimal point: a
@@ -61,7 +61,9 @@ UISHARED_EXPORT void read_both_points(QDoubleSpinBox* spin);
 //   alone), which then takes its previous value back, says so and names the range beside it
 //   (show_field_note);
 // - any other character a number field (a spin box, a line edit checked by a QIntValidator or a
-//   QDoubleValidator) refuses where it is typed, a letter say, is refused with that note too;
+//   QDoubleValidator) refuses where it is typed, a letter say, is refused with a note of what the field
+//   takes (refused_key_text); a text pasted (by the keys or the context menu) or dropped that the field
+//   refuses is said so too (refused_insert_text);
 // - a number line field (Focuser) is settled at Enter and Tab before anything else sees the key: a
 //   table cell's editor, whose view ends the editing at those keys, keeps a value of its range.
 class UISHARED_EXPORT decimal_point_keys : public QObject
@@ -82,9 +84,18 @@ protected:
 private:
     // True when the key was refused.
     bool refuse(QWidget* field, QKeyEvent const* key);
+    // The user is putting text into the field the event goes to: typed, the text the key makes of it;
+    // else the text pasted or dropped. Null: none known (the context menu's paste takes the clipboard's).
+    void putting(QObject* watched, QString const& text, bool typed);
+    // A line edit's check refused what was put into it.
+    void input_rejected();
 
     // The field whose decimal point was refused last, while the digits after the point come.
     QPointer<QWidget> refused_;
     // The note that says so, made at the first refusal.
-    QPointer<QLabel> note_;
+    QPointer<field_note> note_;
+    // What the event being handled puts into which field, for Qt's refusal of it that follows.
+    QPointer<QWidget> putting_into_;
+    QString putting_;
+    bool putting_typed_ = false;
 };

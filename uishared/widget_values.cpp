@@ -151,7 +151,7 @@ std::optional<double> number_in(QLineEdit const* edit)
     return number_in(edit->text());
 }
 
-double get_text(QLineEdit const* edit, double current)
+double get_number(QLineEdit const* edit, double current)
 {
     return number_in(edit).value_or(current);
 }

@@ -66,7 +66,7 @@ UISHARED_EXPORT std::optional<double> number_in(QLineEdit const* edit);
 // What a page stores from a number field: the number it holds, or current (the unit's own value) when
 // its text is no number. A number field refuses such a text as it is typed and puts its previous value
 // back when it is left, so no text the user saw is ever stored as another number.
-UISHARED_EXPORT double get_text(QLineEdit const* edit, double current);
+UISHARED_EXPORT double get_number(QLineEdit const* edit, double current);
 UISHARED_EXPORT basic_real<float, 7> get_value(QLineEdit const* edit, basic_real<float, 7> current);
 // The same for a number cell's text; a number past a float's range is none either.
 UISHARED_EXPORT basic_real<float, 7> number_or(QString const& text, basic_real<float, 7> current);

@@ -520,7 +520,8 @@ void hide_range_note()
 
 // A regulator's integration time (0,1..999) takes 0,5 key by key, through "0" and "0,", and either decimal
 // point alike; a value out of the range, typed and left by Tab, Enter or a switch of the page, is put back
-// to the value stored, with a note naming the range, and never reaches the configuration.
+// to the value stored, with a note naming the range where the field stays on screen, and never reaches the
+// configuration.
 TEST_F(decimal_point_pages_test, a_field_whose_range_starts_above_zero_takes_a_value_key_by_key_and_puts_back_one_out_of_it)
 {
     ASSERT_NO_FATAL_FAILURE(open_active());
@@ -601,10 +602,13 @@ TEST_F(decimal_point_pages_test, a_field_whose_range_starts_above_zero_takes_a_v
         else
             QTest::keyClick(ti, r.leave);
         EXPECT_EQ(ti->text(), before) << r.typed;
-        EXPECT_EQ(range_note(), QStringLiteral("Значение должно быть в диапазоне от 0,1 до 999: «%1» не принято, "
-                                               "восстановлено прежнее значение")
-                                    .arg(typed))
-            << r.typed;
+        // A note over the page switched to would point at nothing: the field says so where it is seen.
+        QString const note = r.leave == Qt::Key_unknown
+                                 ? QString()
+                                 : QStringLiteral("Значение должно быть в диапазоне от 0,1 до 999: «%1» не принято, "
+                                                  "восстановлено прежнее значение")
+                                       .arg(typed);
+        EXPECT_EQ(range_note(), note) << r.typed;
         tabs->setCurrentIndex(regulators);
         EXPECT_EQ(stored(), before) << r.typed;
     }
@@ -711,6 +715,80 @@ struct met_field
     mode_state modes;
 };
 
+// The page shows the item of that choice (item_choices), none for -1; the item's text.
+QString show_choice(std::vector<std::function<QString()>> const& choices, int c)
+{
+    return c >= 0 ? choices[static_cast<std::size_t>(c)]() : QString();
+}
+
+// The fields a page shows now that a walk is about: each one's place, and the key it is met by (a field
+// met again under another key is listed again).
+using shown_fields = std::function<std::vector<std::pair<QString, QString>>()>;
+
+// The fields shown_now gives, met with each item of the page and, for each new set of modes, with every
+// other entry of each mode: from the modes each item is shown in, every other entry of each switch; a mode
+// that shows a field or a switch not met before is walked the same way (a ratio scheme, then its
+// restricted task). The page is left with the last item in the modes it was shown in.
+std::vector<met_field> fields_in_every_mode(QWidget* page, QString const& caption,
+                                            std::vector<std::function<QString()>> const& choices,
+                                            shown_fields const& shown_now)
+{
+    auto choose = [&choices](int c) { return show_choice(choices, c); };
+    std::vector<met_field> found;
+    std::set<QString> seen;
+    std::set<mode_state> modes_walked;
+    // Whether the page now shows a field or a mode switch not met before.
+    auto collect = [&](int c, QString const& where) {
+        mode_state const modes = modes_of(page);
+        bool news = false;
+        for (auto const& m : modes)
+            news = seen.insert(QStringLiteral("switch|") + m.first).second || news;
+        for (auto const& [path, key] : shown_now()) {
+            if (seen.insert(key).second) {
+                found.push_back({path, where, c, modes});
+                news = true;
+            }
+        }
+        return news;
+    };
+    for (int c = choices.empty() ? -1 : 0; c < static_cast<int>(choices.size()); ++c) {
+        QString const item = choose(c);
+        QString const where = c >= 0 ? caption + QStringLiteral(" › ") + item : caption;
+        collect(c, where);
+        mode_state const start = modes_of(page);
+        if (!modes_walked.insert(start).second)
+            continue;
+        std::deque<std::pair<mode_state, QString>> states{{start, where}};
+        while (!states.empty()) {
+            auto const [modes, at] = states.front();
+            states.pop_front();
+            for (auto const& [switch_path, shown_entry] : modes) {
+                QWidget* mode = at_path(page, switch_path);
+                for (int entry = 0; mode && entry < entries_of(mode); ++entry) {
+                    if (entry == shown_entry)
+                        continue;
+                    choose(c);
+                    set_modes(page, modes);
+                    mode = at_path(page, switch_path);
+                    if (!mode || !usable(mode))
+                        break;
+                    choose_entry(mode, entry);
+                    QString const here = at + QStringLiteral(" [") + switch_path.section(QLatin1Char('/'), -1)
+                                         + QStringLiteral(" = ") + entry_text(mode, entry) + QLatin1Char(']');
+                    if (!collect(c, here))
+                        continue;
+                    mode_state now = modes_of(page);
+                    if (modes_walked.insert(now).second)
+                        states.emplace_back(std::move(now), here);
+                }
+            }
+        }
+        choose(c);
+        set_modes(page, start);
+    }
+    return found;
+}
+
 } // namespace
 
 // Every line field of every page, met with every kind of item and in every mode of the item (both
@@ -725,71 +803,20 @@ TEST_F(decimal_point_pages_test, every_line_field_in_every_mode_keeps_a_number_t
     std::set<QString> numbers_met;
     for_each_page([&](QWidget* page, QString const& caption) {
         auto const choices = item_choices(page);
-        auto choose = [&](int c) {
-            return c >= 0 ? choices[static_cast<std::size_t>(c)]() : QString();
-        };
+        auto choose = [&choices](int c) { return show_choice(choices, c); };
 
-        // The fields, met with each item and, for each new set of modes, with every other entry of each
-        // mode; a field whose check changes with the mode (another validator) is met again.
-        std::vector<met_field> found;
-        std::set<QString> seen;
-        std::set<mode_state> modes_walked;
-        // Whether the page now shows a field or a mode switch not met before.
-        auto collect = [&](int c, QString const& where) {
-            mode_state const modes = modes_of(page);
-            bool news = false;
-            for (auto const& m : modes)
-                news = seen.insert(QStringLiteral("switch|") + m.first).second || news;
+        // A field whose check changes with the mode (another validator) is met again.
+        std::vector<met_field> const found = fields_in_every_mode(page, caption, choices, [page] {
+            std::vector<std::pair<QString, QString>> shown;
             for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
                 if (!line_field(edit))
                     continue;
                 QString const path = path_of(edit, page);
-                QString const key = path + QLatin1Char('|')
-                                    + QString::number(reinterpret_cast<quintptr>(edit->validator()), 16);
-                if (seen.insert(key).second) {
-                    found.push_back({path, where, c, modes});
-                    news = true;
-                }
+                shown.emplace_back(path, path + QLatin1Char('|')
+                                             + QString::number(reinterpret_cast<quintptr>(edit->validator()), 16));
             }
-            return news;
-        };
-        // From the modes each item is shown in, every other entry of each switch; a mode that shows a
-        // field or a switch not met before is walked the same way (a ratio scheme, then its restricted task).
-        for (int c = choices.empty() ? -1 : 0; c < static_cast<int>(choices.size()); ++c) {
-            QString const item = choose(c);
-            QString const where = c >= 0 ? caption + QStringLiteral(" › ") + item : caption;
-            collect(c, where);
-            mode_state const start = modes_of(page);
-            if (!modes_walked.insert(start).second)
-                continue;
-            std::deque<std::pair<mode_state, QString>> states{{start, where}};
-            while (!states.empty()) {
-                auto const [modes, at] = states.front();
-                states.pop_front();
-                for (auto const& [switch_path, shown_entry] : modes) {
-                    QWidget* mode = at_path(page, switch_path);
-                    for (int entry = 0; mode && entry < entries_of(mode); ++entry) {
-                        if (entry == shown_entry)
-                            continue;
-                        choose(c);
-                        set_modes(page, modes);
-                        mode = at_path(page, switch_path);
-                        if (!mode || !usable(mode))
-                            break;
-                        choose_entry(mode, entry);
-                        QString const here = at + QStringLiteral(" [") + switch_path.section(QLatin1Char('/'), -1)
-                                             + QStringLiteral(" = ") + entry_text(mode, entry) + QLatin1Char(']');
-                        if (!collect(c, here))
-                            continue;
-                        mode_state now = modes_of(page);
-                        if (modes_walked.insert(now).second)
-                            states.emplace_back(std::move(now), here);
-                    }
-                }
-            }
-            choose(c);
-            set_modes(page, start);
-        }
+            return shown;
+        });
 
         for (met_field const& f : found) {
             struct way
@@ -850,7 +877,9 @@ TEST_F(decimal_point_pages_test, every_line_field_in_every_mode_keeps_a_number_t
                 edit->selectAll();
                 QTest::keyClicks(edit, QStringLiteral("x"));
                 EXPECT_EQ(edit->text().trimmed(), shown) << where << ": took a letter";
-                EXPECT_TRUE(range_note().endsWith(QStringLiteral("«x» не принято, восстановлено прежнее значение")))
+                // The note says what the field takes, and puts nothing back: the field shows what it showed.
+                EXPECT_TRUE(range_note().startsWith(QStringLiteral("Поле принимает "))
+                            && range_note().endsWith(QStringLiteral(": «x» не принято")))
                     << where << ": a letter refused in silence: " << range_note().toStdString();
                 QTest::keyClick(edit, Qt::Key_Tab);
                 // Emptied and left, it holds no 0: its value comes back, with the note.
@@ -1007,4 +1036,164 @@ TEST_F(decimal_point_pages_test, an_emptied_limit_is_left_and_stored_with_its_pr
             EXPECT_EQ(edit->text(), before) << how << ", shown again";
         }
     }
+}
+
+namespace {
+
+// A number field the user types into: a line field checked as a number, or a spin box of numbers; not a
+// cell's editor (met by its table).
+bool number_form_field(QWidget const* w)
+{
+    if (auto const* spin = qobject_cast<QAbstractSpinBox const*>(w))
+        return (qobject_cast<QSpinBox const*>(w) || qobject_cast<QDoubleSpinBox const*>(w)) && usable(spin)
+               && !spin->isReadOnly() && !inside_item_view(spin);
+    auto const* edit = qobject_cast<QLineEdit const*>(w);
+    return edit && line_field(edit)
+           && (qobject_cast<QDoubleValidator const*>(edit->validator())
+               || qobject_cast<QIntValidator const*>(edit->validator()));
+}
+
+QString text_of(QWidget const* field)
+{
+    if (auto const* spin = qobject_cast<QAbstractSpinBox const*>(field))
+        return spin->text();
+    return static_cast<QLineEdit const*>(field)->text();
+}
+
+// The field's text selected and deleted as the user empties it.
+void empty_field(QWidget* field)
+{
+    field->setFocus(Qt::TabFocusReason);
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+        spin->selectAll();
+    else
+        static_cast<QLineEdit*>(field)->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+}
+
+QString const PUT_BACK = QStringLiteral("пустое поле не принято, восстановлено прежнее значение");
+
+} // namespace
+
+// Every number field of every page (form fields and spin boxes met with every kind of item in every mode
+// of it, right after the page showed it; the number cells of each item's tables), emptied and left (Tab,
+// Enter in a cell), shows its value again with the note that says so, and the page stores that value.
+TEST_F(decimal_point_pages_test, every_number_field_of_every_page_emptied_and_left_gets_its_value_back_with_the_note)
+{
+    ASSERT_NO_FATAL_FAILURE(open_active());
+    int checked = 0;
+    for_each_page([&](QWidget* page, QString const& caption) {
+        auto const choices = item_choices(page);
+        auto choose = [&choices](int c) { return show_choice(choices, c); };
+        std::vector<met_field> const found = fields_in_every_mode(page, caption, choices, [page] {
+            std::vector<std::pair<QString, QString>> shown;
+            for (QWidget* w : page->findChildren<QWidget*>())
+                if (number_form_field(w))
+                    shown.emplace_back(path_of(w, page), path_of(w, page));
+            return shown;
+        });
+        for (met_field const& f : found) {
+            // The item shown anew (another one first, where there is one): the field holds the value the
+            // page showed it, nothing typed.
+            if (choices.size() > 1)
+                choose((f.choice + 1) % static_cast<int>(choices.size()));
+            choose(f.choice);
+            set_modes(page, f.modes);
+            QWidget* field = at_path(page, f.path);
+            std::string const where = f.where.toStdString() + ": " + f.path.section(QLatin1Char('/'), -2).toStdString();
+            if (!field || !number_form_field(field)) {
+                ADD_FAILURE() << where << ": not met again";
+                continue;
+            }
+            QString const before = text_of(field);
+            std::size_t const boxes_before = boxes.size();
+            hide_notes();
+            empty_field(field);
+            ASSERT_NE(text_of(field), before) << where << ": not emptied";
+            QTest::keyClick(field, Qt::Key_Tab);
+            EXPECT_EQ(text_of(field), before) << where;
+            EXPECT_TRUE(range_note().endsWith(PUT_BACK)) << where << ": " << range_note().toStdString();
+            ASSERT_TRUE(pages()->apply_edits()) << where;
+            pages()->update();
+            field = at_path(page, f.path);
+            ASSERT_TRUE(field) << where << ": gone after the store";
+            EXPECT_EQ(text_of(field), before) << where << ", stored and shown again";
+            EXPECT_EQ(boxes.size(), boxes_before) << where << ": " << boxes.back().text.toStdString();
+            ++checked;
+        }
+
+        // The number cells of the tables each item shows: the first row's, a column's editor being of one
+        // kind for all its rows.
+        std::set<QString> cells_met;
+        for (int c = choices.empty() ? -1 : 0; c < static_cast<int>(choices.size()); ++c) {
+            QString const where_item = c >= 0 ? caption + QStringLiteral(" › ") + choose(c) : caption;
+            for (QTableView* table : page->findChildren<QTableView*>()) {
+                QAbstractItemModel* model = table->model();
+                if (!usable(table) || inside_item_view(table) || !model || model->rowCount() == 0)
+                    continue;
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    QModelIndex const index = model->index(0, column);
+                    QString const key = path_of(table, page) + QLatin1Char('|') + QString::number(column);
+                    if (table->isColumnHidden(column) || !(model->flags(index) & Qt::ItemIsEditable)
+                        || cells_met.count(key))
+                        continue;
+                    QString const before = index.data().toString();
+                    table->setCurrentIndex(index);
+                    table->edit(index);
+                    auto* edit = qobject_cast<QLineEdit*>(table->indexWidget(index));
+                    bool const number = edit && (qobject_cast<QDoubleValidator const*>(edit->validator())
+                                                 || qobject_cast<QIntValidator const*>(edit->validator()));
+                    if (!number) {
+                        if (QWidget* open = table->indexWidget(index))
+                            QTest::keyClick(open, Qt::Key_Escape);
+                        continue;
+                    }
+                    cells_met.insert(key);
+                    std::string const where = where_item.toStdString() + ": " + key.section(QLatin1Char('/'), -1).toStdString();
+                    std::size_t const boxes_before = boxes.size();
+                    hide_notes();
+                    empty_field(edit);
+                    ASSERT_EQ(edit->text(), QString()) << where;
+                    QTest::keyClick(edit, Qt::Key_Return);
+                    // The view closes its editor in the event loop.
+                    QApplication::processEvents();
+                    EXPECT_EQ(table->indexWidget(index), nullptr) << where << ": the editing ended";
+                    EXPECT_EQ(model->index(0, column).data().toString(), before) << where;
+                    EXPECT_TRUE(range_note().endsWith(PUT_BACK)) << where << ": " << range_note().toStdString();
+                    EXPECT_EQ(boxes.size(), boxes_before) << where << ": " << boxes.back().text.toStdString();
+                    ++checked;
+                }
+            }
+        }
+    });
+    EXPECT_GT(checked, 0);
+}
+
+// A trend's upper limit emptied, then another page's tab clicked: the field has its value back when its
+// page is seen again, and no note stays over the page shown in its place.
+TEST_F(decimal_point_pages_test, no_note_stays_over_the_next_page_when_an_emptied_field_s_page_is_left)
+{
+    ASSERT_NO_FATAL_FAILURE(open_active());
+    QWidget* page = enter_tab(QStringLiteral("Тренды"));
+    ASSERT_NE(page, nullptr);
+    auto* list = page->findChild<QListWidget*>(QStringLiteral("_list_editor_"));
+    ASSERT_NE(list, nullptr);
+    list->setCurrentRow(0);
+    QLineEdit* high = nullptr;
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>(QStringLiteral("high")))
+        if (edit->isVisible())
+            high = edit;
+    ASSERT_NE(high, nullptr);
+    QString const before = high->text();
+    ASSERT_FALSE(before.isEmpty());
+    hide_notes();
+    empty_field(high);
+    ASSERT_EQ(high->text(), QString());
+
+    ASSERT_NE(enter_tab(QStringLiteral("Таблицы")), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(range_note(), QString());
+    ASSERT_NE(enter_tab(QStringLiteral("Тренды")), nullptr);
+    EXPECT_EQ(high->text(), before);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
 }

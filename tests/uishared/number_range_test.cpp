@@ -8,14 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
-#include <QLabel>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
 #include <QSignalSpy>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -187,8 +195,8 @@ TEST_F(number_range_test, a_letter_typed_into_a_number_field_is_refused_with_the
     ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("2,5"), QStringLiteral("12")));
     QTest::keyClick(field, Qt::Key_X);
     EXPECT_EQ(field->text(), QStringLiteral("12"));
-    EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от -9999999 до 9999999: «12x» не "
-                                           "принято, восстановлено прежнее значение"));
+    EXPECT_EQ(shown_note(), QStringLiteral("Поле принимает числа от -9999999 до 9999999; значащих цифр — не более 7: "
+                                           "«12x» не принято"));
     hide_note();
     QTest::keyClick(field, Qt::Key_Space);
     EXPECT_EQ(field->text(), QStringLiteral("12"));
@@ -210,8 +218,7 @@ TEST_F(number_range_test, a_letter_typed_into_a_number_field_is_refused_with_the
     spin->selectAll();
     QTest::keyClick(spin, Qt::Key_A);
     EXPECT_EQ(spin->text(), QStringLiteral("3"));
-    EXPECT_EQ(shown_note(),
-              QStringLiteral("Значение должно быть в диапазоне от 1 до 21: «a» не принято, восстановлено прежнее значение"));
+    EXPECT_EQ(shown_note(), QStringLiteral("Поле принимает целые числа от 1 до 21: «a» не принято"));
 }
 
 // A whole-number spin box emptied gets its previous value back, as a fractional one does, and says so;
@@ -466,4 +473,196 @@ TEST_F(number_range_test, an_emptied_cell_keeps_its_value_and_says_so)
                                                "принято, восстановлено прежнее значение"))
             << key;
     }
+}
+
+namespace {
+
+// How the user puts text into a field: typed, pasted by Ctrl+V, or pasted from the field's context menu.
+enum class putting { keys, paste_keys, paste_menu };
+
+// The text pasted from the line edit's own context menu.
+void paste_from_menu(QLineEdit* edit, QString const& text)
+{
+    QApplication::clipboard()->setText(text);
+    QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(edit, &open);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    // The paste entry names its keys after a tab, whatever the language.
+    QString const keys = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().endsWith(keys))
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    if (QApplication::focusWidget() != edit)
+        edit->setFocus(Qt::PopupFocusReason);
+}
+
+} // namespace
+
+// A key or a paste the field refuses leaves the field as it was, and the note says what was refused and
+// what the field takes, never that a value was put back: the field keeps showing what it showed, and
+// that is what leaving it keeps, without a word.
+TEST_F(number_range_test, a_refused_key_or_paste_says_what_was_refused_and_what_the_field_takes)
+{
+    decimal_point_keys const keys(&window);
+    set_double7_validator(field, &window, -9999999, 9999999);
+    auto* spin = new QSpinBox(&window);
+    spin->setRange(0, 100);
+    auto* fraction = new QDoubleSpinBox(&window);
+    fraction->setDecimals(1);
+    fraction->setRange(0.1, 999.9);
+    for (QWidget* w : {static_cast<QWidget*>(spin), static_cast<QWidget*>(fraction)}) {
+        window.layout()->addWidget(w);
+        w->show();
+    }
+    QString const line_takes = QStringLiteral("Поле принимает числа от -9999999 до 9999999; значащих цифр — не более 7: ");
+    QString const spin_takes = QStringLiteral("Поле принимает целые числа от 0 до 100: ");
+    struct put_case
+    {
+        char const* field; // "line" -9999999..9999999, "spin" 0..100, "fraction" 0,1..999,9 of one decimal
+        putting how;
+        char const* text;
+        char const* shown; // and kept when left
+        QString note;
+    };
+    for (put_case const& c : std::vector<put_case>{
+             {"spin", putting::keys, "7x", "7", spin_takes + QStringLiteral("«7x» не принято")},
+             {"spin", putting::keys, "105", "10", spin_takes + QStringLiteral("«105» не принято")},
+             {"line", putting::keys, "7x", "7", line_takes + QStringLiteral("«7x» не принято")},
+             {"fraction", putting::keys, "1,25", "1,2",
+              QStringLiteral("Поле принимает числа от 0,1 до 999,9; знаков после запятой — не более 1: «1,25» не принято")},
+             {"line", putting::paste_keys, "1 000", "42", line_takes + QStringLiteral("вставка «1 000» не принята")},
+             {"line", putting::paste_keys, " 7 ", "42", line_takes + QStringLiteral("вставка « 7 » не принята")},
+             {"line", putting::paste_menu, "1 000", "42", line_takes + QStringLiteral("вставка «1 000» не принята")},
+             {"spin", putting::paste_keys, "1 000", "42", spin_takes + QStringLiteral("вставка «1 000» не принята")},
+             {"line", putting::paste_keys, "7", "7", QString()},
+         }) {
+        std::string const where = std::string(c.field) + " " + c.text;
+        hide_note();
+        field->setText(QStringLiteral("42"));
+        spin->setValue(42);
+        fraction->setValue(42);
+        QWidget* const target = c.field == std::string("line") ? static_cast<QWidget*>(field)
+                                : c.field == std::string("spin") ? static_cast<QWidget*>(spin)
+                                                                 : static_cast<QWidget*>(fraction);
+        auto text_of = [&] {
+            return target == field ? field->text() : static_cast<QAbstractSpinBox*>(target)->text();
+        };
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), target) << where;
+        if (target == field)
+            field->selectAll();
+        else
+            static_cast<QAbstractSpinBox*>(target)->selectAll();
+        QString const text = QString::fromUtf8(c.text);
+        switch (c.how) {
+        case putting::keys:
+            QTest::keyClicks(target, text);
+            break;
+        case putting::paste_keys:
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case putting::paste_menu:
+            ASSERT_NO_FATAL_FAILURE(paste_from_menu(field, text)) << where;
+            break;
+        }
+        EXPECT_EQ(text_of(), QString::fromUtf8(c.shown)) << where;
+        EXPECT_EQ(shown_note(), c.note) << where;
+        hide_note();
+        QTest::keyClick(target, Qt::Key_Tab);
+        EXPECT_EQ(text_of(), QString::fromUtf8(c.shown)) << where << ", left";
+        EXPECT_EQ(shown_note(), QString()) << where << ", left";
+    }
+}
+
+// A note speaks of a field on screen: the field's page left (its tab clicked away from, with the field
+// emptied) or the field hidden, no note stays to point at the page shown in its place.
+TEST_F(number_range_test, a_note_goes_when_its_field_s_page_is_left_or_its_field_hidden)
+{
+    decimal_point_keys const keys(&window);
+    auto* tabs = new QTabWidget(&window);
+    auto* page = new QWidget;
+    auto* on_page = new QLineEdit(page);
+    (new QVBoxLayout(page))->addWidget(on_page);
+    tabs->addTab(page, QStringLiteral("Тренды"));
+    tabs->addTab(new QLineEdit, QStringLiteral("Таблицы"));
+    window.layout()->addWidget(tabs);
+    tabs->show();
+    set_double7_validator(on_page, &window, -100, 100);
+    on_page->setText(QStringLiteral("20"));
+    auto const empty = [&] {
+        hide_note();
+        tabs->setCurrentIndex(0);
+        on_page->setFocus(Qt::TabFocusReason);
+        on_page->selectAll();
+        QTest::keyClick(on_page, Qt::Key_Delete);
+    };
+
+    empty();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(shown_note(), QString());
+    EXPECT_EQ(on_page->text(), QStringLiteral("20"));
+
+    // A note shown while the page was: settled by a store, then the page left.
+    empty();
+    Focuser::settle_focused(nullptr);
+    ASSERT_NE(shown_note(), QString());
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(shown_note(), QString());
+
+    // A refused key's note, then the field hidden by its form.
+    empty();
+    QTest::keyClick(on_page, Qt::Key_X);
+    ASSERT_NE(shown_note(), QString());
+    on_page->hide();
+    EXPECT_EQ(shown_note(), QString());
+}
+
+// A page shows an item's values with its fields quiet (their signals blocked): the value shown so is the
+// one the field gets back when it is emptied, or given letters, and left; a value shown quietly while
+// the user is typing stays as shown, unsaid, and is the previous value from then on.
+TEST_F(number_range_test, a_value_shown_with_the_field_s_signals_blocked_is_its_previous_value)
+{
+    decimal_point_keys const keys(&window);
+    set_double7_validator(field, &window, -9999999, 9999999);
+    for (leaving how : EVERY_LEAVING) {
+        hide_note();
+        {
+            QSignalBlocker const quiet(field);
+            field->setText(QStringLiteral("250"));
+        }
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QStringLiteral("abc"));
+        ASSERT_EQ(field->text(), QString()) << name(how);
+        leave(how);
+        EXPECT_EQ(field->text(), QStringLiteral("250")) << name(how);
+        EXPECT_EQ(shown_note(), QStringLiteral("Значение должно быть в диапазоне от -9999999 до 9999999: пустое поле не "
+                                               "принято, восстановлено прежнее значение"))
+            << name(how);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(type_over(QStringLiteral("250"), QStringLiteral("12")));
+    {
+        QSignalBlocker const quiet(field);
+        field->setText(QStringLiteral("-3"));
+    }
+    hide_note();
+    leave(leaving::store);
+    EXPECT_EQ(field->text(), QStringLiteral("-3"));
+    EXPECT_EQ(shown_note(), QString());
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    leave(leaving::tab);
+    EXPECT_EQ(field->text(), QStringLiteral("-3"));
 }

@@ -201,7 +201,7 @@ TEST(widget_values, numbers_read_with_either_point_and_a_text_of_no_number_keeps
                                read_case{"nan", std::nullopt}, read_case{"1e400", std::nullopt}}) {
         edit.setText(QString::fromUtf8(c.text));
         EXPECT_EQ(number_in(&edit), c.number) << c.text;
-        EXPECT_EQ(get_text(&edit, 7.0), c.number.value_or(7.0)) << c.text;
+        EXPECT_EQ(get_number(&edit, 7.0), c.number.value_or(7.0)) << c.text;
         EXPECT_EQ(get_value(&edit, real7(7.0f)), real7(static_cast<float>(c.number.value_or(7.0)))) << c.text;
     }
     // A number no float holds keeps the value too.

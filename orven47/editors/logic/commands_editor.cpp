@@ -685,7 +685,7 @@ command::action commands_editor::save_action(unsigned row) const
     switch (a.event_type.value()) {
     case kind::input:
         a.ev_num = picked(ui->inp_ev_num, shown.ev_num);
-        a.ev_value = static_cast<float>(get_text(ui->lim_val, shown.ev_value));
+        a.ev_value = static_cast<float>(get_number(ui->lim_val, shown.ev_value));
         a.value_source = command::value_source_type(static_cast<std::int32_t>(get_combo(ui->inp_val_source)));
         a.value_chan = static_cast<std::uint16_t>(picked(ui->inp_val_chan, shown.value_chan));
         break;
@@ -707,7 +707,7 @@ command::action commands_editor::save_action(unsigned row) const
         a.ev_num = picked_from(ui->reg_ev_num, FIRST_REGULATOR, shown.ev_num);
         a.reg_prog_chan = picked(ui->reg_prog_task, shown.reg_prog_chan);
         a.value_source = command::value_source_type(static_cast<std::int32_t>(get_combo(ui->reg_val_source)));
-        a.ev_value = static_cast<float>(get_text(ui->reg_ev_value, shown.ev_value));
+        a.ev_value = static_cast<float>(get_number(ui->reg_ev_value, shown.ev_value));
         a.value_chan = static_cast<std::uint16_t>(picked(ui->reg_val_chan, shown.value_chan));
         break;
     default:

@@ -636,6 +636,8 @@ TEST_F(calcs_editor_test, the_cell_editors_limit_names_and_numbers)
 {
     LimitTextDelegate delegate;
     QTableWidget table(1, 3);
+    // A note speaks of a table on screen.
+    table.show();
     std::unique_ptr<QWidget> name(delegate.createEditor(&table, {}, table.model()->index(0, 0)));
     auto* name_edit = qobject_cast<QLineEdit*>(name.get());
     ASSERT_NE(name_edit, nullptr);
@@ -662,8 +664,8 @@ TEST_F(calcs_editor_test, the_cell_editors_limit_names_and_numbers)
     for (QWidget* shown : QApplication::topLevelWidgets())
         if (shown->objectName() == QLatin1String("number_range_note") && shown->isVisible())
             note = static_cast<QLabel*>(shown)->text();
-    EXPECT_EQ(note, QStringLiteral("Значение должно быть в диапазоне от -9999999 до 9999999: «12x» не принято, "
-                                   "восстановлено прежнее значение"));
+    EXPECT_EQ(note, QStringLiteral("Поле принимает числа от -9999999 до 9999999; значащих цифр — не более 7: «12x» "
+                                   "не принято"));
 
     EXPECT_EQ(delegate.createEditor(&table, {}, table.model()->index(0, 2)), nullptr);
 }
@@ -705,6 +707,59 @@ TEST_F(calcs_editor_test, a_value_cell_is_its_whole_number_or_keeps_the_channel_
     EXPECT_EQ(combo("type")->currentData().toInt(), calc_type_definition::fml);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text.toStdString();
     EXPECT_FLOAT_EQ(chan(AO06_02).c_const()[1].value.value(), before.c_const()[1].value.value());
+}
+
+// The range of a hand input and of a piecewise function ("Ymin", "Ymax") and its starting value, shown
+// with the page's fields quiet: emptied, or emptied and given letters, and left by Tab, each gets the
+// channel's value back with the note, as every number field does; met right after the channel is shown,
+// and after a switch of its source.
+TEST_F(calcs_editor_test, an_emptied_range_left_by_tab_gets_the_channel_s_value_back_with_the_note)
+{
+    decimal_point_keys const keys(&page);
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    struct range_case
+    {
+        int id;
+        int source; // -1: the channel's own
+        char const* name;
+    };
+    using tdef = calc_type_definition;
+    for (range_case const& c : {range_case{AO06_03, -1, "task_xmin"}, range_case{AO06_03, -1, "task_xmax"},
+                                range_case{AO06_03, -1, "task_init"}, range_case{AO06_02, -1, "const_xmin"},
+                                range_case{AO06_02, -1, "const_xmax"}, range_case{AO06_01, tdef::task, "task_xmin"},
+                                range_case{AO06_01, tdef::task, "task_xmax"}, range_case{AO06_01, tdef::hand, "const_xmin"}}) {
+        for (QString const& letters : {QString(), QStringLiteral("abc")}) {
+            std::string const where = std::string(c.name) + " of " + std::to_string(c.id) + " " + letters.toStdString();
+            show(c.id);
+            if (c.source >= 0)
+                choose_source(c.source);
+            QLineEdit* edit = line(c.name);
+            ASSERT_TRUE(edit && edit->isVisible()) << where;
+            QString const before = edit->text();
+            ASSERT_FALSE(before.isEmpty()) << where;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("number_range_note"))
+                    w->hide();
+            edit->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, letters);
+            ASSERT_EQ(edit->text(), QString()) << where;
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_EQ(edit->text(), before) << where;
+            QString note;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("number_range_note") && w->isVisible())
+                    note = static_cast<QLabel*>(w)->text();
+            EXPECT_EQ(note, QStringLiteral("Значение должно быть в диапазоне от -9999999 до 9999999: пустое поле не "
+                                           "принято, восстановлено прежнее значение"))
+                << where;
+            if (c.source < 0) {
+                EXPECT_FALSE(page.is_modified()) << where;
+            }
+        }
+    }
 }
 
 TEST_F(calcs_editor_test, a_list_choice_asks_to_reset_the_scheme_elements_that_show_the_channel_as_a_number)
