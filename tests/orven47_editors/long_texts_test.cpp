@@ -334,4 +334,58 @@ TEST(long_names, a_longer_name_shows_whole_and_is_stored_unchanged_until_edited)
     }
 }
 
+// Validation names a text longer than its record's field, and its "Перейти" leads to the field.
+TEST(long_texts_found, validation_names_a_text_too_long_and_leads_to_its_field)
+{
+    struct found_case
+    {
+        char const* what;
+        char const* file;
+        std::function<unit*(orven47&)> source;
+        std::function<void(unit&, std::wstring const&)> set;
+        char const* field;
+    };
+    found_case const found[] = {
+        {"discrete input's unit", "inputs.kvr5", [](orven47& d) -> unit* { return di02_01(d); },
+         [](unit& u, std::wstring const& t) { as<input>(u).set_meas(t); }, "meas"},
+        {"discrete input's text when on", "inputs.kvr5", [](orven47& d) -> unit* { return di02_01(d); },
+         [](unit& u, std::wstring const& t) { as<discrete_input>(u).set_on_text(t); }, "on_text"},
+        {"output's name", "outputs.kvr5", [](orven47& d) -> unit* { return &d.outs()[0][0]; },
+         [](unit& u, std::wstring const& t) { as<output>(u).set_posit(t); }, "pos"},
+        {"output's text when off", "outputs.kvr5", [](orven47& d) -> unit* { return &d.outs()[0][0]; },
+         [](unit& u, std::wstring const& t) { as<output>(u).set_off_text(t); }, "off_text"},
+        {"calculated channel's unit", "calcs.kvr5", [](orven47& d) -> unit* { return &d.calcs()[0][0]; },
+         [](unit& u, std::wstring const& t) { as<input>(u).set_meas(t); }, "meas"},
+        {"external channel's unit", "externs.kvr5", [](orven47& d) -> unit* { return &d.exts()[1]; },
+         [](unit& u, std::wstring const& t) { as<extern_chan>(u).set_meas(t); }, "meas"},
+        {"command's name", "commands.kvr5", [](orven47& d) -> unit* { return &d.cmds()[0]; },
+         [](unit& u, std::wstring const& t) { as<command>(u).set_pos(t); }, "pos"},
+        {"stage's name", "commands.kvr5", [](orven47& d) -> unit* { return &d.cycle()[0]; },
+         [](unit& u, std::wstring const& t) { as<stage>(u).set_pos(t); }, "pos"},
+        {"trend's name", "trends.kvr5", [](orven47& d) -> unit* { return &d.trends()[0]; },
+         [](unit& u, std::wstring const& t) { as<trend>(u).set_pos(t); }, "caption"},
+    };
+    for (found_case const& c : found) {
+        SCOPED_TRACE(c.what);
+        device_pages pages(c.file);
+        unit* source = c.source(pages.dev());
+        c.set(*source, std::wstring(21, L'Ж'));
+        pages.changed();
+
+        validator v(pages.dev());
+        pages.dev().validate(v);
+        validator::record const* named = nullptr;
+        for (validator::record const& r : v)
+            if (r.source() == source && r.descr().find(L"длиннее") != std::wstring::npos)
+                named = &r;
+        ASSERT_NE(named, nullptr);
+        ASSERT_TRUE(pages.editor().navigate(*named));
+        QWidget* focused = pages.tabs.window()->focusWidget();
+        while (focused && focused->objectName() != QLatin1String(c.field))
+            focused = focused->parentWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused->isVisible());
+    }
+}
+
 } // namespace
