@@ -27,6 +27,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,10 @@
 namespace {
 
 int const DEFAULT_PRECISION = 8;
+
+// The length of a text longer than its limit that a text edit shows (set_text); limit_qtext_edit_len
+// lets the text edit keep that much.
+char const TEXT_ROOM[] = "_text_room_";
 
 QString number_text(double value, int precision)
 {
@@ -102,8 +107,12 @@ void set_text(QListWidgetItem* item, std::wstring const& text)
 
 void set_text(QTextEdit* edit, std::wstring const& text)
 {
+    QString const shown = editor_to_qstr(text);
+    // The text stays whole, whatever limit_qtext_edit_len does when setPlainText tells of the change.
+    edit->setProperty(TEXT_ROOM, shown.size());
     // setText would take a text that looks like markup for markup: read back, it would come out changed.
-    edit->setPlainText(editor_to_qstr(text));
+    edit->setPlainText(shown);
+    edit->setProperty(TEXT_ROOM, edit->toPlainText().size());
 }
 
 void set_text(QLineEdit* edit, double value)
@@ -308,15 +317,19 @@ void limit_qtext_edit_len(QTextEdit* edit, int max)
 {
     if (!edit)
         return;
-    max = std::max(max, 0);
+    // A longer text that set_text showed keeps its length, until an edit shortens it.
+    int const room = std::max({max, edit->property(TEXT_ROOM).toInt(), 0});
     QString const text = edit->toPlainText();
-    if (text.size() <= max)
+    // The room follows the text down to the limit.
+    int const kept = std::min(text.size(), room);
+    edit->setProperty(TEXT_ROOM, kept > max ? QVariant(kept) : QVariant());
+    if (text.size() <= room)
         return;
     auto_block_signals blocked(*edit);
     int const position = edit->textCursor().position();
-    edit->setPlainText(text.left(max));
+    edit->setPlainText(text.left(room));
     QTextCursor cursor = edit->textCursor();
-    cursor.setPosition(std::min(max, position));
+    cursor.setPosition(std::min(room, position));
     edit->setTextCursor(cursor);
 }
 

@@ -105,7 +105,10 @@ UISHARED_EXPORT void show_widgets(std::vector<QWidget*>& widgets);
 // Calls f for each item of the QListWidget list in row order; the row count is read again after each
 // call, so f may remove items behind it. An empty f throws std::bad_function_call.
 UISHARED_EXPORT void foreach_list(QWidget* list, std::function<void(QListWidgetItem*)> f);
-// Cuts a longer plain text to its first max characters, signals blocked, the cursor at most at max.
+// Cuts a longer plain text to its first max characters, signals blocked, the cursor at most at max: a
+// text edit's limit, called on each of its changes. A text longer than max that set_text showed (a file
+// may hold one) stays whole until the user edits it: an edit then shortens it, never lengthens it (what
+// passes the room it had is cut off its end), and once it fits max the limit holds as before.
 UISHARED_EXPORT void limit_qtext_edit_len(QTextEdit* edit, int max);
 // Puts model into view and deletes the view's previous model and selection model (the view must own
 // them). The view's delegate is kept; the view keeps its shown or hidden state.

@@ -1,17 +1,21 @@
 // A text a file holds longer than its field (the letters the controller keeps) shows whole on every page,
 // as the configuration holds it: applying the page stores it unchanged, and typing still takes no letter
-// past the field's width (an edit shortens such a text, never lengthens it).
+// past the field's width (an edit shortens such a text, never lengthens it). So do a name longer than its
+// two lines and a comment longer than its comment box takes.
 
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
 #include "orven47/editors/device_editor.hpp"
+#include "orven47/editors/widgets/MultiLineEdit.hpp"
 #include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/channels/input_modules.hpp"
 #include "orven47/model/channels/output.hpp"
 #include "orven47/model/channels/output_modules.hpp"
 #include "orven47/model/comm/extern_chan.hpp"
 #include "orven47/model/comm/extern_chans.hpp"
+#include "orven47/model/logic/calc_modules.hpp"
+#include "orven47/model/logic/regulator_list.hpp"
 #include "orven47/model/logic/command.hpp"
 #include "orven47/model/logic/commands.hpp"
 #include "orven47/model/logic/stage.hpp"
@@ -21,6 +25,7 @@
 #include "orven47/model/panel/rig_list.hpp"
 #include "orven47/model/panel/table.hpp"
 #include "orven47/model/panel/table_list.hpp"
+#include "orven47/model/panel/trend_list.hpp"
 #include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/schemes/msch_list.hpp"
 
@@ -31,6 +36,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
 
 #include <functional>
 #include <memory>
@@ -180,5 +186,206 @@ TEST_P(long_texts, a_longer_text_shows_whole_and_is_stored_unchanged_while_typin
 }
 
 INSTANTIATE_TEST_SUITE_P(fields, long_texts, ::testing::ValuesIn(cases));
+
+// A comment a file holds longer than its box takes (150 letters) shows whole on every page that has a
+// comment box and is stored unchanged while it is only looked at; typing takes no letter more, and a
+// letter taken away is the user's edit.
+TEST(long_comments, a_longer_comment_shows_whole_and_is_stored_unchanged_until_edited)
+{
+    struct comment_case
+    {
+        char const* what;
+        char const* file;
+        std::function<unit*(orven47&)> source;
+        std::function<void(unit&, std::wstring const&)> set;
+        std::function<std::wstring(unit const&)> get;
+    };
+    comment_case const comments[] = {
+        {"discrete input", "inputs.kvr5", [](orven47& d) -> unit* { return di02_01(d); },
+         [](unit& u, std::wstring const& t) { as<input>(u).set_comment(t); },
+         [](unit const& u) { return as<input>(u).comment(); }},
+        {"output", "outputs.kvr5", [](orven47& d) -> unit* { return &d.outs()[0][0]; },
+         [](unit& u, std::wstring const& t) { as<output>(u).set_comment(t); },
+         [](unit const& u) { return as<output>(u).comment(); }},
+        {"calculated channel", "calcs.kvr5", [](orven47& d) -> unit* { return &d.calcs()[0][0]; },
+         [](unit& u, std::wstring const& t) { as<input>(u).set_comment(t); },
+         [](unit const& u) { return as<input>(u).comment(); }},
+        {"external channel", "externs.kvr5", [](orven47& d) -> unit* { return &d.exts()[2]; },
+         [](unit& u, std::wstring const& t) { as<extern_chan>(u).set_comment(t); },
+         [](unit const& u) { return as<extern_chan>(u).comment(); }},
+        {"command", "commands.kvr5", [](orven47& d) -> unit* { return &d.cmds()[0]; },
+         [](unit& u, std::wstring const& t) { as<command>(u).set_comment(t); },
+         [](unit const& u) { return as<command>(u).comment(); }},
+        {"stage", "commands.kvr5", [](orven47& d) -> unit* { return &d.cycle()[0]; },
+         [](unit& u, std::wstring const& t) { as<stage>(u).set_comment(t); },
+         [](unit const& u) { return as<stage>(u).comment(); }},
+        {"regulator", "regulators.kvr5", [](orven47& d) -> unit* { return &d.regs()[0]; },
+         [](unit& u, std::wstring const& t) { as<regulator>(u).set_comment(t); },
+         [](unit const& u) { return as<regulator>(u).comment(); }},
+    };
+    std::wstring text;
+    while (text.size() < 200)
+        text += L"Насос подпитки, резерв. ";
+    QString const shown = QString::fromStdWString(text);
+
+    for (comment_case const& c : comments) {
+        SCOPED_TRACE(c.what);
+        device_pages pages(c.file);
+        c.set(*c.source(pages.dev()), text);
+        pages.changed();
+        auto const box = [&]() -> QTextEdit* {
+            validator::record const record(validator::record::error, L"длинный текст", c.source(pages.dev()), -1);
+            EXPECT_TRUE(pages.editor().navigate(record));
+            for (auto* edit : pages.tabs.currentWidget()->findChildren<QTextEdit*>(QStringLiteral("comment")))
+                if (edit->isVisible())
+                    return edit;
+            ADD_FAILURE() << "no comment box shown";
+            return nullptr;
+        };
+
+        QTextEdit* edit = box();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->toPlainText(), shown);
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_X);
+        EXPECT_EQ(edit->toPlainText(), shown);
+        pages.leave();
+        EXPECT_EQ(c.get(*c.source(pages.dev())), text);
+
+        edit = box();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->toPlainText(), shown);
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        pages.leave();
+        EXPECT_EQ(c.get(*c.source(pages.dev())), text.substr(0, text.size() - 1));
+    }
+}
+
+// A name a file holds longer than its two lines of ten shows whole on every page that has such a name
+// field, its rest in the second line, and is stored unchanged while it is only looked at; typing takes no
+// letter more, and a letter taken away is the user's edit.
+TEST(long_names, a_longer_name_shows_whole_and_is_stored_unchanged_until_edited)
+{
+    struct name_case
+    {
+        char const* what;
+        char const* file;
+        std::function<unit*(orven47&)> source;
+        std::function<void(unit&, std::wstring const&)> set;
+        std::function<std::wstring(unit const&)> get;
+        char const* field;
+    };
+    name_case const names[] = {
+        {"discrete input", "inputs.kvr5", [](orven47& d) -> unit* { return di02_01(d); },
+         [](unit& u, std::wstring const& t) { as<input>(u).set_posit(t); },
+         [](unit const& u) { return as<input>(u).posit(); }, "pos"},
+        {"output", "outputs.kvr5", [](orven47& d) -> unit* { return &d.outs()[0][0]; },
+         [](unit& u, std::wstring const& t) { as<output>(u).set_posit(t); },
+         [](unit const& u) { return as<output>(u).posit(); }, "pos"},
+        {"calculated channel", "calcs.kvr5", [](orven47& d) -> unit* { return &d.calcs()[0][0]; },
+         [](unit& u, std::wstring const& t) { as<input>(u).set_posit(t); },
+         [](unit const& u) { return as<input>(u).posit(); }, "pos"},
+        {"external channel", "externs.kvr5", [](orven47& d) -> unit* { return &d.exts()[2]; },
+         [](unit& u, std::wstring const& t) { as<extern_chan>(u).set_pos(t); },
+         [](unit const& u) { return as<extern_chan>(u).pos(); }, "pos"},
+        {"trend", "trends.kvr5", [](orven47& d) -> unit* { return &d.trends()[0]; },
+         [](unit& u, std::wstring const& t) { as<trend>(u).set_pos(t); },
+         [](unit const& u) { return as<trend>(u).pos(); }, "caption"},
+    };
+    std::wstring const name = L"Насос 1   подпитки котла";
+    for (name_case const& c : names) {
+        SCOPED_TRACE(c.what);
+        device_pages pages(c.file);
+        c.set(*c.source(pages.dev()), name);
+        pages.changed();
+        auto const field = [&]() -> MultiLineEdit* {
+            validator::record const record(validator::record::error, L"длинный текст", c.source(pages.dev()), -1);
+            EXPECT_TRUE(pages.editor().navigate(record));
+            for (auto* edit : pages.tabs.currentWidget()->findChildren<MultiLineEdit*>(QString::fromLatin1(c.field)))
+                if (edit->isVisible())
+                    return edit;
+            ADD_FAILURE() << "no name field shown";
+            return nullptr;
+        };
+
+        MultiLineEdit* pos = field();
+        ASSERT_NE(pos, nullptr);
+        EXPECT_EQ(pos->line(0)->text(), QStringLiteral("Насос 1"));
+        EXPECT_EQ(pos->line(1)->text(), QStringLiteral("подпитки котла"));
+        QLineEdit* last = pos->line(1);
+        last->setFocus();
+        last->end(false);
+        type_keys(last, QStringLiteral("ы"));
+        EXPECT_EQ(last->text(), QStringLiteral("подпитки котла"));
+        pages.leave();
+        EXPECT_EQ(c.get(*c.source(pages.dev())), name);
+
+        pos = field();
+        ASSERT_NE(pos, nullptr);
+        last = pos->line(1);
+        last->setFocus();
+        last->end(false);
+        QTest::keyClick(last, Qt::Key_Backspace);
+        pages.leave();
+        EXPECT_EQ(c.get(*c.source(pages.dev())), name.substr(0, name.size() - 1));
+    }
+}
+
+// Validation names a text longer than its record's field, and its "Перейти" leads to the field.
+TEST(long_texts_found, validation_names_a_text_too_long_and_leads_to_its_field)
+{
+    struct found_case
+    {
+        char const* what;
+        char const* file;
+        std::function<unit*(orven47&)> source;
+        std::function<void(unit&, std::wstring const&)> set;
+        char const* field;
+    };
+    found_case const found[] = {
+        {"discrete input's unit", "inputs.kvr5", [](orven47& d) -> unit* { return di02_01(d); },
+         [](unit& u, std::wstring const& t) { as<input>(u).set_meas(t); }, "meas"},
+        {"discrete input's text when on", "inputs.kvr5", [](orven47& d) -> unit* { return di02_01(d); },
+         [](unit& u, std::wstring const& t) { as<discrete_input>(u).set_on_text(t); }, "on_text"},
+        {"output's name", "outputs.kvr5", [](orven47& d) -> unit* { return &d.outs()[0][0]; },
+         [](unit& u, std::wstring const& t) { as<output>(u).set_posit(t); }, "pos"},
+        {"output's text when off", "outputs.kvr5", [](orven47& d) -> unit* { return &d.outs()[0][0]; },
+         [](unit& u, std::wstring const& t) { as<output>(u).set_off_text(t); }, "off_text"},
+        {"calculated channel's unit", "calcs.kvr5", [](orven47& d) -> unit* { return &d.calcs()[0][0]; },
+         [](unit& u, std::wstring const& t) { as<input>(u).set_meas(t); }, "meas"},
+        {"external channel's unit", "externs.kvr5", [](orven47& d) -> unit* { return &d.exts()[1]; },
+         [](unit& u, std::wstring const& t) { as<extern_chan>(u).set_meas(t); }, "meas"},
+        {"command's name", "commands.kvr5", [](orven47& d) -> unit* { return &d.cmds()[0]; },
+         [](unit& u, std::wstring const& t) { as<command>(u).set_pos(t); }, "pos"},
+        {"stage's name", "commands.kvr5", [](orven47& d) -> unit* { return &d.cycle()[0]; },
+         [](unit& u, std::wstring const& t) { as<stage>(u).set_pos(t); }, "pos"},
+        {"trend's name", "trends.kvr5", [](orven47& d) -> unit* { return &d.trends()[0]; },
+         [](unit& u, std::wstring const& t) { as<trend>(u).set_pos(t); }, "caption"},
+    };
+    for (found_case const& c : found) {
+        SCOPED_TRACE(c.what);
+        device_pages pages(c.file);
+        unit* source = c.source(pages.dev());
+        c.set(*source, std::wstring(21, L'Ж'));
+        pages.changed();
+
+        validator v(pages.dev());
+        pages.dev().validate(v);
+        validator::record const* named = nullptr;
+        for (validator::record const& r : v)
+            if (r.source() == source && r.descr().find(L"длиннее") != std::wstring::npos)
+                named = &r;
+        ASSERT_NE(named, nullptr);
+        ASSERT_TRUE(pages.editor().navigate(*named));
+        QWidget* focused = pages.tabs.window()->focusWidget();
+        while (focused && focused->objectName() != QLatin1String(c.field))
+            focused = focused->parentWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused->isVisible());
+    }
+}
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTest>
 #include <QTextEdit>
 
 #include <functional>
@@ -247,6 +248,60 @@ TEST(widget_values, text_edit_is_cut_silently_to_its_limit)
     limit_qtext_edit_len(&edit, 3);
     EXPECT_EQ(edit.textCursor().position(), 3);
     limit_qtext_edit_len(nullptr, 3);
+}
+
+// A comment box (its limit called on each change, as the pages connect it) shows a comment a file holds
+// longer than the limit whole: typing takes no letter more, a letter taken away leaves room for none,
+// and once the comment fits the limit holds as before.
+TEST(widget_values, a_longer_text_set_stays_whole_and_an_edit_never_lengthens_it)
+{
+    QTextEdit edit;
+    QObject::connect(&edit, &QTextEdit::textChanged, [&edit] { limit_qtext_edit_len(&edit, 6); });
+    edit.show();
+    edit.setFocus();
+
+    struct
+    {
+        char const* what;
+        std::function<void()> keys;
+        QString after;
+    } const cases[] = {
+        {"shown", [] {}, QStringLiteral("Включено")},
+        {"a letter at its end", [&edit] { QTest::keyClick(&edit, Qt::Key_X); }, QStringLiteral("Включено")},
+        {"a letter in its middle: the last goes",
+         [&edit] {
+             edit.moveCursor(QTextCursor::Start);
+             QTest::keyClick(&edit, Qt::Key_X);
+         },
+         QStringLiteral("xВключен")},
+        {"one taken away, one typed",
+         [&edit] {
+             QTest::keyClick(&edit, Qt::Key_Backspace);
+             QTest::keyClick(&edit, Qt::Key_X);
+         },
+         QStringLiteral("Включен")},
+        {"down to the limit and past it",
+         [&edit] {
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(&edit, Qt::Key_Backspace);
+             QTest::keyClick(&edit, Qt::Key_X);
+             QTest::keyClick(&edit, Qt::Key_Y);
+         },
+         QStringLiteral("Включx")},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_text(&edit, std::wstring(L"Включено"));
+        edit.moveCursor(QTextCursor::End);
+        c.keys();
+        EXPECT_EQ(edit.toPlainText(), c.after);
+    }
+
+    // A comment within the limit next: typing stops at the limit.
+    set_text(&edit, std::wstring(L"Вкл"));
+    edit.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&edit, QStringLiteral("abcd"));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("Вклabc"));
 }
 
 TEST(widget_values, foreach_list_rereads_the_row_count)

@@ -298,6 +298,8 @@ QWidget* hards_editor::widget_for(validator::record const& record)
         return inputs_form()->widget_for(record);
     if (dynamic_cast<calc_input const*>(source))
         return calcs_form()->widget_for(record);
+    if (dynamic_cast<output const*>(source))
+        return outputs_form()->widget_for(record);
     return nullptr;
 }
 

@@ -26,7 +26,7 @@ namespace {
 // The id of section and module items.
 constexpr int SECTION_ID = 5000;
 // The validation cause of a channel's name.
-constexpr int CAUSE_NAME = 255;
+constexpr int CAUSE_NAME = input::CAUSE_POSIT;
 constexpr int COMMENT_SIZE = 150;
 
 // A discrete input's kind comes with its slot: the pasted values go into an input of the target's
@@ -336,6 +336,19 @@ QWidget* inputs_editor::widget_for(validator::record const& r)
 {
     if (r.cause() == CAUSE_NAME && chan_ctrl.name_field())
         return chan_ctrl.name_field();
+    // The texts of every input, a current input's discrete side's too.
+    switch (r.cause()) {
+    case input::CAUSE_MEAS:
+        return ui->meas;
+    case discrete_input::CAUSE_LIMIT_VAL:
+        return ui->limit_val;
+    case discrete_input::CAUSE_ON_TEXT:
+        return ui->on_text;
+    case discrete_input::CAUSE_OFF_TEXT:
+        return ui->off_text;
+    default:
+        break;
+    }
     if (dynamic_cast<analog_input const*>(r.source()))
         return analog_ctrl.widget_for(r.cause());
     if (r.cause() == 1)

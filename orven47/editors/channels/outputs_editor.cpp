@@ -386,6 +386,20 @@ bool outputs_editor::paste(unit const* u)
     return true;
 }
 
+QWidget* outputs_editor::widget_for(validator::record const& r)
+{
+    switch (r.cause()) {
+    case output::CAUSE_POSIT:
+        return ui->pos;
+    case output::CAUSE_ON_TEXT:
+        return ui->on_text;
+    case output::CAUSE_OFF_TEXT:
+        return ui->off_text;
+    default:
+        return nullptr;
+    }
+}
+
 void outputs_editor::set_readonly(bool on)
 {
     readonly.set(on);

@@ -3,6 +3,8 @@
 #include "orven47/editors/channels/readonly_switch.hpp"
 #include "orven47/model/channels/output.hpp"
 
+#include "common/validator.hpp"
+
 #include <QWidget>
 
 #include <array>
@@ -52,6 +54,8 @@ public:
     bool can_paste(unit const* u);
     // Shows a copy of u in the current output's place and stores it at once; false when it took nothing.
     bool paste(unit const* u);
+    // The field a validation record's cause names: the name and the state texts; null for any other.
+    QWidget* widget_for(validator::record const& r);
 
     // An output the device has: 440-599 and a position below its module's count.
     bool is_output_id(int id) const;

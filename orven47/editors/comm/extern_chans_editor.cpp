@@ -44,7 +44,7 @@ constexpr int INTEGER_PRECISION = 3;
 constexpr int NAME_LINES = 2;
 constexpr int NAME_LINE_SIZE = 10;
 // The cause that leads to a channel's name.
-constexpr int CAUSE_NAME = 255;
+constexpr int CAUSE_NAME = input::CAUSE_POSIT;
 
 template <class Def>
 tagged_enum<Def> enum_of(QWidget const* combo)
@@ -701,6 +701,8 @@ QWidget* extern_chans_editor::widget_for(validator::record const& record)
         return delays_ui->del_off;
     case CAUSE_NAME:
         return ui->pos;
+    case input::CAUSE_MEAS:
+        return ui->meas;
     default:
         return nullptr;
     }

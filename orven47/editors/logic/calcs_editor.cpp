@@ -46,7 +46,7 @@ constexpr int SECTION_ID = 5000;
 constexpr int FIRST_CALC = channel::FIRST_AO;
 constexpr int FIRST_FREE_CALC = FIRST_CALC + static_cast<int>(calc_module::FIRST_FREE_MODULE * calc_module::MAX_OUTPUTS);
 constexpr int COMMENT_SIZE = 150;
-constexpr int CAUSE_NAME = 255;
+constexpr int CAUSE_NAME = input::CAUSE_POSIT;
 constexpr int CAUSE_HYSTER = 4;
 constexpr double VALUE_MIN = -9999999.0;
 constexpr double VALUE_MAX = 9999999.0;
@@ -688,6 +688,8 @@ QWidget* calcs_editor::widget_for(validator::record const& r)
         return ui->init;
     case calc_input::CAUSE_STEP:
         return ui->const_step;
+    case input::CAUSE_MEAS:
+        return ui->meas;
     default:
         return nullptr;
     }

@@ -350,6 +350,8 @@ QWidget* commands_editor::widget_for(validator::record const& record)
         return ui->out_ev_num;
     case command::CAUSE_START:
         return ui->start;
+    case command::CAUSE_POS:
+        return ui->pos;
     default:
         return nullptr;
     }

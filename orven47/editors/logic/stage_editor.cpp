@@ -338,6 +338,8 @@ QWidget* stage_editor::widget_for(validator::record const& record)
         return ui->number;
     case stage::CAUSE_DURATION:
         return ui->time;
+    case stage::CAUSE_POS:
+        return ui->pos;
     default:
         return nullptr;
     }

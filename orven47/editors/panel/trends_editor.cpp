@@ -366,9 +366,9 @@ int trends_editor::find(validator::record const& record)
     return -1;
 }
 
-QWidget* trends_editor::widget_for(validator::record const&)
+QWidget* trends_editor::widget_for(validator::record const& record)
 {
-    return nullptr;
+    return record.cause() == trend::CAUSE_POS ? ui->caption : nullptr;
 }
 
 QObject* trends_editor::aux_object()

@@ -1,5 +1,7 @@
 #include "orven47/editors/widgets/MultiLineEdit.hpp"
 
+#include "uishared/text_width.hpp"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -119,7 +121,7 @@ void MultiLineEdit::set_lines(int n)
     while (layout_->count() < n) {
         auto* edit = new QLineEdit(this);
         edit->setFrame(false);
-        edit->setMaxLength(size);
+        set_text_width(edit, size);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, &MultiLineEdit::textEdited);
         // A line made after the form takes the window's last Tab stop: it follows the line above instead.
@@ -150,20 +152,27 @@ void MultiLineEdit::set_enabled_lines(int n)
 void MultiLineEdit::set_line_size(int n)
 {
     for (int i = 0; i < lines(); ++i)
-        line(i)->setMaxLength(n);
+        set_text_width(line(i), n);
 }
 
 int MultiLineEdit::line_size() const
 {
     QLineEdit const* first = line(0);
-    return first ? first->maxLength() : 0;
+    return first ? text_width(first) : 0;
+}
+
+int MultiLineEdit::room_of(int i) const
+{
+    return std::max(line_size(), line(i)->maxLength());
 }
 
 void MultiLineEdit::set_text(QString const& text)
 {
     int const size = line_size();
-    for (int i = 0; i < used_lines(); ++i)
-        line(i)->setText(trim_right(text.mid(i * size, size)));
+    int const used = used_lines();
+    // The last line shows the rest of a longer text.
+    for (int i = 0; i < used; ++i)
+        show_text(line(i), trim_right(text.mid(i * size, i + 1 < used ? size : -1)));
 }
 
 QString MultiLineEdit::text() const
@@ -225,7 +234,6 @@ int MultiLineEdit::used_lines() const
 
 bool MultiLineEdit::insert_flowing(int k, QString text)
 {
-    int const size = line_size();
     int const used = used_lines();
     QLineEdit* edit = line(k);
     if (k >= used || edit->isReadOnly())
@@ -233,14 +241,14 @@ bool MultiLineEdit::insert_flowing(int k, QString text)
     int const start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     QString const before = edit->text().left(start);
     QString const after = edit->text().mid(start + edit->selectedText().size());
-    if (before.size() + text.size() + after.size() <= size)
+    if (before.size() + text.size() + after.size() <= room_of(k))
         return false;
 
     // Room for the letters that are new: what the line keeps over its selection and what the lines
     // below still take. The letters there already keep their place in the text.
-    int room = size - before.size() - after.size();
+    int room = room_of(k) - before.size() - after.size();
     for (int i = k + 1; i < used; ++i)
-        room += size - line(i)->text().size();
+        room += room_of(i) - line(i)->text().size();
     bool const refused = text.size() > room;
     text.truncate(std::max(room, 0));
 
@@ -250,15 +258,16 @@ bool MultiLineEdit::insert_flowing(int k, QString text)
         std::vector<QString> shown;
         QString flow = before + text + after;
         for (int i = k; i < used && !flow.isEmpty(); ++i) {
-            shown.push_back(flow.left(size));
-            flow = flow.size() > size && i + 1 < used ? flow.mid(size) + line(i + 1)->text() : QString();
+            int const fits = room_of(i);
+            shown.push_back(flow.left(fits));
+            flow = flow.size() > fits && i + 1 < used ? flow.mid(fits) + line(i + 1)->text() : QString();
         }
         // The cursor stands after the last new letter: at the end of a full line it stays there, so the
         // line holding it shows what was just typed.
         int cursor_line = k;
         int cursor = before.size() + text.size();
-        while (cursor > size) {
-            cursor -= size;
+        while (cursor > room_of(cursor_line)) {
+            cursor -= room_of(cursor_line);
             ++cursor_line;
         }
         for (std::size_t n = 0; n < shown.size(); ++n) {

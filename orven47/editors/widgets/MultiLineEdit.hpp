@@ -44,9 +44,12 @@ public:
     int line_size() const;
 
     // Each enabled line takes its slice of line_size characters, trailing blanks dropped; the other
-    // lines keep their text.
+    // lines keep their text. The last enabled line takes the rest of a longer text (a file may hold
+    // one): the text shows whole until the user edits it, as a text field wider than its width does
+    // (text_width.hpp). That line then takes no letter more, only fewer, and once it fits line_size
+    // again line_size holds as before.
     void set_text(QString const& text);
-    // The enabled lines, each filled with blanks to line_size.
+    // The enabled lines, each filled with blanks to line_size; a longer last line whole.
     QString text() const;
     // set_text with a stored text, which may hold more than the lines do (a name read from a file).
     void show_stored(QString const& text);
@@ -73,6 +76,8 @@ protected:
 
 private:
     int index_of(QObject const* watched) const;
+    // The letters line i takes: line_size, or the length of a longer text it still shows.
+    int room_of(int i) const;
     void select_all();
     void move_to(int from, int to);
     // The enabled lines: those that take part in the text.

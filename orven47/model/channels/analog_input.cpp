@@ -407,9 +407,13 @@ void analog_input::do_load(s11n::storage const& node)
 void analog_input::do_validate(validator& v) const
 {
     if (works_as_discrete()) {
-        // Only the discrete side works; its delays are what the record gets.
-        if (is_enabled())
+        // Only the discrete side works; its delays and texts are what the record gets, with the
+        // input's own name and unit.
+        if (is_enabled()) {
             m_dsc->check_delays(v, *this);
+            check_texts(v, *this);
+            m_dsc->check_state_texts(v, *this);
+        }
         return;
     }
     if (!is_enabled())
@@ -418,9 +422,10 @@ void analog_input::do_validate(validator& v) const
     if (!m_dsc) {
         scaled_input::do_validate(v);
     } else {
-        // A side left from a current type is not written; the hysteresis and delays still are.
+        // A side left from a current type is not written; the hysteresis, delays and texts still are.
         check_hysteresis(v);
         check_delays(v, *this);
+        check_texts(v, *this);
     }
 
     boost::wformat const coeff_text(L"Поправочный коэффициент %s должен быть в диапазоне [-99 .. +99]");

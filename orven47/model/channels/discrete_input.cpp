@@ -1,6 +1,7 @@
 #include "orven47/model/channels/discrete_input.hpp"
 
 #include "orven47/model/record.hpp"
+#include "orven47/model/record_text.hpp"
 
 #include "common/storage.hpp"
 
@@ -60,6 +61,20 @@ void discrete_input::do_load(s11n::storage const& node)
     node.get(L"on_text", m_on_text, false);
     node.get(L"off_text", m_off_text, false);
     node.get(L"is_tumbler", m_tumbler, false);
+}
+
+void discrete_input::check_state_texts(validator& v, unit const& source) const
+{
+    check_record_text(v, source, L"Информационное значение уставки", m_limit_val, TEXT_SIZE, CAUSE_LIMIT_VAL);
+    check_record_text(v, source, L"Текст при включении", m_on_text, TEXT_SIZE, CAUSE_ON_TEXT);
+    check_record_text(v, source, L"Текст при отключении", m_off_text, TEXT_SIZE, CAUSE_OFF_TEXT);
+}
+
+void discrete_input::do_validate(validator& v) const
+{
+    input::do_validate(v);
+    if (is_enabled())
+        check_state_texts(v, *this);
 }
 
 bool discrete_input::do_eq(input const& other) const

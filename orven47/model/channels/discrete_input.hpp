@@ -26,6 +26,10 @@ public:
     static constexpr unsigned RECORD_SIZE = 60;
     // The width of the set-point text and of each state text.
     static constexpr unsigned TEXT_SIZE = 6;
+    // Validation causes of those texts.
+    static constexpr int CAUSE_LIMIT_VAL = 251;
+    static constexpr int CAUSE_ON_TEXT = 252;
+    static constexpr int CAUSE_OFF_TEXT = 253;
 
     explicit discrete_input(discr_input_type kind = 0);
     discrete_input(discrete_input const& other);
@@ -58,7 +62,12 @@ public:
     bool is_tumbler() const { return m_tumbler; }
     void set_tumbler(bool v) { m_tumbler = v; }
 
+    // The set-point text and the state texts must fit their record fields.
+    void check_state_texts(validator& v, unit const& source) const;
+
 protected:
+    // An active channel's texts, its own ones too, must fit the record.
+    void do_validate(validator& v) const override;
     void do_save(s11n::storage& node) const override;
     void do_load(s11n::storage const& node) override;
     bool do_eq(input const& other) const override;

@@ -4,6 +4,7 @@
 #include "orven47/model/channels/discrete_input.hpp"
 #include "orven47/model/name_lines.hpp"
 #include "orven47/model/record.hpp"
+#include "orven47/model/record_text.hpp"
 #include "orven47/model/scale.hpp"
 #include "orven47/model/tenths.hpp"
 
@@ -161,10 +162,18 @@ void input::do_load(s11n::storage const& node)
     node.get(L"alarm", m_alarm, false);
 }
 
+void input::check_texts(validator& v, unit const& source) const
+{
+    check_record_text(v, source, L"Наименование", m_posit, POSIT_WIDTH, CAUSE_POSIT);
+    check_record_text(v, source, L"Единица измерения", m_meas, MEAS_SIZE, CAUSE_MEAS);
+}
+
 void input::do_validate(validator& v) const
 {
-    if (m_enabled)
-        check_delays(v, *this);
+    if (!m_enabled)
+        return;
+    check_delays(v, *this);
+    check_texts(v, *this);
 }
 
 bool input::same_text(std::wstring const& a, std::wstring const& b, unsigned width)

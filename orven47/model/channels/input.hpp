@@ -24,6 +24,10 @@ public:
     // Validation causes of the two delays, whose tenths of a second fill one byte each.
     static constexpr int CAUSE_DEL_ON = 40;
     static constexpr int CAUSE_DEL_OFF = 41;
+    // Validation causes of the name (the pages' name field) and of the unit of measure, for the
+    // channels of every kind.
+    static constexpr int CAUSE_POSIT = 255;
+    static constexpr int CAUSE_MEAS = 254;
 
     input();
     input(input const& other);
@@ -86,6 +90,8 @@ public:
     void check_delays(validator& v, unit const& source) const;
     // The same for the delays of any channel that keeps them in tenths of a second.
     static void check_delays(validator& v, unit const& source, float del_on, float del_off);
+    // The name and the unit of measure must fit their record fields.
+    void check_texts(validator& v, unit const& source) const;
 
 protected:
     void do_read(protocol& p) override;
@@ -93,7 +99,7 @@ protected:
     void do_verify(protocol& p) const override;
     void do_save(s11n::storage& node) const override;
     void do_load(s11n::storage const& node) override;
-    // An active channel's delays must fit the record.
+    // An active channel's delays and texts must fit the record.
     void do_validate(validator& v) const override;
 
     virtual bool do_eq(input const& other) const;

@@ -4,6 +4,7 @@
 #include "orven47/model/name_lines.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
+#include "orven47/model/record_text.hpp"
 #include "orven47/model/scale.hpp"
 #include "orven47/model/tenths.hpp"
 #include "orven47/model/get_within.hpp"
@@ -388,6 +389,9 @@ void output::do_validate(validator& v) const
     // The record keeps each delay in 16 bits of tenths.
     DELAY_RANGE.check(*this, v, m_del_on, L"Значение задержки включения", CAUSE_DEL_ON, validator::record::error);
     DELAY_RANGE.check(*this, v, m_del_off, L"Значение задержки отключения", CAUSE_DEL_OFF, validator::record::error);
+    check_record_text(v, *this, L"Наименование", m_posit, POSIT_WIDTH, CAUSE_POSIT);
+    check_record_text(v, *this, L"Текст при включении", m_on_text, TEXT_WIDTH, CAUSE_ON_TEXT);
+    check_record_text(v, *this, L"Текст при отключении", m_off_text, TEXT_WIDTH, CAUSE_OFF_TEXT);
 
     // The output that duplicates the buzzer is driven by the controller, not by its programs.
     if (dev.gen().sound_chan() == static_cast<unsigned>(channel(*this).number() + 1))

@@ -63,6 +63,10 @@ public:
     static constexpr int CAUSE_ALGORITHM = 3;
     static constexpr int CAUSE_DEL_ON = 40;
     static constexpr int CAUSE_DEL_OFF = 41;
+    // The name and state texts, as an input's (input::CAUSE_POSIT, discrete_input::CAUSE_ON_TEXT ...).
+    static constexpr int CAUSE_POSIT = 255;
+    static constexpr int CAUSE_ON_TEXT = 252;
+    static constexpr int CAUSE_OFF_TEXT = 253;
 
     // A disabled signal output with two empty formulas (algorithms of 240 blocks).
     output();

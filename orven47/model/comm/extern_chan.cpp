@@ -3,6 +3,7 @@
 #include "orven47/model/channels/input.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
+#include "orven47/model/record_text.hpp"
 #include "orven47/model/tenths.hpp"
 #include "orven47/model/validate_float_digits.hpp"
 #include "orven47/model/get_within.hpp"
@@ -435,6 +436,8 @@ void extern_chan::do_validate(validator& v) const
     if (!m_enabled)
         return;
     orven47 const& dev = dynamic_cast<orven47 const&>(v.dev());
+    check_record_text(v, *this, L"Наименование", m_pos, POS_WIDTH, input::CAUSE_POSIT);
+    check_record_text(v, *this, L"Единица измерения", m_meas, MEAS_WIDTH, input::CAUSE_MEAS);
     if (reached_by(dev) == protocol_type_definition::modbus)
         validate_function(v);
     // The record's type bit says what the controller makes of the channel, over either protocol.
@@ -468,23 +471,9 @@ void extern_chan::validate_function(validator& v) const
 
 void extern_chan::validate_texts(validator& v) const
 {
-    // A longer text from a file would reach the controller cut, and a verify compares only what the
-    // record holds: it would never tell.
-    struct field
-    {
-        std::wstring const& text;
-        wchar_t const* caption;
-        int cause;
-    };
-    // A text of a megabyte would make a finding no one can read: it is quoted by its head.
-    constexpr std::size_t QUOTED = 32;
-    for (field const& f : {field{m_lim_str, L"Информационное значение уставки", CAUSE_LIM_STR},
-                           field{m_on_text, L"Текст при включении", CAUSE_ON_TEXT},
-                           field{m_off_text, L"Текст при выключении", CAUSE_OFF_TEXT}})
-        check(v, f.text.size() <= TEXT_WIDTH,
-              boost::wformat(L"%s «%s» длиннее %d символов, которые хранит контроллер") % f.caption
-                  % (f.text.size() <= QUOTED ? f.text : f.text.substr(0, QUOTED) + L"…") % TEXT_WIDTH,
-              f.cause);
+    check_record_text(v, *this, L"Информационное значение уставки", m_lim_str, TEXT_WIDTH, CAUSE_LIM_STR);
+    check_record_text(v, *this, L"Текст при включении", m_on_text, TEXT_WIDTH, CAUSE_ON_TEXT);
+    check_record_text(v, *this, L"Текст при выключении", m_off_text, TEXT_WIDTH, CAUSE_OFF_TEXT);
 }
 
 void extern_chan::validate_analog(validator& v) const

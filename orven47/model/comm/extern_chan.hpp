@@ -67,7 +67,8 @@ public:
     static constexpr int CAUSE_ON_TEXT = 15;
     static constexpr int CAUSE_OFF_TEXT = 16;
     static constexpr int CAUSE_LIMITS = 20;
-    // The delays have the causes of the inputs' delays, input::CAUSE_DEL_ON and CAUSE_DEL_OFF.
+    // The delays, the name and the unit of measure have the causes of an input's: input::CAUSE_DEL_ON,
+    // CAUSE_DEL_OFF, CAUSE_POSIT and CAUSE_MEAS.
 
     extern_chan();
     // A copy has its own mapping and is unnumbered until the set places it; an assignment keeps

@@ -3,6 +3,7 @@
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/record.hpp"
+#include "orven47/model/record_text.hpp"
 #include "orven47/model/scale.hpp"
 #include "orven47/model/get_within.hpp"
 
@@ -331,9 +332,13 @@ void calc_input::validate_hand(validator& v) const
     if (!m_const.list_only())
         return;
     unsigned const count = std::min(m_const.size(), calc_const::MAX_POINTS);
-    for (unsigned i = 0; i < count; ++i)
-        sc().check(*this, v, m_const[i].value, (boost::wformat(L"Значение %d-го пункта") % (i + 1)).str(),
-                   CAUSE_LIST_VALUE + static_cast<int>(i), validator::record::error);
+    for (unsigned i = 0; i < count; ++i) {
+        int const cause = CAUSE_LIST_VALUE + static_cast<int>(i);
+        sc().check(*this, v, m_const[i].value, (boost::wformat(L"Значение %d-го пункта") % (i + 1)).str(), cause,
+                   validator::record::error);
+        check_record_text(v, *this, (boost::wformat(L"Наименование %d-го пункта") % (i + 1)).str(), m_const[i].title,
+                          static_cast<unsigned>(TITLE_CHARS), cause);
+    }
     bool repeated = false;
     bool falling = false;
     bool has_init = false;

@@ -40,7 +40,8 @@ public:
     static constexpr unsigned CODE_ROOM = 498;
 
     // Validation causes (the fields and rows the channel page selects); a task point k (from 1) is
-    // CAUSE_TASK_VALUE + k and CAUSE_TASK_TIME + k, a list item i (from 0) CAUSE_LIST_VALUE + i.
+    // CAUSE_TASK_VALUE + k and CAUSE_TASK_TIME + k, a list item i (from 0), its value or its title,
+    // CAUSE_LIST_VALUE + i.
     static constexpr int CAUSE_INIT = 12;
     static constexpr int CAUSE_STEP = 15;
     static constexpr int CAUSE_START_STOP = 17;

@@ -11,6 +11,7 @@
 #include "orven47/model/tenths.hpp"
 #include "orven47/model/logic/time_text.hpp"
 #include "orven47/model/get_within.hpp"
+#include "orven47/model/record_text.hpp"
 
 #include "common/storage.hpp"
 #include "common/validator.hpp"
@@ -514,6 +515,7 @@ void command::do_validate(validator& v) const
         return;
     orven47 const& dev = dynamic_cast<orven47 const&>(v.dev());
 
+    check_record_text(v, *this, L"Наименование", m_pos, POS_SIZE, CAUSE_POS);
     check(v, m_next_cmd == 0 || m_next_cmd - 1u != num(),
           L"Значение поля \"Следующая команда\" создает бесконечный цикл", CAUSE_NEXT, warning_record);
     if (m_cause_type == cmd_cause_type_definition::chanon || m_cause_type == cmd_cause_type_definition::chanoff)

@@ -62,6 +62,7 @@ public:
     static constexpr int CAUSE_STAGE = 13;
     static constexpr int CAUSE_OUT = 14;
     static constexpr int CAUSE_START = 15;
+    static constexpr int CAUSE_POS = 255;
 
     // One action. Every field is there whatever the event type; the type decides which mean something.
     struct action

@@ -5,6 +5,7 @@
 #include "orven47/model/logic/point_children.hpp"
 #include "orven47/model/logic/time_text.hpp"
 #include "orven47/model/get_within.hpp"
+#include "orven47/model/record_text.hpp"
 
 #include "common/storage.hpp"
 #include "common/validator.hpp"
@@ -277,6 +278,7 @@ void stage::do_validate(validator& v) const
         return;
     orven47 const& dev = dynamic_cast<orven47 const&>(v.dev());
 
+    check_record_text(v, *this, L"Наименование", m_pos, POS_SIZE, CAUSE_POS);
     if (!m_infinite) {
         check(v, m_step_count <= 99, L"Количество повторений должно быть в диапазоне [0 .. 99]", CAUSE_STEPS,
               error_record);

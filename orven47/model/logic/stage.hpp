@@ -49,6 +49,7 @@ public:
     static constexpr int CAUSE_POINT_TIME = 3;
     static constexpr int CAUSE_POINT_COMMAND = 53;
     static constexpr int CAUSE_POINT_OUT = 103;
+    static constexpr int CAUSE_POS = 255;
 
     struct point
     {

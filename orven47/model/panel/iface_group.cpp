@@ -1,6 +1,7 @@
 #include "orven47/model/panel/iface_group.hpp"
 
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/record_text.hpp"
 
 #include "common/storage.hpp"
 
@@ -50,6 +51,12 @@ void iface_group::load_pos(s11n::storage const& node)
 void iface_group::check_pos(validator& v, wchar_t const* format) const
 {
     check(v, !m_pos.empty(), boost::wformat(format) % (num() + 1), 0, validator::record::warning);
+    check_pos_fits(v);
+}
+
+void iface_group::check_pos_fits(validator& v) const
+{
+    check_record_text(v, *this, L"Наименование", m_pos, POS_WIDTH, 0);
 }
 
 orven47 const& iface_group::device_of(validator const& v)

@@ -48,8 +48,11 @@ protected:
     void save_pos(s11n::storage& node) const;
     void load_pos(s11n::storage const& node);
 
-    // A warning (cause 0) filled with the number counted from 1 when the title is empty.
+    // A warning (cause 0) filled with the number counted from 1 when the title is empty; and
+    // check_pos_fits.
     void check_pos(validator& v, wchar_t const* format) const;
+    // An error (cause 0) when the title is longer than its field.
+    void check_pos_fits(validator& v) const;
     // The validator's device.
     static orven47 const& device_of(validator const& v);
 

@@ -2,6 +2,7 @@
 
 #include "orven47/model/memory_map.hpp"
 #include "orven47/model/record.hpp"
+#include "orven47/model/record_text.hpp"
 #include "orven47/model/same_record.hpp"
 #include "orven47/model/validator_text.hpp"
 
@@ -233,6 +234,7 @@ void rig_list::do_validate(validator& v) const
         ::rig const& user = rig[i];
         if (!user.enabled)
             continue;
+        check_record_text(v, user, prefix + user.name() + L": Наименование", user.caption, ::rig::CAPTION_WIDTH, 0);
         if (is_blank(user.pass))
             report(user, validator_text(QT_TRANSLATE_NOOP("validator", "User %d: Password not correct")) % (i + 1),
                    validator::record::error);

@@ -2,6 +2,7 @@
 
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
+#include "orven47/model/record_text.hpp"
 #include "orven47/model/repeated_children.hpp"
 #include "orven47/model/validator_text.hpp"
 
@@ -93,7 +94,12 @@ void state_group::do_load(s11n::storage const& node)
 
 void state_group::do_validate(validator& v) const
 {
-    // The panel shows no title of a state group: it is not checked.
+    // The panel shows no title of a state group: none is asked for, but the record keeps one. The
+    // titles of the pages the panel shows.
+    check_pos_fits(v);
+    for (unsigned n = 0; n < SHOWN_TPOSES; ++n)
+        check_record_text(v, *this, (boost::wformat(L"Наименование группы %d") % (n + 1)).str(), m_tposes[n],
+                          TPOS_WIDTH, CAUSE_TPOS + static_cast<int>(n));
     orven47 const& dev = device_of(v);
     bool any = false;
     for (unsigned i = 0; i < MAX_ELEMENTS; ++i) {

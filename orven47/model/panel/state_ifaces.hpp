@@ -26,6 +26,8 @@ public:
     static constexpr unsigned COL_COUNT = 10;
     static constexpr unsigned TPOS_COUNT = 100;
     static constexpr unsigned TPOS_WIDTH = 20;
+    // Validation causes: element i is i + 2; the title of page n CAUSE_TPOS + n.
+    static constexpr int CAUSE_TPOS = 1000;
 
     using elements = std::array<unsigned, MAX_ELEMENTS>;
 

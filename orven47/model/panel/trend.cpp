@@ -3,6 +3,7 @@
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/record.hpp"
+#include "orven47/model/record_text.hpp"
 
 #include "common/storage.hpp"
 #include "common/validator.hpp"
@@ -129,9 +130,10 @@ void trend::do_validate(validator& v) const
 {
     if (!m_enabled)
         return;
+    check_record_text(v, *this, L"Наименование", m_pos, POS_WIDTH, CAUSE_POS);
     channel const ch(static_cast<int>(m_chan));
-    ch.check(*this, v, 1, std::wstring(), validator::record::warning, 0);
+    ch.check(*this, v, CAUSE_CHAN, std::wstring(), validator::record::warning, 0);
     // A discrete signal is drawn as on and off; it has no range to check.
     if (!ch.is_dsc(dynamic_cast<orven47 const&>(v.dev())))
-        m_sc.check(*this, v, 2, 3);
+        m_sc.check(*this, v, CAUSE_LOW, CAUSE_HIGH);
 }

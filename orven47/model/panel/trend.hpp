@@ -22,6 +22,11 @@ public:
     // The bytes of one trend in the controller's block.
     static constexpr unsigned RECORD_SIZE = 32;
     static constexpr unsigned POS_WIDTH = 20;
+    // Validation causes: the channel, the scale's ends and the name.
+    static constexpr int CAUSE_CHAN = 1;
+    static constexpr int CAUSE_LOW = 2;
+    static constexpr int CAUSE_HIGH = 3;
+    static constexpr int CAUSE_POS = 255;
     // The trend memory of the controller, in the blocks memory_blocks() counts.
     static constexpr unsigned MEMORY_BLOCKS = 1021952;
 

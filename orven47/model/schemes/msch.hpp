@@ -38,6 +38,8 @@ public:
     using bytes = std::vector<unsigned char>;
 
     static constexpr std::size_t MAX_ELEMENTS = 800;
+    // The characters of the caption a scheme's header keeps.
+    static constexpr unsigned CAPTION_WIDTH = 19;
     static constexpr unsigned CANVAS_WIDTH = 1024;
     static constexpr unsigned CANVAS_HEIGHT = 718;
     // Tenths of a pixel.

@@ -64,6 +64,10 @@ public:
 
     // The widest shown value of a named list, in characters.
     static constexpr unsigned MAX_VALUE_WIDTH = 15;
+    // The characters the record keeps of the element's text (an icon's symbol) and of each line of a
+    // banner's message.
+    static constexpr unsigned MAX_SYMBOL_WIDTH = 14;
+    static constexpr unsigned MAX_MESSAGE_WIDTH = 19;
     // The element's record in the controller's scheme area.
     static constexpr unsigned RECORD_SIZE = 204;
 

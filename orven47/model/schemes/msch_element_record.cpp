@@ -206,7 +206,7 @@ void msch_element::pack(void* data, unsigned size, orven47 const& dev) const
     r.put_u16(14, static_cast<std::uint16_t>(height));
     r.put_u16(16, color.value());
     r.put_u16(24, bgcolor.value());
-    put_slot(r, TEXT, banner_text, 14, 1);
+    put_slot(r, TEXT, banner_text, MAX_SYMBOL_WIDTH, 1);
 
     msch_list const& library = dev.mschs();
     // What the panel lets the operator change: a value may not set a regulator.
@@ -257,8 +257,8 @@ void msch_element::pack(void* data, unsigned size, orven47 const& dev) const
             r.put_bit(A + k, 7, item.is_transparent);
             r.put_u16(16 + 2 * k, item.color.value());
             r.put_u16(24 + 2 * k, item.back_color.value());
-            put_slot(r, TEXT + 40 * k, item.text1, 19, 0);
-            put_slot(r, TEXT + 20 + 40 * k, item.text2, 19, 0);
+            put_slot(r, TEXT + 40 * k, item.text1, MAX_MESSAGE_WIDTH, 0);
+            put_slot(r, TEXT + 20 + 40 * k, item.text2, MAX_MESSAGE_WIDTH, 0);
             // External channels carry no set points of their own: the working state stands for them.
             std::uint8_t lims = 0;
             if (channel != ::channel::INVALID)
@@ -322,8 +322,8 @@ void msch_element::pack(void* data, unsigned size, orven47 const& dev) const
             r.put_u16(24 + 2 * k, states.items[k].back_color.value());
             r.put_u8(196 + k, static_cast<std::uint8_t>(library.image_number(states.items[k].ipath)));
         }
-        put_slot(r, TEXT, states.items[0].text, 19, 1);
-        put_slot(r, TEXT + TEXT_SLOT, states.items[1].text, 19, 1);
+        put_slot(r, TEXT, states.items[0].text, msch_button_states::MAX_TEXT_WIDTH, 1);
+        put_slot(r, TEXT + TEXT_SLOT, states.items[1].text, msch_button_states::MAX_TEXT_WIDTH, 1);
         r.put_u16(172, static_cast<std::uint16_t>(mnemo_x));
         r.put_u16(174, static_cast<std::uint16_t>(mnemo_y));
         r.put_u16(EDIT_CHAN, offset_chan(edit_chan));

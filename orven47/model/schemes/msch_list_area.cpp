@@ -33,7 +33,7 @@ using bytes = std::vector<unsigned char>;
 
 constexpr std::size_t HEADER = 24;
 constexpr std::size_t FACE_HEADER = 28;
-constexpr std::size_t CAPTION = 19;
+constexpr unsigned CAPTION = msch::CAPTION_WIDTH;
 constexpr std::size_t IMAGE_ENTRY = 4;
 constexpr unsigned PICTURE_BLOCK = 256;
 

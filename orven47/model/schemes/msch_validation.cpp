@@ -11,6 +11,7 @@
 #include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/channels/output.hpp"
+#include "orven47/model/record_text.hpp"
 #include "orven47/model/validator_text.hpp"
 
 #include "common/basic_real.hpp"
@@ -146,6 +147,48 @@ bool in_canvas(msch const& scheme, msch_element const& e)
     return x_ok(l) && x_ok(l + e.width) && y_ok(t) && y_ok(t + e.height);
 }
 
+// The texts the element's record keeps, each within its field: those of the element's kind that the
+// configuration keeps.
+void check_element_texts(validator& v, msch const& owner, int cause, msch_element const& e)
+{
+    std::wstring const element = L"Элемент " + e.caption() + L": ";
+    auto const fits = [&](std::wstring const& field, std::wstring const& text, unsigned width) {
+        check_record_text(v, owner, element + field, text, width, cause);
+    };
+    msch_value_items const& items = e.value_items();
+    switch (e.type.value()) {
+    case kind::icon:
+        fits(L"Символ", e.banner_text, msch_element::MAX_SYMBOL_WIDTH);
+        break;
+    case kind::banner: {
+        wchar_t const* const priorities[] = {L"I", L"II", L"III", L"IV"};
+        for (std::size_t k = 0; k < e.banner_items().size(); ++k) {
+            std::wstring const priority = std::wstring(priorities[k]) + L" приоритет, сообщение (строка ";
+            fits(priority + L"1)", e.banner_items()[k].text1, msch_element::MAX_MESSAGE_WIDTH);
+            fits(priority + L"2)", e.banner_items()[k].text2, msch_element::MAX_MESSAGE_WIDTH);
+        }
+        break;
+    }
+    case kind::button:
+        fits(L"Отключенное состояние, текст", e.button_states().items[0].text, msch_button_states::MAX_TEXT_WIDTH);
+        fits(L"Включенное состояние, текст", e.button_states().items[1].text, msch_button_states::MAX_TEXT_WIDTH);
+        break;
+    case kind::value:
+    case kind::radio: {
+        // A value keeps the names in use of a list of names; a radio list all of them.
+        std::size_t const kept = e.type == kind::radio ? msch_value_items::MAX_NAMES
+            : items.type == list_kind::names         ? items.names_in_use()
+                                                     : 0;
+        for (std::size_t i = 0; i < kept; ++i)
+            fits((boost::wformat(L"Наименование %d") % (i + 1)).str(), items.names[i].name,
+                 msch_element::MAX_VALUE_WIDTH);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void check_element(validator& v, orven47 const& dev, msch const& owner, int cause, msch_element const& e)
 {
     std::wstring const caption = e.caption();
@@ -256,8 +299,12 @@ void msch::do_validate(validator& v) const
     auto const& dev = dynamic_cast<orven47 const&>(v.dev());
     check(v, m_element_count <= MAX_ELEMENTS, VALIDATOR_TEXT("Elements count exceeded for this version"));
 
-    for (std::size_t i = 0; i < m_element_count; ++i)
+    // A finding about the scheme itself selects no element.
+    check_record_text(v, *this, L"Наименование", caption(), CAPTION_WIDTH, -1);
+    for (std::size_t i = 0; i < m_element_count; ++i) {
         check_element(v, dev, *this, static_cast<int>(i), m_elements[i]);
+        check_element_texts(v, *this, static_cast<int>(i), m_elements[i]);
+    }
 
     // Each pair once, whichever of the two found the other.
     std::set<std::pair<std::size_t, std::size_t>> reported;

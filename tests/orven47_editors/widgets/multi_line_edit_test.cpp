@@ -50,8 +50,9 @@ TEST(multi_line_edit, slices_the_text_into_lines_and_pads_it_back)
          QStringLiteral(" ab  cd      x      ")},
         {QStringLiteral("Котёл"), QStringLiteral("Котёл"), QString(), QStringLiteral("Котёл") + QString(15, ' ')},
         {QString(), QString(), QString(), QString(20, ' ')},
-        {QStringLiteral("01234567890123456789xyz"), QStringLiteral("0123456789"), QStringLiteral("0123456789"),
-         QStringLiteral("01234567890123456789")},
+        // A longer text (a file may hold one) shows whole: the last line takes the rest.
+        {QStringLiteral("01234567890123456789xyz  "), QStringLiteral("0123456789"), QStringLiteral("0123456789xyz"),
+         QStringLiteral("01234567890123456789xyz")},
     };
     for (auto const& c : cases) {
         edit.set_text(c.in);
@@ -144,9 +145,14 @@ TEST(multi_line_edit, only_the_enabled_lines_take_part_in_the_text)
 
     EXPECT_FALSE(edit.line(1)->isEnabled());
     EXPECT_EQ(edit.text(), QStringLiteral("первая    "));
-    edit.set_text(QStringLiteral("новая     другая"));
+    edit.set_text(QStringLiteral("новая"));
     EXPECT_EQ(edit.line(0)->text(), QStringLiteral("новая"));
     EXPECT_EQ(edit.line(1)->text(), QStringLiteral("вторая"));
+    // A longer text: the last enabled line shows the rest of it.
+    edit.set_text(QStringLiteral("новая     другая"));
+    EXPECT_EQ(edit.line(0)->text(), QStringLiteral("новая     другая"));
+    EXPECT_EQ(edit.line(1)->text(), QStringLiteral("вторая"));
+    EXPECT_EQ(edit.text(), QStringLiteral("новая     другая"));
 
     // A new line count enables every line again.
     edit.set_lines(2);
@@ -442,6 +448,76 @@ TEST_F(multi_line_keys, a_pasted_name_flows_over_the_lines_the_way_typing_does)
         second.line(0)->setFocus();
     }
     QApplication::clipboard()->clear();
+}
+
+// A stored name longer than the lines shows whole, its rest in the last line, and stays as stored while
+// it is only looked at; an edit shortens it, never lengthens it, and once it fits the lines hold their
+// size again.
+TEST_F(multi_line_keys, a_longer_stored_name_shows_whole_and_an_edit_never_lengthens_it)
+{
+    QString const stored = QStringLiteral("Котёл 1234Давление вода");
+    struct
+    {
+        char const* what;
+        int line; // the cursor's line before the keys, at its end
+        std::function<void(QLineEdit*)> keys;
+        QString line1; // after; the first line keeps its letters
+        bool refused;
+    } const cases[] = {
+        {"a letter at the end of the last line", 1, [](QLineEdit*) { type(QStringLiteral("x")); },
+         QStringLiteral("Давление вода"), true},
+        {"a letter at the end of the full first line", 0, [](QLineEdit*) { type(QStringLiteral("x")); },
+         QStringLiteral("Давление вода"), true},
+        {"a pasted word", 1,
+         [](QLineEdit* l) {
+             QApplication::clipboard()->setText(QStringLiteral("пар"));
+             QTest::keyClick(l, Qt::Key_V, Qt::ControlModifier);
+         },
+         QStringLiteral("Давление вода"), true},
+        {"a letter over three selected", 1,
+         [](QLineEdit* l) {
+             l->setSelection(10, 3);
+             type(QStringLiteral("y"));
+         },
+         QStringLiteral("Давление вy"), false},
+        {"two letters taken away leave room for none", 1,
+         [](QLineEdit* l) {
+             QTest::keyClick(l, Qt::Key_Backspace);
+             QTest::keyClick(l, Qt::Key_Backspace);
+             type(QStringLiteral("xy"));
+         },
+         QStringLiteral("Давление во"), true},
+        {"three taken away: the line holds its size again", 1,
+         [](QLineEdit* l) {
+             for (int i = 0; i < 4; ++i)
+                 QTest::keyClick(l, Qt::Key_Backspace);
+             type(QStringLiteral("xyz"));
+         },
+         QStringLiteral("Давление x"), true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        first.show_stored(stored);
+        EXPECT_EQ(first.line(0)->text(), QStringLiteral("Котёл 1234"));
+        EXPECT_EQ(first.line(1)->text(), QStringLiteral("Давление вода"));
+        EXPECT_EQ(first.text(), stored);
+        EXPECT_TRUE(first.shows_stored());
+        EXPECT_EQ(first.line_size(), 10);
+
+        first.line(c.line)->setFocus();
+        first.line(c.line)->end(false);
+        c.keys(first.line(c.line));
+        EXPECT_EQ(first.line(0)->text(), QStringLiteral("Котёл 1234"));
+        EXPECT_EQ(first.line(1)->text(), c.line1);
+        EXPECT_EQ(first.refusal_note()->isVisible(), c.refused);
+        EXPECT_EQ(first.shows_stored(), c.line1 == QStringLiteral("Давление вода"));
+        second.line(0)->setFocus();
+    }
+    QApplication::clipboard()->clear();
+
+    // A shorter name shown next gives the lines their size back.
+    first.set_text(QStringLiteral("Насос"));
+    EXPECT_EQ(first.line(1)->maxLength(), 10);
 }
 
 } // namespace
