@@ -77,10 +77,11 @@ struct general_editor::service
     bool wait;
 };
 
-general_editor::general_editor(orven47& dev, QWidget* parent)
+general_editor::general_editor(orven47& dev, channel_list_holder& channels, QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::general_editor)
     , device(dev)
+    , channel_holder(channels)
 {
     ui->setupUi(this);
 
@@ -269,12 +270,12 @@ void general_editor::load_general(general const& g)
 
 void general_editor::offer_channel_combos()
 {
-    offer_channels(ui->kvit, device,
+    offer_channels(ui->kvit, channel_holder.list(),
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
                        .inputs(1, false, offers::discrete_valued)
                        .externs(1, false, true, offers::active_discrete_extern));
-    offer_channels(ui->pezo, device, picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::shown));
+    offer_channels(ui->pezo, channel_holder.list(), picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::shown));
 }
 
 void general_editor::update_status_bar()

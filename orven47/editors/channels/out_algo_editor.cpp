@@ -2,6 +2,7 @@
 
 #include "ui_out_algo_editor.h"
 
+#include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/logic/calc_input.hpp"
@@ -32,10 +33,12 @@ enum column { NUMBER, TYPE, INPUT1, LIMITS1, INVERTED1, INPUT2, LIMITS2, INVERTE
 
 } // namespace
 
-out_algo_editor::out_algo_editor(QWidget* parent, orven47* device, out_algo const& algo, std::wstring const& name)
+out_algo_editor::out_algo_editor(QWidget* parent, orven47* device, channel_list_holder& channels, out_algo const& algo,
+                                 std::wstring const& name)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint)
     , device(device)
+    , channel_holder(channels)
     , name(name)
     , algo(algo)
     , opened(algo)
@@ -73,7 +76,7 @@ void out_algo_editor::build_channels()
     channels = new QComboBox(this);
     channels->hide();
     orven47 const& dev = *device;
-    picker_view* const view = offer_channels(channels, dev,
+    picker_view* const view = offer_channels(channels, channel_holder.list(),
                                              picker_offer()
                                                  .entry(QStringLiteral("Нет"), 0)
                                                  .inputs(1, false, offers::shown)

@@ -72,9 +72,11 @@ private:
 
 } // namespace
 
-channel_slots_editor::channel_slots_editor(orven47& device, int rows, int slot_count, QWidget* parent)
+channel_slots_editor::channel_slots_editor(orven47& device, channel_list_holder& channels, int rows, int slot_count,
+                                           QWidget* parent)
     : QWidget(parent)
     , dev(device)
+    , channel_holder(channels)
     , rows_(rows)
     , slots_(slot_count)
 {
@@ -210,14 +212,13 @@ std::unique_ptr<QComboBox> channel_slots_editor::hidden_list(bool hiding) const
     auto const active = [hiding](channel_list::row const& r) { return !hiding || r.active; };
     // Base 1: a slot stores the channel number plus one, 0 being none. Every output, whatever the
     // filter: the discrete outputs are offered whole.
-    offer_channels(list.get(), dev,
+    offer_channels(list.get(), channel_holder.list(),
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
                        .inputs(1, false, active)
                        .aouts(1, false, active)
                        .douts(1, false, offers::any)
-                       .externs(1, false, true, active),
-                   this);
+                       .externs(1, false, true, active));
     return list;
 }
 

@@ -12,8 +12,8 @@ constexpr int CAUSE_CHANNEL = 1;
 
 } // namespace
 
-net_params_editor::net_params_editor(orven47& device, QWidget* parent)
-    : channel_slots_editor(device, ROWS, static_cast<int>(net_params::MAX_PARAMS), parent)
+net_params_editor::net_params_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
+    : channel_slots_editor(device, channels, ROWS, static_cast<int>(net_params::MAX_PARAMS), parent)
 {
 }
 

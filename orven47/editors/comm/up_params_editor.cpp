@@ -11,8 +11,8 @@ constexpr int CAUSE_CHANNEL = 1;
 
 } // namespace
 
-up_params_editor::up_params_editor(orven47& device, QWidget* parent)
-    : channel_slots_editor(device, ROWS, static_cast<int>(up_params::MAX_PARAMS), parent)
+up_params_editor::up_params_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
+    : channel_slots_editor(device, channels, ROWS, static_cast<int>(up_params::MAX_PARAMS), parent)
 {
 }
 

@@ -135,9 +135,10 @@ struct calcs_editor::form : Ui::calcs_editor, Ui::calcs_input, Ui::calcs_task
     form_page* page_task = nullptr;
 };
 
-calcs_editor::calcs_editor(orven47& device, QWidget* parent)
+calcs_editor::calcs_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
     : QWidget(parent)
     , device(device)
+    , channel_holder(channels)
     , chan_ctrl(device, this)
     , scaled_ctrl(device)
 {
@@ -858,12 +859,11 @@ void calcs_editor::const_copy_values_to_names()
 
 void calcs_editor::offer_task_channels(QComboBox* combo)
 {
-    offer_channels(combo, device,
+    offer_channels(combo, channel_holder.list(),
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
                        .inputs(1, false, offers::discrete_valued)
-                       .douts(1, false, offers::shown),
-                   this);
+                       .douts(1, false, offers::shown));
 }
 
 void calcs_editor::show_task(calc_task const& t)

@@ -130,10 +130,11 @@ single_area const SINGLE_AREAS[] = {
 
 } // namespace
 
-rigs_editor::rigs_editor(orven47& dev, QWidget* parent)
+rigs_editor::rigs_editor(orven47& dev, channel_list_holder& channels, QWidget* parent)
     : list_editor(parent)
     , ui(new Ui::rigs_editor)
     , device(dev)
+    , channel_holder(channels)
 {
     ui->setupUi(this);
     init(ui->view, ui->expl, ui->list);
@@ -292,7 +293,7 @@ void rigs_editor::fill_auto_logon()
 
 void rigs_editor::offer_output_combo(QComboBox* combo)
 {
-    offer_channels(combo, device, picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::shown), this);
+    offer_channels(combo, channel_holder.list(), picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::shown));
 }
 
 // Showing and building a user.

@@ -32,23 +32,23 @@ constexpr int MAX_ROWS = static_cast<int>(statistica::MAX_ITEMS);
 
 } // namespace
 
-stat_editor::stat_editor(orven47& dev, QWidget* parent)
+stat_editor::stat_editor(orven47& dev, channel_list_holder& holder, QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::stat_editor)
     , device(dev)
+    , channel_holder(holder)
     , channels(new QComboBox)
     , kinds(new QComboBox)
 {
     ui->setupUi(this);
 
     // The channels the cells offer, a view of the device's channel list.
-    offer_channels(channels.get(), device,
+    offer_channels(channels.get(), channel_holder.list(),
                    picker_offer()
                        .entry(QStringLiteral("Нет"), channel::INVALID)
                        .inputs(0, false, offers::analog_valued)
                        .aouts(0, false, offers::shown)
-                       .externs(0, false, true, offers::active_analog_extern),
-                   this);
+                       .externs(0, false, true, offers::active_analog_extern));
     channels->hide();
     kinds->hide();
     fill_combo(kinds.get(), stat_definition::all());

@@ -60,10 +60,11 @@ std::wstring list_caption(unsigned index, std::wstring const& pos)
 
 } // namespace
 
-trends_editor::trends_editor(orven47& device, QWidget* parent)
+trends_editor::trends_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
     : list_editor(parent)
     , ui(new Ui::trends_editor)
     , dev(device)
+    , channel_holder(channels)
 {
     ui->setupUi(this);
     init(ui->view, ui->expl, ui->list);
@@ -314,7 +315,7 @@ void trends_editor::fill_list()
 void trends_editor::offer_channel_list()
 {
     QSignalBlocker quiet(ui->chan);
-    offer_channels(ui->chan, dev,
+    offer_channels(ui->chan, channel_holder.list(),
                    picker_offer()
                        .inputs(0, false, offers::shown)
                        .aouts(0, false, offers::shown)

@@ -1,5 +1,6 @@
 #include "orven47/editors/schemes/msch_props_editor.hpp"
 
+#include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/editors/widgets/channel_pickers.hpp"
 #include "orven47/editors/schemes/msch_canvas.hpp"
 #include "orven47/model/logic/calc_input.hpp"
@@ -63,9 +64,10 @@ void msch_props_editor::load_text(QtProperty* p, std::wstring const& text)
     setValue(p, QString::fromStdWString(text));
 }
 
-msch_props_editor::msch_props_editor(orven47& device, object_props* browser)
+msch_props_editor::msch_props_editor(orven47& device, channel_list_holder& channels, object_props* browser)
     : props_editor(browser)
     , device_(device)
+    , channel_holder(channels)
 {
     int const color = color_type();
     int const chan = channel_type();
@@ -604,7 +606,7 @@ void msch_props_editor::fill_channel_editor(QtProperty* property, QComboBox* com
         offer.commands();
     if (flags & REGULATORS)
         offer.regulators(0, true);
-    offer_channels(combo, device_, std::move(offer));
+    offer_channels(combo, channel_holder.list(), std::move(offer));
 }
 
 QString msch_props_editor::channel_text(QtProperty const* property) const

@@ -18,7 +18,6 @@
 #include "uishared/shared_flags.hpp"
 
 #include <QFont>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -93,19 +92,6 @@ channel_list::row::row(section kind_, bool header_, int module_, int index_, int
     , logical(logical_)
     , traits(traits_)
 {
-}
-
-std::shared_ptr<channel_list> channel_list::for_place(QWidget const* place, orven47 const& dev)
-{
-    QWidget const* top = place;
-    for (QWidget const* w = place; w; w = w->parentWidget()) {
-        for (QObject* child : w->children())
-            if (auto* holder = qobject_cast<channel_list_holder*>(child); holder && &holder->device() == &dev)
-                return holder->list();
-        top = w;
-    }
-    // Held by the widget at the top, which the list's holder goes with.
-    return (new channel_list_holder(dev, const_cast<QWidget*>(top)))->list();
 }
 
 channel_list::channel_list(orven47 const& device)

@@ -12,7 +12,6 @@
 #include <vector>
 
 class QFont;
-class QWidget;
 class orven47;
 class unit;
 
@@ -71,11 +70,6 @@ public:
         mutable QString shown;
     };
 
-    // The list of the device the pickers under place show: the one a widget above place holds for the
-    // device (the device editor's tab widget holds its configuration's, channel_list_holder), else one
-    // that the topmost of them comes to hold for the pickers under it.
-    static std::shared_ptr<channel_list> for_place(QWidget const* place, orven47 const& dev);
-
     explicit channel_list(orven47 const& dev);
     ~channel_list() override;
 
@@ -128,9 +122,9 @@ private:
     std::vector<double> bare_widths;
 };
 
-// Holds the channel list of one configuration for the pickers of the widgets under its parent: the device
-// editor puts one on its tab widget, so that every page it shows offers the same list, which it keeps in
-// line with the device. The list is made when a picker first asks for it.
+// Holds the channel list of one configuration: the device editor makes one and hands it to every page it
+// makes, so that every page offers the same list, which the editor keeps in line with the device. The list
+// is made when a picker first asks for it.
 class channel_list_holder : public QObject
 {
     Q_OBJECT

@@ -726,9 +726,9 @@ void picker_view::fit_keeper(int first, int last)
         fit_to_width(keeper, wide);
 }
 
-picker_view* offer_channels(QComboBox* combo, orven47 const& dev, picker_offer offer, QWidget const* place)
+picker_view* offer_channels(QComboBox* combo, std::shared_ptr<channel_list> list, picker_offer offer)
 {
-    auto* view = new picker_view(channel_list::for_place(place ? place : combo, dev), std::move(offer), combo);
+    auto* view = new picker_view(std::move(list), std::move(offer), combo);
     view->keep_current_of(combo);
     combo->setModel(view);
     // As a combo filled anew: its first entry current, a header too (get_chan_combo reads no header).

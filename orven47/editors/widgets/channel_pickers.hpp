@@ -167,9 +167,9 @@ private:
 
 // The combo shows the device's channels as the offer takes them: it gets a view of its own (the one it
 // had goes), its first entry current, and when it sizes itself by its entries the width of the widest.
-// The list is the one of the page the combo stands on (channel_list::for_place), or of place for a combo
-// a page keeps outside its widgets (a hidden list its cells take their entries from). Returns the view.
-picker_view* offer_channels(QComboBox* combo, orven47 const& dev, picker_offer offer, QWidget const* place = nullptr);
+// The list is the one of the page the combo stands on, which the device editor handed the page. Returns
+// the view.
+picker_view* offer_channels(QComboBox* combo, std::shared_ptr<channel_list> list, picker_offer offer);
 
 // The least width at which the box shows the designation of its current entry whole, in its font: what
 // comes before " - " (a channel's number and fixed name), or an entry without one whole, then "…" where

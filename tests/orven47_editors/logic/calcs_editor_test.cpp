@@ -13,6 +13,7 @@
 #include "orven47/editors/widgets/MultiLineEdit.hpp"
 #include "orven47/editors/logic/calc_grids.hpp"
 #include "orven47/editors/logic/calcs_editor.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/model/logic/calc_modules.hpp"
 #include "orven47/model/channel.hpp"
@@ -156,7 +157,8 @@ protected:
     std::unique_ptr<orven47> dev = load_config("calcs.kvr5");
     QTreeWidget tree;
     QTreeWidgetItem* module_item = nullptr;
-    calcs_editor page{*dev, nullptr};
+    channel_list_holder channels{*dev, nullptr};
+    calcs_editor page{*dev, channels, nullptr};
     box_recorder boxes;
 };
 

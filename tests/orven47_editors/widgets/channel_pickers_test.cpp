@@ -90,11 +90,17 @@ protected:
         EXPECT_FALSE(selectable(combo, 0));
     }
 
-    // The combo shows the offer, as a page sets it.
-    void offer(picker_offer what) { offer_channels(&combo, *dev, std::move(what)); }
+    // The combo shows the offer, as a page sets it once the device editor brought the list in line with
+    // the device and the main window's filter.
+    void offer(picker_offer what)
+    {
+        list->sync();
+        offer_channels(&combo, list, std::move(what));
+    }
 
     std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
     // The pickers of one window show one list, as those of a page do.
+    std::shared_ptr<channel_list> list = std::make_shared<channel_list>(*dev);
     QWidget window;
     QComboBox combo{&window};
 };
@@ -287,7 +293,7 @@ TEST_F(channel_pickers_test, a_header_left_current_by_a_refill_never_reads_as_a_
     EXPECT_EQ(get_chan_combo(&combo), 601);
 
     QComboBox fresh;
-    offer_channels(&fresh, *dev, picker_offer().regulators(0, false));
+    offer_channels(&fresh, list, picker_offer().regulators(0, false));
     EXPECT_EQ(get_chan_combo(&fresh), -1);
     // The header is skipped when a stored value matches nothing but the header's own value.
     set_chan_combo(&fresh, PICKER_HEADER, 0);
@@ -322,14 +328,13 @@ TEST_F(channel_pickers_test, a_change_of_the_device_reaches_the_picker_in_place)
     set_filter_disabled(true);
     offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, offers::shown));
     QComboBox other(&window);
-    offer_channels(&other, *dev, picker_offer().inputs(1, false, offers::shown));
+    offer_channels(&other, list, picker_offer().inputs(1, false, offers::shown));
     set_chan_combo(&combo, 2, 1);
     ASSERT_EQ(combo.currentText(), QStringLiteral("   AI01.02"));
     int const rows = combo.count();
     int const other_rows = other.count();
     QSignalSpy resets(combo.model(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(combo.model(), &QAbstractItemModel::rowsInserted);
-    std::shared_ptr<channel_list> const list = channel_list::for_place(&window, *dev);
 
     dev->inps()[0][0].set_posit(L"Котёл 2");
     list->sync();
