@@ -4,7 +4,10 @@
 
 #include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/paste_question.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -275,7 +278,7 @@ void general_editor::offer_channel_combos()
                        .entry(QStringLiteral("Нет"), 0)
                        .inputs(1, false, offers::discrete_valued)
                        .externs(1, false, true, offers::active_discrete_extern));
-    offer_channels(ui->pezo, channel_holder.list(), picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::shown));
+    offer_channels(ui->pezo, channel_holder.list(), picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::passes_inactive_filter));
 }
 
 void general_editor::update_status_bar()

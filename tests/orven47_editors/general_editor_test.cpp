@@ -7,6 +7,7 @@
 #include "page_test_support.hpp"
 
 #include "orven47/editors/general_editor.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/channel_list.hpp"
 
 #include "uishared/shared_flags.hpp"

@@ -11,6 +11,7 @@
 #include "sim/sim_connection.hpp"
 
 #include "orven47/editors/general_editor.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/channel_list.hpp"
 
 #include "common/orvbus.hpp"

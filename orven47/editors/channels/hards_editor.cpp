@@ -2,6 +2,7 @@
 
 #include "ui_hards_editor.h"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/paste_change.hpp"
 #include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/logic/calc_modules.hpp"

@@ -3,7 +3,11 @@
 #include "ui_out_algo_editor.h"
 
 #include "orven47/editors/widgets/channel_list.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_model.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/channel.hpp"
@@ -76,13 +80,13 @@ void out_algo_editor::build_channels()
     channels = new QComboBox(this);
     channels->hide();
     orven47 const& dev = *device;
-    picker_view* const view = offer_channels(channels, channel_holder.list(),
+    picker_model* const view = offer_channels(channels, channel_holder.list(),
                                              picker_offer()
                                                  .entry(QStringLiteral("Нет"), 0)
-                                                 .inputs(1, false, offers::shown)
-                                                 .aouts(1, false, offers::shown)
-                                                 .douts(1, false, offers::shown)
-                                                 .externs(1, false, true, offers::shown)
+                                                 .inputs(1, false, offers::passes_inactive_filter)
+                                                 .aouts(1, false, offers::passes_inactive_filter)
+                                                 .douts(1, false, offers::passes_inactive_filter)
+                                                 .externs(1, false, true, offers::passes_inactive_filter)
                                                  .nets()
                                                  .algoblocks(algo));
     // An operand on a signal the lists leave out (an inactive one while those are hidden, a block

@@ -2,6 +2,7 @@
 
 #include "ui_outputs_editor.h"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/channels/channel_weights.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"

@@ -1,5 +1,6 @@
 #include "orven47/editors/comm/net_params_editor.hpp"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/comm/net_params.hpp"
 #include "orven47/model/orven47.hpp"

@@ -1,5 +1,6 @@
 #include "orven47/editors/comm/up_params_editor.hpp"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/comm/up_params.hpp"

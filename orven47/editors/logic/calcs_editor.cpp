@@ -7,7 +7,10 @@
 
 #include "orven47/editors/widgets/LimitTextDelegate.hpp"
 #include "orven47/editors/logic/calc_grids.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/widgets/form_containers.hpp"
@@ -863,7 +866,7 @@ void calcs_editor::offer_task_channels(QComboBox* combo)
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
                        .inputs(1, false, offers::discrete_valued)
-                       .douts(1, false, offers::shown));
+                       .douts(1, false, offers::passes_inactive_filter));
 }
 
 void calcs_editor::show_task(calc_task const& t)

@@ -8,7 +8,10 @@
 #include "ui_regulators_editor.h"
 
 #include "orven47/editors/paste_change.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
@@ -91,7 +94,7 @@ float real_of(QLineEdit const* edit, basic_real<float, 7> current)
 picker_offer analog_sources(picker_offer offer, int base)
 {
     return offer.inputs(base, false, offers::analog_valued)
-        .aouts(base, false, offers::shown)
+        .aouts(base, false, offers::passes_inactive_filter)
         .externs(base, false, true, offers::active_analog_extern);
 }
 
@@ -532,7 +535,7 @@ void regulators_editor::fill_out_combo(bool pwm)
     if (pwm)
         offer_channels(ui->out, channel_holder.list(), with_none().douts(1, false, offers::active_pwm_output));
     else
-        offer_channels(ui->out, channel_holder.list(), with_none().aouts(1, false, offers::shown));
+        offer_channels(ui->out, channel_holder.list(), with_none().aouts(1, false, offers::passes_inactive_filter));
 }
 
 void regulators_editor::offer_channel_lists(int part)
@@ -544,7 +547,7 @@ void regulators_editor::offer_channel_lists(int part)
             offer_channels(combo, channel_holder.list(), with_none().douts(1, false, offers::active_pwm_output));
         for (QComboBox* combo : {ui->lim1, ui->lim2})
             offer_channels(combo, channel_holder.list(), with_none().inputs(1, false, offers::discrete_valued));
-        offer_channels(ui->pos_chan, channel_holder.list(), with_none().inputs(1, false, offers::analog_valued).aouts(1, false, offers::shown));
+        offer_channels(ui->pos_chan, channel_holder.list(), with_none().inputs(1, false, offers::analog_valued).aouts(1, false, offers::passes_inactive_filter));
         for (QComboBox* combo : {ui->ray_plus, ui->ray_minus})
             offer_channels(combo, channel_holder.list(), analog_sources(with_none(), 1));
         break;

@@ -5,7 +5,10 @@
 #include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/ComboBoxDelegate.hpp"
 #include "orven47/editors/widgets/TimeEditDelegate.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
@@ -631,7 +634,7 @@ void stage_editor::offer_point_commands(QComboBox* combo) const
 
 void stage_editor::offer_point_outputs(QComboBox* combo) const
 {
-    offer_channels(combo, channel_holder.list(), picker_offer().douts(0, false, offers::shown));
+    offer_channels(combo, channel_holder.list(), picker_offer().douts(0, false, offers::passes_inactive_filter));
 }
 
 // The points tool bar

@@ -4,7 +4,11 @@
 #include "ui_ifaces_states.h"
 
 #include "orven47/editors/paste_change.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_box_sizing.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/schemes/msch_paint.hpp"
 #include "orven47/editors/page_operation.hpp"
@@ -646,11 +650,11 @@ void ifaces_editor::fill_bar_combo(QComboBox* combo) const
     picker_offer offer = picker_offer()
                              .entry(QStringLiteral("Нет"), 0)
                              .inputs(BASE, false, offers::analog_valued)
-                             .aouts(BASE, false, offers::shown)
+                             .aouts(BASE, false, offers::passes_inactive_filter)
                              .externs(BASE, false, true, offers::active_analog_extern);
     // The horizontal layout shows no control loops.
     if (orientation_type(static_cast<std::int32_t>(get_combo(ui->bar_orient))) != bar_orientation_definition::horz12)
-        offer.regulators(BASE, true, offers::shown);
+        offer.regulators(BASE, true, offers::passes_inactive_filter);
     offer_channels(combo, channel_holder.list(), std::move(offer));
 }
 
@@ -663,10 +667,10 @@ void ifaces_editor::fill_analog_combo(QComboBox* combo) const
     offer_channels(combo, channel_holder.list(),
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
-                       .inputs(BASE, false, offers::shown)
-                       .aouts(BASE, false, offers::shown)
-                       .douts(BASE, false, offers::shown)
-                       .externs(BASE, false, true, offers::shown));
+                       .inputs(BASE, false, offers::passes_inactive_filter)
+                       .aouts(BASE, false, offers::passes_inactive_filter)
+                       .douts(BASE, false, offers::passes_inactive_filter)
+                       .externs(BASE, false, true, offers::passes_inactive_filter));
 }
 
 void ifaces_editor::load_group(bar_group const& g)

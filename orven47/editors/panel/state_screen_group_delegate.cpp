@@ -1,7 +1,10 @@
 #include "orven47/editors/panel/state_screen_group_delegate.hpp"
 
 #include "orven47/editors/widgets/channel_list.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/panel/state_screen_group_model.hpp"
 #include "orven47/model/channels/output.hpp"
 

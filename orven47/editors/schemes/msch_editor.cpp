@@ -1,5 +1,6 @@
 #include "orven47/editors/schemes/msch_editor.hpp"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/schemes/library_dlg.hpp"
 #include "orven47/editors/module_resources.hpp"

@@ -1,7 +1,10 @@
 #include "orven47/editors/schemes/msch_props_editor.hpp"
 
 #include "orven47/editors/widgets/channel_list.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/schemes/msch_canvas.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/comm/extern_chan.hpp"
@@ -585,15 +588,15 @@ void msch_props_editor::fill_channel_editor(QtProperty* property, QComboBox* com
     if (flags & NONE_ITEM)
         offer.entry(QStringLiteral("Нет"), channel::INVALID);
     if (flags & (ANALOG | DISCRETE))
-        offer.inputs(0, false, [flags](channel_list::row const& r) {
-            bool const wanted = ((flags & ANALOG) && offers::analog_valued(r)) || ((flags & DISCRETE) && offers::discrete_valued(r));
-            return wanted && offers::shown(r);
+        offer.inputs(0, false, [flags](channel_list const& list, channel_list::row const& r) {
+            bool const wanted = ((flags & ANALOG) && offers::analog_valued(list, r)) || ((flags & DISCRETE) && offers::discrete_valued(list, r));
+            return wanted && offers::passes_inactive_filter(list, r);
         });
     if (flags & OUTPUTS)
         offer.douts(0, false, offers::active_non_pwm_output);
     if (flags & CALC)
-        offer.aouts(0, false, offers::shown);
-    offer.externs(0, false, true, [flags](channel_list::row const& r) {
+        offer.aouts(0, false, offers::passes_inactive_filter);
+    offer.externs(0, false, true, [flags](channel_list const&, channel_list::row const& r) {
         if (!r.active)
             return false;
         if (!(r.traits & channel_list::discrete_ext))

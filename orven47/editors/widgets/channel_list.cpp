@@ -1,6 +1,7 @@
 #include "orven47/editors/widgets/channel_list.hpp"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_roles.hpp"
 #include "orven47/editors/widgets/text_width.hpp"
 
 #include "orven47/model/channel.hpp"
@@ -133,15 +134,15 @@ QVariant channel_list::data(QModelIndex const& index, int role) const
 QString const& channel_list::text(int r) const
 {
     row const& asked = at(r);
-    if (asked.shown.isNull()) {
+    if (asked.cached_text.isNull()) {
         if (asked.header)
-            asked.shown = editor_to_qstr(HEADERS[asked.kind]);
+            asked.cached_text = editor_to_qstr(HEADERS[asked.kind]);
         else if (asked.kind == stages || asked.kind == commands)
-            asked.shown = numbered_text(asked.name, asked.pos);
+            asked.cached_text = numbered_text(asked.name, asked.pos);
         else
-            asked.shown = channel_text(asked.name, asked.pos);
+            asked.cached_text = channel_text(asked.name, asked.pos);
     }
-    return asked.shown;
+    return asked.cached_text;
 }
 
 Qt::ItemFlags channel_list::flags(QModelIndex const& index) const
@@ -359,19 +360,4 @@ double channel_list::text_width_of(int r, bool bare, QFont const& font)
         kept = text_width(font, bare ? editor_to_qstr(measured.name) : text(r));
     }
     return kept;
-}
-
-channel_list_holder::channel_list_holder(orven47 const& device, QObject* parent)
-    : QObject(parent)
-    , dev(device)
-{
-}
-
-channel_list_holder::~channel_list_holder() = default;
-
-std::shared_ptr<channel_list> channel_list_holder::list()
-{
-    if (!held)
-        held = std::make_shared<channel_list>(dev);
-    return held;
 }

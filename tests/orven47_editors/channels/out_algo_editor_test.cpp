@@ -6,6 +6,7 @@
 #include "page_test_support.hpp"
 
 #include "orven47/editors/channels/out_algo_editor.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/channels/output.hpp"

@@ -10,6 +10,7 @@
 #include "support/typed_times.hpp"
 
 #include "orven47/editors/widgets/LimitTextDelegate.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/MultiLineEdit.hpp"
 #include "orven47/editors/logic/calc_grids.hpp"
 #include "orven47/editors/logic/calcs_editor.hpp"

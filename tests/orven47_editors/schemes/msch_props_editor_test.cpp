@@ -3,6 +3,7 @@
 // bring, and leave an undo step once committed.
 
 #include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/schemes/msch_props_editor.hpp"
 #include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/model/schemes/msch.hpp"
