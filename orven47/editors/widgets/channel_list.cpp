@@ -275,7 +275,7 @@ void channel_list::replace_section(section s, std::vector<row> fresh)
         for (int k = s + 1; k <= section_count; ++k)
             starts[k] += by;
     };
-    // The rows of signals gone leave first, each run of them at once: a view that hears of the new rows
+    // The rows of signals gone leave first, each run of them at once: a picker that hears of the new rows
     // meets none of them. Both the rows and the fresh ones are in the order of their keys.
     auto const by_key = [](row const& a, row const& b) { return key(a) < key(b); };
     auto const stays = [&](int r) {

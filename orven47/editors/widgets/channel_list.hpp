@@ -24,7 +24,7 @@ class unit;
 //
 // The list follows the device as it is told of changes (sync): a signal renamed, switched on or off or
 // changed in what the pickers' filters look at is a changed row; a change of boards removes the rows of
-// the signals gone, all of them first, and then inserts those of the new ones, so that no view ever meets
+// the signals gone, all of them first, and then inserts those of the new ones, so that no picker ever meets
 // a row of a signal the device no longer has beside one it has now. Nothing else changes it.
 class channel_list : public QAbstractListModel
 {
@@ -93,7 +93,7 @@ public:
     // The rows brought in line with the device: all of them and whether inactive signals are hidden, or
     // the rows of the unit's section when the unit is a signal of the list (any other unit changes
     // nothing here). Rows that changed are told as
-    // changed, signals gone as removed and new ones as inserted; the views then show them.
+    // changed, signals gone as removed and new ones as inserted; the pickers' proxies then show them.
     void sync();
     void sync(unit const* changed);
 

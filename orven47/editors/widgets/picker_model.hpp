@@ -10,7 +10,6 @@
 #include <vector>
 
 class QComboBox;
-class QFont;
 class QStandardItemModel;
 class channel_list;
 class picker_section;
