@@ -1,7 +1,7 @@
 // The window as a user first meets it: the real device module, the Russian translation, the largest
 // configuration and a new one, at the window's own default size (no geometry stored), there with fonts at
-// 125 % as well, and on screens of 1024 x 768 and 960 x 720. Every text and name of every page must be readable there,
-// no widget may lie over another and no form may need a sideways scroll.
+// 125 % as well, and on screens of 1024 x 768 and 960 x 720. Every text and name of every page must be
+// readable there, no widget may lie over another and no form may need a sideways scroll.
 
 #include "support/tab_pages.hpp"
 #include "russian_window.hpp"
