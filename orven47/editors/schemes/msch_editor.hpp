@@ -158,6 +158,8 @@ private:
     QComboBox* element_list = nullptr;
     QSplitter* canvas_splitter = nullptr;
     QPushButton* lock = nullptr;
+    // Whether the lock button's icon is the closed lock's.
+    bool lock_shows_locked = true;
     QAction* align_action = nullptr;
     object_props* browser = nullptr;
     bool browser_placed = false;

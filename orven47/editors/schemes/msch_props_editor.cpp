@@ -22,6 +22,8 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
+#include <utility>
+
 namespace {
 
 QRegExp limited(QString const& pattern)
@@ -427,6 +429,8 @@ void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
         return;
     msch_element& e = *element_;
     unsigned const shown = shown_;
+    // The canvas repaints what the element covered and covers after the user's edit.
+    edited_area_ = by_user && canvas_ ? canvas_->drawn_bounds(e) : QRect();
     apply_element(e, property, value);
     if (element_ == &e)
         show_change(e, property);
@@ -500,8 +504,16 @@ void msch_props_editor::finish()
     }
     canvas_->place_all();
     canvas_->normalize_selection();
-    // Painted once the key is handled, not while it is: keys typed fast are painted together.
-    canvas_->update();
+    // Painted once the key is handled, not while it is: keys typed fast are painted together. An
+    // element the user edited alone changes what it covered and covers, nothing else; but a button,
+    // whose window the canvas shows beside it while it is current.
+    QRect const before = std::exchange(edited_area_, QRect());
+    bool const alone = canvas_->selected().size() <= 1
+                       && (canvas_->selected().empty() || canvas_->selected().front() == element_);
+    if (element_ && alone && before.isValid() && element_->type.value() != msch_element_definition::button)
+        canvas_->update(before | canvas_->drawn_bounds(*element_));
+    else
+        canvas_->update();
 }
 
 void msch_props_editor::update_geometry(msch_element const& e)

@@ -3,6 +3,8 @@
 #include "orven47/editors/schemes/msch_props_link.hpp"
 #include "orven47/editors/schemes/property_manager.hpp"
 
+#include <QRect>
+
 #include <array>
 #include <functional>
 #include <utility>
@@ -148,6 +150,8 @@ private:
     bool loading_ = false;
     // While finish shows the size the element was fitted to: the rows follow the element.
     bool fitting_ = false;
+    // What the element being edited by the user covered on the canvas before the edit.
+    QRect edited_area_;
 
     QtVariantProperty* type_;
     QtVariantProperty* geometry_;

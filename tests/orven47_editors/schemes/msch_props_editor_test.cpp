@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -422,6 +423,41 @@ TEST_F(msch_props_editor_test, limits_follow_kind)
     auto* y = open<QSpinBox>({"Всплывающее окно", "Y"});
     ASSERT_NE(y, nullptr);
     EXPECT_EQ(y->maximum(), 418);
+}
+
+// The canvas on screen shows an edit as a paint of the whole canvas shows it: what the element drew
+// before is gone, what it draws now is there, and its neighbour stays whole, also where a font too
+// large for the element leans out of it.
+TEST_F(msch_props_editor_test, an_element_edited_shows_on_the_canvas_as_a_whole_paint_shows_it)
+{
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    select(kind::value, [](msch_element& e) {
+        e.channel = 296;
+        e.left = 30;
+        e.top = 60;
+    });
+    select(kind::value, [](msch_element& e) {
+        e.channel = 296;
+        e.left = 30;
+        e.top = 30;
+    });
+    // What the window shows once the edit's paint is done.
+    auto const on_screen = [this] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return canvas.screen()->grabWindow(canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto const whole_paint = [this] { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_TRUE(on_screen() == whole_paint());
+    QImage shown = whole_paint();
+    for (char const* font : {"7", "1", "5"}) {
+        type_number({"Размер шрифта"}, QString::fromLatin1(font));
+        QImage const now = whole_paint();
+        EXPECT_FALSE(now == shown) << "the font " << font << " shows";
+        EXPECT_TRUE(on_screen() == now) << "the font " << font;
+        shown = now;
+    }
 }
 
 TEST_F(msch_props_editor_test, channels_with_a_none_entry_show_the_bare_designation)
