@@ -37,9 +37,7 @@
 
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QEvent>
 #include <QSignalBlocker>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -68,53 +66,6 @@ int add_channels(device_editor& ed, std::wstring const& caption)
     page->physical = Physical;
     return index;
 }
-
-// Keeps the tab widget from laying itself out again when nothing it lays out changed. Its stack asks for
-// that whenever a page is shown or hidden, or made or changed unseen, and the tab widget then repaints the
-// whole of itself, the page shown included, with the largest pages some ten milliseconds a time: only a
-// change of its own size or of its tab bar's has it laid out again.
-class tab_layout_guard : public QObject
-{
-public:
-    tab_layout_guard(QTabWidget* tabs, QObject* parent)
-        : QObject(parent)
-        , tabs(tabs)
-        , laid_out(now())
-    {
-        tabs->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != tabs || event->type() != QEvent::LayoutRequest)
-            return false;
-        sizes const was = std::exchange(laid_out, now());
-        if (laid_out.own != was.own || laid_out.bar != was.bar)
-            return false;
-        // Its tab bar and stack stay where they are; a page that needs more room than the others still has
-        // the window told.
-        if (laid_out.minimum != was.minimum || laid_out.hint != was.hint)
-            tabs->updateGeometry();
-        return true;
-    }
-
-private:
-    struct sizes
-    {
-        QSize own, bar, minimum, hint;
-    };
-
-    sizes now() const
-    {
-        QTabBar const* const bar = tabs->tabBar();
-        return {tabs->size(), bar ? bar->sizeHint() : QSize(), tabs->minimumSizeHint(), tabs->sizeHint()};
-    }
-
-    QTabWidget* const tabs;
-    // The sizes at the tab widget's last layout request (at the start: as its own showing and resizing
-    // lay it out).
-    sizes laid_out;
-};
 
 } // namespace
 
@@ -217,8 +168,6 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
 
     // Only now: adding the tabs above must not reach the slot.
     connect(tabs, &QTabWidget::currentChanged, this, &device_editor::on_tab_changed);
-    // Gone with the editor: the next configuration's editor puts its own.
-    new tab_layout_guard(tabs, this);
 
     // The status bar's count of scheme elements follows the configuration from its first showing on,
     // whether or not the schemes page was ever built: every change of the device is told here.
