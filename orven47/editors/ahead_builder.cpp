@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QPixmapCache>
 #include <QRegion>
 #include <QTabBar>
 #include <QTabWidget>
@@ -168,10 +167,6 @@ void ahead_builder::over()
         return;
     spent = true;
     canvas = QImage();
-    // The unseen drawing left the style's pictures of every page's boxes, spin boxes and headers in the
-    // application's pixmap cache, a megabyte and more that only a visit would use: the visit draws its
-    // own page's again, the others stay out of memory.
-    QPixmapCache::clear();
 }
 
 ahead_builder::progress& ahead_builder::of(std::size_t i)
