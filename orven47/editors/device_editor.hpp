@@ -87,9 +87,10 @@ public:
     editor* current_page() const { return current; }
 
     // Takes the next step of building pages ahead now, as the idle turn does (ahead_builder); false when
-    // every page was built and prepared already. The building ahead is switched off for the whole process
-    // by the application's property BUILD_AHEAD_PROPERTY (building_ahead_on): then only these steps build
-    // pages ahead.
+    // every page was built and prepared already. A page built ahead is as a page never visited: nothing
+    // edited, nothing stored, and it counts as shown only once its refresh is over. The building ahead is
+    // switched off for the whole process by the application's property BUILD_AHEAD_PROPERTY
+    // (building_ahead_on): then only these steps build pages ahead.
     bool build_ahead();
 
 signals:
