@@ -75,6 +75,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    // The idle turn: one step, and the next turn when steps are left.
+    void on_turn();
+
 private:
     // Where building ahead is with a page it made: the parts the page left for later, its refresh, its
     // styles, and its layout and drawing, a band across it a step from the top down.
@@ -87,8 +91,6 @@ private:
         int band = 0;
     };
 
-    // The idle turn: one step, and the next turn when steps are left.
-    void on_turn();
     // Asks for the next idle turn after delay_ms, when steps are left.
     void next_turn(int delay_ms);
     // The next turn is asked for once the tab widget or its bar is painted.
