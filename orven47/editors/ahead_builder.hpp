@@ -19,10 +19,10 @@ class editor;
 // for later (a staged_page) one a turn, is shown the device in the next, then styled, then laid out and
 // drawn unseen a band across it a step (two bands, more for a large page), so that input waits for no more
 // than one step. The page is shown in its tab only with its last step; until then it is never on the
-// screen, and the page shown stays as it is (drawing a page out of sight has Qt lay the tab widget out
-// again, which moves nothing). The page of the tab under the
-// pointer goes before the others while it has steps left (a click is most likely there); the page it
-// interrupted takes up its steps where it left them. A page visited while it is on its way is finished by
+// screen, and the page shown stays as it is (drawing a page out of sight has Qt lay the tab widget out and
+// paint it again, which moves nothing). The page of the tab under the pointer goes before the others while
+// it has steps left (a click is most likely there); the page it interrupted takes up its steps where it
+// left them. A page visited while it is on its way is finished by
 // the visit, and the next step waits until the page shown is painted. It waits while a modal window or a
 // popup is open, or while the editor is busy with a page. Once every page is ready, what only the drawing
 // ahead needed goes.
