@@ -51,6 +51,16 @@ QtVariantProperty* msch_props_editor::add_int(QString const& name, int minimum, 
     return p;
 }
 
+QtVariantProperty* msch_props_editor::add_number(QString const& name)
+{
+    unsigned const digits = rx_validator::MAX_DIGITS;
+    QtVariantProperty* p = add_text(name, rx_validator::rx(3, digits));
+    setAttribute(p, QStringLiteral("digits"), int(digits));
+    setAttribute(p, QStringLiteral("minimum"), -99999.0);
+    setAttribute(p, QStringLiteral("maximum"), 99999.0);
+    return p;
+}
+
 void msch_props_editor::set_limits(QtProperty* p, int minimum, int maximum)
 {
     setAttribute(p, QStringLiteral("minimum"), minimum);
@@ -72,7 +82,6 @@ msch_props_editor::msch_props_editor(orven47& device, object_props* browser)
     int const image = imagepath_type();
     int const group = groupTypeId();
     int const enumeration = enumTypeId();
-    QString const number = rx_validator::rx(3, 5);
 
     type_ = add(enumeration, QStringLiteral("Тип"));
     set_enum_names_icons(type_, msch_element_definition::types());
@@ -123,14 +132,14 @@ msch_props_editor::msch_props_editor(orven47& device, object_props* browser)
     names_ = add(group, QStringLiteral("Именованные значения"));
     for (int i = 1; i <= 8; ++i) {
         QtProperty* name = add_text(QStringLiteral("Наименование %1").arg(i, 0, 10), up_to(15));
-        QtProperty* val = add_text(QStringLiteral("Значение %1").arg(i, 0, 10), number);
+        QtProperty* val = add_number(QStringLiteral("Значение %1").arg(i, 0, 10));
         names_->addSubProperty(name);
         names_->addSubProperty(val);
         name_pairs_.emplace_back(name, val);
     }
     numbers_group_ = add(group, QStringLiteral("Числовые значения"));
     for (int i = 1; i <= 24; ++i) {
-        numbers_.push_back(add_text(QStringLiteral("Значение %1").arg(i, 0, 10), number));
+        numbers_.push_back(add_number(QStringLiteral("Значение %1").arg(i, 0, 10)));
         numbers_group_->addSubProperty(numbers_.back());
     }
     char const* const priorities[] = {"I приоритет", "II приоритет", "III приоритет", "IV приоритет"};
@@ -221,7 +230,7 @@ msch_props_editor::msch_props_editor(orven47& device, object_props* browser)
     for (int i = 0; i < 8; ++i) {
         image_state_props& s = image_states_[std::size_t(i)];
         s.group = add(group, QStringLiteral("Состояние %1").arg(i + 1, 0, 10));
-        s.value = add_text(QStringLiteral("Значение"), number);
+        s.value = add_number(QStringLiteral("Значение"));
         s.image1 = add(image, QStringLiteral("Изображение 1"));
         s.image2 = add(image, QStringLiteral("Изображение 2"));
         s.use_one = add(QVariant::Bool, QStringLiteral("Мигать одним"));

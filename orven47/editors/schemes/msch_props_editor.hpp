@@ -96,6 +96,8 @@ private:
     QtVariantProperty* add(int type, QString const& name);
     QtVariantProperty* add_text(QString const& name, QString const& pattern);
     QtVariantProperty* add_int(QString const& name, int minimum, int maximum);
+    // A number of the controller's lists and states: at most 5 significant digits, held as its text.
+    QtVariantProperty* add_number(QString const& name);
     void set_limits(QtProperty* p, int minimum, int maximum);
     void set_int(QtProperty* p, int value) { setValue(p, value); }
     int int_of(QtProperty const* p) const { return value(p).toInt(); }
