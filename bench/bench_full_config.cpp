@@ -41,7 +41,6 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -354,24 +353,8 @@ void validate(benchmark::State& state)
 
 // ---- the in-memory controller
 
-// A read builds a new device and a copy of it to put back should the read fail, some 30 MB in all.
-// glibc gives memory of that size back to the system when it is freed and takes it again on the next
-// read: fresh pages, which on a virtual machine cost more than the whole exchange (some 200 ms a
-// read). Told to keep what it freed, the allocator lets the exchanges time the exchange and the
-// model's own work. They are the last benchmarks to run, so the others keep the allocator's defaults.
-void keep_freed_memory()
-{
-    static bool const kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
-        return true;
-    }();
-    static_cast<void>(kept);
-}
-
 void memory_write(benchmark::State& state)
 {
-    keep_freed_memory();
     orven47 const& dev = controller_config();
     memory_protocol controller(dev.raw_mod());
     for (auto _ : state)
@@ -380,7 +363,6 @@ void memory_write(benchmark::State& state)
 
 void memory_read(benchmark::State& state)
 {
-    keep_freed_memory();
     memory_protocol controller(controller_config().raw_mod());
     controller_config().write(controller);
     for (auto _ : state) {
@@ -500,7 +482,6 @@ void sim_exchange_once(orven47& dev, bool write, bool dialog = false)
 
 void sim_bench(benchmark::State& state, bool write, bool dialog = false)
 {
-    keep_freed_memory();
     sim_exchange& s = sim_setup();
     orven47& dev = sim_exchange::device_with_params();
     if (!write)
@@ -725,9 +706,9 @@ BENCHMARK(dialog_calls)->Unit(benchmark::kMillisecond);
 BENCHMARK(dialog_open_close)->Unit(benchmark::kMillisecond);
 BENCHMARK(serial_requests)->Unit(benchmark::kMillisecond);
 BENCHMARK(serial_requests_dialog)->Unit(benchmark::kMillisecond);
-// The exchanges run untimed for a while first: the first reads into a new device take their memory
-// fresh from the system (see keep_freed_memory), and a run of the simulator's exchanges times only a
-// few iterations.
+// The exchanges run untimed for a while first: a run of the simulator's exchanges times only a few
+// iterations, and the first of them set up the connection. The allocator keeps its defaults throughout,
+// as the program has them.
 BENCHMARK(memory_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 BENCHMARK(memory_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 BENCHMARK(sim_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
