@@ -1,9 +1,8 @@
-// The largest configuration (tests/support/full_config) loaded, saved, validated, written and read,
+// The largest configuration (tests/support/full_config) loaded, validated, written and read,
 // through the in-memory controller and through the controller simulator over loopback TCP; each beside
 // a baseline measured in the same run:
 //   load      beside one pass of QXmlStreamReader alone over the same file text and one inflate of each
 //             picture's pixel data (zlib's, as a PNG decoder runs it; support/bare_inflate.hpp);
-//   save      beside QXmlStreamWriter alone writing the same elements from nested nodes;
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket;
 //             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
 //             dialog_calls is that dialog alone, taking a write's calls without the wire;
@@ -15,6 +14,8 @@
 //             xml_read_text/N, a file of the same size whose root holds that text: both in proportion
 //             to the size (the parser alone takes a time growing with N squared over such a tag).
 // The exchanges also count what went over the wire against the data they carried (wire_ratio).
+// Saving is timed as a user meets it, in the running program (bench_save.cpp): here its time would
+// depend on what the benchmarks before it left in the heap.
 // docs/performance.md says how to run them and what they gave.
 
 #include "sim/orven_sim.hpp"
@@ -296,39 +297,6 @@ void xml_write(benchmark::State& state)
         benchmark::DoNotOptimize(data);
     }
     report_part(state, text);
-}
-
-void save(benchmark::State& state)
-{
-    orven47 const& dev = config();
-    for (auto _ : state) {
-        QByteArray const data = saved(dev);
-        benchmark::DoNotOptimize(data);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
-}
-
-// The elements of the file as a writer is best handed them: nested as they are written, names,
-// attributes and texts ready as Qt strings. Written so, Qt's writer gives the file's bytes exactly
-// (checked before the timing starts); it is the fastest way found to have it write them (a flat list
-// of start, text and end events took some 20 % longer, a QString target converted at the end no less).
-bare_element const& file_elements()
-{
-    static bare_element const root = [] {
-        bare_element tree = bare_xml_tree(file_text());
-        if (bare_xml_write(tree) != file_text())
-            throw std::runtime_error("Qt's writer does not give the file's bytes");
-        return tree;
-    }();
-    return root;
-}
-
-void save_baseline(benchmark::State& state)
-{
-    bare_element const& root = file_elements();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bare_xml_write(root));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
 }
 
 // What load and read spend on a fresh device before they take a byte: every scheme and window slot
@@ -693,8 +661,6 @@ BENCHMARK(parse_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(inflate_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_tree)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(load_units)->Unit(benchmark::kMillisecond);
-BENCHMARK(save)->Unit(benchmark::kMillisecond);
-BENCHMARK(save_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(xml_read)->Unit(benchmark::kMillisecond)->DenseRange(25, 100, 25);
 BENCHMARK(xml_write)->Unit(benchmark::kMillisecond)->DenseRange(25, 100, 25);
 BENCHMARK(xml_read_attributes)->Unit(benchmark::kMillisecond)->RangeMultiplier(10)->Range(1000, 1000000);
