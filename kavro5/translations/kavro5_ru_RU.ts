@@ -71,7 +71,6 @@
     <message><source>An error occurred</source><translation>Произошла ошибка</translation></message>
     <message><source>An unexpected error occurred</source><translation>Произошла непредвиденная ошибка</translation></message>
     <message><source>Uknown exception.</source><translation>Неизвестная ошибка.</translation></message>
-    <message><source>Save confirm</source><translation>Сохранение</translation></message>
     <message><source>Save configuration?</source><translation>Сохранить конфигурацию?</translation></message>
     <message><source>Open config</source><translation>Открыть конфигурацию</translation></message>
     <message><source>Save config</source><translation>Сохранить конфигурацию</translation></message>
@@ -218,6 +217,7 @@ Remove them all? These elements will show no image.</source><translation>Изо�
 %1
 
 Удалить все изображения? Элементы останутся без изображений.</translation></message>
+    <message><source>Remove all images from the library?</source><translation>Удалить все изображения из библиотеки?</translation></message>
     <message><source>and %1 more</source><translation>и ещё %1</translation></message>
     <message><source>Open Directory</source><translation>Выбор папки</translation></message>
     <message><source>Can&apos;t read image %1.</source><translation>Не удалось прочитать изображение %1.</translation></message>

@@ -1,5 +1,6 @@
 #include "orven47/editors/device_editor.hpp"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/logic/commands_editor.hpp"
 #include "orven47/editors/comm/ext_devices_editor.hpp"
 #include "orven47/editors/comm/extern_chans_editor.hpp"

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -73,7 +74,8 @@ public:
     bool navigate(validator::record const& record) override;
     bool is_busy() const override;
 
-    // Builds a Page (a QWidget and an editor, constructed with the device and its parent) in the holder of
+    // Builds a Page (a QWidget and an editor, constructed with the device, the editor's channel list when
+    // it takes one, and its parent) in the holder of
     // the tab being built, takes it over and relays its item_changed(), config_changed() and unit_changed()
     // when it has them; the tab takes the caption. Returns the page and its tab index. A throwing page
     // constructor leaves the tab empty as it was. Only a roster entry's add calls it.
@@ -227,7 +229,12 @@ std::pair<Page*, int> device_editor::add_page(std::wstring const& caption)
 {
     // Made where it will stay, in its tab's holder: under the application's style sheet every move of a
     // finished form into another parent styles its whole tree again.
-    auto page = std::make_unique<Page>(device, page_parent());
+    // The pages whose pickers show the channel list get the editor's, which it keeps in line with the device.
+    std::unique_ptr<Page> page;
+    if constexpr (std::is_constructible_v<Page, orven47&, channel_list_holder&, QWidget*>)
+        page = std::make_unique<Page>(device, *channels, page_parent());
+    else
+        page = std::make_unique<Page>(device, page_parent());
     Page* const made = page.get();
     int const index = attach(made, std::move(page), caption);
     return {made, index};

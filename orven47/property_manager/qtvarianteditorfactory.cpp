@@ -2,7 +2,9 @@
 
 #include "orven47/property_manager/qtvariantpropertymanager.hpp"
 
+#include "uishared/Focuser.hpp"
 #include "uishared/decimal_point.hpp"
+#include "uishared/rx_validator.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +51,15 @@ void show_value(QLineEdit* edit, QtVariantPropertyManager const* manager, QtProp
         edit->setText(text);
 }
 
+// A number row's editor: its check stays the one it was made with; only the text follows.
+void show_number(QLineEdit* edit, QtVariantPropertyManager const* manager, QtProperty const* property)
+{
+    QSignalBlocker const blocker(edit);
+    QString const text = manager->value(property).toString();
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
 void show_value(QComboBox* combo, QtVariantPropertyManager const* manager, QtProperty const* property)
 {
     QSignalBlocker const blocker(combo);
@@ -68,15 +79,35 @@ void show_value(QComboBox* combo, QtVariantPropertyManager const* manager, QtPro
 
 // Shows the property's state in the editor now and after each of its changes, for as long as the editor lives.
 template<typename Editor>
-Editor* follow(Editor* editor, QtVariantPropertyManager* manager, QtProperty* property)
+Editor* follow(Editor* editor, QtVariantPropertyManager* manager, QtProperty* property,
+               void (*show)(Editor*, QtVariantPropertyManager const*, QtProperty const*) = &show_value)
 {
-    show_value(editor, manager, property);
+    show(editor, manager, property);
     QObject::connect(manager, &QtVariantPropertyManager::propertyChanged, editor,
-                     [editor, manager, property](QtProperty* changed) {
+                     [editor, manager, property, show](QtProperty* changed) {
                          if (changed == property)
-                             show_value(editor, manager, property);
+                             show(editor, manager, property);
                      });
     return editor;
+}
+
+// The editor of a number row: a number edit as every other of the program (rx_validator with its
+// Focuser), made with the row's pattern, digits and range. A text that is no number of the range (empty,
+// a sign alone, a number short of the range) is kept as typed but never written; left so, the editor
+// shows its previous value again with a note, and that value is the row's again.
+QLineEdit* number_editor(QtVariantPropertyManager* manager, QtProperty* property, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    QString pattern = manager->attributeValue(property, QStringLiteral("regExp")).toRegExp().pattern();
+    int const digits = manager->attributeValue(property, QStringLiteral("digits")).toInt();
+    if (pattern.isEmpty())
+        pattern = rx_validator::rx(3, unsigned(digits));
+    edit->setValidator(new rx_validator(edit, pattern, rx_validator::max_d{digits},
+                                        manager->attributeValue(property, QStringLiteral("minimum")).toDouble(),
+                                        manager->attributeValue(property, QStringLiteral("maximum")).toDouble()));
+    follow(edit, manager, property, &show_number);
+    new Focuser(edit, edit);
+    return edit;
 }
 
 } // namespace
@@ -121,6 +152,18 @@ QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* manager,
         QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, type_in);
         QObject::connect(spin, &QSpinBox::editingFinished, spin, commit);
         return spin;
+    }
+    if (type == QVariant::String && manager->attributeValue(property, QStringLiteral("digits")).toInt() > 0) {
+        QLineEdit* edit = number_editor(manager, property, parent);
+        // Every change of the text, the user's and the previous value put back alike: a number of the
+        // range goes in, any other text stays the editor's.
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, guarded, property, type_in](QString const& text) {
+            auto const* number = qobject_cast<rx_validator const*>(edit->validator());
+            if (guarded && number && number->in_range(text) && guarded->value(property).toString() != text)
+                type_in(text);
+        });
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, commit);
+        return edit;
     }
     if (type == QVariant::String) {
         auto* edit = follow(new QLineEdit(parent), manager, property);

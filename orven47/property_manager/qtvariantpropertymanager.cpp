@@ -20,6 +20,7 @@ struct group_property_type {};
 QString const MINIMUM = QStringLiteral("minimum");
 QString const MAXIMUM = QStringLiteral("maximum");
 QString const REG_EXP = QStringLiteral("regExp");
+QString const DIGITS = QStringLiteral("digits");
 QString const ENUM_NAMES = QStringLiteral("enumNames");
 QString const ENUM_ICONS = QStringLiteral("enumIcons");
 
@@ -172,6 +173,12 @@ QVariant QtVariantPropertyManager::attributeValue(QtProperty const* property, QS
     } else if (it->type == QVariant::String) {
         if (attribute == REG_EXP)
             return it->reg_exp;
+        if (attribute == DIGITS)
+            return it->digits;
+        if (attribute == MINIMUM)
+            return it->low;
+        if (attribute == MAXIMUM)
+            return it->high;
     } else if (it->type == enumTypeId()) {
         if (attribute == ENUM_NAMES)
             return it->enum_names;
@@ -242,6 +249,20 @@ void QtVariantPropertyManager::setAttribute(QtProperty* property, QString const&
             return;
         // The text stays as it is; only later values must match.
         it->reg_exp = value.toRegExp();
+        property_changed(property);
+    } else if (it->type == QVariant::String && attribute == DIGITS) {
+        int const digits = value.toInt(&ok);
+        if (!ok || digits < 0 || digits == it->digits)
+            return;
+        it->digits = digits;
+        property_changed(property);
+    } else if (it->type == QVariant::String && (attribute == MINIMUM || attribute == MAXIMUM)) {
+        double const limit = value.toDouble(&ok);
+        double& own = attribute == MINIMUM ? it->low : it->high;
+        if (!ok || limit == own)
+            return;
+        // The text stays as it is: the range is the editor's.
+        own = limit;
         property_changed(property);
     } else if (it->type == enumTypeId() && attribute == ENUM_NAMES) {
         if (!value.canConvert<QStringList>() || value.toStringList() == it->enum_names)

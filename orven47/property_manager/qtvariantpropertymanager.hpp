@@ -25,7 +25,9 @@ Q_DECLARE_METATYPE(QtIconMap)
 // Makes, owns and holds the values of properties of these types:
 // - QVariant::Bool, QVariant::Int (attributes "minimum", "maximum": the value is kept within them, also
 //   when a new limit moves it), QVariant::String (attribute "regExp": a text it does not match exactly is
-//   refused; an empty pattern accepts every text);
+//   refused; an empty pattern accepts every text; attribute "digits" above 0 makes it a number row: its
+//   editor takes numbers of at most that many significant digits within the doubles "minimum" and
+//   "maximum", and what its editor writes is such a number, as the pattern writes it);
 // - QVariant::Rect, made with the Int sub-properties "X", "Y", "Width", "Height" (sizes at least 0): a
 //   sub-property's change changes the Rect as well, and setting the Rect sets them;
 // - enumTypeId(): the value is an index into the attribute "enumNames" (-1 without names; an index outside
@@ -106,6 +108,10 @@ private:
         int minimum = INT_MIN;
         int maximum = INT_MAX;
         QRegExp reg_exp;
+        // A String's number: its significant digits (0: a text) and range.
+        int digits = 0;
+        double low = 0;
+        double high = 0;
         QStringList enum_names;
         QtIconMap enum_icons;
         // A Rect's sub-properties, x, y, width, height; null once deleted.

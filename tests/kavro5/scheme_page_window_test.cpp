@@ -20,13 +20,19 @@
 #include "common/orvbus.hpp"
 #include "common/picture_reader.hpp"
 #include "uishared/dialog_hook.hpp"
+#include "uishared/scoped_message_box_hook.hpp"
 
 #include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QValidator>
+#include <QGuiApplication>
+#include <QTreeWidgetItemIterator>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QImage>
@@ -47,6 +53,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -923,4 +930,289 @@ TEST_F(scheme_page_window_test, the_pictures_of_an_opened_file_are_unpacked_once
     window->grab();
     canvas()->repaint();
     EXPECT_EQ(since(), std::make_pair(pictures, std::uint64_t(4)));
+}
+
+namespace {
+
+// A number put into a row's editor: its keys, or a paste.
+struct number_input
+{
+    char const* name;
+    QString keys;     // typed over the whole text selected; '\b' is Backspace
+    QString pasted;   // pasted over it instead, where set
+    bool lines_only;  // a spin box keeps a number typed on the way as its value: the number rows of text only
+};
+
+QString shown_note()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("number_range_note") && w->isVisible())
+            return static_cast<QLabel*>(w)->text();
+    return QString();
+}
+
+void hide_notes()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("number_range_note"))
+            w->hide();
+}
+
+QStringList row_path(QTreeWidgetItem const* item)
+{
+    QStringList names;
+    for (; item; item = item->parent())
+        names.prepend(item->text(0));
+    return names;
+}
+
+// The editor of a number row: a spin box, or a line edit whose check takes a number and no letter.
+bool number_editor(QWidget const* w)
+{
+    if (auto const* spin = qobject_cast<QSpinBox const*>(w))
+        return !spin->isReadOnly();
+    auto const* edit = qobject_cast<QLineEdit const*>(w);
+    if (!edit || edit->isReadOnly() || !edit->validator())
+        return false;
+    auto const takes = [edit](QString text) {
+        int pos = text.size();
+        return edit->validator()->validate(text, pos) == QValidator::Acceptable;
+    };
+    return takes(QStringLiteral("12")) && !takes(QStringLiteral("x"));
+}
+
+} // namespace
+
+// Every number row of the property browser (a scheme's, a window's and those of each kind of element:
+// the places, sizes and counts, and the numbers of lists and picture states) refuses a text that is no
+// number of its range with its old value back and a note, whether the text is typed or pasted, and
+// the configuration is neither changed nor marked.
+TEST_F(scheme_page_window_test, every_number_row_refuses_a_text_that_is_no_number_of_its_range_with_its_value_back)
+{
+    using kind = msch_element_definition;
+    orven47 dev;
+    dev.load(read_tree(QStringLiteral(KAVRO5_EDITORS_DATA_DIR "/pickers.kvr5")));
+    dev.mschs().resize(1);
+    dev.msch_faces().resize(1);
+    msch& scheme = dev.mschs()[0];
+    scheme.set_grid(true);
+    int place = 0;
+    auto add = [&scheme, &place](kind::value_type k) -> msch_element& {
+        msch_element& e = scheme.add_element(k);
+        e.left = 20 + 90 * (place % 8);
+        e.top = 20 + 70 * (place / 8);
+        ++place;
+        return e;
+    };
+    auto const types = kind::types();
+    for (auto t = types.first; t != types.second; ++t)
+        add(t->value).channel = 321;
+    // The hand input's value with a list of numbers and one of named values.
+    for (auto list : {msch_list_type_definition::number, msch_list_type_definition::names}) {
+        msch_element& e = add(kind::value);
+        e.channel = 321;
+        e.value_items().type = list;
+        e.value_items().count = 3;
+        for (std::size_t i = 0; i < 3; ++i) {
+            e.value_items().numbers[i] = std::to_wstring(5 * i + 1);
+            e.value_items().names[i].name = L"Режим " + std::to_wstring(i);
+            e.value_items().names[i].value = std::to_wstring(10 * i + 2);
+        }
+    }
+    open_window({QStringLiteral("kavro5"), write_config(dev, QStringLiteral("numbers.kvr5"))});
+    window->resize(1024, 768);
+    QApplication::setActiveWindow(window);
+    enter(tab_of(SCHEMES));
+
+    // The number rows of each object shown: the scheme, the window and each element of the scheme.
+    struct number_row
+    {
+        QString object;  // the scheme tree's item
+        int element;     // the element list's entry; 0 for the scheme or window itself
+        QStringList path;
+    };
+    std::vector<number_row> rows;
+    auto show = [this](QString const& object, int element) {
+        pick_scheme(object);
+        QComboBox* list = element_list();
+        list->setCurrentIndex(element);
+        emit list->activated(element);
+        QApplication::processEvents();
+    };
+    auto row_at = [this](QStringList const& path) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(properties()); *it; ++it)
+            if (row_path(*it) == path)
+                return *it;
+        return nullptr;
+    };
+    // The row's editor, opened by a click into its value.
+    auto open_row = [this, &row_at](QStringList const& path) -> QWidget* {
+        QTreeWidgetItem* item = row_at(path);
+        if (!item)
+            return nullptr;
+        QTreeWidget* tree = properties();
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          QPoint(tree->header()->sectionViewportPosition(1) + 10, tree->visualItemRect(item).center().y()));
+        return tree->itemWidget(item, 1);
+    };
+    std::set<QStringList> seen;
+    for (QString const& object : {QStringLiteral("Мнемосхема 1"), QStringLiteral("Всплывающее окно 1")}) {
+        pick_scheme(object);
+        int const count = element_list()->count();
+        for (int element = 0; element < count; ++element) {
+            show(object, element);
+            QTreeWidget* tree = properties();
+            std::vector<QTreeWidgetItem*> items;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                if (!(*it)->isHidden() && !(*it)->isDisabled())
+                    items.push_back(*it);
+            for (QTreeWidgetItem* item : items) {
+                tree->setCurrentItem(item);
+                if (number_editor(tree->itemWidget(item, 1)) && seen.insert(row_path(item)).second)
+                    rows.push_back({object, element, row_path(item)});
+            }
+            // An element takes the size it is drawn in at its first edit: a step there and back gives
+            // it that size, as every element the program saved has it.
+            if (element > 0) {
+                auto* x = qobject_cast<QSpinBox*>(open_row({QStringLiteral("Геометрия"), QStringLiteral("X")}));
+                ASSERT_NE(x, nullptr);
+                QTest::keyClick(x, Qt::Key_Up);
+                QTest::keyClick(x, Qt::Key_Down);
+                QTest::keyClick(x, Qt::Key_Return);
+            }
+        }
+    }
+    auto const met = [&rows](QStringList const& path) {
+        return std::any_of(rows.begin(), rows.end(), [&path](number_row const& r) { return r.path == path; });
+    };
+    for (QStringList const& path : {QStringList{"Геометрия", "X"}, QStringList{"Ширина"},
+                                    QStringList{"Тип списка", "Количество элементов в списке"},
+                                    QStringList{"Тип списка", "Числовые значения", "Значение 3"},
+                                    QStringList{"Тип списка", "Именованные значения", "Значение 3"},
+                                    QStringList{"Состояние 8", "Значение"}, QStringList{"Сетка", "Шаг по х:"},
+                                    QStringList{"Смещение при дублировании по Х:"}})
+        EXPECT_TRUE(met(path)) << path.join(QStringLiteral(" › ")).toStdString();
+
+    // What the elements hold once shown is the file's from here on.
+    dialog_answers.push_back(path("shown.kvr5"));
+    trigger("save_as");
+    ASSERT_FALSE(marked());
+
+    number_input const inputs[] = {
+        {"emptied", QStringLiteral("\b"), {}, false},
+        {"blanks", QStringLiteral("   "), {}, false},
+        {"letters", QStringLiteral("abc"), {}, false},
+        {"a sign alone", QStringLiteral("-"), {}, false},
+        {"out of range, pasted", {}, QStringLiteral("-100000"), false},
+        {"letters, pasted", {}, QStringLiteral("12x"), false},
+        {"a number typed, then emptied", QStringLiteral("7\b"), {}, true},
+    };
+    for (number_row const& r : rows) {
+        for (number_input const& in : inputs) {
+            std::string const where = (r.object + QStringLiteral(" [%1] ").arg(r.element)
+                                       + r.path.join(QStringLiteral(" › ")) + QStringLiteral(": "))
+                                          .toStdString()
+                                      + in.name;
+            show(r.object, r.element);
+            QWidget* editor = open_row(r.path);
+            ASSERT_TRUE(number_editor(editor)) << where;
+            QTreeWidget* tree = properties();
+            QTreeWidgetItem* item = row_at(r.path);
+            ASSERT_TRUE(editor->hasFocus()) << where;
+            if (in.lines_only && qobject_cast<QSpinBox*>(editor))
+                continue;
+            QString const before = item->text(1);
+            hide_notes();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            if (!in.pasted.isEmpty()) {
+                QGuiApplication::clipboard()->setText(in.pasted);
+                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            }
+            for (QChar const c : in.keys) {
+                if (c == QLatin1Char('\b'))
+                    QTest::keyClick(editor, Qt::Key_Backspace);
+                else
+                    QTest::keyClicks(editor, QString(c));
+            }
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_TRUE(shown_note().contains(QStringLiteral("не принят"))) << where << ": " << shown_note().toStdString();
+            EXPECT_EQ(item->text(1), before) << where;
+            if (auto* spin = qobject_cast<QSpinBox*>(tree->itemWidget(item, 1)))
+                EXPECT_EQ(spin->text(), before) << where;
+            else if (auto* edit = qobject_cast<QLineEdit*>(tree->itemWidget(item, 1)))
+                EXPECT_EQ(edit->text(), before) << where;
+            EXPECT_FALSE(marked()) << where;
+            EXPECT_FALSE(window->is_config_modified()) << where;
+        }
+    }
+    dialog_answers.push_back(path("after.kvr5"));
+    trigger("save_as");
+    EXPECT_EQ(read_file(path("after.kvr5")), read_file(path("shown.kvr5")));
+}
+
+// "Удалить все" of the picture library, where no element shows its pictures: the question's Enter keeps
+// every picture and leaves the configuration unmarked; "Да" removes them, and only then is the
+// configuration marked.
+TEST_F(scheme_page_window_test, the_whole_picture_library_goes_only_when_the_user_agrees_and_only_then_is_marked)
+{
+    orven47 dev;
+    dev.mschs().resize(1);
+    QByteArray const png = small_picture("PNG");
+    for (wchar_t const* name : {L"a.png", L"b.png"}) {
+        msch_list::img_type picture;
+        picture.name = name;
+        picture.picture.buf.assign(png.begin(), png.end());
+        picture.picture.x = 16;
+        picture.picture.y = 16;
+        dev.mschs().images().push_back(picture);
+    }
+    open_window({QStringLiteral("kavro5"), write_config(dev, QStringLiteral("library.kvr5"))});
+    window->resize(1024, 768);
+    enter(tab_of(SCHEMES));
+    pick_scheme(QStringLiteral("Мнемосхема 1"));
+    ASSERT_FALSE(marked());
+    auto const library = [this] {
+        QString const copy = path(QStringLiteral("copy.kvr5"));
+        QFile::remove(copy);
+        window->save_copy(copy);
+        QByteArray const saved = read_file(copy);
+        int const at = saved.indexOf("<images_count>");
+        return at < 0 ? QByteArray() : saved.mid(at, saved.indexOf('<', at + 1) - at);
+    };
+    ASSERT_EQ(library(), QByteArray("<images_count>2"));
+
+    scoped_dialog_hooks hooks([](QDialog& dialog) {
+        if (dialog.objectName() == QStringLiteral("library_dlg")) {
+            dialog.show();
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("rem_all")), Qt::LeftButton);
+        }
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    std::vector<shown_box> asked;
+    {
+        scoped_message_box_hook const enter([&asked](QMessageBox const& box) {
+            asked.push_back(seen(box));
+            return box.defaultButton() ? box.standardButton(box.defaultButton()) : QMessageBox::NoButton;
+        });
+        QTest::mouseClick(on_schemes<QPushButton>("image_lib"), Qt::LeftButton);
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].icon, QMessageBox::Question);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Удалить все"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("Удалить все изображения из библиотеки?"));
+    EXPECT_EQ(asked[0].default_button, QMessageBox::No);
+    EXPECT_EQ(library(), QByteArray("<images_count>2"));
+    EXPECT_FALSE(marked());
+    EXPECT_FALSE(window->is_config_modified());
+
+    boxes.clear();
+    box_answers = {QMessageBox::Yes};
+    QTest::mouseClick(on_schemes<QPushButton>("image_lib"), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Удалить все изображения из библиотеки?"));
+    EXPECT_EQ(library(), QByteArray("<images_count>0"));
+    EXPECT_TRUE(marked());
 }

@@ -1,7 +1,7 @@
 // The window as a user first meets it: the real device module, the Russian translation, the largest
 // configuration and a new one, at the window's own default size (no geometry stored), there with fonts at
-// 125 % as well, and on a screen of 1024 x 768. Every text and name of every page must be readable there,
-// no widget may lie over another and no form may need a sideways scroll.
+// 125 % as well, and on screens of 1024 x 768 and 960 x 720. Every text and name of every page must be
+// readable there, no widget may lie over another and no form may need a sideways scroll.
 
 #include "support/tab_pages.hpp"
 #include "russian_window.hpp"
@@ -720,6 +720,8 @@ INSTANTIATE_TEST_SUITE_P(, window_layout_size_test,
                                            layout_case{"largest_configuration_1024x768", true, QSize(1024, 768), false},
                                            layout_case{"new_configuration_default_size", false, QSize(), false},
                                            layout_case{"new_configuration_1024x768", false, QSize(1024, 768), false},
+                                           layout_case{"largest_configuration_960x720", true, QSize(960, 720), false},
+                                           layout_case{"new_configuration_960x720", false, QSize(960, 720), false},
                                            layout_case{"largest_configuration_default_size_125_percent_fonts", true,
                                                        QSize(), true},
                                            layout_case{"new_configuration_default_size_125_percent_fonts", false,

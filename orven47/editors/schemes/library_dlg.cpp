@@ -242,10 +242,15 @@ void library_dlg::on_add()
     build_tiles();
 }
 
-bool library_dlg::remove(std::vector<std::size_t> const& indices, QString const& title)
+bool library_dlg::remove(std::vector<std::size_t> const& indices, QString const& title, bool ask_always)
 {
     std::vector<msch_picture_user> const users = library_removal_users(device, indices);
-    if (!users.empty()) {
+    if (users.empty() && ask_always) {
+        if (confirm(this, tr("Remove all images from the library?").toStdWString(), title.toStdWString(), false,
+                    on_yes::discards)
+            != confirm_yes)
+            return false;
+    } else if (!users.empty()) {
         // A line per scheme or window: the box stays within the screen.
         QStringList named;
         msch const* scheme = nullptr;
@@ -285,7 +290,8 @@ void library_dlg::on_rem_all()
     std::vector<std::size_t> all(schemes.images().size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = i;
-    if (!all.empty() && remove(all, ui->rem_all->text()))
+    // The whole library at once: asked first, whether elements show its pictures or not.
+    if (!all.empty() && remove(all, ui->rem_all->text(), true))
         build_tiles();
 }
 

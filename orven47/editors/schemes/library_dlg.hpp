@@ -43,7 +43,8 @@ private:
 //
 // A removal that would leave elements of the schemes or pop-up windows without their picture names
 // them and asks first: "Да" removes the pictures and the elements lose their names of them (they show
-// no picture, as the controller would), "Нет" keeps everything.
+// no picture, as the controller would), "Нет" keeps everything. "Удалить все" asks in any case. Enter
+// answers "Нет" to every such question.
 class library_dlg : public QDialog
 {
     Q_OBJECT
@@ -82,9 +83,9 @@ private:
     void clear_tiles();
     // The library index of the first checked tile, -1 when none is.
     int checked_index() const;
-    // Takes the pictures at indices out of the library, after asking when elements show them (the
-    // question titled title); whether they went.
-    bool remove(std::vector<std::size_t> const& indices, QString const& title);
+    // Takes the pictures at indices out of the library, after asking when elements show them, or in any
+    // case where ask_always is set (the question titled title); whether they went.
+    bool remove(std::vector<std::size_t> const& indices, QString const& title, bool ask_always = false);
 
     std::unique_ptr<Ui::library_dlg> ui;
     QGridLayout* grid;

@@ -1,5 +1,6 @@
 #include "orven47/editors/schemes/msch_editor.hpp"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/schemes/library_dlg.hpp"
 #include "orven47/editors/module_resources.hpp"
@@ -181,9 +182,10 @@ void set_bold(QLabel* label)
 // ---------------------------------------------------------------------------------------------------
 // Construction.
 
-msch_editor::msch_editor(orven47& device, QWidget* parent)
+msch_editor::msch_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
     : tree_editor(parent)
     , dev(device)
+    , channel_holder(channels)
 {
     init_module_resources();
     build_form();
@@ -431,7 +433,7 @@ QSplitter* msch_editor::build_canvas_splitter()
     browser->create_factory();
     browser->set_name_width(stored_width(PROPS_NAME_WIDTH_KEY, PROPS_NAME_WIDTH));
     browser->on_name_width_dragged([](int width) { store_width(PROPS_NAME_WIDTH_KEY, width); });
-    props = new msch_props_editor(dev, browser);
+    props = new msch_props_editor(dev, channel_holder, browser);
 
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);

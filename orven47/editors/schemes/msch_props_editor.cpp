@@ -1,6 +1,10 @@
 #include "orven47/editors/schemes/msch_props_editor.hpp"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/schemes/msch_canvas.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/comm/extern_chan.hpp"
@@ -51,6 +55,16 @@ QtVariantProperty* msch_props_editor::add_int(QString const& name, int minimum, 
     return p;
 }
 
+QtVariantProperty* msch_props_editor::add_number(QString const& name)
+{
+    unsigned const digits = rx_validator::MAX_DIGITS;
+    QtVariantProperty* p = add_text(name, rx_validator::rx(3, digits));
+    setAttribute(p, QStringLiteral("digits"), int(digits));
+    setAttribute(p, QStringLiteral("minimum"), -99999.0);
+    setAttribute(p, QStringLiteral("maximum"), 99999.0);
+    return p;
+}
+
 void msch_props_editor::set_limits(QtProperty* p, int minimum, int maximum)
 {
     setAttribute(p, QStringLiteral("minimum"), minimum);
@@ -63,16 +77,16 @@ void msch_props_editor::load_text(QtProperty* p, std::wstring const& text)
     setValue(p, QString::fromStdWString(text));
 }
 
-msch_props_editor::msch_props_editor(orven47& device, object_props* browser)
+msch_props_editor::msch_props_editor(orven47& device, channel_list_holder& channels, object_props* browser)
     : props_editor(browser)
     , device_(device)
+    , channel_holder(channels)
 {
     int const color = color_type();
     int const chan = channel_type();
     int const image = imagepath_type();
     int const group = groupTypeId();
     int const enumeration = enumTypeId();
-    QString const number = rx_validator::rx(3, 5);
 
     type_ = add(enumeration, QStringLiteral("Тип"));
     set_enum_names_icons(type_, msch_element_definition::types());
@@ -123,14 +137,14 @@ msch_props_editor::msch_props_editor(orven47& device, object_props* browser)
     names_ = add(group, QStringLiteral("Именованные значения"));
     for (int i = 1; i <= 8; ++i) {
         QtProperty* name = add_text(QStringLiteral("Наименование %1").arg(i, 0, 10), up_to(15));
-        QtProperty* val = add_text(QStringLiteral("Значение %1").arg(i, 0, 10), number);
+        QtProperty* val = add_number(QStringLiteral("Значение %1").arg(i, 0, 10));
         names_->addSubProperty(name);
         names_->addSubProperty(val);
         name_pairs_.emplace_back(name, val);
     }
     numbers_group_ = add(group, QStringLiteral("Числовые значения"));
     for (int i = 1; i <= 24; ++i) {
-        numbers_.push_back(add_text(QStringLiteral("Значение %1").arg(i, 0, 10), number));
+        numbers_.push_back(add_number(QStringLiteral("Значение %1").arg(i, 0, 10)));
         numbers_group_->addSubProperty(numbers_.back());
     }
     char const* const priorities[] = {"I приоритет", "II приоритет", "III приоритет", "IV приоритет"};
@@ -221,7 +235,7 @@ msch_props_editor::msch_props_editor(orven47& device, object_props* browser)
     for (int i = 0; i < 8; ++i) {
         image_state_props& s = image_states_[std::size_t(i)];
         s.group = add(group, QStringLiteral("Состояние %1").arg(i + 1, 0, 10));
-        s.value = add_text(QStringLiteral("Значение"), number);
+        s.value = add_number(QStringLiteral("Значение"));
         s.image1 = add(image, QStringLiteral("Изображение 1"));
         s.image2 = add(image, QStringLiteral("Изображение 2"));
         s.use_one = add(QVariant::Bool, QStringLiteral("Мигать одним"));
@@ -583,15 +597,15 @@ void msch_props_editor::fill_channel_editor(QtProperty* property, QComboBox* com
     if (flags & NONE_ITEM)
         offer.entry(QStringLiteral("Нет"), channel::INVALID);
     if (flags & (ANALOG | DISCRETE))
-        offer.inputs(0, false, [flags](channel_list::row const& r) {
-            bool const wanted = ((flags & ANALOG) && offers::analog_valued(r)) || ((flags & DISCRETE) && offers::discrete_valued(r));
-            return wanted && offers::shown(r);
+        offer.inputs(0, false, [flags](channel_list const& list, channel_list::row const& r) {
+            bool const wanted = ((flags & ANALOG) && offers::analog_valued(list, r)) || ((flags & DISCRETE) && offers::discrete_valued(list, r));
+            return wanted && offers::passes_inactive_filter(list, r);
         });
     if (flags & OUTPUTS)
         offer.douts(0, false, offers::active_non_pwm_output);
     if (flags & CALC)
-        offer.aouts(0, false, offers::shown);
-    offer.externs(0, false, true, [flags](channel_list::row const& r) {
+        offer.aouts(0, false, offers::passes_inactive_filter);
+    offer.externs(0, false, true, [flags](channel_list const&, channel_list::row const& r) {
         if (!r.active)
             return false;
         if (!(r.traits & channel_list::discrete_ext))
@@ -604,7 +618,7 @@ void msch_props_editor::fill_channel_editor(QtProperty* property, QComboBox* com
         offer.commands();
     if (flags & REGULATORS)
         offer.regulators(0, true);
-    offer_channels(combo, device_, std::move(offer));
+    offer_channels(combo, channel_holder.list(), std::move(offer));
 }
 
 QString msch_props_editor::channel_text(QtProperty const* property) const

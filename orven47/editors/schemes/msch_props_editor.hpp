@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class channel_list_holder;
 class msch;
 class msch_canvas;
 class msch_element;
@@ -29,7 +30,7 @@ class msch_props_editor : public props_editor, public msch_props_link
 
 public:
     // The browser becomes the parent.
-    msch_props_editor(orven47& device, object_props* browser);
+    msch_props_editor(orven47& device, channel_list_holder& channels, object_props* browser);
     ~msch_props_editor() override;
 
     void set_canvas(msch_canvas* canvas) { canvas_ = canvas; }
@@ -96,6 +97,8 @@ private:
     QtVariantProperty* add(int type, QString const& name);
     QtVariantProperty* add_text(QString const& name, QString const& pattern);
     QtVariantProperty* add_int(QString const& name, int minimum, int maximum);
+    // A number of the controller's lists and states: at most 5 significant digits, held as its text.
+    QtVariantProperty* add_number(QString const& name);
     void set_limits(QtProperty* p, int minimum, int maximum);
     void set_int(QtProperty* p, int value) { setValue(p, value); }
     int int_of(QtProperty const* p) const { return value(p).toInt(); }
@@ -129,6 +132,8 @@ private:
     unsigned channel_filter(QtProperty const* property) const;
 
     orven47& device_;
+    // The channel list the pickers of the properties show, the device editor's.
+    channel_list_holder& channel_holder;
     msch_canvas* canvas_ = nullptr;
     std::function<msch*()> current_msch_;
     std::function<void(QString const&)> import_background_;

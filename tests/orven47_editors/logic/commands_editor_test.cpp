@@ -6,7 +6,8 @@
 #include "page_test_support.hpp"
 
 #include "orven47/editors/widgets/channel_list.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
 #include "orven47/editors/logic/commands_editor.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/logic/commands.hpp"

@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,6 +337,39 @@ TEST_F(library_dlg_test, removing_a_picture_elements_show_names_them_and_asks)
     EXPECT_EQ(window.element(0).image_states()[1].ipath2, L"");
     EXPECT_EQ(first.element(8).banner_items()[0].ipath, L"");
     EXPECT_TRUE(tile_pictures(*dlg).isEmpty());
+}
+
+// The whole library goes only when the user agrees, also where no element shows its pictures: Enter
+// and Esc keep it.
+TEST_F(library_dlg_test, removing_all_pictures_asks_first_even_when_no_element_shows_them)
+{
+    add_picture(L"a.png");
+    add_picture(L"b.png");
+    auto dlg = open();
+    struct
+    {
+        char const* how;
+        std::function<QMessageBox::StandardButton(QMessageBox const&)> answer;
+        std::size_t left;
+    } const answers[] = {{"Enter", nullptr, 2},
+                         {"Esc", [](QMessageBox const&) { return QMessageBox::NoButton; }, 2},
+                         {"Да", [](QMessageBox const&) { return QMessageBox::Yes; }, 0}};
+    for (auto const& a : answers) {
+        SCOPED_TRACE(a.how);
+        boxes.boxes.clear();
+        boxes.answer = a.answer;
+        QTest::mouseClick(button(*dlg, "rem_all"), Qt::LeftButton);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Question);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Remove all"));
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Remove all images from the library?"));
+        EXPECT_EQ(boxes.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(boxes.boxes[0].default_button, QMessageBox::No);
+        EXPECT_EQ(images().size(), a.left);
+        EXPECT_EQ(tile_pictures(*dlg).size(), int(a.left));
+    }
+    EXPECT_FALSE(dlg->elements_changed());
+    EXPECT_FALSE(button(*dlg, "rem_all")->isEnabled());
 }
 
 TEST_F(library_dlg_test, save_all_writes_each_base_name_once_and_names_what_failed)

@@ -3,7 +3,9 @@
 // bring, and leave an undo step once committed.
 
 #include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/schemes/msch_props_editor.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/editors/schemes/property_manager.hpp"
@@ -168,7 +170,8 @@ protected:
 
     std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
     object_props browser{nullptr, 480, 256};
-    msch_props_editor* editor = new msch_props_editor(*dev, &browser);
+    channel_list_holder channels{*dev, nullptr};
+    msch_props_editor* editor = new msch_props_editor(*dev, channels, &browser);
     msch_canvas canvas{*dev, nullptr, editor};
     msch* scheme = nullptr;
 };
