@@ -1,9 +1,8 @@
-// The largest configuration (tests/support/full_config) loaded, saved, validated, written and read,
+// The largest configuration (tests/support/full_config) loaded, validated, written and read,
 // through the in-memory controller and through the controller simulator over loopback TCP; each beside
 // a baseline measured in the same run:
 //   load      beside one pass of QXmlStreamReader alone over the same file text and one inflate of each
 //             picture's pixel data (zlib's, as a PNG decoder runs it; support/bare_inflate.hpp);
-//   save      beside QXmlStreamWriter alone writing the same elements from nested nodes;
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket;
 //             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
 //             dialog_calls is that dialog alone, taking a write's calls without the wire;
@@ -15,6 +14,8 @@
 //             xml_read_text/N, a file of the same size whose root holds that text: both in proportion
 //             to the size (the parser alone takes a time growing with N squared over such a tag).
 // The exchanges also count what went over the wire against the data they carried (wire_ratio).
+// Saving is timed as a user meets it, in the running program (bench_save.cpp): here its time would
+// depend on what the benchmarks before it left in the heap.
 // docs/performance.md says how to run them and what they gave.
 
 #include "sim/orven_sim.hpp"
@@ -41,7 +42,6 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -299,39 +299,6 @@ void xml_write(benchmark::State& state)
     report_part(state, text);
 }
 
-void save(benchmark::State& state)
-{
-    orven47 const& dev = config();
-    for (auto _ : state) {
-        QByteArray const data = saved(dev);
-        benchmark::DoNotOptimize(data);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
-}
-
-// The elements of the file as a writer is best handed them: nested as they are written, names,
-// attributes and texts ready as Qt strings. Written so, Qt's writer gives the file's bytes exactly
-// (checked before the timing starts); it is the fastest way found to have it write them (a flat list
-// of start, text and end events took some 20 % longer, a QString target converted at the end no less).
-bare_element const& file_elements()
-{
-    static bare_element const root = [] {
-        bare_element tree = bare_xml_tree(file_text());
-        if (bare_xml_write(tree) != file_text())
-            throw std::runtime_error("Qt's writer does not give the file's bytes");
-        return tree;
-    }();
-    return root;
-}
-
-void save_baseline(benchmark::State& state)
-{
-    bare_element const& root = file_elements();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bare_xml_write(root));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file_text().size());
-}
-
 // What load and read spend on a fresh device before they take a byte: every scheme and window slot
 // holds its 800 elements.
 void make_device(benchmark::State& state)
@@ -354,24 +321,8 @@ void validate(benchmark::State& state)
 
 // ---- the in-memory controller
 
-// A read builds a new device and a copy of it to put back should the read fail, some 30 MB in all.
-// glibc gives memory of that size back to the system when it is freed and takes it again on the next
-// read: fresh pages, which on a virtual machine cost more than the whole exchange (some 200 ms a
-// read). Told to keep what it freed, the allocator lets the exchanges time the exchange and the
-// model's own work. They are the last benchmarks to run, so the others keep the allocator's defaults.
-void keep_freed_memory()
-{
-    static bool const kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
-        return true;
-    }();
-    static_cast<void>(kept);
-}
-
 void memory_write(benchmark::State& state)
 {
-    keep_freed_memory();
     orven47 const& dev = controller_config();
     memory_protocol controller(dev.raw_mod());
     for (auto _ : state)
@@ -380,7 +331,6 @@ void memory_write(benchmark::State& state)
 
 void memory_read(benchmark::State& state)
 {
-    keep_freed_memory();
     memory_protocol controller(controller_config().raw_mod());
     controller_config().write(controller);
     for (auto _ : state) {
@@ -500,7 +450,6 @@ void sim_exchange_once(orven47& dev, bool write, bool dialog = false)
 
 void sim_bench(benchmark::State& state, bool write, bool dialog = false)
 {
-    keep_freed_memory();
     sim_exchange& s = sim_setup();
     orven47& dev = sim_exchange::device_with_params();
     if (!write)
@@ -712,8 +661,6 @@ BENCHMARK(parse_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(inflate_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_tree)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(load_units)->Unit(benchmark::kMillisecond);
-BENCHMARK(save)->Unit(benchmark::kMillisecond);
-BENCHMARK(save_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(xml_read)->Unit(benchmark::kMillisecond)->DenseRange(25, 100, 25);
 BENCHMARK(xml_write)->Unit(benchmark::kMillisecond)->DenseRange(25, 100, 25);
 BENCHMARK(xml_read_attributes)->Unit(benchmark::kMillisecond)->RangeMultiplier(10)->Range(1000, 1000000);
@@ -725,9 +672,9 @@ BENCHMARK(dialog_calls)->Unit(benchmark::kMillisecond);
 BENCHMARK(dialog_open_close)->Unit(benchmark::kMillisecond);
 BENCHMARK(serial_requests)->Unit(benchmark::kMillisecond);
 BENCHMARK(serial_requests_dialog)->Unit(benchmark::kMillisecond);
-// The exchanges run untimed for a while first: the first reads into a new device take their memory
-// fresh from the system (see keep_freed_memory), and a run of the simulator's exchanges times only a
-// few iterations.
+// The exchanges run untimed for a while first: a run of the simulator's exchanges times only a few
+// iterations, and the first of them set up the connection. The allocator keeps its defaults throughout,
+// as the program has them.
 BENCHMARK(memory_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 BENCHMARK(memory_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 BENCHMARK(sim_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);

@@ -5,9 +5,13 @@
 //   first_visit/<page>  the same on a new editor, where the page shows the device for the first time.
 // Each also counts leave_ms: going on from the page to a quick one, which stores the page's edits.
 // --memory_rounds=N instead visits every page N times and prints the memory after each round.
+// --fresh_rounds=N instead times each page's first visit in a process of its own, as a user meets it
+// once after starting the program (nothing built ahead), N processes a page, the pages by turns.
 // The program's style and style sheet are applied, as the main window applies them. At the end a line
 // tells the peak memory of the process with every page visited.
 // docs/performance.md says how to run them and what they gave.
+
+#include "child_process.hpp"
 
 #include "support/full_config.hpp"
 
@@ -28,12 +32,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,10 +151,40 @@ void memory_rounds(int rounds)
 }
 
 // One first visit of the page at the index, alone: for a profiler, which can count this function only
-// (callgrind's --toggle-collect=*first_visit_once*).
+// (callgrind's --toggle-collect=*first_visit_once*). Writes the page's caption and the milliseconds.
 __attribute__((noinline)) void first_visit_once(pages& p, int index)
 {
-    p.go(index);
+    double const ms = milliseconds_of(&pages::go, p, index);
+    std::printf("%s\t%.3f\n", p.tabs.tabText(index).toStdString().c_str(), ms);
+}
+
+// Each page's first visit in processes of their own (this program again with --first_visit), rounds
+// of them, every page once a round: the median and the greatest of each page's.
+int fresh_rounds(int rounds, int page_count)
+{
+    std::string const self = bench::self_path();
+    std::map<int, std::vector<double>> times;
+    std::map<int, std::string> captions;
+    double const load_before = bench::load_now();
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < page_count; ++i) {
+            bench::child const c = bench::start_child(self, "first_visit", {"--first_visit=" + std::to_string(i)});
+            std::vector<std::string> const lines = bench::finish_child(c);
+            char caption[256] = {};
+            double ms = 0;
+            if (lines.empty() || std::sscanf(lines.back().c_str(), "%255[^\t]\t%lf", caption, &ms) != 2) {
+                std::fprintf(stderr, "page %d gave no time\n", i);
+                return 1;
+            }
+            captions[i] = caption;
+            times[i].push_back(ms);
+        }
+    }
+    std::printf("first visits, a process each, %d rounds; milliseconds (load average %.1f before, %.1f after)\n",
+                rounds, load_before, bench::load_now());
+    for (auto const& [i, v] : times)
+        std::printf("%s %8.1f %8.1f\n", bench::padded(captions[i], 22).c_str(), bench::median(v), bench::greatest(v));
+    return 0;
 }
 
 void report_peak_memory()
@@ -178,6 +215,7 @@ int main(int argc, char** argv)
     for (char const* name : {"protocol", "address", "el_limit", "msch_size", "trd_mem", "filter_disabled"})
         get_status_bar().add(name);
     // --memory_rounds=N: only the rounds of visits and the memory after each.
+    // --fresh_rounds=N: only the first visits, each in a process of its own.
     // --first_visit=N: only one first visit of the page at index N (for a profiler); with --ahead, of
     // the page built ahead (every page left built ahead first, as the program does while idle).
     bool const ahead = argc > 2 && std::strcmp(argv[argc - 1], "--ahead") == 0;
@@ -190,6 +228,14 @@ int main(int argc, char** argv)
                 QApplication::processEvents();
             first_visit_once(p, index);
             return 0;
+        }
+        if (std::strncmp(argv[a], "--fresh_rounds=", 15) == 0) {
+            int count = 0;
+            {
+                pages p;
+                count = p.tabs.count();
+            }
+            return fresh_rounds(std::max(1, std::atoi(argv[a] + 15)), count);
         }
         if (std::strncmp(argv[a], "--memory_rounds=", 16) == 0) {
             memory_rounds(std::atoi(argv[a] + 16));

@@ -1,7 +1,9 @@
 // Start-up to the first paint of the main window: a process started, timed until its window has been
 // painted once, beside a bare QMainWindow process started the same way. Four kinds of process, run in
 // interleaved rounds so that the machine's load falls on all of them alike:
-//   bare           QApplication and an empty QMainWindow;
+//   bare           QApplication and an empty QMainWindow of the program's first size, painted by the
+//                  raster engine alone as the program's windows are (Qt::AA_ForceRasterWidgets: no
+//                  OpenGL library loaded), so that the ratio shows only what the program adds;
 //   window         the program as main.cpp starts it (device modules, application, main window) with
 //                  no file: the window opens a new configuration;
 //   bare_read      bare, after one QXmlStreamReader pass over the largest configuration's file;
@@ -80,10 +82,7 @@ std::size_t read_pass(char const* path)
 
 int bare_child(int argc, char** argv)
 {
-    // --raster-bare: the bare window too without the display's OpenGL libraries, as the program makes
-    // its windows, so that the ratio shows only what the program adds.
-    if (std::getenv("BENCH_STARTUP_RASTER"))
-        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication app(argc, argv);
     if (argc == 2 && read_pass(argv[1]) == 0)
         return 3;
@@ -132,10 +131,8 @@ int driver(int argc, char** argv)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--file") == 0 && i + 1 < argc)
             file = argv[++i];
-        else if (std::strcmp(argv[i], "--raster-bare") == 0)
-            setenv("BENCH_STARTUP_RASTER", "1", 1);
         else {
-            std::fprintf(stderr, "usage: bench_startup [--rounds N] [--file CONFIG] [--raster-bare]\n");
+            std::fprintf(stderr, "usage: bench_startup [--rounds N] [--file CONFIG]\n");
             return 2;
         }
     }
