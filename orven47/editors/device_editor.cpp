@@ -243,13 +243,13 @@ editor* device_editor::page_at(int index)
 void device_editor::refresh(std::size_t i, bool channels_in_line)
 {
     editor* const page = pages[i].page.get();
-    pages[i].shown = false;
+    pages[i].refreshed = false;
     // A page shows the device as it is: its pickers too, whatever reached the device untold.
     if (!channels_in_line)
         sync_channels();
     page->update();
     if (i < pages.size() && pages[i].page.get() == page) {
-        pages[i].shown = true;
+        pages[i].refreshed = true;
         pages[i].seen = changes;
         pages[i].seen_readonly = page->is_readonly();
         pages[i].seen_filter = is_filter_disabled();
@@ -259,7 +259,7 @@ void device_editor::refresh(std::size_t i, bool channels_in_line)
 bool device_editor::up_to_date(std::size_t i) const
 {
     tab_page const& t = pages[i];
-    return t.page && t.shown && t.seen == changes && t.seen_readonly == t.page->is_readonly()
+    return t.page && t.refreshed && t.seen == changes && t.seen_readonly == t.page->is_readonly()
         && t.seen_filter == is_filter_disabled();
 }
 
@@ -271,10 +271,10 @@ int device_editor::index_of(editor const* page) const
     return -1;
 }
 
-bool device_editor::current_shown() const
+bool device_editor::current_refreshed() const
 {
     int const i = index_of(current);
-    return i >= 0 && pages[static_cast<std::size_t>(i)].shown;
+    return i >= 0 && pages[static_cast<std::size_t>(i)].refreshed;
 }
 
 bool device_editor::is_busy() const
@@ -362,7 +362,7 @@ QObject* device_editor::aux_object()
 bool device_editor::is_modified()
 {
     // A page not shown the device yet holds nothing the user typed.
-    return current && current_shown() && current->is_modified();
+    return current && current_refreshed() && current->is_modified();
 }
 
 void device_editor::update()
@@ -399,7 +399,7 @@ bool device_editor::apply_current()
 {
     // Widgets that never showed the device hold the form's own values, not the user's: they are never
     // stored (a tab left before its page was refreshed would otherwise wipe what the page edits).
-    if (!current_shown())
+    if (!current_refreshed())
         return true;
     // A number field still being typed in keeps what leaving it would: the page never reads a value
     // out of the field's range.
@@ -413,12 +413,12 @@ bool device_editor::apply_current()
 
 bool device_editor::can_copy()
 {
-    return current && current_shown() && current->can_copy();
+    return current && current_refreshed() && current->can_copy();
 }
 
 std::unique_ptr<unit> device_editor::copy()
 {
-    return current && current_shown() ? current->copy() : nullptr;
+    return current && current_refreshed() ? current->copy() : nullptr;
 }
 
 bool device_editor::can_paste(unit const* u)
@@ -454,7 +454,7 @@ bool device_editor::navigate(validator::record const& record)
     };
     // Every page built is refreshed from the model below; the current page's edits go into the model first,
     // and edits it refuses are not refreshed away.
-    if (current && current_shown() && !is_readonly() && !current->is_readonly()) {
+    if (current && current_refreshed() && !is_readonly() && !current->is_readonly()) {
         Focuser::settle_focused(tabs);
         if (!current->apply_edits())
             return false;
