@@ -18,7 +18,9 @@
 //             window repainted; "work" is the GUI thread's work from the press to the next key. The fields: a
 //             physical channel's name, a command's "Наименование", a calculated channel's formula, and
 //             a scheme element's "Текст" in the property browser; beside a bare QLineEdit and a bare
-//             QTextEdit.
+//             QTextEdit. Each field is typed into twice a round, a process each: with the text cursor
+//             blinking as users have it (the platform's flash time, left as it is), and held still (a
+//             flash time of 0); a blink's repaint that falls into a key counts as that key's work.
 //   --memory  The resident memory of the program once it has settled after its first paint (its pages
 //             built ahead, or not: building ahead switched off), a process for each, by turns: what the
 //             building ahead adds to the process. With --without-style-sheet both take the program's
@@ -371,11 +373,26 @@ int click_bare_child(int argc, char** argv)
 // The child of one field's keys. Once the window has been painted and the program has settled (its
 // pages built ahead), the field is reached as a user reaches it and given the focus; then a thread of
 // its own types, each key once the last is over.
-// The text cursor does not blink while keys are timed, in the program and in the bare window alike: its
-// repaint every half second would fall into one key in nine or so and count as that key's work.
-void steady_cursor()
+
+// How the text cursor behaves while keys are timed, the same in the program and the bare window.
+enum class cursor_mode { blinking, still };
+
+char const* name_of(cursor_mode mode)
 {
-    QApplication::setCursorFlashTime(0);
+    return mode == cursor_mode::blinking ? "blinking" : "still";
+}
+
+// The child's mode, from the driver.
+cursor_mode child_cursor()
+{
+    return env_text("BENCH_CURSOR") == "still" ? cursor_mode::still : cursor_mode::blinking;
+}
+
+// Held still, the cursor is never repainted on its own; blinking, it keeps the platform's flash time.
+void set_cursor(cursor_mode mode)
+{
+    if (mode == cursor_mode::still)
+        QApplication::setCursorFlashTime(0);
 }
 
 class key_child
@@ -522,6 +539,7 @@ private:
                 for (auto const& [latency, busy] : keys)
                     std::printf("key %.3f %.3f\n", latency, busy);
                 std::printf("taken %d by %s\n", field_keys, field->metaObject()->className());
+                std::printf("flash %d\n", QApplication::cursorFlashTime());
                 leave("done", 0);
             },
             Qt::QueuedConnection);
@@ -702,14 +720,14 @@ int key_program_child(int argc, char** argv)
     if (kind == std::end(FIELDS))
         leave("error no such field", 2);
     key_child child(kind->reach);
-    return bench::as_the_program<bench::clocked<application>>(argc, argv, [](application&) { steady_cursor(); },
+    return bench::as_the_program<bench::clocked<application>>(argc, argv, [](application&) { set_cursor(child_cursor()); },
                                                              [](main_window* window) { the_window = window; });
 }
 
 int key_bare_child(int argc, char** argv)
 {
     bench::clocked<QApplication> app(argc, argv);
-    steady_cursor();
+    set_cursor(child_cursor());
     QMainWindow window;
     window.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     auto* central = new QWidget(&window);
@@ -798,6 +816,9 @@ struct options
     int width = 0;
     // --memory: the program's style sheet taken away before the first paint.
     bool without_sheet = false;
+    // --keys: the fields typed into (all when empty), and how the cursor behaves, each mode by turns.
+    std::vector<std::string> fields;
+    std::vector<cursor_mode> cursors{cursor_mode::blinking, cursor_mode::still};
 };
 
 // Runs a child to its "done", twice again at most when it gives none (under Xvfb on a loaded machine a
@@ -968,42 +989,63 @@ int clicks_driver(options const& o)
 
 int keys_driver(options const& o)
 {
-    std::vector<std::string> kinds;
+    // The fields asked for (all when none is), and the bare fields beside them.
+    std::vector<field_kind> fields;
     for (field_kind const& f : FIELDS)
+        if (o.fields.empty() || std::find(o.fields.begin(), o.fields.end(), f.name) != o.fields.end())
+            fields.push_back(f);
+    if (fields.empty()) {
+        std::fprintf(stderr, "no such field\n");
+        return 2;
+    }
+    std::vector<std::string> kinds;
+    for (field_kind const& f : fields)
         kinds.emplace_back(f.name);
-    kinds.emplace_back("bare_line");
-    kinds.emplace_back("bare_text");
+    for (field_kind const& f : fields)
+        if (std::find(kinds.begin(), kinds.end(), f.bare) == kinds.end())
+            kinds.emplace_back(f.bare);
 
     double const load_before = bench::load_now();
-    // By field and round: each key's time and work.
-    std::map<std::string, std::vector<std::vector<double>>> latency, busy;
+    // By cursor mode, field and round: each key's time and work.
+    using by_round = std::map<std::string, std::vector<std::vector<double>>>;
+    std::map<cursor_mode, by_round> latency, busy;
+    // The flash time the blinking children had.
+    int flash = -1;
     for (int round = 0; round < o.rounds; ++round) {
         for (std::size_t k = 0; k < kinds.size(); ++k) {
             // Each round starts with another field.
             std::string const& kind = kinds[(k + static_cast<std::size_t>(round)) % kinds.size()];
             bool const bare = kind.compare(0, 5, "bare_") == 0;
-            std::vector<std::string> const lines = bare ? run_child("keys_bare", {}, {"BENCH_FIELD=" + kind})
-                                                        : run_child("keys_program", {o.file}, {"BENCH_FIELD=" + kind});
-            std::vector<double> times;
-            std::vector<double> work;
-            int taken = 0;
-            for (std::string const& line : lines) {
-                double ms = 0;
-                double b = 0;
-                if (std::sscanf(line.c_str(), "key %lf %lf", &ms, &b) == 2) {
-                    times.push_back(ms);
-                    work.push_back(b);
+            for (std::size_t m = 0; m < o.cursors.size(); ++m) {
+                // The modes take turns which goes first.
+                cursor_mode const mode = o.cursors[(m + static_cast<std::size_t>(round)) % o.cursors.size()];
+                std::vector<std::string> const env{"BENCH_FIELD=" + kind, std::string("BENCH_CURSOR=") + name_of(mode)};
+                std::vector<std::string> const lines = bare ? run_child("keys_bare", {}, env)
+                                                            : run_child("keys_program", {o.file}, env);
+                std::vector<double> times;
+                std::vector<double> work;
+                int taken = 0;
+                for (std::string const& line : lines) {
+                    double ms = 0;
+                    double b = 0;
+                    if (std::sscanf(line.c_str(), "key %lf %lf", &ms, &b) == 2) {
+                        times.push_back(ms);
+                        work.push_back(b);
+                    }
+                    std::sscanf(line.c_str(), "taken %d", &taken);
+                    if (mode == cursor_mode::blinking)
+                        std::sscanf(line.c_str(), "flash %d", &flash);
                 }
-                std::sscanf(line.c_str(), "taken %d", &taken);
+                // The end of the text, then every key, reached the field.
+                // A field not reached (the configuration has none such) is left out of the table, the others go on.
+                if (times.size() != KEYS || taken != KEYS + 1) {
+                    std::fprintf(stderr, "%s, cursor %s: %zu keys timed, %d taken by the field\n", kind.c_str(),
+                                 name_of(mode), times.size(), taken);
+                    continue;
+                }
+                latency[mode][kind].push_back(times);
+                busy[mode][kind].push_back(work);
             }
-            // The end of the text, then every key, reached the field.
-            // A field not reached (the configuration has none such) is left out of the table, the others go on.
-            if (times.size() != KEYS || taken != KEYS + 1) {
-                std::fprintf(stderr, "%s: %zu keys timed, %d taken by the field\n", kind.c_str(), times.size(), taken);
-                continue;
-            }
-            latency[kind].push_back(times);
-            busy[kind].push_back(work);
         }
     }
 
@@ -1013,31 +1055,54 @@ int keys_driver(options const& o)
             all.insert(all.end(), r.begin(), r.end());
         return all;
     };
-    std::printf("Keys into a field: %d rounds of %d keys, a fresh process each; load average %.1f before, %.1f after.\n"
+    std::printf("Keys into a field: %d rounds of %d keys, a fresh process each, the cursor blinking and held still by "
+                "turns; load average %.1f before, %.1f after.\n"
                 "Milliseconds from the press put into the X queue until the loop is idle (no event for %d ms) with "
                 "the window repainted; \"work\": the GUI thread's work from the press to the next key; the bare "
-                "field's median beside it, and the median of the rounds' ratios of medians.\n",
+                "field's median and worst beside it, and the median of the rounds' ratios of medians.\n",
                 o.rounds, KEYS, load_before, bench::load_now(), IDLE_GAP_MS);
-    std::printf("%-14s %8s %8s %8s %8s %8s   %-10s %8s %8s %6s\n", "field", "median", "p90", "worst", "work", "work max",
-                "bare", "median", "worst", "ratio");
-    for (field_kind const& f : FIELDS) {
-        if (latency[f.name].empty() || latency[f.bare].empty()) {
-            std::printf("%-14s not measured\n", f.name);
-            continue;
+    for (cursor_mode const mode : o.cursors) {
+        if (mode == cursor_mode::blinking)
+            std::printf("\nthe cursor blinking (flash time %d ms)\n", flash);
+        else
+            std::printf("\nthe cursor held still\n");
+        std::printf("%-14s %8s %8s %8s %8s %8s   %-10s %8s %8s %6s\n", "field", "median", "p90", "worst", "work",
+                    "work max", "bare", "median", "worst", "ratio");
+        by_round& times = latency[mode];
+        by_round& works = busy[mode];
+        for (field_kind const& f : fields) {
+            if (times[f.name].empty() || times[f.bare].empty()) {
+                std::printf("%-14s not measured\n", f.name);
+                continue;
+            }
+            std::vector<double> all = pooled(times[f.name]);
+            std::vector<double> const work = pooled(works[f.name]);
+            std::vector<double> const bare_all = pooled(times[f.bare]);
+            std::vector<double> ratios;
+            for (std::size_t r = 0; r < times[f.name].size() && r < times[f.bare].size(); ++r)
+                ratios.push_back(bench::median(times[f.name][r]) / bench::median(times[f.bare][r]));
+            std::sort(all.begin(), all.end());
+            double const p90 = all[all.size() * 9 / 10];
+            std::printf("%-14s %8.1f %8.1f %8.1f %8.1f %8.1f   %-10s %8.1f %8.1f %6.2f\n", f.name, bench::median(all),
+                        p90, bench::greatest(all), bench::median(work), bench::greatest(work), f.bare,
+                        bench::median(bare_all), bench::greatest(bare_all), bench::median(ratios));
         }
-        std::vector<double> all = pooled(latency[f.name]);
-        std::vector<double> const work = pooled(busy[f.name]);
-        std::vector<double> const bare_all = pooled(latency[f.bare]);
-        std::vector<double> ratios;
-        for (std::size_t r = 0; r < latency[f.name].size() && r < latency[f.bare].size(); ++r)
-            ratios.push_back(bench::median(latency[f.name][r]) / bench::median(latency[f.bare][r]));
-        std::sort(all.begin(), all.end());
-        double const p90 = all[all.size() * 9 / 10];
-        std::printf("%-14s %8.1f %8.1f %8.1f %8.1f %8.1f   %-10s %8.1f %8.1f %6.2f\n", f.name, bench::median(all), p90,
-                    bench::greatest(all), bench::median(work), bench::greatest(work), f.bare,
-                    bench::median(bare_all), bench::greatest(bare_all), bench::median(ratios));
     }
     return 0;
+}
+
+// Comma-separated names.
+std::vector<std::string> names(char const* text)
+{
+    std::vector<std::string> v;
+    std::string const all = text;
+    for (std::size_t at = 0; at <= all.size();) {
+        std::size_t const end = std::min(all.find(',', at), all.size());
+        if (end > at)
+            v.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    return v;
 }
 
 std::vector<int> numbers(char const* text)
@@ -1154,13 +1219,25 @@ int driver(int argc, char** argv)
             o.width = std::max(0, std::atoi(argv[++i]));
         else if (a == "--without-style-sheet")
             o.without_sheet = true;
+        else if (a == "--fields" && has_value)
+            o.fields = names(argv[++i]);
+        else if (a == "--cursor" && has_value) {
+            std::string const mode = argv[++i];
+            if (mode == "blinking" || mode == "still")
+                o.cursors = {mode == "still" ? cursor_mode::still : cursor_mode::blinking};
+            else if (mode != "both")
+                wrong = true;
+        }
         else
             wrong = true;
     }
-    if (wrong || clicks + keys + memory != 1 || o.delays.empty() || (o.without_sheet && !memory)) {
+    if (wrong || clicks + keys + memory != 1 || o.delays.empty() || (o.without_sheet && !memory)
+        || ((!o.fields.empty() || o.cursors.size() != 2) && !keys)) {
         std::fprintf(stderr, "usage: bench_input --clicks [--rounds N] [--delays MS,MS...] [--tabs I,I...] [--width PX]\n"
                              "                   [--file CONFIG]\n"
-                             "       bench_input --keys [--rounds N] [--file CONFIG]\n"
+                             "       bench_input --keys [--rounds N] [--file CONFIG] [--fields NAME,NAME...]\n"
+                             "                   [--cursor blinking|still|both]\n"
+                             "         fields: channel_name, command_name, formula, scheme_text (all by default)\n"
                              "       bench_input --memory [--rounds N] [--file CONFIG] [--without-style-sheet]\n"
                              "under a display: xvfb-run -a -s \"-noreset -screen 0 2560x1080x24\" bench_input ...\n");
         return 2;

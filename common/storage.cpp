@@ -798,7 +798,8 @@ void storage::put(std::wstring const& name, bytes const& value, bool force)
     if (value.empty() && !force)
         return;
     storage& child = put_child(name);
-    child.set_value(std::wstring(value.begin(), value.end()));
+    // Kept as the bytes they are: a picture is widened only where its text is asked for.
+    child.set_bytes(value.data(), value.size());
     child.binary_ = true;
 }
 

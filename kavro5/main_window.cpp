@@ -582,14 +582,20 @@ void main_window::on_unit_changed(unit const* changed)
     // The mark goes once the input that typed the unit back has been handled (mark_pending_edits): a
     // page may still hold other edits.
     if (modified)
-        setWindowModified(true);
+        show_modified(true);
 }
 
 void main_window::set_modified()
 {
     modified = true;
     wide_change = true;
-    setWindowModified(true);
+    show_modified(true);
+}
+
+void main_window::show_modified(bool on)
+{
+    if (isWindowModified() != on)
+        setWindowModified(on);
 }
 
 void main_window::mark_pending_edits()
@@ -604,7 +610,7 @@ void main_window::mark_pending_edits()
     }
     // Typing back what was there takes the mark away again, whether the page still holds the edit or
     // stored it key by key (on_unit_changed compared the unit then).
-    setWindowModified(modified || pending);
+    show_modified(modified || pending);
 }
 
 bool main_window::matches_saved()
@@ -636,7 +642,7 @@ void main_window::set_unchanged(QByteArray image)
     wide_change = false;
     changed_units.clear();
     saved_unit_forms.clear();
-    setWindowModified(false);
+    show_modified(false);
     saved_copy.reset();
     saved_image = std::move(image);
     if (!device_)

@@ -168,6 +168,9 @@ private:
     // After the user's input into the pages: the title shows the mark while a page holds edits not yet
     // stored, as well as while the configuration holds changes.
     void mark_pending_edits();
+    // The title's mark of changes shown or not; the title is set anew only when that changes (each
+    // setting of it goes to the window system, at every key typed into a page).
+    void show_modified(bool on);
     // The configuration is the one last made, opened or saved, as far as its file tells. Compares the
     // whole configuration: only for a command that asks or waits anyway, never for a key.
     bool matches_saved();

@@ -338,16 +338,13 @@ void set_model(QAbstractItemView* view, QAbstractItemModel* model)
     if (!view || view->model() == model)
         return;
 
+    // The view stays where it is, shown or hidden, its focus and its place in the layout untouched; only
+    // its painting waits until it shows the new model (a view whose updates its parent holds waits with
+    // the parent).
+    bool const hold = view->updatesEnabled();
+    if (hold)
+        view->setUpdatesEnabled(false);
     QPointer<QAbstractItemDelegate> const item_delegate = view->itemDelegate();
-    bool const created = view->testAttribute(Qt::WA_WState_Created);
-    // Only a view that was on screen, or would be with its parent, is shown again: one that was hidden on
-    // purpose, or a window not opened yet, stays hidden.
-    bool const explicitly_hidden
-        = view->testAttribute(Qt::WA_WState_ExplicitShowHide) && view->testAttribute(Qt::WA_WState_Hidden);
-    bool const show_again = !explicitly_hidden && !(view->isWindow() && !view->isVisible());
-    // The view does no layout work while it takes the new model.
-    view->setAttribute(Qt::WA_WState_Created, false);
-    view->hide();
     {
         // The view's own delegate must not see the old model go.
         delegate temporary(view);
@@ -361,9 +358,8 @@ void set_model(QAbstractItemView* view, QAbstractItemModel* model)
 
         view->setItemDelegate(item_delegate.data());
     }
-    view->setAttribute(Qt::WA_WState_Created, created);
-    if (show_again)
-        view->show();
+    if (hold)
+        view->setUpdatesEnabled(true);
 }
 
 void set_double_validator(QLineEdit* edit, QObject* parent, double min, double max)

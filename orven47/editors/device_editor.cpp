@@ -1,5 +1,6 @@
 #include "orven47/editors/device_editor.hpp"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/logic/commands_editor.hpp"
 #include "orven47/editors/comm/ext_devices_editor.hpp"
 #include "orven47/editors/comm/extern_chans_editor.hpp"
@@ -35,15 +36,9 @@
 #include "uishared/message_box.hpp"
 #include "uishared/shared_flags.hpp"
 
-#include <QApplication>
-#include <QCursor>
-#include <QEvent>
-#include <QImage>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QPixmapCache>
 #include <QSignalBlocker>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -51,7 +46,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -73,59 +67,6 @@ int add_channels(device_editor& ed, std::wstring const& caption)
     page->physical = Physical;
     return index;
 }
-
-// The area of a band of a page drawn ahead in one step: a few milliseconds of drawing a form.
-constexpr int BAND_AREA = 400 * 1000;
-
-// The canvas a page built ahead is drawn into, a piece of a band at a time.
-constexpr QSize CANVAS(512, 256);
-
-// Keeps the tab widget from laying itself out again when nothing it lays out changed. Its stack asks for
-// that whenever a page is shown or hidden, or made or changed unseen, and the tab widget then repaints the
-// whole of itself, the page shown included, with the largest pages some ten milliseconds a time: only a
-// change of its own size or of its tab bar's has it laid out again.
-class tab_layout_guard : public QObject
-{
-public:
-    tab_layout_guard(QTabWidget* tabs, QObject* parent)
-        : QObject(parent)
-        , tabs(tabs)
-        , laid_out(now())
-    {
-        tabs->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != tabs || event->type() != QEvent::LayoutRequest)
-            return false;
-        sizes const was = std::exchange(laid_out, now());
-        if (laid_out.own != was.own || laid_out.bar != was.bar)
-            return false;
-        // Its tab bar and stack stay where they are; a page that needs more room than the others still has
-        // the window told.
-        if (laid_out.minimum != was.minimum || laid_out.hint != was.hint)
-            tabs->updateGeometry();
-        return true;
-    }
-
-private:
-    struct sizes
-    {
-        QSize own, bar, minimum, hint;
-    };
-
-    sizes now() const
-    {
-        QTabBar const* const bar = tabs->tabBar();
-        return {tabs->size(), bar ? bar->sizeHint() : QSize(), tabs->minimumSizeHint(), tabs->sizeHint()};
-    }
-
-    QTabWidget* const tabs;
-    // The sizes at the tab widget's last layout request (at the start: as its own showing and resizing
-    // lay it out).
-    sizes laid_out;
-};
 
 } // namespace
 
@@ -196,6 +137,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     , tabs(tab_widget)
 {
     work_guard const busy(*this);
+    ahead = new ahead_builder(*this, tabs, this);
     channels = new channel_list_holder(device, tabs);
     try {
         // Every tab gets its caption at once; the pages are built as they are needed (building all
@@ -227,8 +169,6 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
 
     // Only now: adding the tabs above must not reach the slot.
     connect(tabs, &QTabWidget::currentChanged, this, &device_editor::on_tab_changed);
-    // Gone with the editor: the next configuration's editor puts its own.
-    new tab_layout_guard(tabs, this);
 
     // The status bar's count of scheme elements follows the configuration from its first showing on,
     // whether or not the schemes page was ever built: every change of the device is told here.
@@ -256,7 +196,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     // The pages not built yet are built ahead once the window is on the screen, never before: the first
     // paint waits for nothing of theirs.
     if (building_ahead_on())
-        ahead_after_paint();
+        ahead->start();
 }
 
 device_editor::~device_editor()
@@ -270,9 +210,6 @@ void device_editor::clear()
     // what the pages tell as they go reach the status bar, which shows the next configuration by then.
     disconnect(tabs, nullptr, this, nullptr);
     disconnect(this, nullptr, this, nullptr);
-    tabs->removeEventFilter(this);
-    if (QTabBar* bar = tabs->tabBar())
-        bar->removeEventFilter(this);
     if (ahead)
         ahead->stop();
     current = nullptr;
@@ -342,7 +279,7 @@ bool device_editor::current_shown() const
 
 bool device_editor::is_busy() const
 {
-    return working > 0;
+    return working > 0 || (ahead && ahead->stepping());
 }
 
 void device_editor::sync_channels()
@@ -558,179 +495,50 @@ bool device_editor::navigate(validator::record const& record)
     return false;
 }
 
-bool device_editor::eventFilter(QObject* watched, QEvent* event)
-{
-    // The first turn is asked for within the paint; it comes once the painting pass is over. So does the
-    // next turn after a tab switch: the page shown is painted first.
-    if ((watched == tabs || watched == tabs->tabBar()) && event->type() == QEvent::Paint) {
-        tabs->removeEventFilter(this);
-        if (QTabBar* bar = tabs->tabBar())
-            bar->removeEventFilter(this);
-        next_ahead_turn(0);
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void device_editor::ahead_after_paint()
-{
-    tabs->installEventFilter(this);
-    if (QTabBar* bar = tabs->tabBar())
-        bar->installEventFilter(this);
-}
-
-void device_editor::next_ahead_turn(int delay_ms)
-{
-    // A visit may have finished the last page on its way.
-    if (!next_ahead()) {
-        if (ahead)
-            ahead_over();
-        return;
-    }
-    if (!ahead) {
-        ahead = new QTimer(this);
-        ahead->setSingleShot(true);
-        connect(ahead, &QTimer::timeout, this, &device_editor::on_ahead_turn);
-    }
-    ahead->start(delay_ms);
-}
-
-void device_editor::on_ahead_turn()
-{
-    // A turn of zero delay runs when the event loop has nothing else to do (Qt runs such timers after the
-    // input and the posted events), so a click waiting meanwhile goes first. A dialog or a menu open, or a
-    // page being built (a turn met in a loop the build runs), holds the building until they are gone.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || is_busy()) {
-        next_ahead_turn(250);
-        return;
-    }
-    try {
-        if (build_ahead())
-            next_ahead_turn(0);
-    } catch (std::exception const&) {
-        // A page that cannot be built stops the building ahead: its tab tells the user why when clicked.
-    }
-}
-
 bool device_editor::build_ahead()
 {
-    work_guard const busy(*this);
-    std::optional<std::size_t> const left = next_ahead();
-    if (!left)
-        return false;
-    std::size_t const i = *left;
-    if (!pages[i].page) {
-        build(i, false);
-        pages[i].ahead = ahead_step::parts;
-        return true;
-    }
-    editor const* const page = pages[i].page.get();
-    std::optional<ahead_step> after;
-    try {
-        after = prepare_step(i, *pages[i].ahead);
-    } catch (std::exception const&) {
-        // The page stands; its visit refreshes it again and shows what fails there.
-    }
-    if (i < pages.size() && pages[i].page.get() == page) {
-        pages[i].ahead = after;
-        if (!after)
-            seat(i);
-    }
-    if (!next_ahead())
-        ahead_over();
-    return true;
+    return ahead->step();
 }
 
-void device_editor::ahead_over()
+std::size_t device_editor::page_total() const
 {
-    if (ahead_spent)
-        return;
-    ahead_spent = true;
-    canvas = QImage();
-    // The unseen drawing left the style's pictures of every page's boxes, spin boxes and headers in the
-    // application's pixmap cache, a megabyte and more that only a visit would use: the visit draws its
-    // own page's again, the others stay out of memory.
-    QPixmapCache::clear();
+    return pages.size();
 }
 
-std::optional<std::size_t> device_editor::next_ahead() const
+editor* device_editor::page_built(std::size_t i) const
 {
-    auto const waits = [this](std::size_t i) {
-        tab_page const& t = pages[i];
-        return !t.page || (t.ahead && t.page.get() != current);
-    };
-    int const pointed = pointed_tab();
-    if (pointed >= 0 && static_cast<std::size_t>(pointed) < pages.size() && waits(static_cast<std::size_t>(pointed)))
-        return static_cast<std::size_t>(pointed);
-    // By place, the pages without one last; in tab order among equals.
-    auto const rank = [this](std::size_t i) {
-        int const place = pages[i].entry.ahead_place;
-        return place > 0 ? place : std::numeric_limits<int>::max();
-    };
-    std::optional<std::size_t> next;
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        if (waits(i) && (!next || rank(i) < rank(*next)))
-            next = i;
-    return next;
+    return i < pages.size() ? pages[i].page.get() : nullptr;
 }
 
-int device_editor::pointed_tab() const
+int device_editor::page_place(std::size_t i) const
 {
-    QTabBar const* const bar = tabs->tabBar();
-    // Asked of the window system only while the pointer is over the tab bar.
-    if (!bar || !bar->underMouse())
-        return -1;
-    return bar->tabAt(bar->mapFromGlobal(QCursor::pos()));
+    return pages[i].entry.ahead_place;
 }
 
-std::optional<device_editor::ahead_step> device_editor::prepare_step(std::size_t i, ahead_step step)
+editor* device_editor::page_shown() const
 {
-    // A page visited meanwhile was refreshed, styled and drawn by its visit.
-    editor* const page = pages[i].page.get();
-    if (!page || page == current)
-        return std::nullopt;
-    auto* const widget = dynamic_cast<QWidget*>(page);
-    switch (step) {
-    case ahead_step::parts:
-        if (auto* staged = dynamic_cast<staged_page*>(page); staged && staged->make_next_part())
-            return ahead_step::parts;
-        [[fallthrough]];
-    case ahead_step::refresh:
-        // Shown the device as a visit shows it; the visit keeps what this showed while nothing changes.
-        if (!up_to_date(i))
-            refresh(i);
-        if (!widget)
-            return std::nullopt;
-        return ahead_step::polish;
-    case ahead_step::polish:
-        // The styles of all its widgets, and the size its tab gives it (that of the page shown).
-        if (QWidget const* shown = tabs->currentWidget())
-            widget->resize(shown->size());
-        widget->ensurePolished();
-        pages[i].band = 0;
-        return ahead_step::render;
-    case ahead_step::render: {
-        // Laid out and drawn once out of sight, a band across it in each step (drawing a large page whole
-        // takes as long as the rest of its steps): the sizes of its widgets and its fonts are made now
-        // rather than at the click.
-        int const bands = std::max(2, (widget->width() * widget->height() + BAND_AREA - 1) / BAND_AREA);
-        int const band = pages[i].band++;
-        int const top = widget->height() * band / bands;
-        int const bottom = widget->height() * (band + 1) / bands;
-        // Drawn piece by piece into one small canvas for every page: a canvas as large as a band would be
-        // megabytes taken from the heap and left there as a hole once the building is over.
-        if (canvas.isNull())
-            canvas = QImage(CANVAS, QImage::Format_ARGB32_Premultiplied);
-        for (int y = top; y < bottom; y += CANVAS.height())
-            for (int x = 0; x < widget->width(); x += CANVAS.width())
-                widget->render(&canvas, QPoint(),
-                               QRegion(x, y, std::min(CANVAS.width(), widget->width() - x),
-                                       std::min(CANVAS.height(), bottom - y)));
-        if (band + 1 < bands)
-            return ahead_step::render;
-        return std::nullopt;
-    }
-    }
-    return std::nullopt;
+    return current;
+}
+
+void device_editor::make_page(std::size_t i)
+{
+    build(i, false);
+}
+
+void device_editor::show_device(std::size_t i)
+{
+    if (!up_to_date(i))
+        refresh(i);
+}
+
+void device_editor::seat_page(std::size_t i)
+{
+    seat(i);
+}
+
+bool device_editor::busy_with_page() const
+{
+    return working > 0;
 }
 
 void device_editor::on_tab_changed(int index)
@@ -751,13 +559,9 @@ void device_editor::on_tab_changed(int index)
             return;
         }
     }
-    // A page on its way ahead is finished here: the visit shows it the device and draws it.
-    pages[static_cast<std::size_t>(index)].ahead.reset();
-    // The building ahead waits for the page shown to be painted.
-    if (ahead && ahead->isActive()) {
-        ahead->stop();
-        ahead_after_paint();
-    }
+    // A page on its way ahead is finished here: the visit shows it the device and draws it. The building
+    // ahead waits for the page shown to be painted.
+    ahead->visited(static_cast<std::size_t>(index));
     // A page that makes the channel list for its pickers makes it from the device as it is now.
     bool const list_was_held = channels->made() != nullptr;
     try {

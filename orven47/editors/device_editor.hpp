@@ -1,8 +1,9 @@
 #pragma once
 
+#include "orven47/editors/ahead_builder.hpp"
+
 #include "uishared/editor.hpp"
 
-#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QTabWidget>
@@ -11,13 +12,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-class QEvent;
-class QTimer;
 class QWidget;
 class channel_list_holder;
 class orven47;
@@ -28,8 +27,8 @@ class orven47;
 // when it is first needed (its tab is shown, or a validation record is looked for): until then its tab holds an
 // empty widget of its own (the page's holder, which the page is made in), and the page has no edits and nothing
 // to refresh. Once the tab widget has been painted, the
-// pages not built yet are built ahead while the program is idle, one at a time (see build_ahead).
-class device_editor : public QObject, public editor
+// pages not built yet are built ahead while the program is idle, one at a time (ahead_builder).
+class device_editor : public QObject, public editor, private ahead_builder::client
 {
     Q_OBJECT
 
@@ -73,7 +72,8 @@ public:
     bool navigate(validator::record const& record) override;
     bool is_busy() const override;
 
-    // Builds a Page (a QWidget and an editor, constructed with the device and its parent) in the holder of
+    // Builds a Page (a QWidget and an editor, constructed with the device, the editor's channel list when
+    // it takes one, and its parent) in the holder of
     // the tab being built, takes it over and relays its item_changed(), config_changed() and unit_changed()
     // when it has them; the tab takes the caption. Returns the page and its tab index. A throwing page
     // constructor leaves the tab empty as it was. Only a roster entry's add calls it.
@@ -88,26 +88,12 @@ public:
     // The page of the current tab; null only after the tab widget reported an index outside the pages.
     editor* current_page() const { return current; }
 
-    // Building pages ahead. After the tab widget's first paint the editor builds the pages not built yet,
-    // those with an ahead place first, then the rest in tab order, a step in each turn of the event loop that
-    // finds it with nothing else to do: a page is made in one turn, makes the parts it leaves for later (a
-    // staged_page) one a turn, is shown the device in the next, then styled, then laid out and drawn unseen a
-    // band across it a step (two bands, more for a large page), so that a tab clicked later shows a page
-    // already made instead of making it then, and input waits for no more than one step. The page is shown
-    // in its tab's holder only with its last step, and nothing on the screen is laid out or painted again for
-    // any of its steps. The page of the tab under the pointer goes before the others while it has steps left
-    // (a click is most likely there); the page it interrupted takes up its steps where it left them. A page
-    // built ahead is as a page never visited: nothing edited, nothing stored, and it counts as shown only once
-    // its refresh is over. A page clicked while it is on its way is finished by the click, and the next step
-    // waits until the page shown is painted. It waits while a modal window or a popup is open. Once every page
-    // is ready, what only the drawing ahead needed goes (ahead_over). Switched off for the whole process by
-    // the application's property BUILD_AHEAD_PROPERTY (building_ahead_on).
-    // Takes the next step of building ahead now, as the idle turn does; false when every page was built
-    // and prepared already.
+    // Takes the next step of building pages ahead now, as the idle turn does (ahead_builder); false when
+    // every page was built and prepared already. A page built ahead is as a page never visited: nothing
+    // edited, nothing stored, and it counts as shown only once its refresh is over. The building ahead is
+    // switched off for the whole process by the application's property BUILD_AHEAD_PROPERTY
+    // (building_ahead_on): then only these steps build pages ahead.
     bool build_ahead();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void item_changed();
@@ -118,13 +104,8 @@ signals:
 
 private slots:
     void on_tab_changed(int index);
-    // The idle turn: one page ahead, and the next turn when pages are left.
-    void on_ahead_turn();
 
 private:
-    // Where building ahead is with a page it made: the parts the page left for later, its refresh, its
-    // styles, and its layout and drawing, a band across it a step from the top down.
-    enum class ahead_step { parts, refresh, polish, render };
     // A tab of the roster: its entry, the widget of the tab (which the page is made in, and shown in once
     // ready: seat), and the page.
     struct tab_page
@@ -143,10 +124,6 @@ private:
         std::uint64_t seen = 0;
         bool seen_readonly = false;
         bool seen_filter = false;
-        // The page's next step of building ahead, while the page was made ahead and has steps left (a
-        // visit finishes it), and the band its drawing is at.
-        std::optional<ahead_step> ahead = std::nullopt;
-        int band = 0;
     };
     // Counts the editor's work in a page while it lives (is_busy).
     class work_guard;
@@ -167,14 +144,6 @@ private:
     void refresh(std::size_t i, bool channels_in_line = false);
     // Page i shows the device as it is: its last refresh went through and nothing changed since.
     bool up_to_date(std::size_t i) const;
-    // Takes the step of preparing page i; returns the step after it, none when the page is ready.
-    std::optional<ahead_step> prepare_step(std::size_t i, ahead_step step);
-    // The page that the next step of building ahead is for: that of the tab under the pointer while it
-    // has steps left, else the first that has (not built yet, or made ahead and not ready), by ahead
-    // place, then in tab order.
-    std::optional<std::size_t> next_ahead() const;
-    // The tab under the pointer, -1 when the pointer is not over a tab.
-    int pointed_tab() const;
     // The index of the page, or -1.
     int index_of(editor const* page) const;
     // The current page shows the device, so that its widgets may be stored.
@@ -184,13 +153,16 @@ private:
     bool apply_current();
     // The channel list the pickers of the pages show, when there is one, brought in line with the device.
     void sync_channels();
-    // Asks for the next idle turn after delay_ms, when pages are left and building ahead is on.
-    void next_ahead_turn(int delay_ms);
-    // The next turn of building ahead is asked for once the tab widget or its bar is painted.
-    void ahead_after_paint();
-    // Every page is ready: the canvas and the style's pictures the unseen drawing left in the
-    // application's pixmap cache go, once.
-    void ahead_over();
+
+    // What the building ahead asks of the editor.
+    std::size_t page_total() const override;
+    editor* page_built(std::size_t i) const override;
+    int page_place(std::size_t i) const override;
+    editor* page_shown() const override;
+    void make_page(std::size_t i) override;
+    void show_device(std::size_t i) override;
+    void seat_page(std::size_t i) override;
+    bool busy_with_page() const override;
 
     orven47& device;
     // The channel list the pickers of every page show, on the tab widget, kept in line with the device
@@ -200,12 +172,8 @@ private:
     editor* current = nullptr;
     // The tab whose page add_page builds; -1 outside build().
     int building = -1;
-    // The idle turns of building ahead; null until the tab widget's first paint.
-    QTimer* ahead = nullptr;
-    // What the building ahead draws the pages' bands into, a piece at a time, while pages are left to draw.
-    QImage canvas;
-    // The building ahead is over and has let go of what it needed (ahead_over).
-    bool ahead_spent = false;
+    // Builds the pages not built yet ahead, once the tab widget is painted.
+    ahead_builder* ahead = nullptr;
     // The changes the device has been told of while the editor lives: a store of a page, a paste, a
     // refresh the host asks for (the view mode or the filter of inactive units changed). A page refreshed
     // since the last of them shows the device as it is.
@@ -227,7 +195,12 @@ std::pair<Page*, int> device_editor::add_page(std::wstring const& caption)
 {
     // Made where it will stay, in its tab's holder: under the application's style sheet every move of a
     // finished form into another parent styles its whole tree again.
-    auto page = std::make_unique<Page>(device, page_parent());
+    // The pages whose pickers show the channel list get the editor's, which it keeps in line with the device.
+    std::unique_ptr<Page> page;
+    if constexpr (std::is_constructible_v<Page, orven47&, channel_list_holder&, QWidget*>)
+        page = std::make_unique<Page>(device, *channels, page_parent());
+    else
+        page = std::make_unique<Page>(device, page_parent());
     Page* const made = page.get();
     int const index = attach(made, std::move(page), caption);
     return {made, index};

@@ -4,7 +4,10 @@
 
 #include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/paste_question.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -77,10 +80,11 @@ struct general_editor::service
     bool wait;
 };
 
-general_editor::general_editor(orven47& dev, QWidget* parent)
+general_editor::general_editor(orven47& dev, channel_list_holder& channels, QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::general_editor)
     , device(dev)
+    , channel_holder(channels)
 {
     ui->setupUi(this);
 
@@ -269,12 +273,12 @@ void general_editor::load_general(general const& g)
 
 void general_editor::offer_channel_combos()
 {
-    offer_channels(ui->kvit, device,
+    offer_channels(ui->kvit, channel_holder.list(),
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
                        .inputs(1, false, offers::discrete_valued)
                        .externs(1, false, true, offers::active_discrete_extern));
-    offer_channels(ui->pezo, device, picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::shown));
+    offer_channels(ui->pezo, channel_holder.list(), picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::passes_inactive_filter));
 }
 
 void general_editor::update_status_bar()

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class channel_list_holder;
 class orven47;
 class process_hook;
 class protocol;
@@ -32,7 +33,7 @@ public:
     static constexpr char const* BLOCKS_FIELD = "allow_block";
 
     // The host has installed its status bar (set_status_bar) before.
-    general_editor(orven47& dev, QWidget* parent);
+    general_editor(orven47& dev, channel_list_holder& channels, QWidget* parent);
     ~general_editor() override;
 
     QObject* aux_object() override;
@@ -79,4 +80,6 @@ private:
 
     std::unique_ptr<Ui::general_editor> ui;
     orven47& device;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
 };

@@ -46,8 +46,10 @@ void items_editor::init_items(QLabel* view, QSplitter* splitter, QAbstractItemVi
         no_item->setEnabled(false);
         panels->addWidget(no_item);
     } else if (QWidget* const panel = expl->widget(1)) {
-        // A form not shown yet counts as hidden to the splitter, which would pass that on for good.
-        bool const hidden = panel->testAttribute(Qt::WA_WState_ExplicitShowHide) && panel->isHidden();
+        // The stack takes the form's hidden state: a form under a splitter not on the screen yet is hidden
+        // only when hidden on purpose, and one under a splitter on the screen that was not shown yet is to
+        // be shown with the stack, not hidden for good.
+        bool const hidden = panel->isHidden() && !expl->isVisible();
         // The stack goes into the splitter empty and the form moves once, straight into it: under the
         // application's style sheet every move of a widget restyles its whole tree, which on a large
         // form costs milliseconds (the pages' own forms are made in their stack, form_containers).

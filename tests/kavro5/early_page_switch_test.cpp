@@ -10,6 +10,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -87,12 +88,18 @@ class early_page_switch_test : public russian_window_fixture
 protected:
     QObject* editor_object() const { return dynamic_cast<QObject*>(window->current_editor()); }
 
-    // One turn of the building ahead, as the idle timer gives it after the first paint.
+    // One turn of the building ahead, as the idle timer gives it after the first paint: that of the
+    // editor's builder of pages ahead.
     void ahead_turn()
     {
         QObject* ed = editor_object();
         ASSERT_NE(ed, nullptr);
-        ASSERT_TRUE(QMetaObject::invokeMethod(ed, "on_ahead_turn", Qt::DirectConnection));
+        QObject* builder = nullptr;
+        for (QObject* child : ed->children())
+            if (qstrcmp(child->metaObject()->className(), "ahead_builder") == 0)
+                builder = child;
+        ASSERT_NE(builder, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(builder, "on_turn", Qt::DirectConnection));
     }
 
     // Turns until the page of tab index is made (and not yet shown the device). A page ahead of it takes

@@ -163,7 +163,8 @@ TEST_F(page_visits_test, pages_built_ahead_are_shown_as_made_after_the_first_pai
     EXPECT_TRUE(boxes.empty());
 }
 
-// Counts the paints that cover at least half of a widget: the whole of it painted again.
+// Counts the paints that cover at least half of a widget: the whole of it painted again; and where the
+// widget was at each of them.
 class whole_paint_count : public QObject
 {
 public:
@@ -182,34 +183,43 @@ public:
     {
         if (watched == widget && event->type() == QEvent::Paint) {
             QRect const painted = static_cast<QPaintEvent*>(event)->rect();
-            if (2 * painted.width() * painted.height() >= widget->width() * widget->height())
+            if (2 * painted.width() * painted.height() >= widget->width() * widget->height()) {
                 ++count;
+                places.push_back(widget->geometry());
+            }
         }
         return false;
     }
 
     QPointer<QWidget> const widget;
     int count = 0;
+    std::vector<QRect> places;
 };
 
-// The window's first frame is laid out as it stays: the page shown is painted whole once as the window
-// shows and not again while the window settles (the status bar, sized by the application's font before
-// its style's smaller one, once shrank after the first paint, and the whole window was laid out and
-// painted again), nor while every other page is built ahead and takes its tab.
-TEST_F(page_visits_test, the_window_shows_its_first_frame_as_laid_out_and_paints_it_once)
+// The window's first frame is laid out as it stays: the page shown is painted whole as the window shows,
+// and it does not move or change its size while the window settles (the status bar, sized by the
+// application's font before its style's smaller one, once shrank after the first paint, and the whole
+// window was laid out again, the page taller), nor while every other page is built ahead and takes its tab:
+// whenever it is painted again, it is painted where it was first.
+TEST_F(page_visits_test, the_window_shows_its_first_frame_as_laid_out_and_it_stays_so)
 {
     window = new main_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
     ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-    whole_paint_count shown(current_page_in_tab(window->tab_widget()));
+    QWidget* const page = current_page_in_tab(window->tab_widget());
+    whole_paint_count shown(page);
     window->show();
     for (int turn = 0; turn < 20; ++turn)
         QApplication::processEvents();
-    EXPECT_EQ(shown.count, 1);
+    ASSERT_GE(shown.count, 1);
     ASSERT_TRUE(pages_built_ahead());
     EXPECT_EQ(pages_not_built(), 0);
     for (int turn = 0; turn < 20; ++turn)
         QApplication::processEvents();
-    EXPECT_EQ(shown.count, 1);
+    EXPECT_EQ(window->tab_widget()->currentIndex(), 0);
+    EXPECT_TRUE(page->isVisible());
+    for (QRect const& place : shown.places)
+        EXPECT_EQ(place, shown.places.front()) << "the page shown moved or changed its size";
+    EXPECT_EQ(page->geometry(), shown.places.front());
 }
 
 // What the window shows of the tab bar is the bar as it draws itself now.

@@ -877,6 +877,38 @@ public:
     int count = 0;
 };
 
+// What a widget looked like at each paint it got while it lives: its place in its parent, and the places
+// of the labels in it, in their order.
+class paint_watch : public QObject
+{
+public:
+    struct look
+    {
+        QRect place;
+        std::vector<QRect> labels;
+    };
+
+    explicit paint_watch(QWidget* watched)
+        : watched(watched)
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            look now{watched->geometry(), {}};
+            for (QLabel const* label : watched->findChildren<QLabel*>())
+                now.labels.push_back(label->isVisible() ? label->geometry() : QRect());
+            looks.push_back(now);
+        }
+        return false;
+    }
+
+    QWidget* const watched;
+    std::vector<look> looks;
+};
+
 // Runs steps of the building ahead, the events of each handled after it; false if one had nothing to do.
 bool steps_ahead(device_editor& ed, int steps)
 {
@@ -891,63 +923,73 @@ bool steps_ahead(device_editor& ed, int steps)
 
 } // namespace
 
-// A page made ahead is made, shown the device, styled, drawn unseen and put into its tab without laying
-// out or painting again what is on the screen: neither the page shown nor the tab widget.
-TEST_F(building_ahead, making_preparing_and_seating_a_page_ahead_repaint_nothing_on_the_screen)
+// A page made ahead is made, shown the device, styled, drawn unseen and put into its tab while the user
+// goes on seeing the page shown as it was: whenever that page is painted, it is where it was and whole, and
+// the page on its way is never on the screen until its tab is chosen.
+TEST_F(building_ahead, a_page_made_ahead_stays_out_of_sight_and_leaves_the_page_shown_as_it_is)
 {
     make(false);
     tabs.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    QRect const place = pages[0]->geometry();
+    ASSERT_FALSE(place.isEmpty());
 
-    paint_counter shown(pages[0]);
-    paint_counter tab_widget(&tabs);
+    paint_watch shown(pages[0]);
     // Made, shown the device, styled, and drawn in the first of two bands, the events of each step
     // handled after it.
     ASSERT_TRUE(steps_ahead(*ed, 4));
     EXPECT_EQ(log, strings{"B:update"});
     ASSERT_EQ(ed->page_count(), 2u);
     EXPECT_NE(page_in_tab(tabs, 1), pages[1]);
-    EXPECT_EQ(shown.count, 0);
-    EXPECT_EQ(tab_widget.count, 0);
+    EXPECT_FALSE(pages[1]->isVisible());
     // Drawn in its last band, it takes its tab, unseen as well.
     ASSERT_TRUE(steps_ahead(*ed, 1));
     EXPECT_EQ(page_in_tab(tabs, 1), pages[1]);
+    EXPECT_FALSE(pages[1]->isVisible());
     EXPECT_EQ(tabs.tabText(1), QStringLiteral("Вторая"));
     EXPECT_EQ(tabs.currentIndex(), 0);
-    EXPECT_EQ(shown.count, 0);
-    EXPECT_EQ(tab_widget.count, 0);
+    EXPECT_TRUE(pages[0]->isVisible());
+    EXPECT_EQ(pages[0]->geometry(), place);
+    for (paint_watch::look const& look : shown.looks)
+        EXPECT_EQ(look.place, place) << "the page shown painted elsewhere";
     // The next step builds the third page.
     ASSERT_TRUE(ed->build_ahead());
     EXPECT_EQ(ed->page_count(), 3u);
 }
 
-// Nor do the parts of a page made ahead: widgets added to a hidden page leave the tab widget as it was,
-// neither laid out nor painted again with the page shown.
-TEST_F(building_ahead, the_parts_of_a_page_made_ahead_repaint_nothing_on_the_screen)
+// A page made ahead in parts is shown whole the first time it is on the screen: at its first paint it
+// fills its tab as the page before it did, its parts laid out one under another within it. A resize of
+// the tab widget still lays the page out again.
+TEST_F(building_ahead, a_page_made_ahead_in_parts_is_whole_at_its_first_paint)
 {
     make(false, true);
     tabs.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    QRect const place = pages[0]->geometry();
 
-    paint_counter shown(pages[0]);
-    paint_counter tab_widget(&tabs);
-    // Made, its three parts, shown the device, styled, drawn in the first of two bands.
-    ASSERT_TRUE(steps_ahead(*ed, 7));
+    // Made, its three parts, shown the device, styled, drawn in two bands, and put into its tab.
+    ASSERT_TRUE(steps_ahead(*ed, 8));
     EXPECT_EQ(log, (strings{"B:part", "B:part", "B:part", "B:update"}));
     EXPECT_EQ(ed->page_count(), 2u);
-    EXPECT_EQ(shown.count, 0);
-    EXPECT_EQ(tab_widget.count, 0);
-    ASSERT_TRUE(steps_ahead(*ed, 1));
-    EXPECT_EQ(page_in_tab(tabs, 1), pages[1]);
+    ASSERT_EQ(page_in_tab(tabs, 1), pages[1]);
+    EXPECT_FALSE(pages[1]->isVisible());
 
-    // Shown, the page has its parts laid out in it, and a resize still lays the tab widget out.
+    paint_watch seen(pages[1]);
     tabs.setCurrentIndex(1);
     for (int turn = 0; turn < 10; ++turn)
         QCoreApplication::processEvents();
-    QLabel const* last = pages[1]->findChildren<QLabel*>().value(2);
-    ASSERT_NE(last, nullptr);
-    EXPECT_TRUE(last->isVisible());
-    EXPECT_GT(last->y(), 0);
+    ASSERT_FALSE(seen.looks.empty()) << "the page chosen was never painted";
+    paint_watch::look const& first = seen.looks.front();
+    EXPECT_EQ(first.place, place);
+    ASSERT_EQ(first.labels.size(), 3u);
+    int below = 0;
+    for (QRect const& label : first.labels) {
+        EXPECT_FALSE(label.isEmpty()) << "a part not laid out";
+        EXPECT_GE(label.top(), below);
+        EXPECT_LE(label.bottom(), place.height());
+        below = label.bottom();
+    }
+
     tabs.resize(700, 500);
     for (int turn = 0; turn < 10; ++turn)
         QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "page_test_support.hpp"
 
 #include "orven47/editors/general_editor.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/channel_list.hpp"
 
 #include "uishared/shared_flags.hpp"
@@ -66,12 +67,14 @@ protected:
     host_status_bar status;
     // pickers.kvr5: see config_file.hpp.
     std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
+    // The page's channel list, as the device editor hands it to its pages.
+    channel_list_holder channels{*dev, nullptr};
     std::unique_ptr<general_editor> page;
 
     void SetUp() override
     {
         set_filter_disabled(false);
-        page = std::make_unique<general_editor>(*dev, nullptr);
+        page = std::make_unique<general_editor>(*dev, channels, nullptr);
     }
     void TearDown() override { set_filter_disabled(false); }
 
@@ -193,7 +196,7 @@ TEST_F(general_editor_test, the_channel_lists_offer_discrete_inputs_and_outputs)
     // As the main window changes the filter: the device editor has the channel list follow it, then
     // the page shows the device.
     set_filter_disabled(true);
-    channel_list::for_place(page.get(), *dev)->sync();
+    channels.list()->sync();
     page->update();
     EXPECT_EQ(values(*combo("pezo")), (std::vector<int>{0, 5000, 441, 442, 449}));
     EXPECT_EQ(combo("pezo")->itemText(1), QStringLiteral("Дискретные выходы"));
@@ -225,13 +228,14 @@ TEST_F(general_editor_test, a_new_configuration_takes_over_the_one_blocks_field)
     general g;
     g.set_allow_block(false);
     next->set_gen(g);
-    auto next_page = std::make_unique<general_editor>(*next, nullptr);
+    channel_list_holder next_channels{*next, nullptr};
+    auto next_page = std::make_unique<general_editor>(*next, next_channels, nullptr);
     page.reset();
     EXPECT_EQ(fields().size(), 1);
     EXPECT_EQ(blocks_text(), QStringLiteral("Блокировки: выключены"));
 
     next_page.reset();
-    page = std::make_unique<general_editor>(*dev, nullptr);
+    page = std::make_unique<general_editor>(*dev, channels, nullptr);
     EXPECT_EQ(fields().size(), 1);
     EXPECT_EQ(blocks_text(), QStringLiteral("Блокировки: включены"));
 }

@@ -11,6 +11,8 @@
 #include "sim/sim_connection.hpp"
 
 #include "orven47/editors/general_editor.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
 
 #include "common/orvbus.hpp"
 #include "uishared/progress_dlg.hpp"
@@ -47,7 +49,8 @@ protected:
     host_status_bar status;
     orven_sim sim;
     std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
-    general_editor page{*dev, nullptr};
+    channel_list_holder channels{*dev, nullptr};
+    general_editor page{*dev, channels, nullptr};
     box_recorder shown;
 
     // What the progress window showed, each text once in a row; watch runs on every turn of the

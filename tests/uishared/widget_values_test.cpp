@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <optional>
@@ -321,10 +322,17 @@ TEST(widget_values, foreach_list_rereads_the_row_count)
 TEST(widget_values, set_model_replaces_and_deletes_the_old_model)
 {
     QWidget window;
+    (void)new QVBoxLayout(&window);
     auto* view = new QListView(&window);
     auto* hidden = new QListView(&window);
+    window.layout()->addWidget(view);
+    window.layout()->addWidget(hidden);
     hidden->hide();
     window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
     QStyledItemDelegate own_delegate;
     view->setItemDelegate(&own_delegate);
 
@@ -341,12 +349,21 @@ TEST(widget_values, set_model_replaces_and_deletes_the_old_model)
     EXPECT_TRUE(first_selection.isNull());
     EXPECT_NE(view->selectionModel(), nullptr);
     EXPECT_EQ(view->itemDelegate(), &own_delegate);
+    // The user sees the same view, in its place and still taking the keys, and it paints what it now shows.
     EXPECT_TRUE(view->isVisible());
-    EXPECT_TRUE(view->testAttribute(Qt::WA_WState_Created));
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_TRUE(view->updatesEnabled());
 
     set_model(view, second);
     EXPECT_FALSE(second.isNull()) << "setting the same model again changes nothing";
 
     set_model(hidden, new QStringListModel(&window));
     EXPECT_TRUE(hidden->isHidden()) << "a view hidden on purpose stays hidden";
+
+    // A view whose window holds its painting paints again with the window.
+    window.setUpdatesEnabled(false);
+    set_model(view, new QStringListModel(QStringList{"d"}, &window));
+    window.setUpdatesEnabled(true);
+    EXPECT_TRUE(view->updatesEnabled());
+    EXPECT_EQ(view->model()->rowCount(), 1);
 }

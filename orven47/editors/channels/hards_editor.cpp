@@ -2,6 +2,7 @@
 
 #include "ui_hards_editor.h"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/paste_change.hpp"
 #include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/logic/calc_modules.hpp"
@@ -21,6 +22,8 @@
 #include <QTreeWidget>
 
 #include <exception>
+
+#include <type_traits>
 
 namespace {
 
@@ -46,9 +49,10 @@ void settle_form(QWidget* tree, QWidget* form)
 
 } // namespace
 
-hards_editor::hards_editor(orven47& dev, QWidget* parent)
+hards_editor::hards_editor(orven47& dev, channel_list_holder& channels, QWidget* parent)
     : channels_tree_editor(parent)
     , device(dev)
+    , channel_holder(channels)
     , ui(new Ui::hards_editor)
 {
     ui->setupUi(this);
@@ -63,9 +67,14 @@ namespace {
 // a finished form restyles its whole tree. It keeps the tree's captions current, and what it stores at
 // once is a change of the device as much as what the page applies.
 template <class Form>
-Form* make_form(hards_editor* page, orven47& device, QStackedWidget* stack, QTreeWidget* tree)
+Form* make_form(hards_editor* page, orven47& device, channel_list_holder& channels, QStackedWidget* stack,
+                QTreeWidget* tree)
 {
-    auto* form = new Form(device, stack);
+    Form* form = nullptr;
+    if constexpr (std::is_constructible_v<Form, orven47&, channel_list_holder&, QWidget*>)
+        form = new Form(device, channels, stack);
+    else
+        form = new Form(device, stack);
     stack->addWidget(form);
     form->set_tree(tree);
     QObject::connect(form, &Form::stored, page, &hards_editor::config_changed);
@@ -77,7 +86,7 @@ Form* make_form(hards_editor* page, orven47& device, QStackedWidget* stack, QTre
 inputs_editor* hards_editor::inputs_form()
 {
     if (!inputs) {
-        inputs = make_form<inputs_editor>(this, device, ui->stackedWidget, list_);
+        inputs = make_form<inputs_editor>(this, device, channel_holder, ui->stackedWidget, list_);
         settle_form(list_, inputs);
     }
     return inputs;
@@ -86,7 +95,7 @@ inputs_editor* hards_editor::inputs_form()
 outputs_editor* hards_editor::outputs_form()
 {
     if (!outputs) {
-        outputs = make_form<outputs_editor>(this, device, ui->stackedWidget, list_);
+        outputs = make_form<outputs_editor>(this, device, channel_holder, ui->stackedWidget, list_);
         settle_form(list_, outputs);
     }
     return outputs;
@@ -96,7 +105,7 @@ calcs_editor* hards_editor::calcs_form()
 {
     if (!calcs || !calcs->is_whole()) {
         if (!calcs)
-            calcs = make_form<calcs_editor>(this, device, ui->stackedWidget, list_);
+            calcs = make_form<calcs_editor>(this, device, channel_holder, ui->stackedWidget, list_);
         // A failure reaches the caller, and the next call makes the parts left.
         calcs->init_ui();
         settle_form(list_, calcs);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class channel_list_holder;
 class orven47;
 
 namespace Ui {
@@ -30,7 +31,7 @@ class hards_editor : public channels_tree_editor
 
 public:
     // parent is unused: the device editor puts the page into its tab.
-    hards_editor(orven47& device, QWidget* parent);
+    hards_editor(orven47& device, channel_list_holder& channels, QWidget* parent);
     ~hards_editor() override;
 
     // Which tree the page shows; set before the first update.
@@ -76,6 +77,10 @@ private:
     calcs_editor* calcs_form();
 
     orven47& device;
+
+    // The channel list the page's pickers show, the device editor's.
+
+    channel_list_holder& channel_holder;
     std::unique_ptr<Ui::hards_editor> ui;
     // The forms of the three kinds of item, made in the form's stack, which owns them; null until made.
     inputs_editor* inputs = nullptr;

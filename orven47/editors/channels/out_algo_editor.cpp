@@ -2,7 +2,12 @@
 
 #include "ui_out_algo_editor.h"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_model.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/channel.hpp"
@@ -32,10 +37,12 @@ enum column { NUMBER, TYPE, INPUT1, LIMITS1, INVERTED1, INPUT2, LIMITS2, INVERTE
 
 } // namespace
 
-out_algo_editor::out_algo_editor(QWidget* parent, orven47* device, out_algo const& algo, std::wstring const& name)
+out_algo_editor::out_algo_editor(QWidget* parent, orven47* device, channel_list_holder& channels, out_algo const& algo,
+                                 std::wstring const& name)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint)
     , device(device)
+    , channel_holder(channels)
     , name(name)
     , algo(algo)
     , opened(algo)
@@ -73,13 +80,13 @@ void out_algo_editor::build_channels()
     channels = new QComboBox(this);
     channels->hide();
     orven47 const& dev = *device;
-    picker_view* const view = offer_channels(channels, dev,
+    picker_model* const view = offer_channels(channels, channel_holder.list(),
                                              picker_offer()
                                                  .entry(QStringLiteral("Нет"), 0)
-                                                 .inputs(1, false, offers::shown)
-                                                 .aouts(1, false, offers::shown)
-                                                 .douts(1, false, offers::shown)
-                                                 .externs(1, false, true, offers::shown)
+                                                 .inputs(1, false, offers::passes_inactive_filter)
+                                                 .aouts(1, false, offers::passes_inactive_filter)
+                                                 .douts(1, false, offers::passes_inactive_filter)
+                                                 .externs(1, false, true, offers::passes_inactive_filter)
                                                  .nets()
                                                  .algoblocks(algo));
     // An operand on a signal the lists leave out (an inactive one while those are hidden, a block

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class channel_list_holder;
 class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
@@ -31,7 +32,8 @@ class out_algo_editor : public QDialog
 
 public:
     // device is not owned and outlives the dialog; name is the output's, for the title.
-    out_algo_editor(QWidget* parent, orven47* device, out_algo const& algo, std::wstring const& name);
+    out_algo_editor(QWidget* parent, orven47* device, channel_list_holder& channels, out_algo const& algo,
+                    std::wstring const& name);
     ~out_algo_editor() override;
 
     // Runs the dialog modally; false, after saying so, when it could not run.
@@ -74,6 +76,8 @@ private:
     out_algo table_to_algo() const;
 
     orven47* device;
+    // The channel list the dialog's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
     std::wstring name;
     out_algo algo;
     // What Cancel gives back.

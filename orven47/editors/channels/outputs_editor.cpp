@@ -2,6 +2,7 @@
 
 #include "ui_outputs_editor.h"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/channels/channel_weights.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
@@ -62,9 +63,10 @@ out_algo parse_algorithm(std::wstring const& text, unsigned size)
 
 } // namespace
 
-outputs_editor::outputs_editor(orven47& device, QWidget* parent)
+outputs_editor::outputs_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
     : QWidget(parent)
     , device(device)
+    , channel_holder(channels)
     , ui(new Ui::outputs_editor)
 {
     ui->setupUi(this);
@@ -565,7 +567,7 @@ void outputs_editor::edit_program(int i)
     edited.set_num(placed->mod_num(), placed->num());
     std::wstring const title = edited.name();
     if (programs[n].is_algo->isChecked()) {
-        out_algo_editor dialog(this, &device, edited.alg(n), title);
+        out_algo_editor dialog(this, &device, channel_holder, edited.alg(n), title);
         if (!dialog.run())
             return;
         edited.set_alg(n, dialog.algorithm());

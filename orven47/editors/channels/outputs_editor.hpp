@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class channel_list_holder;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -39,7 +40,7 @@ class outputs_editor : public QWidget
     Q_OBJECT
 
 public:
-    outputs_editor(orven47& device, QWidget* parent);
+    outputs_editor(orven47& device, channel_list_holder& channels, QWidget* parent);
     ~outputs_editor() override;
 
     // Remembers the tree and adds "Разъемы ВЫХ1—ВЫХ6" (modules 0-5) when physical, else "Группа
@@ -115,6 +116,8 @@ private:
     int cur = -1;
     QTreeWidget* tree = nullptr;
     orven47& device;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
     std::array<int, output::MAX_FLM> last_fml_type{};
     std::unique_ptr<Ui::outputs_editor> ui;
     std::array<program_widgets, output::MAX_FLM> programs;

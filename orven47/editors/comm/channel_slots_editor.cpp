@@ -2,7 +2,11 @@
 
 #include "ui_channel_slots_editor.h"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_model.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/combo_cell_delegate.hpp"
 #include "orven47/editors/widgets/sized_combo.hpp"
 #include "orven47/model/channel.hpp"
@@ -72,9 +76,11 @@ private:
 
 } // namespace
 
-channel_slots_editor::channel_slots_editor(orven47& device, int rows, int slot_count, QWidget* parent)
+channel_slots_editor::channel_slots_editor(orven47& device, channel_list_holder& channels, int rows, int slot_count,
+                                           QWidget* parent)
     : QWidget(parent)
     , dev(device)
+    , channel_holder(channels)
     , rows_(rows)
     , slots_(slot_count)
 {
@@ -183,7 +189,7 @@ std::vector<unsigned> channel_slots_editor::save() const
 
 void channel_slots_editor::load(std::vector<unsigned> const& refs)
 {
-    auto* items = static_cast<picker_view*>(model_combo->model());
+    auto* items = static_cast<picker_model*>(model_combo->model());
     for (int slot = 0; slot < slots_ && slot < static_cast<int>(refs.size()); ++slot) {
         QTableWidgetItem* item = cell(slot);
         if (!item)
@@ -207,17 +213,16 @@ std::unique_ptr<QComboBox> channel_slots_editor::hidden_list(bool hiding) const
 {
     // A window of its own, never shown: the pickers do not measure its entries for a width.
     auto list = std::make_unique<QComboBox>();
-    auto const active = [hiding](channel_list::row const& r) { return !hiding || r.active; };
+    auto const active = [hiding](channel_list const&, channel_list::row const& r) { return !hiding || r.active; };
     // Base 1: a slot stores the channel number plus one, 0 being none. Every output, whatever the
     // filter: the discrete outputs are offered whole.
-    offer_channels(list.get(), dev,
+    offer_channels(list.get(), channel_holder.list(),
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
                        .inputs(1, false, active)
                        .aouts(1, false, active)
                        .douts(1, false, offers::any)
-                       .externs(1, false, true, active),
-                   this);
+                       .externs(1, false, true, active));
     return list;
 }
 

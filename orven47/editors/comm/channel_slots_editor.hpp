@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class channel_list_holder;
 class QComboBox;
 class QLabel;
 class QTableWidget;
@@ -82,7 +83,7 @@ public:
 
 protected:
     // rows: the rows of each of the four tables; slot_count: how many of those rows hold a combo.
-    channel_slots_editor(orven47& device, int rows, int slot_count, QWidget* parent = nullptr);
+    channel_slots_editor(orven47& device, channel_list_holder& channels, int rows, int slot_count, QWidget* parent = nullptr);
 
     // The page's list in the model.
     virtual std::vector<unsigned> stored() const = 0;
@@ -98,6 +99,8 @@ protected:
     void go_to_slot(int slot);
 
     orven47& dev;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
 
 private:
     // The form and the tables' cell editors.

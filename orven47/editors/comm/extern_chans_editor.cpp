@@ -143,10 +143,11 @@ void extern_chans_editor::make_whole()
         return;
     make_parts_left();
     // Groups made while the page shows show with it at once, as groups made with the form would; only
-    // now, set up whole, so that they are laid out as they are to be seen, all in one go.
+    // now, set up whole, so that they are laid out as they are to be seen, all in one go. (A group made
+    // under a parent not on the screen shows with it anyway; none is hidden on purpose before the page is
+    // whole.)
     for (QWidget* group : groups)
-        if (group->isHidden() && !group->testAttribute(Qt::WA_WState_ExplicitShowHide)
-            && group->parentWidget()->isVisible())
+        if (group->isHidden() && group->parentWidget()->isVisible())
             group->show();
 }
 

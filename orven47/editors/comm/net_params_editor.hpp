@@ -5,13 +5,14 @@
 // The page "Сетевые параметры": the 128 network parameters, each the channel the controller publishes
 // under the parameter's number, in four tables of 32. The device editor enables the page only while
 // the lower protocol level runs ORVBUS.
+class channel_list_holder;
 class net_params_editor : public channel_slots_editor
 {
     Q_OBJECT
 
 public:
     // parent is unused: the device editor puts the page into its tab.
-    net_params_editor(orven47& device, QWidget* parent);
+    net_params_editor(orven47& device, channel_list_holder& channels, QWidget* parent);
     ~net_params_editor() override;
 
     bool navigate(validator::record const& record) override;

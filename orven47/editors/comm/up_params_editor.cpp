@@ -1,5 +1,6 @@
 #include "orven47/editors/comm/up_params_editor.hpp"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/comm/up_params.hpp"
@@ -11,8 +12,8 @@ constexpr int CAUSE_CHANNEL = 1;
 
 } // namespace
 
-up_params_editor::up_params_editor(orven47& device, QWidget* parent)
-    : channel_slots_editor(device, ROWS, static_cast<int>(up_params::MAX_PARAMS), parent)
+up_params_editor::up_params_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
+    : channel_slots_editor(device, channels, ROWS, static_cast<int>(up_params::MAX_PARAMS), parent)
 {
 }
 

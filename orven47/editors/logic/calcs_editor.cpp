@@ -7,7 +7,10 @@
 
 #include "orven47/editors/widgets/LimitTextDelegate.hpp"
 #include "orven47/editors/logic/calc_grids.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/widgets/form_containers.hpp"
@@ -135,9 +138,10 @@ struct calcs_editor::form : Ui::calcs_editor, Ui::calcs_input, Ui::calcs_task
     form_page* page_task = nullptr;
 };
 
-calcs_editor::calcs_editor(orven47& device, QWidget* parent)
+calcs_editor::calcs_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
     : QWidget(parent)
     , device(device)
+    , channel_holder(channels)
     , chan_ctrl(device, this)
     , scaled_ctrl(device)
 {
@@ -858,12 +862,11 @@ void calcs_editor::const_copy_values_to_names()
 
 void calcs_editor::offer_task_channels(QComboBox* combo)
 {
-    offer_channels(combo, device,
+    offer_channels(combo, channel_holder.list(),
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
                        .inputs(1, false, offers::discrete_valued)
-                       .douts(1, false, offers::shown),
-                   this);
+                       .douts(1, false, offers::passes_inactive_filter));
 }
 
 void calcs_editor::show_task(calc_task const& t)

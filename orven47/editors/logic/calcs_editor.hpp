@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class channel_list_holder;
 class QComboBox;
 class QListWidgetItem;
 class QTextBrowser;
@@ -35,7 +36,7 @@ class calcs_editor : public QWidget
     Q_OBJECT
 
 public:
-    calcs_editor(orven47& device, QWidget* parent);
+    calcs_editor(orven47& device, channel_list_holder& channels, QWidget* parent);
     ~calcs_editor() override;
 
     // The channels page's tree, whose captions the form keeps current; set before the form is made.
@@ -129,6 +130,8 @@ private:
     // Whether the form is whole.
     bool made = false;
     orven47& device;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
     int cur_source = calc_type_definition::fml;
     calc_input work;
     readonly_switch readonly;

@@ -3,7 +3,10 @@
 #include "ui_commands_editor.h"
 
 #include "orven47/editors/paste_change.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
@@ -139,10 +142,11 @@ void fill_screen_numbers_combo(QComboBox* combo, orven47 const& dev, int screen_
     }
 }
 
-commands_editor::commands_editor(orven47& dev, QWidget* parent)
+commands_editor::commands_editor(orven47& dev, channel_list_holder& channels, QWidget* parent)
     : list_editor(parent)
     , ui(new Ui::commands_editor)
     , device(dev)
+    , channel_holder(channels)
 {
     ui->setupUi(this);
     // The labels of "Общие" and "Условие запуска" in one column, each on one line however large the font.
@@ -489,19 +493,19 @@ command commands_editor::save()
 void commands_editor::offer_pickers()
 {
     // Every command, the enabled ones bold: its caption follows the command as its name is typed.
-    offer_channels(ui->next_cmd, device, picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers(false));
-    offer_channels(ui->cs_chan, device,
+    offer_channels(ui->next_cmd, channel_holder.list(), picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers(false));
+    offer_channels(ui->cs_chan, channel_holder.list(),
                    picker_offer()
-                       .inputs(0, false, offers::shown)
-                       .aouts(0, false, offers::shown)
-                       .externs(0, false, true, offers::shown)
-                       .douts(0, false, offers::shown));
+                       .inputs(0, false, offers::passes_inactive_filter)
+                       .aouts(0, false, offers::passes_inactive_filter)
+                       .externs(0, false, true, offers::passes_inactive_filter)
+                       .douts(0, false, offers::passes_inactive_filter));
     fill_inp_chan_combo();
-    offer_channels(ui->out_ev_num, device, picker_offer().douts(0, false, offers::shown));
-    offer_channels(ui->cycl_ev_num, device, picker_offer().stage_numbers());
-    offer_channels(ui->reg_ev_num, device, picker_offer().regulators(0, false));
+    offer_channels(ui->out_ev_num, channel_holder.list(), picker_offer().douts(0, false, offers::passes_inactive_filter));
+    offer_channels(ui->cycl_ev_num, channel_holder.list(), picker_offer().stage_numbers());
+    offer_channels(ui->reg_ev_num, channel_holder.list(), picker_offer().regulators(0, false));
     for (QComboBox* values : {ui->inp_val_chan, ui->reg_prog_task, ui->reg_val_chan})
-        offer_channels(values, device,
+        offer_channels(values, channel_holder.list(),
                        picker_offer()
                            .inputs(0, false, offers::analog_valued)
                            .aouts(0, false, offers::analog_valued)
@@ -588,13 +592,13 @@ void commands_editor::fill_inp_chan_combo()
     inp_chan_hand = hand;
     int const shown = get_chan_combo(chan);
     if (hand)
-        offer_channels(chan, device, picker_offer().aouts(0, false, offers::hand_calc));
+        offer_channels(chan, channel_holder.list(), picker_offer().aouts(0, false, offers::hand_calc));
     else
-        offer_channels(chan, device,
+        offer_channels(chan, channel_holder.list(),
                        picker_offer()
-                           .inputs(0, false, offers::shown)
-                           .aouts(0, false, offers::shown)
-                           .externs(0, false, true, offers::shown));
+                           .inputs(0, false, offers::passes_inactive_filter)
+                           .aouts(0, false, offers::passes_inactive_filter)
+                           .externs(0, false, true, offers::passes_inactive_filter));
     if (shown >= 0)
         set_chan_combo(chan, shown, 0);
 }

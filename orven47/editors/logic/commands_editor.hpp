@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class channel_list_holder;
 class QCheckBox;
 class QComboBox;
 class QListWidgetItem;
@@ -33,7 +34,7 @@ class commands_editor : public list_editor
 
 public:
     // parent is unused: the device editor puts the page into its tab.
-    commands_editor(orven47& device, QWidget* parent);
+    commands_editor(orven47& device, channel_list_holder& channels, QWidget* parent);
     ~commands_editor() override;
 
     void show_readonly() override;
@@ -87,6 +88,8 @@ private:
 
     std::unique_ptr<Ui::commands_editor> ui;
     orven47& device;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
     // Whether the action's channel picker offers the hand-set calculated channels; none before the first.
     std::optional<bool> inp_chan_hand;
     std::array<command::action, command::MAX_ACTIONS> acts_copy{};

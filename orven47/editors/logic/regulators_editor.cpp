@@ -8,7 +8,10 @@
 #include "ui_regulators_editor.h"
 
 #include "orven47/editors/paste_change.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
@@ -91,7 +94,7 @@ float real_of(QLineEdit const* edit, basic_real<float, 7> current)
 picker_offer analog_sources(picker_offer offer, int base)
 {
     return offer.inputs(base, false, offers::analog_valued)
-        .aouts(base, false, offers::shown)
+        .aouts(base, false, offers::passes_inactive_filter)
         .externs(base, false, true, offers::active_analog_extern);
 }
 
@@ -276,9 +279,10 @@ void loop_controls::save(regulator& reg, regulator const& current) const
 
 // regulators_editor
 
-regulators_editor::regulators_editor(orven47& device, QWidget* parent)
+regulators_editor::regulators_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
     : list_editor(parent)
     , dev(device)
+    , channel_holder(channels)
 {
 }
 
@@ -313,8 +317,8 @@ void regulators_editor::make_ext_group()
     ui->ext_loop->hide();
     ui->Ui::regulator_ext_loop::setupUi(ui->ext_loop);
     ext_made = true;
-    offer_channels(ui->chan_2, dev, analog_sources(with_none(), 1));
-    offer_channels(ui->hand_chan_2, dev, hand_calcs());
+    offer_channels(ui->chan_2, channel_holder.list(), analog_sources(with_none(), 1));
+    offer_channels(ui->hand_chan_2, channel_holder.list(), hand_calcs());
     ext_loop.bind(*ui, ui->ext_loop);
     set_loop_validators(ext_loop);
     connect(ext_loop.chan, qOverload<int>(&QComboBox::activated), this, [this] { update_controls(); });
@@ -331,9 +335,9 @@ void regulators_editor::make_ratio_group()
     ui->ratio_task_gr->hide();
     ui->Ui::regulator_ratio::setupUi(ui->ratio_task_gr);
     ratio_made = true;
-    offer_channels(ui->ratio_hand_chan, dev, hand_calcs());
+    offer_channels(ui->ratio_hand_chan, channel_holder.list(), hand_calcs());
     for (QComboBox* combo : {ui->ratio_chan, ui->ratio_dir_chan, ui->ratio_ref_chan})
-        offer_channels(combo, dev, analog_sources(picker_offer(), 0));
+        offer_channels(combo, channel_holder.list(), analog_sources(picker_offer(), 0));
     fill_combo(ui->ratio_hand_prec, regulator_value_definition::all());
     fill_combo(ui->ratio_rev, ratio_rever_definition::all());
     connect(ui->ratio_is_restr_task, &QAbstractButton::clicked, this, [this] { update_controls(); });
@@ -529,9 +533,9 @@ void regulators_editor::fill_out_combo(bool pwm)
         return;
     out_pwm = pwm;
     if (pwm)
-        offer_channels(ui->out, dev, with_none().douts(1, false, offers::active_pwm_output));
+        offer_channels(ui->out, channel_holder.list(), with_none().douts(1, false, offers::active_pwm_output));
     else
-        offer_channels(ui->out, dev, with_none().aouts(1, false, offers::shown));
+        offer_channels(ui->out, channel_holder.list(), with_none().aouts(1, false, offers::passes_inactive_filter));
 }
 
 void regulators_editor::offer_channel_lists(int part)
@@ -540,17 +544,17 @@ void regulators_editor::offer_channel_lists(int part)
     case 0:
         fill_out_combo(false);
         for (QComboBox* combo : {ui->out1, ui->out2, ui->stop_chan})
-            offer_channels(combo, dev, with_none().douts(1, false, offers::active_pwm_output));
+            offer_channels(combo, channel_holder.list(), with_none().douts(1, false, offers::active_pwm_output));
         for (QComboBox* combo : {ui->lim1, ui->lim2})
-            offer_channels(combo, dev, with_none().inputs(1, false, offers::discrete_valued));
-        offer_channels(ui->pos_chan, dev, with_none().inputs(1, false, offers::analog_valued).aouts(1, false, offers::shown));
+            offer_channels(combo, channel_holder.list(), with_none().inputs(1, false, offers::discrete_valued));
+        offer_channels(ui->pos_chan, channel_holder.list(), with_none().inputs(1, false, offers::analog_valued).aouts(1, false, offers::passes_inactive_filter));
         for (QComboBox* combo : {ui->ray_plus, ui->ray_minus})
-            offer_channels(combo, dev, analog_sources(with_none(), 1));
+            offer_channels(combo, channel_holder.list(), analog_sources(with_none(), 1));
         break;
     default:
-        offer_channels(ui->chan, dev, analog_sources(with_none(), 1));
-        offer_channels(ui->hand_chan, dev, hand_calcs());
-        offer_channels(ui->task_chan, dev, analog_sources(picker_offer(), 0));
+        offer_channels(ui->chan, channel_holder.list(), analog_sources(with_none(), 1));
+        offer_channels(ui->hand_chan, channel_holder.list(), hand_calcs());
+        offer_channels(ui->task_chan, channel_holder.list(), analog_sources(picker_offer(), 0));
         break;
     }
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class channel_list_holder;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -66,7 +67,7 @@ class regulators_editor : public list_editor, public staged_page
 
 public:
     // parent is unused: the device editor puts the page into its tab.
-    regulators_editor(orven47& device, QWidget* parent);
+    regulators_editor(orven47& device, channel_list_holder& channels, QWidget* parent);
     ~regulators_editor() override;
 
     QObject* aux_object() override;
@@ -148,6 +149,8 @@ private:
 
     std::unique_ptr<regulators_form> ui;
     orven47& dev;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
     // The parts of the form made so far.
     int form_parts = 0;
     // What "Выход" offers: the PWM outputs or the calculated channels; none before the form is whole.

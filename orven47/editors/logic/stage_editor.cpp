@@ -5,7 +5,10 @@
 #include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/ComboBoxDelegate.hpp"
 #include "orven47/editors/widgets/TimeEditDelegate.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
@@ -128,9 +131,10 @@ QString entry_text(QComboBox const& list, int value)
 
 } // namespace
 
-stage_editor::stage_editor(orven47& dev, QWidget* parent)
+stage_editor::stage_editor(orven47& dev, channel_list_holder& channels, QWidget* parent)
     : list_editor(parent)
     , device(dev)
+    , channel_holder(channels)
 {
 }
 
@@ -625,12 +629,12 @@ void stage_editor::show_captions(int id)
 
 void stage_editor::offer_point_commands(QComboBox* combo) const
 {
-    offer_channels(combo, device, picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers(true), this);
+    offer_channels(combo, channel_holder.list(), picker_offer().entry(QStringLiteral("Нет"), 0).command_numbers(true));
 }
 
 void stage_editor::offer_point_outputs(QComboBox* combo) const
 {
-    offer_channels(combo, device, picker_offer().douts(0, false, offers::shown), this);
+    offer_channels(combo, channel_holder.list(), picker_offer().douts(0, false, offers::passes_inactive_filter));
 }
 
 // The points tool bar

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+class channel_list_holder;
 class QComboBox;
 class orven47;
 class points_toolbar;
@@ -26,7 +27,7 @@ class stage_editor : public list_editor, public staged_page
 
 public:
     // parent is unused: the device editor puts the page into its tab.
-    stage_editor(orven47& device, QWidget* parent);
+    stage_editor(orven47& device, channel_list_holder& channels, QWidget* parent);
     ~stage_editor() override;
 
     void show_readonly() override;
@@ -84,6 +85,8 @@ private:
 
     std::unique_ptr<Ui::cyclogram_editor> ui;
     orven47& device;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
     std::once_flag built;
     points_toolbar* toolbar = nullptr;
     // The points shown: the visible rows.

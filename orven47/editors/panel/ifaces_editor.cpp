@@ -4,7 +4,11 @@
 #include "ui_ifaces_states.h"
 
 #include "orven47/editors/paste_change.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_box_sizing.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/schemes/msch_paint.hpp"
 #include "orven47/editors/page_operation.hpp"
@@ -213,10 +217,11 @@ QString period_text(trend_period_definition::tag_type const& tag)
 
 } // namespace
 
-ifaces_editor::ifaces_editor(orven47& device, QWidget* parent)
+ifaces_editor::ifaces_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
     : tree_editor(parent)
     , ui(new Ui::ifaces_editor)
     , dev(device)
+    , channel_holder(channels)
 {
     ui->setupUi(this);
     toolbar = new units_toolbar(this, true);
@@ -302,7 +307,7 @@ void ifaces_editor::make_state_pages()
 
     state_screen_group_delegate::views const views = {page_views[0], page_views[1], page_views[2], page_views[3]};
     for (std::size_t p = 0; p < views.size(); ++p) {
-        delegates[p] = new state_screen_group_delegate(this, views, views[p]);
+        delegates[p] = new state_screen_group_delegate(this, channel_holder, views, views[p]);
         views[p]->setItemDelegate(delegates[p]);
     }
 
@@ -645,12 +650,12 @@ void ifaces_editor::fill_bar_combo(QComboBox* combo) const
     picker_offer offer = picker_offer()
                              .entry(QStringLiteral("Нет"), 0)
                              .inputs(BASE, false, offers::analog_valued)
-                             .aouts(BASE, false, offers::shown)
+                             .aouts(BASE, false, offers::passes_inactive_filter)
                              .externs(BASE, false, true, offers::active_analog_extern);
     // The horizontal layout shows no control loops.
     if (orientation_type(static_cast<std::int32_t>(get_combo(ui->bar_orient))) != bar_orientation_definition::horz12)
-        offer.regulators(BASE, true, offers::shown);
-    offer_channels(combo, dev, std::move(offer), this);
+        offer.regulators(BASE, true, offers::passes_inactive_filter);
+    offer_channels(combo, channel_holder.list(), std::move(offer));
 }
 
 void ifaces_editor::fill_analog_combo(QComboBox* combo) const
@@ -659,14 +664,13 @@ void ifaces_editor::fill_analog_combo(QComboBox* combo) const
     // itself to its entries afterwards (it would lie over the cells beside it).
     combo->setMinimumContentsLength(50);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    offer_channels(combo, dev,
+    offer_channels(combo, channel_holder.list(),
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
-                       .inputs(BASE, false, offers::shown)
-                       .aouts(BASE, false, offers::shown)
-                       .douts(BASE, false, offers::shown)
-                       .externs(BASE, false, true, offers::shown),
-                   this);
+                       .inputs(BASE, false, offers::passes_inactive_filter)
+                       .aouts(BASE, false, offers::passes_inactive_filter)
+                       .douts(BASE, false, offers::passes_inactive_filter)
+                       .externs(BASE, false, true, offers::passes_inactive_filter));
 }
 
 void ifaces_editor::load_group(bar_group const& g)

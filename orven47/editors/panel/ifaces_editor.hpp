@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class channel_list_holder;
 class QComboBox;
 class QFrame;
 class QLineEdit;
@@ -38,7 +39,7 @@ class ifaces_editor : public tree_editor
 
 public:
     // parent is unused: the device editor puts the page into its tab.
-    ifaces_editor(orven47& device, QWidget* parent);
+    ifaces_editor(orven47& device, channel_list_holder& channels, QWidget* parent);
     ~ifaces_editor() override;
 
     // The tree page operations.
@@ -134,6 +135,8 @@ private:
     // Where the state pages go, until they are made.
     QFrame* states_place = nullptr;
     orven47& dev;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
     units_toolbar* toolbar = nullptr;
     std::array<QTableView*, 4> page_views{};
     std::array<QLineEdit*, 4> page_names{};

@@ -3,7 +3,10 @@
 #include "ui_rigs_editor.h"
 
 #include "orven47/editors/paste_change.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/combo_cell_delegate.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
@@ -130,10 +133,11 @@ single_area const SINGLE_AREAS[] = {
 
 } // namespace
 
-rigs_editor::rigs_editor(orven47& dev, QWidget* parent)
+rigs_editor::rigs_editor(orven47& dev, channel_list_holder& channels, QWidget* parent)
     : list_editor(parent)
     , ui(new Ui::rigs_editor)
     , device(dev)
+    , channel_holder(channels)
 {
     ui->setupUi(this);
     init(ui->view, ui->expl, ui->list);
@@ -292,7 +296,7 @@ void rigs_editor::fill_auto_logon()
 
 void rigs_editor::offer_output_combo(QComboBox* combo)
 {
-    offer_channels(combo, device, picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::shown), this);
+    offer_channels(combo, channel_holder.list(), picker_offer().entry(QStringLiteral("Нет"), 0).douts(1, false, offers::passes_inactive_filter));
 }
 
 // Showing and building a user.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class channel_list_holder;
 class QComboBox;
 class QTreeWidgetItem;
 class orven47;
@@ -37,7 +38,7 @@ class rigs_editor : public list_editor
 
 public:
     // parent is unused: the device editor puts the page into its tab.
-    rigs_editor(orven47& dev, QWidget* parent);
+    rigs_editor(orven47& dev, channel_list_holder& channels, QWidget* parent);
     ~rigs_editor() override;
 
     void show_readonly() override;
@@ -96,6 +97,8 @@ private:
 
     std::unique_ptr<Ui::rigs_editor> ui;
     orven47& device;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
 
     // What the widgets were given, for the fields they can show other than stored.
     rig::password loaded_pass{};

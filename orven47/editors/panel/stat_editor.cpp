@@ -4,7 +4,11 @@
 
 #include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/paste_question.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_model.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/combo_cell_delegate.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/units_toolbar.hpp"
@@ -32,23 +36,23 @@ constexpr int MAX_ROWS = static_cast<int>(statistica::MAX_ITEMS);
 
 } // namespace
 
-stat_editor::stat_editor(orven47& dev, QWidget* parent)
+stat_editor::stat_editor(orven47& dev, channel_list_holder& holder, QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::stat_editor)
     , device(dev)
+    , channel_holder(holder)
     , channels(new QComboBox)
     , kinds(new QComboBox)
 {
     ui->setupUi(this);
 
     // The channels the cells offer, a view of the device's channel list.
-    offer_channels(channels.get(), device,
+    offer_channels(channels.get(), channel_holder.list(),
                    picker_offer()
                        .entry(QStringLiteral("Нет"), channel::INVALID)
                        .inputs(0, false, offers::analog_valued)
-                       .aouts(0, false, offers::shown)
-                       .externs(0, false, true, offers::active_analog_extern),
-                   this);
+                       .aouts(0, false, offers::passes_inactive_filter)
+                       .externs(0, false, true, offers::active_analog_extern));
     channels->hide();
     kinds->hide();
     fill_combo(kinds.get(), stat_definition::all());
@@ -81,7 +85,7 @@ stat_editor::~stat_editor()
 
 void stat_editor::fill_channels(statistica const& s)
 {
-    auto* list = static_cast<picker_view*>(channels->model());
+    auto* list = static_cast<picker_model*>(channels->model());
     // A channel the list leaves out (an inactive one while those are hidden, one gone since) stays
     // what its item holds until the user picks another: it has an entry of its own, kept while the
     // channels left out are the same.

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class channel_list_holder;
 class QComboBox;
 class combo_cell_delegate;
 class orven47;
@@ -29,7 +30,7 @@ class stat_editor : public QWidget, public editor
     Q_OBJECT
 
 public:
-    stat_editor(orven47& dev, QWidget* parent);
+    stat_editor(orven47& dev, channel_list_holder& holder, QWidget* parent);
     ~stat_editor() override;
 
     QObject* aux_object() override;
@@ -71,6 +72,8 @@ private:
 
     std::unique_ptr<Ui::stat_editor> ui;
     orven47& device;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
     units_toolbar* toolbar = nullptr;
     // Their item models are the lists of the channel and the kind cells; never shown.
     std::unique_ptr<QComboBox> channels;

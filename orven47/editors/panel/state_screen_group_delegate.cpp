@@ -1,6 +1,10 @@
 #include "orven47/editors/panel/state_screen_group_delegate.hpp"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/panel/state_screen_group_model.hpp"
 #include "orven47/model/channels/output.hpp"
 
@@ -14,9 +18,10 @@ constexpr int BASE = 1;
 
 } // namespace
 
-state_screen_group_delegate::state_screen_group_delegate(QWidget* parent, views const& page_views,
-                                                         QAbstractItemView* own)
+state_screen_group_delegate::state_screen_group_delegate(QWidget* parent, channel_list_holder& channels,
+                                                         views const& page_views, QAbstractItemView* own)
     : delegate(parent)
+    , channel_holder(channels)
     , pages(page_views)
     , view(own)
 {
@@ -36,7 +41,7 @@ QWidget* state_screen_group_delegate::createEditor(QWidget* parent, QStyleOption
     if (!model)
         return combo;
     // The discrete outputs' section offers only the enabled ones unless told otherwise.
-    offer_channels(combo, model->device(),
+    offer_channels(combo, channel_holder.list(),
                    picker_offer()
                        .entry(QStringLiteral("Нет"), 0)
                        .inputs(BASE, true)

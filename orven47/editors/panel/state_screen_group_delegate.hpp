@@ -5,6 +5,7 @@
 #include <array>
 
 class QAbstractItemView;
+class channel_list_holder;
 
 // The cell editor of the state group pages: a combo of every input, analog output, discrete output
 // and external channel, valued as the cells are (channel number plus one, 0 for "Нет"). Starting an
@@ -15,7 +16,9 @@ class state_screen_group_delegate : public delegate
 public:
     using views = std::array<QAbstractItemView*, 4>;
 
-    state_screen_group_delegate(QWidget* parent, views const& pages, QAbstractItemView* own);
+    // The combos show the channel list of channels, the device editor's.
+    state_screen_group_delegate(QWidget* parent, channel_list_holder& channels, views const& pages,
+                                QAbstractItemView* own);
     ~state_screen_group_delegate() override;
 
     QWidget* createEditor(QWidget* parent, QStyleOptionViewItem const& option,
@@ -24,6 +27,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;
 
 private:
+    channel_list_holder& channel_holder;
     views pages;
     QAbstractItemView* view;
 };

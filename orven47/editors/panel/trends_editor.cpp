@@ -3,7 +3,10 @@
 #include "ui_trends_editor.h"
 
 #include "orven47/editors/paste_change.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/item_captions.hpp"
 #include "orven47/editors/page_operation.hpp"
@@ -60,10 +63,11 @@ std::wstring list_caption(unsigned index, std::wstring const& pos)
 
 } // namespace
 
-trends_editor::trends_editor(orven47& device, QWidget* parent)
+trends_editor::trends_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
     : list_editor(parent)
     , ui(new Ui::trends_editor)
     , dev(device)
+    , channel_holder(channels)
 {
     ui->setupUi(this);
     init(ui->view, ui->expl, ui->list);
@@ -314,12 +318,12 @@ void trends_editor::fill_list()
 void trends_editor::offer_channel_list()
 {
     QSignalBlocker quiet(ui->chan);
-    offer_channels(ui->chan, dev,
+    offer_channels(ui->chan, channel_holder.list(),
                    picker_offer()
-                       .inputs(0, false, offers::shown)
-                       .aouts(0, false, offers::shown)
-                       .douts(0, false, offers::shown)
-                       .externs(0, false, true, offers::shown));
+                       .inputs(0, false, offers::passes_inactive_filter)
+                       .aouts(0, false, offers::passes_inactive_filter)
+                       .douts(0, false, offers::passes_inactive_filter)
+                       .externs(0, false, true, offers::passes_inactive_filter));
 }
 
 bool trends_editor::is_active(int id) const

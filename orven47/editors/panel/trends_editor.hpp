@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class channel_list_holder;
 class orven47;
 
 namespace Ui {
@@ -28,7 +29,7 @@ class trends_editor : public list_editor
 
 public:
     // parent is unused: the device editor puts the page into its tab.
-    trends_editor(orven47& device, QWidget* parent);
+    trends_editor(orven47& device, channel_list_holder& channels, QWidget* parent);
     ~trends_editor() override;
 
     void show_readonly() override;
@@ -78,6 +79,8 @@ private:
 
     std::unique_ptr<Ui::trends_editor> ui;
     orven47& dev;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
     // The name last loaded: an untouched name field hands it back as it was (the field pads its lines).
     std::wstring shown_pos;
     // The range last loaded: a bound whose field holds no number stays as it was.

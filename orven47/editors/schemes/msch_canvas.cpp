@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QToolTip>
 
 #include <algorithm>
@@ -495,8 +496,22 @@ void msch_canvas::normalize_selection()
             if (H - e->top < int(e->height))
                 e->top = H - int(e->height);
         }
-        update();
     }
+}
+
+QRect msch_canvas::drawn_bounds(msch_element& e)
+{
+    if (!scheme)
+        return QRect();
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        paint_element(e, painter);
+    }
+    // The grips reach GRIP_HALF past the corners, the pens of the selection and the frames a pixel or two.
+    constexpr int MARGIN = GRIP_HALF + 3;
+    QRect const drawn = picture.boundingRect().normalized() | screen_rect(&e).normalized();
+    return drawn.adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
 }
 
 void msch_canvas::snap_to_grid(msch_element& e, unsigned step_x, unsigned step_y)

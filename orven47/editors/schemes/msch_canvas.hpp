@@ -66,7 +66,12 @@ public:
     // The characters a time element's format needs.
     static unsigned time_digits(msch_element const& e);
     void keep_inside(msch_element& e);
+    // The selected elements take the places and sizes their screen rectangles hold; the caller repaints.
     void normalize_selection();
+    // What painting the element covers now, with the marks drawn around a current element: its
+    // painters may draw past its rectangle (a value's text at a large font), so it is painted into a
+    // picture for it. Empty while no scheme is shown.
+    QRect drawn_bounds(msch_element& e);
     void snap_to_grid(msch_element& e, unsigned step_x, unsigned step_y);
 
     int canvas_width() const;

@@ -1,5 +1,6 @@
 #include "orven47/editors/schemes/msch_editor.hpp"
 
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
 #include "orven47/editors/schemes/library_dlg.hpp"
 #include "orven47/editors/module_resources.hpp"
@@ -181,9 +182,10 @@ void set_bold(QLabel* label)
 // ---------------------------------------------------------------------------------------------------
 // Construction.
 
-msch_editor::msch_editor(orven47& device, QWidget* parent)
+msch_editor::msch_editor(orven47& device, channel_list_holder& channels, QWidget* parent)
     : tree_editor(parent)
     , dev(device)
+    , channel_holder(channels)
 {
     init_module_resources();
     build_form();
@@ -431,7 +433,7 @@ QSplitter* msch_editor::build_canvas_splitter()
     browser->create_factory();
     browser->set_name_width(stored_width(PROPS_NAME_WIDTH_KEY, PROPS_NAME_WIDTH));
     browser->on_name_width_dragged([](int width) { store_width(PROPS_NAME_WIDTH_KEY, width); });
-    props = new msch_props_editor(dev, browser);
+    props = new msch_props_editor(dev, channel_holder, browser);
 
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
@@ -463,8 +465,10 @@ QSplitter* msch_editor::build_canvas_splitter()
     // The element list names an element edited anew.
     connect(props, &msch_props_editor::object_changed, this, [this](unit const* changed) {
         if (auto const* el = dynamic_cast<msch_element const*>(changed)) {
+            // An element's edit changes its entry and what its pictures take of the memory, no control
+            // of the page (its scheme keeps its elements, name, lock and background).
             rename_in_element_list(*el);
-            update_ctrls();
+            show_status();
         } else if (canvas_ && canvas_->selected().size() > 1) {
             // The elements selected together were edited at once: any of them may read anew.
             on_element_changed(canvas_->current_element());
@@ -584,6 +588,7 @@ void msch_editor::build_palette()
 
     palette->addSeparator();
     lock = new QPushButton(QIcon(QStringLiteral(":/images/lock.png")), QString());
+    lock_shows_locked = true;
     lock->setObjectName(QStringLiteral("lock"));
     lock->setFlat(true);
     lock->setToolTip(tr("Lock/Unlock moving/resize by mouse"));
@@ -1116,8 +1121,11 @@ void msch_editor::update_ctrls()
         return;
     }
 
-    if (lock)
+    // Set only when it changes: a button given an icon is laid out and painted anew.
+    if (lock && lock_shows_locked != s->locked()) {
         lock->setIcon(QIcon(s->locked() ? QStringLiteral(":images/lock.png") : QStringLiteral(":images/lock_open.png")));
+        lock_shows_locked = s->locked();
+    }
     save_image->setEnabled(!s->bg_image().empty());
     bool const any = s->element_count() != 0;
     clear->setEnabled(any);

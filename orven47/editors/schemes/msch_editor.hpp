@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class channel_list_holder;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -42,7 +43,7 @@ class msch_editor : public tree_editor, public revisited_page
 
 public:
     // parent is unused: the device editor puts the page into its tab.
-    msch_editor(orven47& device, QWidget* parent);
+    msch_editor(orven47& device, channel_list_holder& channels, QWidget* parent);
     ~msch_editor() override;
 
     // The scheme or window of the current tree item; null for a group item or none.
@@ -141,6 +142,8 @@ private:
     QFrame* editor_frame = nullptr;
     units_toolbar* toolbar = nullptr;
     orven47& dev;
+    // The channel list the page's pickers show, the device editor's.
+    channel_list_holder& channel_holder;
     // The property editor of the browser beside the canvas (the browser owns it).
     msch_props_editor* props = nullptr;
     QPointer<msch_canvas> canvas_;
@@ -155,6 +158,8 @@ private:
     QComboBox* element_list = nullptr;
     QSplitter* canvas_splitter = nullptr;
     QPushButton* lock = nullptr;
+    // Whether the lock button's icon is the closed lock's.
+    bool lock_shows_locked = true;
     QAction* align_action = nullptr;
     object_props* browser = nullptr;
     bool browser_placed = false;

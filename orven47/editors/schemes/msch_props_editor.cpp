@@ -1,6 +1,10 @@
 #include "orven47/editors/schemes/msch_props_editor.hpp"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/schemes/msch_canvas.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/comm/extern_chan.hpp"
@@ -17,6 +21,8 @@
 #include <QRegExp>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+
+#include <utility>
 
 namespace {
 
@@ -73,9 +79,10 @@ void msch_props_editor::load_text(QtProperty* p, std::wstring const& text)
     setValue(p, QString::fromStdWString(text));
 }
 
-msch_props_editor::msch_props_editor(orven47& device, object_props* browser)
+msch_props_editor::msch_props_editor(orven47& device, channel_list_holder& channels, object_props* browser)
     : props_editor(browser)
     , device_(device)
+    , channel_holder(channels)
 {
     int const color = color_type();
     int const chan = channel_type();
@@ -422,6 +429,8 @@ void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
         return;
     msch_element& e = *element_;
     unsigned const shown = shown_;
+    // The canvas repaints what the element covered and covers after the user's edit.
+    edited_area_ = by_user && canvas_ ? canvas_->drawn_bounds(e) : QRect();
     apply_element(e, property, value);
     if (element_ == &e)
         show_change(e, property);
@@ -495,8 +504,16 @@ void msch_props_editor::finish()
     }
     canvas_->place_all();
     canvas_->normalize_selection();
-    // Painted once the key is handled, not while it is: keys typed fast are painted together.
-    canvas_->update();
+    // Painted once the key is handled, not while it is: keys typed fast are painted together. An
+    // element the user edited alone changes what it covered and covers, nothing else; but a button,
+    // whose window the canvas shows beside it while it is current.
+    QRect const before = std::exchange(edited_area_, QRect());
+    bool const alone = canvas_->selected().size() <= 1
+                       && (canvas_->selected().empty() || canvas_->selected().front() == element_);
+    if (element_ && alone && before.isValid() && element_->type.value() != msch_element_definition::button)
+        canvas_->update(before | canvas_->drawn_bounds(*element_));
+    else
+        canvas_->update();
 }
 
 void msch_props_editor::update_geometry(msch_element const& e)
@@ -592,15 +609,15 @@ void msch_props_editor::fill_channel_editor(QtProperty* property, QComboBox* com
     if (flags & NONE_ITEM)
         offer.entry(QStringLiteral("Нет"), channel::INVALID);
     if (flags & (ANALOG | DISCRETE))
-        offer.inputs(0, false, [flags](channel_list::row const& r) {
-            bool const wanted = ((flags & ANALOG) && offers::analog_valued(r)) || ((flags & DISCRETE) && offers::discrete_valued(r));
-            return wanted && offers::shown(r);
+        offer.inputs(0, false, [flags](channel_list const& list, channel_list::row const& r) {
+            bool const wanted = ((flags & ANALOG) && offers::analog_valued(list, r)) || ((flags & DISCRETE) && offers::discrete_valued(list, r));
+            return wanted && offers::passes_inactive_filter(list, r);
         });
     if (flags & OUTPUTS)
         offer.douts(0, false, offers::active_non_pwm_output);
     if (flags & CALC)
-        offer.aouts(0, false, offers::shown);
-    offer.externs(0, false, true, [flags](channel_list::row const& r) {
+        offer.aouts(0, false, offers::passes_inactive_filter);
+    offer.externs(0, false, true, [flags](channel_list const&, channel_list::row const& r) {
         if (!r.active)
             return false;
         if (!(r.traits & channel_list::discrete_ext))
@@ -613,7 +630,7 @@ void msch_props_editor::fill_channel_editor(QtProperty* property, QComboBox* com
         offer.commands();
     if (flags & REGULATORS)
         offer.regulators(0, true);
-    offer_channels(combo, device_, std::move(offer));
+    offer_channels(combo, channel_holder.list(), std::move(offer));
 }
 
 QString msch_props_editor::channel_text(QtProperty const* property) const

@@ -3,11 +3,14 @@
 #include "orven47/editors/schemes/msch_props_link.hpp"
 #include "orven47/editors/schemes/property_manager.hpp"
 
+#include <QRect>
+
 #include <array>
 #include <functional>
 #include <utility>
 #include <vector>
 
+class channel_list_holder;
 class msch;
 class msch_canvas;
 class msch_element;
@@ -29,7 +32,7 @@ class msch_props_editor : public props_editor, public msch_props_link
 
 public:
     // The browser becomes the parent.
-    msch_props_editor(orven47& device, object_props* browser);
+    msch_props_editor(orven47& device, channel_list_holder& channels, object_props* browser);
     ~msch_props_editor() override;
 
     void set_canvas(msch_canvas* canvas) { canvas_ = canvas; }
@@ -131,6 +134,8 @@ private:
     unsigned channel_filter(QtProperty const* property) const;
 
     orven47& device_;
+    // The channel list the pickers of the properties show, the device editor's.
+    channel_list_holder& channel_holder;
     msch_canvas* canvas_ = nullptr;
     std::function<msch*()> current_msch_;
     std::function<void(QString const&)> import_background_;
@@ -145,6 +150,8 @@ private:
     bool loading_ = false;
     // While finish shows the size the element was fitted to: the rows follow the element.
     bool fitting_ = false;
+    // What the element being edited by the user covered on the canvas before the edit.
+    QRect edited_area_;
 
     QtVariantProperty* type_;
     QtVariantProperty* geometry_;

@@ -1,6 +1,7 @@
 #include "orven47/editors/widgets/ComboBoxDelegate.hpp"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_model.hpp"
 
 #include <QComboBox>
 
@@ -35,7 +36,7 @@ void ComboBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index) 
     // it: opening the editor and leaving it must not change the cell.
     if (found < 0 && value.isValid()) {
         // A picker's entries hold numbers: a cell whose value is none offers no entry for it.
-        auto* const view = qobject_cast<picker_view*>(combo->model());
+        auto* const view = qobject_cast<picker_model*>(combo->model());
         std::optional<int> const number = view ? picker_value(value) : std::nullopt;
         if (number)
             view->add_kept(index.data(Qt::EditRole).toString(), *number);

@@ -1,6 +1,7 @@
 #include "orven47/editors/widgets/channel_list.hpp"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_roles.hpp"
 #include "orven47/editors/widgets/text_width.hpp"
 
 #include "orven47/model/channel.hpp"
@@ -18,7 +19,6 @@
 #include "uishared/shared_flags.hpp"
 
 #include <QFont>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -95,19 +95,6 @@ channel_list::row::row(section kind_, bool header_, int module_, int index_, int
 {
 }
 
-std::shared_ptr<channel_list> channel_list::for_place(QWidget const* place, orven47 const& dev)
-{
-    QWidget const* top = place;
-    for (QWidget const* w = place; w; w = w->parentWidget()) {
-        for (QObject* child : w->children())
-            if (auto* holder = qobject_cast<channel_list_holder*>(child); holder && &holder->device() == &dev)
-                return holder->list();
-        top = w;
-    }
-    // Held by the widget at the top, which the list's holder goes with.
-    return (new channel_list_holder(dev, const_cast<QWidget*>(top)))->list();
-}
-
 channel_list::channel_list(orven47 const& device)
     : dev(device)
     , hiding(is_filter_disabled())
@@ -147,15 +134,15 @@ QVariant channel_list::data(QModelIndex const& index, int role) const
 QString const& channel_list::text(int r) const
 {
     row const& asked = at(r);
-    if (asked.shown.isNull()) {
+    if (asked.cached_text.isNull()) {
         if (asked.header)
-            asked.shown = editor_to_qstr(HEADERS[asked.kind]);
+            asked.cached_text = editor_to_qstr(HEADERS[asked.kind]);
         else if (asked.kind == stages || asked.kind == commands)
-            asked.shown = numbered_text(asked.name, asked.pos);
+            asked.cached_text = numbered_text(asked.name, asked.pos);
         else
-            asked.shown = channel_text(asked.name, asked.pos);
+            asked.cached_text = channel_text(asked.name, asked.pos);
     }
-    return asked.shown;
+    return asked.cached_text;
 }
 
 Qt::ItemFlags channel_list::flags(QModelIndex const& index) const
@@ -288,7 +275,7 @@ void channel_list::replace_section(section s, std::vector<row> fresh)
         for (int k = s + 1; k <= section_count; ++k)
             starts[k] += by;
     };
-    // The rows of signals gone leave first, each run of them at once: a view that hears of the new rows
+    // The rows of signals gone leave first, each run of them at once: a picker that hears of the new rows
     // meets none of them. Both the rows and the fresh ones are in the order of their keys.
     auto const by_key = [](row const& a, row const& b) { return key(a) < key(b); };
     auto const stays = [&](int r) {
@@ -373,19 +360,4 @@ double channel_list::text_width_of(int r, bool bare, QFont const& font)
         kept = text_width(font, bare ? editor_to_qstr(measured.name) : text(r));
     }
     return kept;
-}
-
-channel_list_holder::channel_list_holder(orven47 const& device, QObject* parent)
-    : QObject(parent)
-    , dev(device)
-{
-}
-
-channel_list_holder::~channel_list_holder() = default;
-
-std::shared_ptr<channel_list> channel_list_holder::list()
-{
-    if (!held)
-        held = std::make_shared<channel_list>(dev);
-    return held;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QObject>
 #include <QFont>
 #include <QString>
 
@@ -12,20 +11,20 @@
 #include <vector>
 
 class QFont;
-class QWidget;
 class orven47;
 class unit;
 
 // The signals of one configuration as one list: a section header, then a row per signal, for the inputs,
 // the discrete outputs, the calculated channels, the external channels, the regulators, the network
 // parameters, the cyclogram stages and the commands. Every channel picker of the device's pages shows it
-// through a view of its own (picker_view, channel_pickers.hpp) that takes the sections and the signals
-// the picker offers: a page made sets its pickers to their views and fills nothing, a change of the
-// device reaches every picker at once, and the list is held once however many pickers show it.
+// through Qt's proxies (picker_model, a picker_section per section it offers) that take the sections and
+// the signals the picker offers: a page made sets its pickers to their models and fills nothing, a change
+// of the device reaches every picker at once, and the list is held once however many pickers show it.
+// Whether inactive signals are hidden is the list's own state (hides_inactive), which the filters read.
 //
 // The list follows the device as it is told of changes (sync): a signal renamed, switched on or off or
 // changed in what the pickers' filters look at is a changed row; a change of boards removes the rows of
-// the signals gone, all of them first, and then inserts those of the new ones, so that no view ever meets
+// the signals gone, all of them first, and then inserts those of the new ones, so that no picker ever meets
 // a row of a signal the device no longer has beside one it has now. Nothing else changes it.
 class channel_list : public QAbstractListModel
 {
@@ -68,18 +67,15 @@ public:
         friend class channel_list;
         // The text (channel_list::text), made when first asked: a list of a thousand signals is made for
         // a page whose pickers show a few sections of it. Null until then, and again when the row changes.
-        mutable QString shown;
+        mutable QString cached_text;
     };
-
-    // The list of the device the pickers under place show: the one a widget above place holds for the
-    // device (the device editor's tab widget holds its configuration's, channel_list_holder), else one
-    // that the topmost of them comes to hold for the pickers under it.
-    static std::shared_ptr<channel_list> for_place(QWidget const* place, orven47 const& dev);
 
     explicit channel_list(orven47 const& dev);
     ~channel_list() override;
 
     orven47 const& device() const { return dev; }
+    // Inactive signals are hidden, as the main window had it at the last sync.
+    bool hides_inactive() const { return hiding; }
 
     int rowCount(QModelIndex const& parent = QModelIndex()) const override;
     QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
@@ -94,9 +90,10 @@ public:
     int first_row(section s) const { return starts[s]; }
     int end_row(section s) const { return starts[s + 1]; }
 
-    // The rows brought in line with the device: all of them, or those of the unit's section when the unit
-    // is a signal of the list (any other unit changes nothing here). Rows that changed are told as
-    // changed, signals gone as removed and new ones as inserted; the views then show them.
+    // The rows brought in line with the device: all of them and whether inactive signals are hidden, or
+    // the rows of the unit's section when the unit is a signal of the list (any other unit changes
+    // nothing here). Rows that changed are told as
+    // changed, signals gone as removed and new ones as inserted; the pickers' proxies then show them.
     void sync();
     void sync(unit const* changed);
 
@@ -108,7 +105,7 @@ public:
     std::uint64_t structure_changes() const { return structural; }
 
 signals:
-    // Whether inactive signals are hidden changed: every view looks at its filter again.
+    // Whether inactive signals are hidden changed: every picker's filters look at the rows again.
     void filters_changed();
 
 private:
@@ -126,26 +123,4 @@ private:
     std::optional<QFont> width_font;
     std::vector<double> widths;
     std::vector<double> bare_widths;
-};
-
-// Holds the channel list of one configuration for the pickers of the widgets under its parent: the device
-// editor puts one on its tab widget, so that every page it shows offers the same list, which it keeps in
-// line with the device. The list is made when a picker first asks for it.
-class channel_list_holder : public QObject
-{
-    Q_OBJECT
-
-public:
-    channel_list_holder(orven47 const& dev, QObject* parent);
-    ~channel_list_holder() override;
-
-    orven47 const& device() const { return dev; }
-    // The list, made now when no picker asked for it yet.
-    std::shared_ptr<channel_list> list();
-    // The list when a picker asked for it; null otherwise.
-    std::shared_ptr<channel_list> const& made() const { return held; }
-
-private:
-    orven47 const& dev;
-    std::shared_ptr<channel_list> held;
 };

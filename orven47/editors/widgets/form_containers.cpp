@@ -17,14 +17,13 @@ QWidget* place_of(QWidget* parent)
 //
 // The area's look at its size styles the child at once, before the form gives it its name: the style
 // sheet's rules by name (the forms' white background) would never reach it. So the child is styled once
-// more when it gets its name, while it is still empty.
+// more when it gets its name, while it is still empty (a child not styled yet takes no more than an empty
+// widget's styling from it).
 void take_place(QWidget* child, QWidget* parent)
 {
     QObject::connect(child, &QObject::objectNameChanged, child, [child] {
-        if (child->testAttribute(Qt::WA_WState_Polished)) {
-            child->style()->unpolish(child);
-            child->style()->polish(child);
-        }
+        child->style()->unpolish(child);
+        child->style()->polish(child);
     });
     if (auto* area = qobject_cast<form_scroll*>(parent))
         area->setWidget(child);

@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// What QComboBox leaves between an entry's icon and its text.
+constexpr int ICON_GAP = 4;
+
+} // namespace
+
 sized_combo::sized_combo(QWidget* parent)
     : QComboBox(parent)
 {
@@ -31,9 +38,10 @@ QSize sized_combo::sizeHint() const
     // a minimum contents length set, QComboBox finds its minimum without measuring the entries.
     int const height = QComboBox::minimumSizeHint().height();
     QFontMetrics const metrics = fontMetrics();
-    int width = chars * metrics.horizontalAdvance(QLatin1Char('X')) + iconSize().width();
+    // Texts measured as QComboBox measures its entries and placeholder.
+    int width = metrics.boundingRect(QString(chars, QLatin1Char('X'))).width() + iconSize().width() + ICON_GAP;
     if (!placeholderText().isEmpty())
-        width = std::max(width, metrics.horizontalAdvance(placeholderText()));
+        width = std::max(width, metrics.boundingRect(placeholderText()).width());
     QStyleOptionComboBox option;
     initStyleOption(&option);
     QSize const framed = style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, metrics.height()), this);

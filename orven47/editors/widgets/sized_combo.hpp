@@ -9,8 +9,9 @@
 // its viewport and scroll bars, and two scroll arrows, some ten widgets a box, each styled with its page
 // by the application's style sheet, for lists most of which are never opened. This box keeps QComboBox's
 // default policy and answers for the width it asks for: `length` of its font's "X" beside an icon's
-// place, in the frame and arrow its style draws around them. Its height, and the least a layout may
-// narrow it to, are QComboBox's own. Its list is made when it first opens.
+// place and the gap QComboBox leaves after an icon, in the frame and arrow its style draws around them:
+// the width QComboBox gives a box whose widest entry is that text with an icon. Its height, and the
+// least a layout may narrow it to, are QComboBox's own. Its list is made when it first opens.
 //
 // It declares no class of its own to Qt's meta-object system: to the style sheet, the form builder and
 // the accessibility tools it is the QComboBox it stands for.

@@ -6,6 +6,8 @@
 #include "page_test_support.hpp"
 
 #include "orven47/editors/channels/out_algo_editor.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/channels/output.hpp"
 
@@ -60,7 +62,7 @@ class out_algo_editor_test : public ::testing::Test
 protected:
     std::unique_ptr<out_algo_editor> open(out_algo const& algo)
     {
-        auto dialog = std::make_unique<out_algo_editor>(nullptr, dev.get(), algo, L"DO01.03");
+        auto dialog = std::make_unique<out_algo_editor>(nullptr, dev.get(), channels, algo, L"DO01.03");
         dialog->show();
         return dialog;
     }
@@ -94,6 +96,7 @@ protected:
     }
 
     std::unique_ptr<orven47> dev = load_config("outputs.kvr5");
+    channel_list_holder channels{*dev, nullptr};
     out_algo const blocking = channel(442).out(*dev)->alg(0);
     out_algo const switch_off = channel(441).out(*dev)->alg(1);
     box_recorder messages;
@@ -250,7 +253,7 @@ TEST_F(out_algo_editor_test, clearing_empties_the_table_at_once_and_cancel_gives
 
 TEST_F(out_algo_editor_test, run_returns_when_the_dialog_ends_whatever_the_answer)
 {
-    out_algo_editor d(nullptr, dev.get(), blocking, L"DO01.03");
+    out_algo_editor d(nullptr, dev.get(), channels, blocking, L"DO01.03");
     QTimer::singleShot(0, [&d] {
         ASSERT_EQ(QApplication::activeModalWidget(), &d);
         choose(input(d, 0, 0), AI01_01);

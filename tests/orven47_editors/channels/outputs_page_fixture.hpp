@@ -5,6 +5,7 @@
 #include "page_test_support.hpp"
 
 #include "orven47/editors/channels/outputs_editor.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/model/channel.hpp"
 #include "orven47/model/orven47.hpp"
 
@@ -38,6 +39,7 @@ protected:
 
     std::unique_ptr<orven47> dev = load_config("outputs.kvr5");
     QTreeWidget tree;
-    outputs_editor page{*dev, nullptr};
+    channel_list_holder channels{*dev, nullptr};
+    outputs_editor page{*dev, channels, nullptr};
     box_recorder messages;
 };

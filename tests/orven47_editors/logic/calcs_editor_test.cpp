@@ -10,9 +10,11 @@
 #include "support/typed_times.hpp"
 
 #include "orven47/editors/widgets/LimitTextDelegate.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/MultiLineEdit.hpp"
 #include "orven47/editors/logic/calc_grids.hpp"
 #include "orven47/editors/logic/calcs_editor.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/model/logic/calc_modules.hpp"
 #include "orven47/model/channel.hpp"
@@ -156,7 +158,8 @@ protected:
     std::unique_ptr<orven47> dev = load_config("calcs.kvr5");
     QTreeWidget tree;
     QTreeWidgetItem* module_item = nullptr;
-    calcs_editor page{*dev, nullptr};
+    channel_list_holder channels{*dev, nullptr};
+    calcs_editor page{*dev, channels, nullptr};
     box_recorder boxes;
 };
 

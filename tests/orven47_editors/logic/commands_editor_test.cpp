@@ -6,7 +6,8 @@
 #include "page_test_support.hpp"
 
 #include "orven47/editors/widgets/channel_list.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
 #include "orven47/editors/logic/commands_editor.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/logic/commands.hpp"
@@ -750,18 +751,27 @@ TEST_F(commands_page, a_key_into_a_name_repaints_the_commands_row_alone)
     select(3);
     QLineEdit* pos = w<QLineEdit>("pos");
     pos->setFocus();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitFor([rows] { return !rows->painted.empty(); })) << "the list is painted";
+    // What the showing and the focus left to paint is painted before the keys.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 
     // Every key stores the name and renames the row, and the list repaints that row and no other.
     QString const name = QStringLiteral("Nasos podachi vody 1");
     pos->selectAll();
-    std::vector<int> painted;
+    rows->painted.clear();
+    auto const row_paints = [rows] { return std::count(rows->painted.begin(), rows->painted.end(), 3); };
     for (QChar const c : name) {
-        rows->painted.clear();
+        auto const before = row_paints();
         QTest::keyClicks(pos, QString(c));
-        QTest::qWait(20);
-        painted.insert(painted.end(), rows->painted.begin(), rows->painted.end());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row_paints() > before; }))
+            << "the row renamed is repainted at the key " << QString(c).toStdString();
     }
+    // Whatever the last key left to paint is painted too.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    std::vector<int> const painted = rows->painted;
     EXPECT_EQ(model(3).pos(), name.toStdWString());
     EXPECT_EQ(list->item(3)->text(), QStringLiteral("Команда с004 - ") + name);
     EXPECT_TRUE(bold(list, 3));

@@ -6,7 +6,7 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
 #include "orven47/editors/logic/regulators_editor.hpp"
 #include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/logic/calc_modules.hpp"

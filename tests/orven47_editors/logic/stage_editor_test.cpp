@@ -6,7 +6,7 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
 #include "orven47/editors/logic/stage_editor.hpp"
 #include "orven47/model/logic/cyclogram.hpp"
 #include "orven47/model/panel/rig_definitions.hpp"

@@ -7,7 +7,7 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/picker_box_sizing.hpp"
 #include "orven47/editors/panel/ifaces_editor.hpp"
 #include "orven47/editors/panel/state_screen_group_model.hpp"
 #include "orven47/model/channel.hpp"

@@ -5,7 +5,7 @@
 #include "device_pages.hpp"
 #include "page_test_support.hpp"
 
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
 #include "orven47/editors/panel/stat_editor.hpp"
 #include "orven47/model/panel/statistica.hpp"
 

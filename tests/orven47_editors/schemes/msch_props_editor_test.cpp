@@ -3,7 +3,9 @@
 // bring, and leave an undo step once committed.
 
 #include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/schemes/msch_props_editor.hpp"
+#include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
 #include "orven47/editors/schemes/property_manager.hpp"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -168,7 +171,8 @@ protected:
 
     std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
     object_props browser{nullptr, 480, 256};
-    msch_props_editor* editor = new msch_props_editor(*dev, &browser);
+    channel_list_holder channels{*dev, nullptr};
+    msch_props_editor* editor = new msch_props_editor(*dev, channels, &browser);
     msch_canvas canvas{*dev, nullptr, editor};
     msch* scheme = nullptr;
 };
@@ -419,6 +423,41 @@ TEST_F(msch_props_editor_test, limits_follow_kind)
     auto* y = open<QSpinBox>({"Всплывающее окно", "Y"});
     ASSERT_NE(y, nullptr);
     EXPECT_EQ(y->maximum(), 418);
+}
+
+// The canvas on screen shows an edit as a paint of the whole canvas shows it: what the element drew
+// before is gone, what it draws now is there, and its neighbour stays whole, also where a font too
+// large for the element leans out of it.
+TEST_F(msch_props_editor_test, an_element_edited_shows_on_the_canvas_as_a_whole_paint_shows_it)
+{
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    select(kind::value, [](msch_element& e) {
+        e.channel = 296;
+        e.left = 30;
+        e.top = 60;
+    });
+    select(kind::value, [](msch_element& e) {
+        e.channel = 296;
+        e.left = 30;
+        e.top = 30;
+    });
+    // What the window shows once the edit's paint is done.
+    auto const on_screen = [this] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return canvas.screen()->grabWindow(canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto const whole_paint = [this] { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_TRUE(on_screen() == whole_paint());
+    QImage shown = whole_paint();
+    for (char const* font : {"7", "1", "5"}) {
+        type_number({"Размер шрифта"}, QString::fromLatin1(font));
+        QImage const now = whole_paint();
+        EXPECT_FALSE(now == shown) << "the font " << font << " shows";
+        EXPECT_TRUE(on_screen() == now) << "the font " << font;
+        shown = now;
+    }
 }
 
 TEST_F(msch_props_editor_test, channels_with_a_none_entry_show_the_bare_designation)

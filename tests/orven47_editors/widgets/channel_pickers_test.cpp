@@ -6,7 +6,10 @@
 #include "page_test_support.hpp"
 
 #include "orven47/editors/widgets/channel_list.hpp"
-#include "orven47/editors/widgets/channel_pickers.hpp"
+#include "orven47/editors/widgets/channel_combo.hpp"
+#include "orven47/editors/widgets/picker_box_sizing.hpp"
+#include "orven47/editors/widgets/picker_filters.hpp"
+#include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/widgets/text_width.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/comm/extern_chan.hpp"
@@ -90,11 +93,17 @@ protected:
         EXPECT_FALSE(selectable(combo, 0));
     }
 
-    // The combo shows the offer, as a page sets it.
-    void offer(picker_offer what) { offer_channels(&combo, *dev, std::move(what)); }
+    // The combo shows the offer, as a page sets it once the device editor brought the list in line with
+    // the device and the main window's filter.
+    void offer(picker_offer what)
+    {
+        list->sync();
+        offer_channels(&combo, list, std::move(what));
+    }
 
     std::unique_ptr<orven47> dev = load_config("pickers.kvr5");
     // The pickers of one window show one list, as those of a page do.
+    std::shared_ptr<channel_list> list = std::make_shared<channel_list>(*dev);
     QWidget window;
     QComboBox combo{&window};
 };
@@ -135,11 +144,11 @@ TEST_F(channel_pickers_test, input_filters_skip_what_they_refuse)
     // The current input working as a discrete one counts as discrete.
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 0, 1, 2, 4, 5, 6, 7}));
 
-    offer(picker_offer().inputs(0, false, offers::shown));
+    offer(picker_offer().inputs(0, false, offers::passes_inactive_filter));
     EXPECT_EQ(combo.count(), 1 + 8 + 24 + 16);
 
     set_filter_disabled(true);
-    offer(picker_offer().inputs(0, false, offers::shown));
+    offer(picker_offer().inputs(0, false, offers::passes_inactive_filter));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 0, 1, 3, 104} + range(106, 22) + range(200, 16)));
 }
 
@@ -152,11 +161,11 @@ TEST_F(channel_pickers_test, discrete_outputs_without_a_filter_are_the_enabled_o
     EXPECT_EQ(row_of(combo, 449), (row{QStringLiteral("   DO02.01"), 449, true, true, true}));
 
     // The filter of the hidden inactive channels, while they are shown, offers them all.
-    offer(picker_offer().douts(0, false, offers::shown));
+    offer(picker_offer().douts(0, false, offers::passes_inactive_filter));
     EXPECT_EQ(values(combo), std::vector<int>{PICKER_HEADER} + range(440, 160));
     EXPECT_EQ(row_of(combo, 442), (row{QStringLiteral("   DO01.03"), 442, false, true, false}));
     set_filter_disabled(true);
-    offer(picker_offer().douts(0, false, offers::shown));
+    offer(picker_offer().douts(0, false, offers::passes_inactive_filter));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 440, 441, 448}));
 
     offer(picker_offer().douts(0, true, offers::active_pwm_output));
@@ -196,7 +205,7 @@ TEST_F(channel_pickers_test, external_channels_with_or_without_a_header)
     offer(picker_offer().externs(0, false, false, offers::active_discrete_extern));
     EXPECT_EQ(values(combo), std::vector<int>{601});
     set_filter_disabled(true);
-    offer(picker_offer().externs(0, false, false, offers::shown));
+    offer(picker_offer().externs(0, false, false, offers::passes_inactive_filter));
     EXPECT_EQ(values(combo), (std::vector<int>{600, 601}));
 }
 
@@ -213,7 +222,7 @@ TEST_F(channel_pickers_test, regulators_offer_a_cascade_pair_once)
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 728, 731, 734}));
 
     set_filter_disabled(true);
-    offer(picker_offer().regulators(0, false, offers::shown));
+    offer(picker_offer().regulators(0, false, offers::passes_inactive_filter));
     EXPECT_EQ(values(combo), (std::vector<int>{PICKER_HEADER, 728, 731, 734}));
 }
 
@@ -254,7 +263,7 @@ TEST_F(channel_pickers_test, stages_and_commands_offer_the_enabled_ones_by_name_
 TEST_F(channel_pickers_test, a_hidden_stored_channel_reads_back_until_another_is_picked)
 {
     set_filter_disabled(true);
-    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, offers::shown));
+    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, offers::passes_inactive_filter));
     ASSERT_EQ(combo.findData(3), -1);
 
     // AI01.03, inactive and hidden, stored as its number plus one.
@@ -287,7 +296,7 @@ TEST_F(channel_pickers_test, a_header_left_current_by_a_refill_never_reads_as_a_
     EXPECT_EQ(get_chan_combo(&combo), 601);
 
     QComboBox fresh;
-    offer_channels(&fresh, *dev, picker_offer().regulators(0, false));
+    offer_channels(&fresh, list, picker_offer().regulators(0, false));
     EXPECT_EQ(get_chan_combo(&fresh), -1);
     // The header is skipped when a stored value matches nothing but the header's own value.
     set_chan_combo(&fresh, PICKER_HEADER, 0);
@@ -320,16 +329,20 @@ TEST_F(channel_pickers_test, an_entry_without_a_number_reads_as_no_channel)
 TEST_F(channel_pickers_test, a_change_of_the_device_reaches_the_picker_in_place)
 {
     set_filter_disabled(true);
-    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, offers::shown));
+    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, offers::passes_inactive_filter));
     QComboBox other(&window);
-    offer_channels(&other, *dev, picker_offer().inputs(1, false, offers::shown));
+    offer_channels(&other, list, picker_offer().inputs(1, false, offers::passes_inactive_filter));
     set_chan_combo(&combo, 2, 1);
     ASSERT_EQ(combo.currentText(), QStringLiteral("   AI01.02"));
     int const rows = combo.count();
     int const other_rows = other.count();
     QSignalSpy resets(combo.model(), &QAbstractItemModel::modelReset);
-    QSignalSpy inserted(combo.model(), &QAbstractItemModel::rowsInserted);
-    std::shared_ptr<channel_list> const list = channel_list::for_place(&window, *dev);
+    // The rows the picker takes in, those of stored values aside.
+    int offered = 0;
+    QObject::connect(combo.model(), &QAbstractItemModel::rowsInserted, &combo, [&](QModelIndex const&, int first, int last) {
+        for (int i = first; i <= last; ++i)
+            offered += combo.itemData(i, Qt::UserRole + 3).toBool() ? 0 : 1;
+    });
 
     dev->inps()[0][0].set_posit(L"Котёл 2");
     list->sync();
@@ -355,7 +368,112 @@ TEST_F(channel_pickers_test, a_change_of_the_device_reaches_the_picker_in_place)
     EXPECT_EQ(values(combo), std::vector<int>{0} + values(other));
     EXPECT_EQ(combo.findData(2), 3);
     EXPECT_EQ(resets.count(), 0);
-    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(offered, 1);
+}
+
+// The device's boards changed while a picker shows a channel of the board taken away: the list removes
+// the rows of the old board and inserts those of the new one; the picker then offers what a picker made
+// anew offers, and its current entry stays, as the entry of the stored value, until another is shown.
+TEST_F(channel_pickers_test, a_board_change_keeps_the_channel_shown_and_offers_the_new_boards)
+{
+    offer(picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false));
+    set_chan_combo(&combo, 109, 1);
+    ASSERT_EQ(combo.currentText(), QStringLiteral("   DI02.05"));
+    std::vector<int> const before = values(combo);
+    QSignalSpy resets(combo.model(), &QAbstractItemModel::modelReset);
+
+    // The contact board leaves slot 2 for slot 4.
+    modif m = dev->mod();
+    m.set_int_inps(1, modif::int_code(0));
+    m.set_int_inps(3, modif::int_code(1));
+    dev->set_mod(m);
+    list->sync();
+
+    QComboBox fresh;
+    offer_channels(&fresh, std::make_shared<channel_list>(*dev), picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false));
+    ASSERT_EQ(fresh.findData(109), -1);
+    EXPECT_EQ(values(combo), values(fresh) + std::vector<int>{109});
+    EXPECT_EQ(combo.currentText(), QStringLiteral("   DI02.05"));
+    EXPECT_TRUE(combo.currentData(Qt::UserRole + 3).toBool());
+    EXPECT_EQ(get_chan_combo(&combo), 109);
+    EXPECT_EQ(resets.count(), 0);
+    // Every entry of the new board reads as the fresh picker's.
+    for (int i = 0; i < fresh.count(); ++i)
+        EXPECT_EQ(row_at(combo, i), row_at(fresh, i)) << i;
+
+    // The board comes back: its channel is offered in its place again, the entry of the stored value
+    // stays until the page shows a value.
+    m.set_int_inps(1, modif::int_code(1));
+    m.set_int_inps(3, modif::int_code(0));
+    dev->set_mod(m);
+    list->sync();
+    EXPECT_EQ(get_chan_combo(&combo), 109);
+    set_chan_combo(&combo, 109, 1);
+    EXPECT_FALSE(combo.currentData(Qt::UserRole + 3).toBool());
+    EXPECT_EQ(combo.currentIndex(), combo.findData(109));
+    EXPECT_EQ(values(combo), before);
+}
+
+// Inactive channels hidden and shown again, as the main window's filter changes and the device editor
+// brings the list in line: the pickers that follow the filter leave out and take in the inactive
+// channels at once, without being offered anew; an inactive channel a picker shows stays shown.
+TEST_F(channel_pickers_test, hiding_inactive_channels_reaches_the_pickers_at_once)
+{
+    picker_offer const following = picker_offer().entry(QStringLiteral("Нет"), 0).inputs(1, false, offers::passes_inactive_filter)
+                                       .douts(1, false, offers::passes_inactive_filter);
+    offer(following);
+    QComboBox other(&window);
+    offer_channels(&other, list, following);
+    // AI01.03, inactive.
+    set_chan_combo(&combo, 3, 1);
+    ASSERT_FALSE(combo.currentData(Qt::UserRole + 3).toBool());
+    std::vector<int> const all = values(other);
+    QSignalSpy resets(combo.model(), &QAbstractItemModel::modelReset);
+
+    set_filter_disabled(true);
+    list->sync();
+    QComboBox hidden;
+    offer_channels(&hidden, std::make_shared<channel_list>(*dev), following);
+    ASSERT_LT(hidden.count(), static_cast<int>(all.size()));
+    EXPECT_EQ(values(other), values(hidden));
+    EXPECT_EQ(values(combo), values(hidden) + std::vector<int>{3});
+    EXPECT_EQ(combo.currentText(), QStringLiteral("   AI01.03"));
+    EXPECT_EQ(get_chan_combo(&combo), 3);
+
+    set_filter_disabled(false);
+    list->sync();
+    EXPECT_EQ(values(other), all);
+    EXPECT_EQ(values(combo), all + std::vector<int>{3});
+    EXPECT_EQ(get_chan_combo(&combo), 3);
+    EXPECT_EQ(resets.count(), 0);
+    // Bold where active, in both states.
+    for (int i = 0; i < other.count(); ++i)
+        EXPECT_EQ(row_at(other, i).bold, row_at(other, i).active) << i;
+}
+
+// A channel renamed is read anew by every picker that offers it at once, in each picker's own form of
+// its entry, and a box that sizes itself by its entries takes the width a box offered the renamed
+// channels anew takes.
+TEST_F(channel_pickers_test, a_rename_shows_in_every_form_of_the_entry_at_once)
+{
+    QComboBox bare(&window);
+    QComboBox numbers(&window);
+    offer(picker_offer().inputs(0, false));
+    offer_channels(&bare, list, picker_offer().inputs(0, true));
+    offer_channels(&numbers, list, picker_offer().command_numbers(false));
+
+    // Two full lines of a name, longer than any other.
+    dev->inps()[0][1].set_posit(L"Подогрев  воды котла");
+    dev->cmds()[0].set_pos(L"Стоп");
+    list->sync(&dev->inps()[0][1]);
+    list->sync(&dev->cmds()[0]);
+
+    EXPECT_EQ(combo.itemText(combo.findData(1)), QStringLiteral("   AI01.02 - Подогрев воды котла"));
+    EXPECT_EQ(bare.itemText(bare.findData(1)), QStringLiteral("AI01.02"));
+    EXPECT_EQ(numbers.itemText(numbers.findData(1)), QStringLiteral("   Команда с001 - Стоп"));
+    QComboBox fresh(&window);
+    offer_channels(&fresh, std::make_shared<channel_list>(*dev), picker_offer().inputs(0, false));
+    EXPECT_EQ(combo.sizeHint().width(), fresh.sizeHint().width());
 }
 
 // The widths the list keeps are those of the font asked for, when the fonts asked for take turns (a

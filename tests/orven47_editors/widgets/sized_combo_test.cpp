@@ -1,6 +1,6 @@
-// A box sized by a number of characters: its text field holds that many of its font's "X" beside an
-// icon's place, it stands level with a plain box, it makes no popup before its list first opens, and
-// its list opens whole.
+// A box sized by a number of characters: it is as wide as Qt sizes a plain box whose longest entry is
+// that many of its font's "X" beside an icon, it stands level with a plain box, it makes no popup before
+// its list first opens, and its list opens whole.
 
 #include "orven47/editors/widgets/sized_combo.hpp"
 
@@ -8,6 +8,8 @@
 
 #include <QAbstractItemView>
 #include <QFont>
+#include <QIcon>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -27,17 +29,18 @@ bool has_popup(QComboBox const& combo)
     return false;
 }
 
-// A sized box that tells the width of the field its style draws the text in.
-class probed_combo : public sized_combo
+// A box that tells the width of the field its style draws the text in.
+template <class Box>
+class probed : public Box
 {
 public:
-    using sized_combo::sized_combo;
+    using Box::Box;
 
     int text_field_width() const
     {
         QStyleOptionComboBox option;
-        initStyleOption(&option);
-        return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+        this->initStyleOption(&option);
+        return this->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
     }
 };
 
@@ -63,25 +66,29 @@ class sized_combo_sizes : public ::testing::TestWithParam<sizing_case>
 {
 };
 
-// The field holds the length beside the icon's place, a placeholder wider than that whole, and the box
-// is as high as a plain box of the same font and style. Unless QComboBox's own minimum, which it keeps
-// from its first asking, holds it wider, the box is no wider than one "X" more.
-void expect_sized(probed_combo const& sized, QComboBox const& plain, sizing_case const& c)
+// The oracle is Qt's own sizing of a plain box by its entries (QComboBox::AdjustToContents, the style's
+// size from contents for the widest entry): a box whose one entry is the length's "X" with an icon. The
+// sized box is at least as wide, and no wider by one "X", its text field likewise; it is as high as a
+// plain box of the same font and style. Unless QComboBox's own minimum, which it keeps from its first
+// asking, holds it wider, the box has the width it asks for.
+void expect_sized(probed<sized_combo> const& sized, probed<QComboBox> const& oracle, QComboBox const& plain,
+                  sizing_case const& c)
 {
     int const x = sized.fontMetrics().horizontalAdvance(QLatin1Char('X'));
-    int const wanted = std::max(c.length * x + sized.iconSize().width(),
-                                sized.fontMetrics().horizontalAdvance(QString::fromUtf8(c.placeholder)));
-    EXPECT_GE(sized.text_field_width(), wanted);
+    ASSERT_EQ(oracle.font(), sized.font());
+    EXPECT_GE(sized.sizeHint().width(), oracle.sizeHint().width());
+    EXPECT_LT(sized.sizeHint().width(), oracle.sizeHint().width() + x);
     if (!c.asked_before) {
         EXPECT_EQ(sized.size(), sized.sizeHint());
-        EXPECT_LT(sized.text_field_width(), wanted + x);
+        EXPECT_GE(sized.text_field_width(), oracle.text_field_width());
+        EXPECT_LT(sized.text_field_width(), oracle.text_field_width() + x);
     }
     EXPECT_LE(sized.minimumSizeHint().width(), sized.width());
     EXPECT_EQ(sized.height(), plain.height());
     EXPECT_EQ(sized.minimumContentsLength(), c.length);
 }
 
-TEST_P(sized_combo_sizes, hold_the_length_beside_an_icon_level_with_a_plain_box)
+TEST_P(sized_combo_sizes, hold_the_length_beside_an_icon_as_qt_sizes_such_an_entry_level_with_a_plain_box)
 {
     sizing_case const& c = GetParam();
     QWidget window;
@@ -89,8 +96,9 @@ TEST_P(sized_combo_sizes, hold_the_length_beside_an_icon_level_with_a_plain_box)
     auto* layout = new QVBoxLayout(&window);
     // Made in their window, as a form makes them: a box moved under a style sheet makes its list.
     auto* plain = new QComboBox(&window);
-    auto* sized = new probed_combo(&window);
-    for (QComboBox* combo : {plain, static_cast<QComboBox*>(sized)}) {
+    auto* sized = new probed<sized_combo>(&window);
+    auto* oracle = new probed<QComboBox>(&window);
+    for (QComboBox* combo : {plain, static_cast<QComboBox*>(sized), static_cast<QComboBox*>(oracle)}) {
         layout->addWidget(combo, 0, Qt::AlignLeft);
         QFont font = combo->font();
         font.setPointSize(c.point_size);
@@ -99,24 +107,30 @@ TEST_P(sized_combo_sizes, hold_the_length_beside_an_icon_level_with_a_plain_box)
         if (c.icon_size)
             combo->setIconSize(QSize(32, 24));
         combo->setPlaceholderText(QString::fromUtf8(c.placeholder));
-        // Entries wider and narrower than the length: a box sized by length measures none of them.
+    }
+    // Entries wider and narrower than the length: a box sized by length measures none of them.
+    for (QComboBox* combo : {plain, static_cast<QComboBox*>(sized)}) {
         combo->addItems({QStringLiteral("AI01.01 - Температура в котле номер один, верхняя точка"), QStringLiteral("X")});
         if (c.asked_before)
             combo->minimumSizeHint();
     }
+    QPixmap icon(oracle->iconSize());
+    icon.fill(Qt::darkGreen);
+    oracle->addItem(QIcon(icon), QString(c.length, QLatin1Char('X')));
+    oracle->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     size_by_length(sized, c.length);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // As wide as the boxes ask, whatever the screen.
     window.resize(window.sizeHint());
     layout->activate();
-    expect_sized(*sized, *plain, c);
+    expect_sized(*sized, *oracle, *plain, c);
 
-    // A style changed: the box follows as a plain box does.
+    // A style changed: the box follows as Qt's boxes do.
     window.setStyleSheet(QStringLiteral("QComboBox { padding-left: 3px; font-size: 15pt; }"));
     window.resize(window.sizeHint());
     layout->activate();
-    expect_sized(*sized, *plain, c);
+    expect_sized(*sized, *oracle, *plain, c);
 }
 
 char const* const SHEET = "QComboBox { padding-left: 7px; padding-right: 20px; border: 1px solid #d1d5db; font-size: 11pt; }"

@@ -1,0 +1,265 @@
+#include "orven47/editors/ahead_builder.hpp"
+
+#include "orven47/editors/staged_page.hpp"
+
+#include "uishared/editor.hpp"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QRegion>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+namespace {
+
+// The area of a band of a page drawn ahead in one step: a few milliseconds of drawing a form.
+constexpr int BAND_AREA = 400 * 1000;
+
+// The canvas a page built ahead is drawn into, a piece of a band at a time.
+constexpr QSize CANVAS(512, 256);
+
+// Counts a step while it lives.
+class step_guard
+{
+public:
+    explicit step_guard(int& depth)
+        : depth(depth)
+    {
+        ++depth;
+    }
+    step_guard(step_guard const&) = delete;
+    step_guard& operator=(step_guard const&) = delete;
+    ~step_guard() { --depth; }
+
+private:
+    int& depth;
+};
+
+} // namespace
+
+ahead_builder::ahead_builder(client& host, QTabWidget* tabs, QObject* parent)
+    : QObject(parent)
+    , host(host)
+    , tabs(tabs)
+{
+}
+
+ahead_builder::~ahead_builder()
+{
+    stop();
+}
+
+void ahead_builder::start()
+{
+    after_paint();
+}
+
+void ahead_builder::stop()
+{
+    tabs->removeEventFilter(this);
+    if (QTabBar* bar = tabs->tabBar())
+        bar->removeEventFilter(this);
+    if (turns)
+        turns->stop();
+}
+
+void ahead_builder::visited(std::size_t i)
+{
+    of(i).next.reset();
+    if (turns && turns->isActive()) {
+        turns->stop();
+        after_paint();
+    }
+}
+
+bool ahead_builder::eventFilter(QObject* watched, QEvent* event)
+{
+    // The first turn is asked for within the paint; it comes once the painting pass is over. So does the
+    // next turn after a tab switch: the page shown is painted first.
+    if ((watched == tabs || watched == tabs->tabBar()) && event->type() == QEvent::Paint) {
+        tabs->removeEventFilter(this);
+        if (QTabBar* bar = tabs->tabBar())
+            bar->removeEventFilter(this);
+        next_turn(0);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ahead_builder::after_paint()
+{
+    tabs->installEventFilter(this);
+    if (QTabBar* bar = tabs->tabBar())
+        bar->installEventFilter(this);
+}
+
+void ahead_builder::next_turn(int delay_ms)
+{
+    // A visit may have finished the last page on its way.
+    if (!next_page()) {
+        if (turns)
+            over();
+        return;
+    }
+    if (!turns) {
+        turns = new QTimer(this);
+        turns->setSingleShot(true);
+        connect(turns, &QTimer::timeout, this, &ahead_builder::on_turn);
+    }
+    turns->start(delay_ms);
+}
+
+void ahead_builder::on_turn()
+{
+    // A turn of zero delay runs when the event loop has nothing else to do (Qt runs such timers after the
+    // input and the posted events), so a click waiting meanwhile goes first. A dialog or a menu open, or a
+    // page being built (a turn met in a loop the build runs), holds the building until they are gone.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || host.busy_with_page() || stepping()) {
+        next_turn(250);
+        return;
+    }
+    try {
+        if (step())
+            next_turn(0);
+    } catch (std::exception const&) {
+        // A page that cannot be built stops the building ahead: its tab tells the user why when clicked.
+    }
+}
+
+bool ahead_builder::step()
+{
+    step_guard const busy(in_step);
+    std::optional<std::size_t> const left = next_page();
+    if (!left)
+        return false;
+    std::size_t const i = *left;
+    if (!host.page_built(i)) {
+        host.make_page(i);
+        of(i) = progress{stage::parts, 0};
+        return true;
+    }
+    editor const* const page = host.page_built(i);
+    std::optional<stage> after;
+    try {
+        after = prepare(i, *of(i).next);
+    } catch (std::exception const&) {
+        // The page stands; its visit refreshes it again and shows what fails there.
+    }
+    if (i < host.page_total() && host.page_built(i) == page) {
+        of(i).next = after;
+        if (!after)
+            host.seat_page(i);
+    }
+    if (!next_page())
+        over();
+    return true;
+}
+
+void ahead_builder::over()
+{
+    if (spent)
+        return;
+    spent = true;
+    canvas = QImage();
+}
+
+ahead_builder::progress& ahead_builder::of(std::size_t i)
+{
+    if (steps.size() <= i)
+        steps.resize(i + 1);
+    return steps[i];
+}
+
+ahead_builder::progress const* ahead_builder::of(std::size_t i) const
+{
+    return i < steps.size() ? &steps[i] : nullptr;
+}
+
+std::optional<std::size_t> ahead_builder::next_page() const
+{
+    editor const* const current = host.page_shown();
+    auto const waits = [&](std::size_t i) {
+        editor const* const page = host.page_built(i);
+        progress const* const p = of(i);
+        return !page || (p && p->next && page != current);
+    };
+    std::size_t const count = host.page_total();
+    int const pointed = pointed_tab();
+    if (pointed >= 0 && static_cast<std::size_t>(pointed) < count && waits(static_cast<std::size_t>(pointed)))
+        return static_cast<std::size_t>(pointed);
+    // By place, the pages without one last; in tab order among equals.
+    auto const rank = [this](std::size_t i) {
+        int const place = host.page_place(i);
+        return place > 0 ? place : std::numeric_limits<int>::max();
+    };
+    std::optional<std::size_t> next;
+    for (std::size_t i = 0; i < count; ++i)
+        if (waits(i) && (!next || rank(i) < rank(*next)))
+            next = i;
+    return next;
+}
+
+int ahead_builder::pointed_tab() const
+{
+    QTabBar const* const bar = tabs->tabBar();
+    // Asked of the window system only while the pointer is over the tab bar.
+    if (!bar || !bar->underMouse())
+        return -1;
+    return bar->tabAt(bar->mapFromGlobal(QCursor::pos()));
+}
+
+std::optional<ahead_builder::stage> ahead_builder::prepare(std::size_t i, stage at)
+{
+    // A page visited meanwhile was refreshed, styled and drawn by its visit.
+    editor* const page = host.page_built(i);
+    if (!page || page == host.page_shown())
+        return std::nullopt;
+    auto* const widget = dynamic_cast<QWidget*>(page);
+    switch (at) {
+    case stage::parts:
+        if (auto* staged = dynamic_cast<staged_page*>(page); staged && staged->make_next_part())
+            return stage::parts;
+        [[fallthrough]];
+    case stage::refresh:
+        // Shown the device as a visit shows it; the visit keeps what this showed while nothing changes.
+        host.show_device(i);
+        if (!widget)
+            return std::nullopt;
+        return stage::polish;
+    case stage::polish:
+        // The styles of all its widgets, and the size its tab gives it (that of the page shown).
+        if (QWidget const* shown = tabs->currentWidget())
+            widget->resize(shown->size());
+        widget->ensurePolished();
+        of(i).band = 0;
+        return stage::render;
+    case stage::render: {
+        // Laid out and drawn once out of sight, a band across it in each step (drawing a large page whole
+        // takes as long as the rest of its steps): the sizes of its widgets and its fonts are made now
+        // rather than at the click.
+        int const bands = std::max(2, (widget->width() * widget->height() + BAND_AREA - 1) / BAND_AREA);
+        int const band = of(i).band++;
+        int const top = widget->height() * band / bands;
+        int const bottom = widget->height() * (band + 1) / bands;
+        // Drawn piece by piece into one small canvas for every page: a canvas as large as a band would be
+        // megabytes taken from the heap and left there as a hole once the building is over.
+        if (canvas.isNull())
+            canvas = QImage(CANVAS, QImage::Format_ARGB32_Premultiplied);
+        for (int y = top; y < bottom; y += CANVAS.height())
+            for (int x = 0; x < widget->width(); x += CANVAS.width())
+                widget->render(&canvas, QPoint(),
+                               QRegion(x, y, std::min(CANVAS.width(), widget->width() - x),
+                                       std::min(CANVAS.height(), bottom - y)));
+        if (band + 1 < bands)
+            return stage::render;
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
