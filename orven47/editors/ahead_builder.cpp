@@ -1,5 +1,6 @@
 #include "orven47/editors/ahead_builder.hpp"
 
+#include "orven47/editors/depth_guard.hpp"
 #include "orven47/editors/staged_page.hpp"
 
 #include "uishared/editor.hpp"
@@ -24,23 +25,6 @@ constexpr int BAND_AREA = 400 * 1000;
 
 // The canvas a page built ahead is drawn into, a piece of a band at a time.
 constexpr QSize CANVAS(512, 256);
-
-// Counts a step while it lives.
-class step_guard
-{
-public:
-    explicit step_guard(int& depth)
-        : depth(depth)
-    {
-        ++depth;
-    }
-    step_guard(step_guard const&) = delete;
-    step_guard& operator=(step_guard const&) = delete;
-    ~step_guard() { --depth; }
-
-private:
-    int& depth;
-};
 
 } // namespace
 
@@ -134,7 +118,7 @@ void ahead_builder::on_turn()
 
 bool ahead_builder::step()
 {
-    step_guard const busy(in_step);
+    depth_guard const busy(in_step);
     std::optional<std::size_t> const left = next_page();
     if (!left)
         return false;

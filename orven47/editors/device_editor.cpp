@@ -1,5 +1,6 @@
 #include "orven47/editors/device_editor.hpp"
 
+#include "orven47/editors/depth_guard.hpp"
 #include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/logic/commands_editor.hpp"
 #include "orven47/editors/comm/ext_devices_editor.hpp"
@@ -70,22 +71,6 @@ int add_channels(device_editor& ed, std::wstring const& caption)
 
 } // namespace
 
-class device_editor::work_guard
-{
-public:
-    explicit work_guard(device_editor& ed)
-        : depth(ed.working)
-    {
-        ++depth;
-    }
-    work_guard(work_guard const&) = delete;
-    work_guard& operator=(work_guard const&) = delete;
-    ~work_guard() { --depth; }
-
-private:
-    int& depth;
-};
-
 device_editor::page_roster const& device_editor::roster()
 {
     // The pages in their fixed tab order. The two channel pages share one class and have its physical
@@ -136,7 +121,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     : device(dev)
     , tabs(tab_widget)
 {
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     ahead = new ahead_builder(*this, tabs, this);
     channels = new channel_list_holder(device, tabs);
     try {
@@ -236,7 +221,7 @@ editor* device_editor::page_at(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= pages.size())
         return nullptr;
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     return build(static_cast<std::size_t>(index));
 }
 
@@ -367,7 +352,7 @@ bool device_editor::is_modified()
 
 void device_editor::update()
 {
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     auto_wait_cursor wait(false);
     // Asked for when what the pages show changed outside them (the view mode, the filter of inactive
     // units): every page shows it at its next visit.
@@ -388,7 +373,7 @@ void device_editor::apply()
 
 bool device_editor::apply_edits()
 {
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     auto_wait_cursor wait(false);
     // A read-only view leaves the page's input widgets unrefreshed: writing them back would put stale
     // values over the model (the host applies before it leaves the view mode).
@@ -446,7 +431,7 @@ bool device_editor::navigate(validator::record const& record)
     // place (every store of an input's form does, and the pages store theirs as they select an item): the
     // unit is found again by its place in the device each time a page is to see the record. A unit the
     // device does not hold goes to the pages as it is.
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     std::optional<unit_path> const place = path_of(device, record.source());
     auto const now = [&] {
         return place ? validator::record(record.type(), record.descr(), unit_at(device, *place), record.cause())
@@ -543,7 +528,7 @@ bool device_editor::busy_with_page() const
 
 void device_editor::on_tab_changed(int index)
 {
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) {
         current = nullptr;
         return;

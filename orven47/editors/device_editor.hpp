@@ -125,9 +125,6 @@ private:
         bool seen_readonly = false;
         bool seen_filter = false;
     };
-    // Counts the editor's work in a page while it lives (is_busy).
-    class work_guard;
-
     int attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption);
     // Page i is shown in its tab's holder, when it is not yet.
     void seat(std::size_t i);

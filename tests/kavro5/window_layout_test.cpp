@@ -1000,6 +1000,33 @@ TEST_F(window_layout_test, with_fonts_at_125_percent_the_window_opens_where_the_
     EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("; ")).toStdString();
 }
 
+namespace {
+
+// The entry of the box chosen with the arrow keys, as a user does.
+void choose_by_keys(QComboBox* combo, QString const& text)
+{
+    int const wanted = combo->findText(text);
+    ASSERT_GE(wanted, 0) << text.toStdString();
+    combo->setFocus();
+    while (combo->currentIndex() != wanted) {
+        int const before = combo->currentIndex();
+        QTest::keyClick(combo, before < wanted ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(combo->currentIndex(), before);
+    }
+}
+
+// The unit of the page switched on by its group's check box, with the space key, as a user does.
+void switch_on(QWidget* page)
+{
+    auto* enabled = page->findChild<QGroupBox*>(QStringLiteral("enabled"));
+    ASSERT_NE(enabled, nullptr);
+    if (!enabled->isChecked())
+        QTest::keyClick(enabled, Qt::Key_Space);
+    ASSERT_TRUE(enabled->isChecked());
+}
+
+} // namespace
+
 // A cascade shows its inner and outer loop at once: at 960 x 720 and at 1024 x 768 every number field
 // of both lies within the page's visible width, shows its text whole, and aligns it as every other does.
 TEST_F(window_layout_test, both_loops_of_a_cascade_read_whole_with_their_numbers_aligned_alike)
@@ -1011,21 +1038,10 @@ TEST_F(window_layout_test, both_loops_of_a_cascade_read_whole_with_their_numbers
         settle();
         enter(tab(QStringLiteral("Регуляторы")));
         QWidget* page = current_page_in_tab(tabs);
-        auto* enabled = page->findChild<QGroupBox*>(QStringLiteral("enabled"));
-        ASSERT_NE(enabled, nullptr);
-        if (!enabled->isChecked())
-            QTest::keyClick(enabled, Qt::Key_Space);
-        ASSERT_TRUE(enabled->isChecked());
+        ASSERT_NO_FATAL_FAILURE(switch_on(page));
         auto* schema = page->findChild<QComboBox*>(QStringLiteral("schema"));
         ASSERT_NE(schema, nullptr);
-        int const cascade = schema->findText(QStringLiteral("Каскадный"));
-        ASSERT_GE(cascade, 0);
-        schema->setFocus();
-        while (schema->currentIndex() != cascade) {
-            int const before = schema->currentIndex();
-            QTest::keyClick(schema, before < cascade ? Qt::Key_Down : Qt::Key_Up);
-            ASSERT_NE(schema->currentIndex(), before);
-        }
+        ASSERT_NO_FATAL_FAILURE(choose_by_keys(schema, QStringLiteral("Каскадный")));
         settle();
         auto* ext = page->findChild<QGroupBox*>(QStringLiteral("ext_loop"));
         auto* inner = page->findChild<QGroupBox*>(QStringLiteral("int_loop"));
@@ -1070,23 +1086,6 @@ TEST_F(window_layout_test, both_loops_of_a_cascade_read_whole_with_their_numbers
     }
 }
 
-namespace {
-
-// The entry of the box chosen with the arrow keys, as a user does.
-void choose_by_keys(QComboBox* combo, QString const& text)
-{
-    int const wanted = combo->findText(text);
-    ASSERT_GE(wanted, 0) << text.toStdString();
-    combo->setFocus();
-    while (combo->currentIndex() != wanted) {
-        int const before = combo->currentIndex();
-        QTest::keyClick(combo, before < wanted ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_NE(combo->currentIndex(), before);
-    }
-}
-
-} // namespace
-
 // Over MODBUS an external channel has rows of its own, its byte orders the longest texts of the form: at
 // 960 x 720, and at 1024 x 768 with fonts at 125 %, the form of an analog and of a discrete channel
 // reads whole with no sideways scroll, its data type and byte order whole in their boxes.
@@ -1104,11 +1103,7 @@ TEST_F(window_layout_test, over_modbus_the_external_channel_form_reads_whole_on_
 
     enter(tab(QStringLiteral("Внешние каналы")));
     QWidget* page = current_page_in_tab(tabs);
-    auto* enabled = page->findChild<QGroupBox*>(QStringLiteral("enabled"));
-    ASSERT_NE(enabled, nullptr);
-    if (!enabled->isChecked())
-        QTest::keyClick(enabled, Qt::Key_Space);
-    ASSERT_TRUE(enabled->isChecked());
+    ASSERT_NO_FATAL_FAILURE(switch_on(page));
     auto* kind = page->findChild<QComboBox*>(QStringLiteral("mod_chan_type"));
     auto* data = page->findChild<QComboBox*>(QStringLiteral("mod_data_type"));
     auto* order = page->findChild<QComboBox*>(QStringLiteral("mod_byteorder"));
