@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QEvent>
 #include <QRegion>
 #include <QTabBar>
 #include <QTabWidget>
@@ -47,9 +46,7 @@ void ahead_builder::start()
 
 void ahead_builder::stop()
 {
-    tabs->removeEventFilter(this);
-    if (QTabBar* bar = tabs->tabBar())
-        bar->removeEventFilter(this);
+    awaiting_paint = false;
     if (turns)
         turns->stop();
 }
@@ -63,24 +60,19 @@ void ahead_builder::visited(std::size_t i)
     }
 }
 
-bool ahead_builder::eventFilter(QObject* watched, QEvent* event)
+void ahead_builder::tab_painted()
 {
     // The first turn is asked for within the paint; it comes once the painting pass is over. So does the
     // next turn after a tab switch: the page shown is painted first.
-    if ((watched == tabs || watched == tabs->tabBar()) && event->type() == QEvent::Paint) {
-        tabs->removeEventFilter(this);
-        if (QTabBar* bar = tabs->tabBar())
-            bar->removeEventFilter(this);
-        next_turn(0);
-    }
-    return QObject::eventFilter(watched, event);
+    if (!awaiting_paint)
+        return;
+    awaiting_paint = false;
+    next_turn(0);
 }
 
 void ahead_builder::after_paint()
 {
-    tabs->installEventFilter(this);
-    if (QTabBar* bar = tabs->tabBar())
-        bar->installEventFilter(this);
+    awaiting_paint = true;
 }
 
 void ahead_builder::next_turn(int delay_ms)

@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-class QEvent;
 class QTabWidget;
 class QTimer;
 class editor;
@@ -72,8 +71,9 @@ public:
     // A step is being taken.
     bool stepping() const { return in_step > 0; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+public slots:
+    // A tab's widget was painted: the next turn is asked for when it waits for that.
+    void tab_painted();
 
 private slots:
     // The idle turn: one step, and the next turn when steps are left.
@@ -93,7 +93,7 @@ private:
 
     // Asks for the next idle turn after delay_ms, when steps are left.
     void next_turn(int delay_ms);
-    // The next turn is asked for once the tab widget or its bar is painted.
+    // The next turn is asked for once the tab shown is painted.
     void after_paint();
     // Takes the step of preparing page i; returns the step after it, none when the page is ready.
     std::optional<stage> prepare(std::size_t i, stage at);
@@ -118,4 +118,6 @@ private:
     bool spent = false;
     // How deep the builder is in its steps.
     int in_step = 0;
+    // The next turn waits for the tab shown to be painted.
+    bool awaiting_paint = false;
 };

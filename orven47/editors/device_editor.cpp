@@ -1,6 +1,7 @@
 #include "orven47/editors/device_editor.hpp"
 
 #include "orven47/editors/depth_guard.hpp"
+#include "orven47/editors/tab_holder.hpp"
 #include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/logic/commands_editor.hpp"
 #include "orven47/editors/comm/ext_devices_editor.hpp"
@@ -132,7 +133,8 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
                 continue;
             // The tab's own widget, which its page is made in and stays in: a page moved into another
             // parent would have the whole of it styled again.
-            auto* holder = new QWidget;
+            auto* holder = new tab_holder;
+            connect(holder, &tab_holder::painted, ahead, &ahead_builder::tab_painted);
             auto* in_holder = new QVBoxLayout(holder);
             in_holder->setContentsMargins(0, 0, 0, 0);
             int const index = tabs->addTab(holder, editor_to_qstr(entry.caption));
