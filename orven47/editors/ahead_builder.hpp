@@ -12,7 +12,7 @@ class QTimer;
 class editor;
 
 // Builds the pages of an editor's tabs ahead, while the program is idle, so that a tab clicked later shows
-// a page already made instead of making it then. After the tab widget's first paint it builds the pages
+// a page already made instead of making it then. After the first paint of the tab shown it builds the pages
 // not built yet, those with an ahead place first, then the rest in tab order, a step in each turn of the
 // event loop that finds it with nothing else to do: a page is made in one turn, makes the parts it leaves
 // for later (a staged_page) one a turn, is shown the device in the next, then styled, then laid out and
@@ -59,7 +59,7 @@ public:
     ahead_builder(client& host, QTabWidget* tabs, QObject* parent);
     ~ahead_builder() override;
 
-    // The idle turns begin with the tab widget's first paint.
+    // The idle turns begin with the first paint of the tab shown (tab_painted).
     void start();
     // No turn comes any more.
     void stop();
@@ -110,7 +110,7 @@ private:
     client& host;
     QTabWidget* const tabs;
     std::vector<progress> steps;
-    // The idle turns; null until the tab widget's first paint.
+    // The idle turns; null until the first paint of the tab shown.
     QTimer* turns = nullptr;
     // What the pages' bands are drawn into, a piece at a time, while pages are left to draw.
     QImage canvas;
