@@ -1,12 +1,12 @@
 #include "orven47/editors/ahead_builder.hpp"
 
+#include "orven47/editors/depth_guard.hpp"
 #include "orven47/editors/staged_page.hpp"
 
 #include "uishared/editor.hpp"
 
 #include <QApplication>
 #include <QCursor>
-#include <QEvent>
 #include <QRegion>
 #include <QTabBar>
 #include <QTabWidget>
@@ -24,23 +24,6 @@ constexpr int BAND_AREA = 400 * 1000;
 
 // The canvas a page built ahead is drawn into, a piece of a band at a time.
 constexpr QSize CANVAS(512, 256);
-
-// Counts a step while it lives.
-class step_guard
-{
-public:
-    explicit step_guard(int& depth)
-        : depth(depth)
-    {
-        ++depth;
-    }
-    step_guard(step_guard const&) = delete;
-    step_guard& operator=(step_guard const&) = delete;
-    ~step_guard() { --depth; }
-
-private:
-    int& depth;
-};
 
 } // namespace
 
@@ -63,9 +46,7 @@ void ahead_builder::start()
 
 void ahead_builder::stop()
 {
-    tabs->removeEventFilter(this);
-    if (QTabBar* bar = tabs->tabBar())
-        bar->removeEventFilter(this);
+    awaiting_paint = false;
     if (turns)
         turns->stop();
 }
@@ -79,24 +60,19 @@ void ahead_builder::visited(std::size_t i)
     }
 }
 
-bool ahead_builder::eventFilter(QObject* watched, QEvent* event)
+void ahead_builder::tab_painted()
 {
     // The first turn is asked for within the paint; it comes once the painting pass is over. So does the
     // next turn after a tab switch: the page shown is painted first.
-    if ((watched == tabs || watched == tabs->tabBar()) && event->type() == QEvent::Paint) {
-        tabs->removeEventFilter(this);
-        if (QTabBar* bar = tabs->tabBar())
-            bar->removeEventFilter(this);
-        next_turn(0);
-    }
-    return QObject::eventFilter(watched, event);
+    if (!awaiting_paint)
+        return;
+    awaiting_paint = false;
+    next_turn(0);
 }
 
 void ahead_builder::after_paint()
 {
-    tabs->installEventFilter(this);
-    if (QTabBar* bar = tabs->tabBar())
-        bar->installEventFilter(this);
+    awaiting_paint = true;
 }
 
 void ahead_builder::next_turn(int delay_ms)
@@ -134,7 +110,7 @@ void ahead_builder::on_turn()
 
 bool ahead_builder::step()
 {
-    step_guard const busy(in_step);
+    depth_guard const busy(in_step);
     std::optional<std::size_t> const left = next_page();
     if (!left)
         return false;

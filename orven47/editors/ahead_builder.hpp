@@ -7,13 +7,12 @@
 #include <optional>
 #include <vector>
 
-class QEvent;
 class QTabWidget;
 class QTimer;
 class editor;
 
 // Builds the pages of an editor's tabs ahead, while the program is idle, so that a tab clicked later shows
-// a page already made instead of making it then. After the tab widget's first paint it builds the pages
+// a page already made instead of making it then. After the first paint of the tab shown it builds the pages
 // not built yet, those with an ahead place first, then the rest in tab order, a step in each turn of the
 // event loop that finds it with nothing else to do: a page is made in one turn, makes the parts it leaves
 // for later (a staged_page) one a turn, is shown the device in the next, then styled, then laid out and
@@ -60,7 +59,7 @@ public:
     ahead_builder(client& host, QTabWidget* tabs, QObject* parent);
     ~ahead_builder() override;
 
-    // The idle turns begin with the tab widget's first paint.
+    // The idle turns begin with the first paint of the tab shown (tab_painted).
     void start();
     // No turn comes any more.
     void stop();
@@ -72,8 +71,9 @@ public:
     // A step is being taken.
     bool stepping() const { return in_step > 0; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+public slots:
+    // A tab's widget was painted: the next turn is asked for when it waits for that.
+    void tab_painted();
 
 private slots:
     // The idle turn: one step, and the next turn when steps are left.
@@ -93,7 +93,7 @@ private:
 
     // Asks for the next idle turn after delay_ms, when steps are left.
     void next_turn(int delay_ms);
-    // The next turn is asked for once the tab widget or its bar is painted.
+    // The next turn is asked for once the tab shown is painted.
     void after_paint();
     // Takes the step of preparing page i; returns the step after it, none when the page is ready.
     std::optional<stage> prepare(std::size_t i, stage at);
@@ -110,7 +110,7 @@ private:
     client& host;
     QTabWidget* const tabs;
     std::vector<progress> steps;
-    // The idle turns; null until the tab widget's first paint.
+    // The idle turns; null until the first paint of the tab shown.
     QTimer* turns = nullptr;
     // What the pages' bands are drawn into, a piece at a time, while pages are left to draw.
     QImage canvas;
@@ -118,4 +118,6 @@ private:
     bool spent = false;
     // How deep the builder is in its steps.
     int in_step = 0;
+    // The next turn waits for the tab shown to be painted.
+    bool awaiting_paint = false;
 };

@@ -1,5 +1,7 @@
 #include "orven47/editors/device_editor.hpp"
 
+#include "orven47/editors/depth_guard.hpp"
+#include "orven47/editors/tab_holder.hpp"
 #include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/logic/commands_editor.hpp"
 #include "orven47/editors/comm/ext_devices_editor.hpp"
@@ -70,22 +72,6 @@ int add_channels(device_editor& ed, std::wstring const& caption)
 
 } // namespace
 
-class device_editor::work_guard
-{
-public:
-    explicit work_guard(device_editor& ed)
-        : depth(ed.working)
-    {
-        ++depth;
-    }
-    work_guard(work_guard const&) = delete;
-    work_guard& operator=(work_guard const&) = delete;
-    ~work_guard() { --depth; }
-
-private:
-    int& depth;
-};
-
 device_editor::page_roster const& device_editor::roster()
 {
     // The pages in their fixed tab order. The two channel pages share one class and have its physical
@@ -136,7 +122,7 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
     : device(dev)
     , tabs(tab_widget)
 {
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     ahead = new ahead_builder(*this, tabs, this);
     channels = new channel_list_holder(device, tabs);
     try {
@@ -147,7 +133,8 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
                 continue;
             // The tab's own widget, which its page is made in and stays in: a page moved into another
             // parent would have the whole of it styled again.
-            auto* holder = new QWidget;
+            auto* holder = new tab_holder;
+            connect(holder, &tab_holder::painted, ahead, &ahead_builder::tab_painted);
             auto* in_holder = new QVBoxLayout(holder);
             in_holder->setContentsMargins(0, 0, 0, 0);
             int const index = tabs->addTab(holder, editor_to_qstr(entry.caption));
@@ -236,20 +223,20 @@ editor* device_editor::page_at(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= pages.size())
         return nullptr;
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     return build(static_cast<std::size_t>(index));
 }
 
 void device_editor::refresh(std::size_t i, bool channels_in_line)
 {
     editor* const page = pages[i].page.get();
-    pages[i].shown = false;
+    pages[i].refreshed = false;
     // A page shows the device as it is: its pickers too, whatever reached the device untold.
     if (!channels_in_line)
         sync_channels();
     page->update();
     if (i < pages.size() && pages[i].page.get() == page) {
-        pages[i].shown = true;
+        pages[i].refreshed = true;
         pages[i].seen = changes;
         pages[i].seen_readonly = page->is_readonly();
         pages[i].seen_filter = is_filter_disabled();
@@ -259,7 +246,7 @@ void device_editor::refresh(std::size_t i, bool channels_in_line)
 bool device_editor::up_to_date(std::size_t i) const
 {
     tab_page const& t = pages[i];
-    return t.page && t.shown && t.seen == changes && t.seen_readonly == t.page->is_readonly()
+    return t.page && t.refreshed && t.seen == changes && t.seen_readonly == t.page->is_readonly()
         && t.seen_filter == is_filter_disabled();
 }
 
@@ -271,10 +258,10 @@ int device_editor::index_of(editor const* page) const
     return -1;
 }
 
-bool device_editor::current_shown() const
+bool device_editor::current_refreshed() const
 {
     int const i = index_of(current);
-    return i >= 0 && pages[static_cast<std::size_t>(i)].shown;
+    return i >= 0 && pages[static_cast<std::size_t>(i)].refreshed;
 }
 
 bool device_editor::is_busy() const
@@ -362,12 +349,12 @@ QObject* device_editor::aux_object()
 bool device_editor::is_modified()
 {
     // A page not shown the device yet holds nothing the user typed.
-    return current && current_shown() && current->is_modified();
+    return current && current_refreshed() && current->is_modified();
 }
 
 void device_editor::update()
 {
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     auto_wait_cursor wait(false);
     // Asked for when what the pages show changed outside them (the view mode, the filter of inactive
     // units): every page shows it at its next visit.
@@ -388,7 +375,7 @@ void device_editor::apply()
 
 bool device_editor::apply_edits()
 {
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     auto_wait_cursor wait(false);
     // A read-only view leaves the page's input widgets unrefreshed: writing them back would put stale
     // values over the model (the host applies before it leaves the view mode).
@@ -399,7 +386,7 @@ bool device_editor::apply_current()
 {
     // Widgets that never showed the device hold the form's own values, not the user's: they are never
     // stored (a tab left before its page was refreshed would otherwise wipe what the page edits).
-    if (!current_shown())
+    if (!current_refreshed())
         return true;
     // A number field still being typed in keeps what leaving it would: the page never reads a value
     // out of the field's range.
@@ -413,12 +400,12 @@ bool device_editor::apply_current()
 
 bool device_editor::can_copy()
 {
-    return current && current_shown() && current->can_copy();
+    return current && current_refreshed() && current->can_copy();
 }
 
 std::unique_ptr<unit> device_editor::copy()
 {
-    return current && current_shown() ? current->copy() : nullptr;
+    return current && current_refreshed() ? current->copy() : nullptr;
 }
 
 bool device_editor::can_paste(unit const* u)
@@ -446,7 +433,7 @@ bool device_editor::navigate(validator::record const& record)
     // place (every store of an input's form does, and the pages store theirs as they select an item): the
     // unit is found again by its place in the device each time a page is to see the record. A unit the
     // device does not hold goes to the pages as it is.
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     std::optional<unit_path> const place = path_of(device, record.source());
     auto const now = [&] {
         return place ? validator::record(record.type(), record.descr(), unit_at(device, *place), record.cause())
@@ -454,7 +441,7 @@ bool device_editor::navigate(validator::record const& record)
     };
     // Every page built is refreshed from the model below; the current page's edits go into the model first,
     // and edits it refuses are not refreshed away.
-    if (current && current_shown() && !is_readonly() && !current->is_readonly()) {
+    if (current && current_refreshed() && !is_readonly() && !current->is_readonly()) {
         Focuser::settle_focused(tabs);
         if (!current->apply_edits())
             return false;
@@ -543,7 +530,7 @@ bool device_editor::busy_with_page() const
 
 void device_editor::on_tab_changed(int index)
 {
-    work_guard const busy(*this);
+    depth_guard const busy(working);
     if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) {
         current = nullptr;
         return;

@@ -90,7 +90,7 @@ public:
 
     // Takes the next step of building pages ahead now, as the idle turn does (ahead_builder); false when
     // every page was built and prepared already. A page built ahead is as a page never visited: nothing
-    // edited, nothing stored, and it counts as shown only once its refresh is over. The building ahead is
+    // edited, nothing stored, and it counts as refreshed only once its refresh is over. The building ahead is
     // switched off for the whole process by the application's property BUILD_AHEAD_PROPERTY
     // (building_ahead_on): then only these steps build pages ahead.
     bool build_ahead();
@@ -117,7 +117,7 @@ private:
         bool seated = false;
         // The page's widgets show the device: its last refresh went through. Until then they hold the
         // form's own values, and storing them would put those over the configuration.
-        bool shown = false;
+        bool refreshed = false;
         // The count of changes (changes) when the page's last refresh was over, and the view mode and the
         // filter of inactive units it showed: while they hold, the page shows the device as it is, and
         // its visit keeps it as the user left it.
@@ -125,9 +125,6 @@ private:
         bool seen_readonly = false;
         bool seen_filter = false;
     };
-    // Counts the editor's work in a page while it lives (is_busy).
-    class work_guard;
-
     int attach(QWidget* widget, std::unique_ptr<editor> page, std::wstring const& caption);
     // Page i is shown in its tab's holder, when it is not yet.
     void seat(std::size_t i);
@@ -138,7 +135,7 @@ private:
     editor* build(std::size_t i, bool seated = true);
     // Removes the tabs and destroys the pages.
     void clear();
-    // Refreshes page i from the device; it counts as shown once the refresh is over.
+    // Refreshes page i from the device; it counts as refreshed once the refresh is over.
     // channels_in_line: the channel list was made with the page in this same call, from the device as it
     // is, so there is nothing to bring in line.
     void refresh(std::size_t i, bool channels_in_line = false);
@@ -146,8 +143,8 @@ private:
     bool up_to_date(std::size_t i) const;
     // The index of the page, or -1.
     int index_of(editor const* page) const;
-    // The current page shows the device, so that its widgets may be stored.
-    bool current_shown() const;
+    // The current page is refreshed: its widgets show the device, so that they may be stored.
+    bool current_refreshed() const;
     // Stores the current page's edits; config_changed() when it had any. False when the page refused
     // them and still shows them.
     bool apply_current();

@@ -37,6 +37,12 @@ params_editor::params_editor(orven47& dev, QWidget* parent)
     , device(dev)
 {
     ui->setupUi(this);
+    // Each group's title stands above it as a label of its own, which takes a second line where the
+    // page is too narrow for the two groups and a title on one line: the group is named by it.
+    ui->inter->setAccessibleName(ui->inter_title->text());
+    ui->ext->setAccessibleName(ui->ext_title->text());
+    // As wide as the version it offers, in the page's font.
+    ui->ver_po->set_length(static_cast<int>(modif::version::v1_0.str().size()));
     ui->midif_status->clear();
     // The order message names the slots and the rule: it takes more than one line at narrow widths.
     ui->midif_status->setWordWrap(true);
@@ -176,7 +182,9 @@ void params_editor::load_modif(modif const& m)
     show_boards(m);
     shown = get_modif();
     // Extension modules hang on the bus only while it speaks ORVBUS.
-    enable_if(ui->ext, device.net().master().type() != protocol_type_definition::modbus);
+    bool const on_bus = device.net().master().type() != protocol_type_definition::modbus;
+    enable_if(ui->ext_title, on_bus);
+    enable_if(ui->ext, on_bus);
     show_modif(m);
     // The message of the boards shown before would stand beside these boards otherwise.
     check_modules_order();

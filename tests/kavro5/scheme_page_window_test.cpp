@@ -1139,10 +1139,11 @@ TEST_F(scheme_page_window_test, every_number_row_refuses_a_text_that_is_no_numbe
             QApplication::processEvents();
             EXPECT_TRUE(shown_note().contains(QStringLiteral("не принят"))) << where << ": " << shown_note().toStdString();
             EXPECT_EQ(item->text(1), before) << where;
-            if (auto* spin = qobject_cast<QSpinBox*>(tree->itemWidget(item, 1)))
+            if (auto* spin = qobject_cast<QSpinBox*>(tree->itemWidget(item, 1))) {
                 EXPECT_EQ(spin->text(), before) << where;
-            else if (auto* edit = qobject_cast<QLineEdit*>(tree->itemWidget(item, 1)))
+            } else if (auto* edit = qobject_cast<QLineEdit*>(tree->itemWidget(item, 1))) {
                 EXPECT_EQ(edit->text(), before) << where;
+            }
             EXPECT_FALSE(marked()) << where;
             EXPECT_FALSE(window->is_config_modified()) << where;
         }

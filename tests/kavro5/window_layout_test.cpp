@@ -1,7 +1,8 @@
 // The window as a user first meets it: the real device module, the Russian translation, the largest
-// configuration and a new one, at the window's own default size (no geometry stored), there with fonts at
-// 125 % as well, and on screens of 1024 x 768 and 960 x 720. Every text and name of every page must be
-// readable there, no widget may lie over another and no form may need a sideways scroll.
+// configuration and a new one, at the window's own default size (no geometry stored), on screens of
+// 1024 x 768 and 960 x 720, and with fonts at 125 % at the default size and on 1024 x 768. Every text and
+// name of every page must be readable there, no widget may lie over another and no form may need a
+// sideways scroll.
 
 #include "support/tab_pages.hpp"
 #include "russian_window.hpp"
@@ -725,7 +726,11 @@ INSTANTIATE_TEST_SUITE_P(, window_layout_size_test,
                                            layout_case{"largest_configuration_default_size_125_percent_fonts", true,
                                                        QSize(), true},
                                            layout_case{"new_configuration_default_size_125_percent_fonts", false,
-                                                       QSize(), true}),
+                                                       QSize(), true},
+                                           layout_case{"largest_configuration_1024x768_125_percent_fonts", true,
+                                                       QSize(1024, 768), true},
+                                           layout_case{"new_configuration_1024x768_125_percent_fonts", false,
+                                                       QSize(1024, 768), true}),
                          [](::testing::TestParamInfo<layout_case> const& info) { return std::string(info.param.name); });
 
 TEST_F(window_layout_test, the_table_cell_lists_draw_the_entry_under_the_mouse_readably)
@@ -995,6 +1000,33 @@ TEST_F(window_layout_test, with_fonts_at_125_percent_the_window_opens_where_the_
     EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("; ")).toStdString();
 }
 
+namespace {
+
+// The entry of the box chosen with the arrow keys, as a user does.
+void choose_by_keys(QComboBox* combo, QString const& text)
+{
+    int const wanted = combo->findText(text);
+    ASSERT_GE(wanted, 0) << text.toStdString();
+    combo->setFocus();
+    while (combo->currentIndex() != wanted) {
+        int const before = combo->currentIndex();
+        QTest::keyClick(combo, before < wanted ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(combo->currentIndex(), before);
+    }
+}
+
+// The unit of the page switched on by its group's check box, with the space key, as a user does.
+void switch_on(QWidget* page)
+{
+    auto* enabled = page->findChild<QGroupBox*>(QStringLiteral("enabled"));
+    ASSERT_NE(enabled, nullptr);
+    if (!enabled->isChecked())
+        QTest::keyClick(enabled, Qt::Key_Space);
+    ASSERT_TRUE(enabled->isChecked());
+}
+
+} // namespace
+
 // A cascade shows its inner and outer loop at once: at 960 x 720 and at 1024 x 768 every number field
 // of both lies within the page's visible width, shows its text whole, and aligns it as every other does.
 TEST_F(window_layout_test, both_loops_of_a_cascade_read_whole_with_their_numbers_aligned_alike)
@@ -1006,21 +1038,10 @@ TEST_F(window_layout_test, both_loops_of_a_cascade_read_whole_with_their_numbers
         settle();
         enter(tab(QStringLiteral("Регуляторы")));
         QWidget* page = current_page_in_tab(tabs);
-        auto* enabled = page->findChild<QGroupBox*>(QStringLiteral("enabled"));
-        ASSERT_NE(enabled, nullptr);
-        if (!enabled->isChecked())
-            QTest::keyClick(enabled, Qt::Key_Space);
-        ASSERT_TRUE(enabled->isChecked());
+        ASSERT_NO_FATAL_FAILURE(switch_on(page));
         auto* schema = page->findChild<QComboBox*>(QStringLiteral("schema"));
         ASSERT_NE(schema, nullptr);
-        int const cascade = schema->findText(QStringLiteral("Каскадный"));
-        ASSERT_GE(cascade, 0);
-        schema->setFocus();
-        while (schema->currentIndex() != cascade) {
-            int const before = schema->currentIndex();
-            QTest::keyClick(schema, before < cascade ? Qt::Key_Down : Qt::Key_Up);
-            ASSERT_NE(schema->currentIndex(), before);
-        }
+        ASSERT_NO_FATAL_FAILURE(choose_by_keys(schema, QStringLiteral("Каскадный")));
         settle();
         auto* ext = page->findChild<QGroupBox*>(QStringLiteral("ext_loop"));
         auto* inner = page->findChild<QGroupBox*>(QStringLiteral("int_loop"));
@@ -1062,5 +1083,45 @@ TEST_F(window_layout_test, both_loops_of_a_cascade_read_whole_with_their_numbers
         }();
         delete window.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Over MODBUS an external channel has rows of its own, its byte orders the longest texts of the form: at
+// 960 x 720, and at 1024 x 768 with fonts at 125 %, the form of an analog and of a discrete channel
+// reads whole with no sideways scroll, its data type and byte order whole in their boxes.
+TEST_F(window_layout_test, over_modbus_the_external_channel_form_reads_whole_on_the_small_screens)
+{
+    bool const large_fonts = at_125_percent_fonts();
+    open(QString());
+    window->resize(large_fonts ? QSize(1024, 768) : QSize(960, 720));
+    settle();
+    enter(tab(QStringLiteral("Настройки связи")));
+    auto* modbus = current_page_in_tab(tabs)->findChild<QRadioButton*>(QStringLiteral("master_modbus"));
+    ASSERT_NE(modbus, nullptr);
+    QTest::mouseClick(modbus, Qt::LeftButton, {}, QPoint(6, modbus->height() / 2));
+    ASSERT_TRUE(modbus->isChecked());
+
+    enter(tab(QStringLiteral("Внешние каналы")));
+    QWidget* page = current_page_in_tab(tabs);
+    ASSERT_NO_FATAL_FAILURE(switch_on(page));
+    auto* kind = page->findChild<QComboBox*>(QStringLiteral("mod_chan_type"));
+    auto* data = page->findChild<QComboBox*>(QStringLiteral("mod_data_type"));
+    auto* order = page->findChild<QComboBox*>(QStringLiteral("mod_byteorder"));
+    ASSERT_TRUE(kind && data && order);
+    for (char const* type : {"Аналоговый", "Дискретный"}) {
+        SCOPED_TRACE(type);
+        choose_by_keys(kind, QString::fromUtf8(type));
+        choose_by_keys(data, QStringLiteral("С двойной точностью"));
+        choose_by_keys(order, QStringLiteral("2-1-4-3-6-5-8-7 (перестановка байт в регистрах)"));
+        settle();
+        ASSERT_TRUE(order->isVisible());
+        QStringList const found = faults(page);
+        EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("; ")).toStdString();
+        for (QComboBox* combo : {data, order}) {
+            QString shown;
+            for (text_recorder::drawn const& d : drawn_texts(combo))
+                shown += d.text;
+            EXPECT_EQ(shown.trimmed(), combo->currentText()) << combo->objectName().toStdString();
+        }
     }
 }

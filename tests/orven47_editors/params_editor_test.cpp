@@ -283,6 +283,15 @@ TEST_F(params_editor_test, under_modbus_the_external_slots_are_disabled_and_stil
 
     EXPECT_FALSE(page.findChild<QGroupBox*>(QStringLiteral("ext"))->isEnabled());
     EXPECT_TRUE(page.findChild<QGroupBox*>(QStringLiteral("inter"))->isEnabled());
+    // Each group's title, a label over it, reads as its group does.
+    EXPECT_FALSE(page.findChild<QLabel*>(QStringLiteral("ext_title"))->isEnabled());
+    EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("inter_title"))->isEnabled());
+
+    // Back on ORVBUS the external slots take boards again, their title with them.
+    set_bus_protocol(*dev, protocol_type_definition::orvbus);
+    page.update();
+    EXPECT_TRUE(page.findChild<QGroupBox*>(QStringLiteral("ext"))->isEnabled());
+    EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("ext_title"))->isEnabled());
     EXPECT_EQ(combo("ext1")->currentData().toInt(), 1);
     EXPECT_EQ(page.get_modif().ext_inps(0).value(), 1);
     EXPECT_FALSE(page.is_modified());
