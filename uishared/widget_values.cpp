@@ -317,8 +317,11 @@ void limit_qtext_edit_len(QTextEdit* edit, int max)
 {
     if (!edit)
         return;
-    // A longer text that set_text showed keeps its length, until an edit shortens it.
-    int const room = std::max({max, edit->property(TEXT_ROOM).toInt(), 0});
+    // A longer text that set_text showed keeps its length, until an edit shortens it; without one (the
+    // property unset) the limit alone holds.
+    bool held = false;
+    int const longer = edit->property(TEXT_ROOM).toInt(&held);
+    int const room = std::max({max, held ? longer : 0, 0});
     QString const text = edit->toPlainText();
     // The room follows the text down to the limit.
     int const kept = std::min(text.size(), room);

@@ -14,6 +14,9 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 void show_value(QCheckBox* box, QtVariantPropertyManager const* manager, QtProperty const* property)
@@ -95,16 +98,35 @@ Editor* follow(Editor* editor, QtVariantPropertyManager* manager, QtProperty* pr
 // Focuser), made with the row's pattern, digits and range. A text that is no number of the range (empty,
 // a sign alone, a number short of the range) is kept as typed but never written; left so, the editor
 // shows its previous value again with a note, and that value is the row's again.
-QLineEdit* number_editor(QtVariantPropertyManager* manager, QtProperty* property, QWidget* parent)
+// A number the kit holds for a row (its digits, its range); none where the row was given none.
+std::optional<double> number_attribute(QtVariantPropertyManager* manager, QtProperty* property, char const* name)
+{
+    bool ok = false;
+    double const value = manager->attributeValue(property, QLatin1String(name)).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+// The digits of a number row; none for a row of plain text.
+std::optional<int> row_digits(QtVariantPropertyManager* manager, QtProperty* property)
+{
+    std::optional<double> const digits = number_attribute(manager, property, "digits");
+    if (!digits || *digits < 1)
+        return std::nullopt;
+    return static_cast<int>(*digits);
+}
+
+QLineEdit* number_editor(QtVariantPropertyManager* manager, QtProperty* property, int digits, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     QString pattern = manager->attributeValue(property, QStringLiteral("regExp")).toRegExp().pattern();
-    int const digits = manager->attributeValue(property, QStringLiteral("digits")).toInt();
     if (pattern.isEmpty())
         pattern = rx_validator::rx(3, unsigned(digits));
-    edit->setValidator(new rx_validator(edit, pattern, rx_validator::max_d{digits},
-                                        manager->attributeValue(property, QStringLiteral("minimum")).toDouble(),
-                                        manager->attributeValue(property, QStringLiteral("maximum")).toDouble()));
+    // A number row without a bound of its own takes every number its digits write.
+    double const lowest = number_attribute(manager, property, "minimum").value_or(-std::numeric_limits<double>::max());
+    double const highest = number_attribute(manager, property, "maximum").value_or(std::numeric_limits<double>::max());
+    edit->setValidator(new rx_validator(edit, pattern, rx_validator::max_d{digits}, lowest, highest));
     follow(edit, manager, property, &show_number);
     new Focuser(edit, edit);
     return edit;
@@ -153,8 +175,8 @@ QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* manager,
         QObject::connect(spin, &QSpinBox::editingFinished, spin, commit);
         return spin;
     }
-    if (type == QVariant::String && manager->attributeValue(property, QStringLiteral("digits")).toInt() > 0) {
-        QLineEdit* edit = number_editor(manager, property, parent);
+    if (std::optional<int> const digits = type == QVariant::String ? row_digits(manager, property) : std::nullopt) {
+        QLineEdit* edit = number_editor(manager, property, *digits, parent);
         // Every change of the text, the user's and the previous value put back alike: a number of the
         // range goes in, any other text stays the editor's.
         QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, guarded, property, type_in](QString const& text) {

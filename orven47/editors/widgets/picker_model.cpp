@@ -1,5 +1,6 @@
 #include "orven47/editors/widgets/picker_model.hpp"
 
+#include "orven47/editors/widgets/channel_combo.hpp"
 #include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/editors/widgets/picker_box_sizing.hpp"
 #include "orven47/editors/widgets/picker_roles.hpp"
@@ -124,7 +125,8 @@ std::vector<int> picker_model::kept_values() const
 {
     std::vector<int> values;
     for (int row = 0; row < kept->rowCount(); ++row)
-        values.push_back(kept->item(row)->data(PICKER_VALUE_ROLE).toInt());
+        if (std::optional<int> const value = picker_value(kept->item(row)->data(PICKER_VALUE_ROLE)))
+            values.push_back(*value);
     return values;
 }
 
