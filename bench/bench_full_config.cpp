@@ -7,6 +7,8 @@
 //             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
 //             sim_verify* compares the configuration with what the simulator holds, a read of its own;
 //             every exchange and its baseline run with both ends of the wire on one CPU (one_cpu);
+//             sim_read_inflate_baseline adds to the read's trips one inflate of each picture's pixel
+//             data, which a read unpacks to refuse a broken picture, as load_baseline does;
 //             dialog_calls is that dialog alone, taking a write's calls without the wire;
 //             dialog_open_close the dialog made, shown and closed with no calls;
 //   serial_requests_dialog  forty requests of 200 bytes over a pseudo-terminal with the progress dialog as
@@ -375,11 +377,15 @@ void datfile_read(benchmark::State& state)
 // alone: a raw loopback ping-pong took 29 us a round trip on an idle machine and 14 us with every CPU
 // busy, when both ends share one. On one CPU the two ends take turns as they do on a busy machine, and
 // the time is what the two ends and the system do for the exchange, at rest or under load alike.
+// KAVRO5_BENCH_ANY_CPU=1 leaves the threads where the scheduler puts them, for the figures as they were.
 class one_cpu
 {
 public:
     one_cpu()
     {
+        if (qEnvironmentVariableIntValue("KAVRO5_BENCH_ANY_CPU") != 0)
+            return;
+        m_pinned = true;
         CPU_ZERO(&m_all);
         sched_getaffinity(0, sizeof m_all, &m_all);
         int const cpu = sched_getcpu();
@@ -388,7 +394,11 @@ public:
         CPU_SET(cpu < 0 ? 0 : cpu, &one);
         set_all(one);
     }
-    ~one_cpu() { set_all(m_all); }
+    ~one_cpu()
+    {
+        if (m_pinned)
+            set_all(m_all);
+    }
     one_cpu(one_cpu const&) = delete;
     one_cpu& operator=(one_cpu const&) = delete;
 
@@ -403,6 +413,7 @@ private:
         }
     }
 
+    bool m_pinned = false;
     cpu_set_t m_all;
 };
 
@@ -703,12 +714,18 @@ std::vector<round_trip> trips_of(exchange_kind kind)
     return s.trips;
 }
 
-void raw_baseline(benchmark::State& state, exchange_kind kind)
+// With inflate, each trip's exchange is followed by one inflate of each picture's pixel data, as in
+// load_baseline: what any reader that refuses broken pictures must do besides the wire.
+void raw_baseline(benchmark::State& state, exchange_kind kind, bool inflate = false)
 {
     raw_loopback socket(trips_of(kind));
+    std::vector<QByteArray> const& streams = file_pixel_streams();
     one_cpu const pinned;
-    for (auto _ : state)
+    for (auto _ : state) {
         socket.run();
+        if (inflate)
+            benchmark::DoNotOptimize(inflate_all(streams));
+    }
 }
 
 void sim_write_baseline(benchmark::State& state)
@@ -724,6 +741,11 @@ void sim_read_baseline(benchmark::State& state)
 void sim_verify_baseline(benchmark::State& state)
 {
     raw_baseline(state, exchange_kind::verify);
+}
+
+void sim_read_inflate_baseline(benchmark::State& state)
+{
+    raw_baseline(state, exchange_kind::read, true);
 }
 
 } // namespace
@@ -751,18 +773,22 @@ BENCHMARK(serial_requests)->Unit(benchmark::kMillisecond);
 BENCHMARK(serial_requests_dialog)->Unit(benchmark::kMillisecond);
 // The exchanges run untimed for a while first: a run of the simulator's exchanges times only a few
 // iterations, and the first of them set up the connection. The allocator keeps its defaults throughout,
-// as the program has them.
+// as the program has them. The simulator's exchanges and their baselines are timed by the wall (Time)
+// and give the CPU time of the process beside it, both ends of the wire together (CPU): on a machine
+// with more runnable threads than CPUs the wall time holds the turns the others take on the exchange's
+// CPU, the CPU time does not.
 BENCHMARK(memory_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 BENCHMARK(memory_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_write_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_write_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_read_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_read_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_verify)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_verify_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_verify_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
+BENCHMARK(sim_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_write_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_write_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_read_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_read_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_read_inflate_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_verify)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_verify_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_verify_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
 
 // The exchange runs Qt sockets, which want an application object, and the progress dialog a GUI one:
 // offscreen unless another platform is asked for.
