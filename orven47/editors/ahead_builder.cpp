@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QRegion>
+#include <QLayout>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -19,11 +19,21 @@
 
 namespace {
 
-// The area of a band of a page drawn ahead in one step: a few milliseconds of drawing a form.
-constexpr int BAND_AREA = 400 * 1000;
-
-// The canvas a page built ahead is drawn into, a piece of a band at a time.
-constexpr QSize CANVAS(512, 256);
+// Lays the widget out as its first showing does, hidden as it stays: its layout, then those of its
+// widgets that show with it (not hidden themselves), each after its parent's, which gave it its size.
+// Each layout measures its widgets (their fonts, texts and styles) and places them; the showing then
+// places them again only where a size changed since.
+void lay_out(QWidget& top)
+{
+    std::vector<QWidget*> order{&top};
+    for (std::size_t k = 0; k < order.size(); ++k)
+        for (QObject* child : order[k]->children())
+            if (auto* const w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !w->isHidden())
+                order.push_back(w);
+    for (QWidget* const w : order)
+        if (QLayout* const layout = w->layout())
+            layout->activate();
+}
 
 } // namespace
 
@@ -78,11 +88,8 @@ void ahead_builder::after_paint()
 void ahead_builder::next_turn(int delay_ms)
 {
     // A visit may have finished the last page on its way.
-    if (!next_page()) {
-        if (turns)
-            over();
+    if (!next_page())
         return;
-    }
     if (!turns) {
         turns = new QTimer(this);
         turns->setSingleShot(true);
@@ -117,7 +124,7 @@ bool ahead_builder::step()
     std::size_t const i = *left;
     if (!host.page_built(i)) {
         host.make_page(i);
-        of(i) = progress{stage::parts, 0};
+        of(i) = progress{stage::parts};
         return true;
     }
     editor const* const page = host.page_built(i);
@@ -132,17 +139,7 @@ bool ahead_builder::step()
         if (!after)
             host.seat_page(i);
     }
-    if (!next_page())
-        over();
     return true;
-}
-
-void ahead_builder::over()
-{
-    if (spent)
-        return;
-    spent = true;
-    canvas = QImage();
 }
 
 ahead_builder::progress& ahead_builder::of(std::size_t i)
@@ -213,29 +210,12 @@ std::optional<ahead_builder::stage> ahead_builder::prepare(std::size_t i, stage 
         if (QWidget const* shown = tabs->currentWidget())
             widget->resize(shown->size());
         widget->ensurePolished();
-        of(i).band = 0;
-        return stage::render;
-    case stage::render: {
-        // Laid out and drawn once out of sight, a band across it in each step (drawing a large page whole
-        // takes as long as the rest of its steps): the sizes of its widgets and its fonts are made now
+        return stage::layout;
+    case stage::layout:
+        // Laid out unseen, where it stays: the sizes of its widgets and its fonts' measures are made now
         // rather than at the click.
-        int const bands = std::max(2, (widget->width() * widget->height() + BAND_AREA - 1) / BAND_AREA);
-        int const band = of(i).band++;
-        int const top = widget->height() * band / bands;
-        int const bottom = widget->height() * (band + 1) / bands;
-        // Drawn piece by piece into one small canvas for every page: a canvas as large as a band would be
-        // megabytes taken from the heap and left there as a hole once the building is over.
-        if (canvas.isNull())
-            canvas = QImage(CANVAS, QImage::Format_ARGB32_Premultiplied);
-        for (int y = top; y < bottom; y += CANVAS.height())
-            for (int x = 0; x < widget->width(); x += CANVAS.width())
-                widget->render(&canvas, QPoint(),
-                               QRegion(x, y, std::min(CANVAS.width(), widget->width() - x),
-                                       std::min(CANVAS.height(), bottom - y)));
-        if (band + 1 < bands)
-            return stage::render;
+        lay_out(*widget);
         return std::nullopt;
-    }
     }
     return std::nullopt;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QObject>
 
 #include <cstddef>
@@ -15,16 +14,16 @@ class editor;
 // a page already made instead of making it then. After the first paint of the tab shown it builds the pages
 // not built yet, those with an ahead place first, then the rest in tab order, a step in each turn of the
 // event loop that finds it with nothing else to do: a page is made in one turn, makes the parts it leaves
-// for later (a staged_page) one a turn, is shown the device in the next, then styled, then laid out and
-// drawn unseen a band across it a step (two bands, more for a large page), so that input waits for no more
-// than one step. The page is shown in its tab only with its last step; until then it is never on the
-// screen, and the page shown stays as it is (drawing a page out of sight has Qt lay the tab widget out and
-// paint it again, which moves nothing). The page of the tab under the pointer goes before the others while
-// it has steps left (a click is most likely there); the page it interrupted takes up its steps where it
-// left them. A page visited while it is on its way is finished by
-// the visit, and the next step waits until the page shown is painted. It waits while a modal window or a
-// popup is open, or while the editor is busy with a page. Once every page is ready, what only the drawing
-// ahead needed goes.
+// for later (a staged_page) one a turn, is shown the device in the next, then styled, then laid out
+// unseen, so that input waits for no more than one step. The page is shown in its tab only with its last
+// step; until then it is never on the screen, and nothing of the building lays the tab widget out or
+// paints the page shown again: the page is laid out where it stays, by its own layouts, and not drawn
+// ahead (QWidget::render of a page hidden in its tab has Qt count the tab's widget as shown for the
+// drawing, which lays the tab widget out again and paints it whole, the page shown with it). The page of
+// the tab under the pointer goes before the others while it has steps left (a click is most likely
+// there); the page it interrupted takes up its steps where it left them. A page visited while it is on its
+// way is finished by the visit, and the next step waits until the page shown is painted. It waits while a
+// modal window or a popup is open, or while the editor is busy with a page.
 class ahead_builder : public QObject
 {
     Q_OBJECT
@@ -81,14 +80,12 @@ private slots:
 
 private:
     // Where building ahead is with a page it made: the parts the page left for later, its refresh, its
-    // styles, and its layout and drawing, a band across it a step from the top down.
-    enum class stage { parts, refresh, polish, render };
+    // styles, and its layout.
+    enum class stage { parts, refresh, polish, layout };
     struct progress
     {
         // The page's next step, while the page was made ahead and has steps left.
         std::optional<stage> next;
-        // The band its drawing is at.
-        int band = 0;
     };
 
     // Asks for the next idle turn after delay_ms, when steps are left.
@@ -104,18 +101,12 @@ private:
     int pointed_tab() const;
     progress& of(std::size_t i);
     progress const* of(std::size_t i) const;
-    // Every page is ready: the canvas goes, once.
-    void over();
 
     client& host;
     QTabWidget* const tabs;
     std::vector<progress> steps;
     // The idle turns; null until the first paint of the tab shown.
     QTimer* turns = nullptr;
-    // What the pages' bands are drawn into, a piece at a time, while pages are left to draw.
-    QImage canvas;
-    // The building is over and has let go of what it needed.
-    bool spent = false;
     // How deep the builder is in its steps.
     int in_step = 0;
     // The next turn waits for the tab shown to be painted.

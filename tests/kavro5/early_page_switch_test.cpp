@@ -103,8 +103,8 @@ protected:
     }
 
     // Turns until the page of tab index is made (and not yet shown the device). A page ahead of it takes
-    // a turn for each of its steps: its making, each of its parts, its refresh and its drawing; the bound
-    // only ends a hang.
+    // a turn for each of its steps: its making, each of its parts, its refresh, its styles and its
+    // layout; the bound only ends a hang.
     void build_until_made(int index)
     {
         for (int turn = 0; turn < 1000 && !page_made_in_tab(window->tab_widget(), index); ++turn)

@@ -5,10 +5,13 @@
 #include "russian_translation.hpp"
 #include "window_fixture.hpp"
 
+#include "uishared/editor.hpp"
+
 #include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QMainWindow>
+#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
@@ -175,8 +178,8 @@ TEST_F(page_visits_test, pages_built_ahead_are_shown_as_made_after_the_first_pai
     EXPECT_TRUE(boxes.empty());
 }
 
-// Counts the paints that cover at least half of a widget: the whole of it painted again; and where the
-// widget was at each of them.
+// Counts the paints of a widget: those that cover at least half of it (the whole of it painted again),
+// with where the widget was at each of them, and any paint of any part of it; and its moves and resizes.
 class whole_paint_count : public QObject
 {
 public:
@@ -193,12 +196,17 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == widget && event->type() == QEvent::Paint) {
+        if (watched != widget)
+            return false;
+        if (event->type() == QEvent::Paint) {
             QRect const painted = static_cast<QPaintEvent*>(event)->rect();
+            ++parts;
             if (2 * painted.width() * painted.height() >= widget->width() * widget->height()) {
                 ++count;
                 places.push_back(widget->geometry());
             }
+        } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+            ++moves;
         }
         return false;
     }
@@ -206,6 +214,8 @@ public:
     QPointer<QWidget> const widget;
     int count = 0;
     std::vector<QRect> places;
+    int parts = 0;
+    int moves = 0;
 };
 
 // The window's first frame is laid out as it stays: the page shown is painted whole as the window shows,
@@ -232,6 +242,59 @@ TEST_F(page_visits_test, the_window_shows_its_first_frame_as_laid_out_and_it_sta
     for (QRect const& place : shown.places)
         EXPECT_EQ(place, shown.places.front()) << "the page shown moved or changed its size";
     EXPECT_EQ(page->geometry(), shown.places.front());
+}
+
+// The pages built ahead paint nothing of the page shown and move nothing of it: each is made, styled and
+// laid out unseen and takes its tab (drawn ahead while hidden in its tab, a page had Qt lay the tab widget
+// out again and paint the page shown over, some twenty times in the whole building). Until its tab is
+// chosen, nothing of a page built ahead shows, and the tab shown stays current at every turn.
+TEST_F(page_visits_test, building_pages_ahead_paints_and_moves_nothing_of_the_page_shown)
+{
+    // The window settled first, its building held; then the building goes on as the idle turns give it,
+    // from its first turn on.
+    hold_building_ahead(true);
+    ASSERT_NO_FATAL_FAILURE(open_largest());
+    for (int turn = 0; turn < 20; ++turn)
+        QApplication::processEvents();
+    QTabWidget* const tabs = window->tab_widget();
+    QWidget* const page = current_page_in_tab(tabs);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isVisible());
+    ASSERT_EQ(pages_not_built(), 17);
+    QRect const place = page->geometry();
+    auto* const editor = dynamic_cast<QObject*>(window->current_editor());
+    ASSERT_NE(editor, nullptr);
+    QObject* builder = nullptr;
+    for (QObject* child : editor->children())
+        if (qstrcmp(child->metaObject()->className(), "ahead_builder") == 0)
+            builder = child;
+    ASSERT_NE(builder, nullptr);
+
+    whole_paint_count shown(page);
+    ASSERT_TRUE(QMetaObject::invokeMethod(builder, "on_turn", Qt::DirectConnection));
+    for (int turn = 0; turn < 2000 && pages_not_built() > 0; ++turn) {
+        QApplication::processEvents();
+        ASSERT_EQ(tabs->currentIndex(), 0) << turn;
+        ASSERT_EQ(current_page_in_tab(tabs), page) << turn;
+        for (int i = 1; i < tabs->count(); ++i)
+            ASSERT_FALSE(tabs->widget(i)->isVisible()) << turn << " " << i;
+        for (QWidget const* top : QApplication::topLevelWidgets())
+            ASSERT_TRUE(top == window || !top->isVisible()) << turn << " " << top->metaObject()->className();
+    }
+    ASSERT_EQ(pages_not_built(), 0);
+    for (int turn = 0; turn < 20; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(shown.parts, 0) << "the page shown was painted again";
+    EXPECT_EQ(shown.moves, 0);
+    EXPECT_EQ(page->geometry(), place);
+    EXPECT_TRUE(page->isVisible());
+    // Its tab chosen, a page built ahead shows and paints, whole.
+    whole_paint_count visited(page_in_tab(tabs, 1));
+    tabs->setCurrentIndex(1);
+    for (int turn = 0; turn < 10 && visited.count == 0; ++turn)
+        QApplication::processEvents();
+    EXPECT_TRUE(visited.widget->isVisible());
+    EXPECT_EQ(visited.count, 1);
 }
 
 // What the window shows of the tab bar is the bar as it draws itself now.

@@ -810,12 +810,12 @@ TEST_F(building_ahead, the_page_under_the_pointer_goes_first_and_the_page_it_int
     EXPECT_TRUE(step().empty());
     EXPECT_EQ(step(), strings{"B:part"});
 
-    // The fourth tab pointed at: its page is made, shown the device, styled and drawn in two bands.
+    // The fourth tab pointed at: its page is made, shown the device, styled and laid out.
     QTest::mouseMove(bar, bar->tabRect(3).center());
     EXPECT_TRUE(step().empty());
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(step(), strings{"D:update"});
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(step().empty());
     EXPECT_EQ(page_in_tab(tabs, 3), pages[2]);
 
@@ -923,7 +923,7 @@ bool steps_ahead(device_editor& ed, int steps)
 
 } // namespace
 
-// A page made ahead is made, shown the device, styled, drawn unseen and put into its tab while the user
+// A page made ahead is made, shown the device, styled, laid out unseen and put into its tab while the user
 // goes on seeing the page shown as it was: whenever that page is painted, it is where it was and whole, and
 // the page on its way is never on the screen until its tab is chosen.
 TEST_F(building_ahead, a_page_made_ahead_stays_out_of_sight_and_leaves_the_page_shown_as_it_is)
@@ -935,14 +935,13 @@ TEST_F(building_ahead, a_page_made_ahead_stays_out_of_sight_and_leaves_the_page_
     ASSERT_FALSE(place.isEmpty());
 
     paint_watch shown(pages[0]);
-    // Made, shown the device, styled, and drawn in the first of two bands, the events of each step
-    // handled after it.
-    ASSERT_TRUE(steps_ahead(*ed, 4));
+    // Made, shown the device and styled, the events of each step handled after it.
+    ASSERT_TRUE(steps_ahead(*ed, 3));
     EXPECT_EQ(log, strings{"B:update"});
     ASSERT_EQ(ed->page_count(), 2u);
     EXPECT_NE(page_in_tab(tabs, 1), pages[1]);
     EXPECT_FALSE(pages[1]->isVisible());
-    // Drawn in its last band, it takes its tab, unseen as well.
+    // Laid out, it takes its tab, unseen as well.
     ASSERT_TRUE(steps_ahead(*ed, 1));
     EXPECT_EQ(page_in_tab(tabs, 1), pages[1]);
     EXPECT_FALSE(pages[1]->isVisible());
@@ -950,6 +949,8 @@ TEST_F(building_ahead, a_page_made_ahead_stays_out_of_sight_and_leaves_the_page_
     EXPECT_EQ(tabs.currentIndex(), 0);
     EXPECT_TRUE(pages[0]->isVisible());
     EXPECT_EQ(pages[0]->geometry(), place);
+    // Nor was it painted again for it at all.
+    EXPECT_TRUE(shown.looks.empty()) << shown.looks.size() << " paints of the page shown";
     for (paint_watch::look const& look : shown.looks)
         EXPECT_EQ(look.place, place) << "the page shown painted elsewhere";
     // The next step builds the third page.
@@ -967,8 +968,8 @@ TEST_F(building_ahead, a_page_made_ahead_in_parts_is_whole_at_its_first_paint)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
     QRect const place = pages[0]->geometry();
 
-    // Made, its three parts, shown the device, styled, drawn in two bands, and put into its tab.
-    ASSERT_TRUE(steps_ahead(*ed, 8));
+    // Made, its three parts, shown the device, styled, laid out, and put into its tab.
+    ASSERT_TRUE(steps_ahead(*ed, 7));
     EXPECT_EQ(log, (strings{"B:part", "B:part", "B:part", "B:update"}));
     EXPECT_EQ(ed->page_count(), 2u);
     ASSERT_EQ(page_in_tab(tabs, 1), pages[1]);
@@ -1100,29 +1101,33 @@ TEST_F(building_ahead, a_page_taking_its_tab_leaves_the_scroll_buttons_as_they_w
     EXPECT_EQ(tabs.currentIndex(), 1);
 }
 
-// A large page is drawn in more bands than a small one, a band a step: no step draws much of it.
-TEST_F(building_ahead, a_large_page_is_drawn_in_more_bands)
+// A page made ahead takes its tab laid out at the tab's size, before it is ever shown, small tabs and
+// large: its widgets placed one under another within it, as its first showing places them.
+TEST_F(building_ahead, a_page_made_ahead_is_laid_out_at_its_tabs_size_before_it_shows)
 {
     for (QSize const size : {QSize(600, 400), QSize(1600, 1000)}) {
-        make(false);
+        make(false, true);
         tabs.resize(size);
         tabs.show();
-        // The second page made, shown the device and styled.
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(ed->build_ahead());
-        int bands = 0;
-        while (ed->page_count() < 3 && bands < 20) {
-            ASSERT_TRUE(ed->build_ahead());
-            ++bands;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+        for (int i = 0; i < 20 && page_in_tab(tabs, 1) == nullptr; ++i)
+            ASSERT_TRUE(steps_ahead(*ed, 1));
+        ASSERT_EQ(page_in_tab(tabs, 1), pages[1]);
+        EXPECT_FALSE(pages[1]->isVisible());
+        EXPECT_EQ(pages[1]->size(), pages[0]->size()) << size.width();
+        QList<QLabel*> const parts = pages[1]->findChildren<QLabel*>();
+        ASSERT_EQ(parts.size(), 3);
+        int below = -1;
+        for (QLabel const* part : parts) {
+            QRect const place = part->geometry();
+            EXPECT_GT(place.width(), size.width() / 2) << size.width() << " a part not laid out";
+            EXPECT_GT(place.top(), below) << size.width();
+            EXPECT_LE(place.bottom(), pages[1]->height()) << size.width();
+            below = place.bottom();
         }
-        // The last step made the third page.
-        --bands;
-        if (size.width() < 1000)
-            EXPECT_EQ(bands, 2);
-        else
-            EXPECT_GT(bands, 2);
         ed.reset();
         pages.clear();
+        tabs.hide();
     }
 }
 
