@@ -157,6 +157,16 @@ unit const* device::counterpart(unit const&, device const&) const
     return nullptr;
 }
 
+bool device::split(unit const&, s11n::storage&, std::vector<unit const*>&) const
+{
+    return false;
+}
+
+unit const* device::whole_of(unit const&, std::size_t&) const
+{
+    return nullptr;
+}
+
 namespace {
 
 std::atomic<unsigned long> whole_saves_so_far{0};

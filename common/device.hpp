@@ -7,6 +7,7 @@
 #include "common/unit.hpp"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,6 +109,13 @@ public:
     // of the configuration. Null when that cannot be told: u is the device itself or none of its units,
     // earlier holds nothing in its place, or the model does not say (the default).
     virtual unit const* counterpart(unit const& u, device const& earlier) const;
+    // A unit of this device compared part by part rather than whole (a scheme by its elements): its own
+    // form, all it holds but the parts (their count included), saved into own, and its parts in order. False
+    // for a unit compared whole (the default), own and parts then untouched.
+    virtual bool split(unit const& u, s11n::storage& own, std::vector<unit const*>& parts) const;
+    // The unit of this device whose part u is, as split gives its parts, and u's place among them; null
+    // when u is no such part (the default). Found without looking through the parts.
+    virtual unit const* whole_of(unit const& u, std::size_t& place) const;
 
     // How many whole configurations, of any model, were saved into trees in this process so far: what
     // shows that an edit costs in proportion to it rather than to the configuration.

@@ -557,28 +557,18 @@ void main_window::on_config_changed()
 
 void main_window::on_unit_changed(unit const* changed)
 {
-    unit const* saved = nullptr;
+    bool told = false;
     try {
-        if (changed && device_ && saved_copy)
-            saved = device_->counterpart(*changed, *saved_copy);
-        if (saved) {
-            auto form = saved_unit_forms.find(saved);
-            if (form == saved_unit_forms.end())
-                form = saved_unit_forms.emplace(saved, unit_tree(*saved)).first;
-            if (s11n::same_tree(unit_tree(*changed), form->second))
-                changed_units.erase(saved);
-            else
-                changed_units.insert(saved);
-        }
+        told = changed && device_ && changes.told(*device_, *changed);
     } catch (...) {
         // A unit that cannot even be looked at is not given up without asking.
-        saved = nullptr;
+        told = false;
     }
-    if (!saved) {
+    if (!told) {
         set_modified();
         return;
     }
-    modified = wide_change || !changed_units.empty();
+    modified = wide_change || changes.any();
     // The mark goes once the input that typed the unit back has been handled (mark_pending_edits): a
     // page may still hold other edits.
     if (modified)
@@ -629,10 +619,9 @@ bool main_window::matches_saved()
 
 void main_window::forget_saved()
 {
+    changes.reset(nullptr);
     saved_copy.reset();
     saved_image.clear();
-    saved_unit_forms.clear();
-    changed_units.clear();
     set_modified();
 }
 
@@ -640,8 +629,7 @@ void main_window::set_unchanged(QByteArray image)
 {
     modified = false;
     wide_change = false;
-    changed_units.clear();
-    saved_unit_forms.clear();
+    changes.reset(nullptr);
     show_modified(false);
     saved_copy.reset();
     saved_image = std::move(image);
@@ -651,6 +639,7 @@ void main_window::set_unchanged(QByteArray image)
         // The configuration as it is now: a unit told changed is compared with its own here, and the
         // text not given is written from here when the configuration is first compared whole.
         saved_copy = device_->clone();
+        changes.reset(saved_copy.get());
     } catch (...) {
         // Without it every unit told changed counts as changed until the configuration is saved.
     }
@@ -669,13 +658,6 @@ QByteArray const& main_window::saved_image_now()
         }
     }
     return saved_image;
-}
-
-s11n::storage main_window::unit_tree(unit const& u)
-{
-    s11n::storage tree(nullptr, L"unit", L"");
-    u.save(tree);
-    return tree;
 }
 
 s11n::storage main_window::config_tree() const

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "common/storage.hpp"
+#include "kavro5/unit_changes.hpp"
 
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
-#include <map>
 #include <memory>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -54,6 +53,8 @@ public:
     bool is_config_modified();
 
     QString make_title() const;
+    // The units told changed that differ from their forms as last saved.
+    unit_changes const& told_changes() const { return changes; }
 
 protected:
     bool event(QEvent* e) override;
@@ -184,8 +185,6 @@ private:
     static QByteArray unchanged_image(s11n::storage& tree);
     // saved_image, written now from saved_copy when it was not yet.
     QByteArray const& saved_image_now();
-    // The unit's form in the configuration file, to be compared with another's.
-    static s11n::storage unit_tree(unit const& u);
     // The confirmation text of an exchange: the command's question, then the exchange parameters.
     std::wstring exchange_question(unsigned text_id) const;
 
@@ -230,15 +229,12 @@ private:
     QString last_module;
     std::vector<QString> recent_files;
     // The configuration holds changes since New, Open or Save: one of no told extent (wide_change), or
-    // units that differ from their saved forms (changed_units). Shown in the title.
+    // units that differ from their saved forms (changes). Shown in the title.
     bool modified = false;
     // A change of no told extent reached the configuration since New, Open or Save.
     bool wide_change = false;
-    // The units of saved_copy whose counterparts in the configuration were told changed and differ
-    // from them.
-    std::set<unit const*> changed_units;
-    // The unit_tree of units of saved_copy, kept once made.
-    std::map<unit const*, s11n::storage> saved_unit_forms;
+    // The units told changed, each compared with its counterpart in saved_copy.
+    unit_changes changes;
     // The unchanged_image of the configuration as it was last made, opened or saved; written from
     // saved_copy when it is first compared whole (at a question), not before: with the largest
     // configuration the text takes a tenth of a second. A change that no signal tells of still counts.

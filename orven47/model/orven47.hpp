@@ -158,6 +158,9 @@ public:
     // By place (unit_path.hpp); an element of a scheme or window is the element in the same slot of the
     // same scheme or window.
     unit const* counterpart(unit const& u, device const& earlier) const override;
+    // A scheme or window is compared by its elements in use, each on its own.
+    bool split(unit const& u, s11n::storage& own, std::vector<unit const*>& parts) const override;
+    unit const* whole_of(unit const& u, std::size_t& place) const override;
 
 protected:
     void do_read(protocol& p) override;

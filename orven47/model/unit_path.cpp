@@ -135,39 +135,75 @@ unit const* unit_at(orven47 const& dev, unit_path const& path)
 
 namespace {
 
-// The scheme or window of the device holding the element in use, and the element's slot there.
-template <class Schemes>
-std::optional<std::pair<std::size_t, std::size_t>> element_slot(Schemes const& schemes, std::size_t count,
-                                                                unit const& u)
+// The slot of the list that holds u itself, when it is one of the list's schemes or windows.
+template <class Slots>
+std::optional<std::size_t> scheme_slot(Slots const& slots, unit const& u)
 {
-    for (std::size_t s = 0; s < count; ++s)
-        for (std::size_t e = 0; e < schemes[s].element_count(); ++e)
-            if (&schemes[s].element(e) == &u)
-                return std::make_pair(s, e);
+    std::size_t const slot = u.num();
+    if (slot < Slots::CAPACITY && &slots[slot] == &u)
+        return slot;
     return std::nullopt;
 }
 
-template <class Schemes>
-unit const* element_at(Schemes const& schemes, std::pair<std::size_t, std::size_t> const& slot)
+// The scheme or window of the list that holds u among its elements in use: an element's number is its
+// slot, so each scheme is asked about that slot alone.
+template <class Slots>
+msch const* element_holder(Slots const& slots, unit const& u)
 {
-    msch const& s = schemes[slot.first];
-    return slot.second < s.element_count() ? &s.element(slot.second) : nullptr;
+    std::size_t const slot = u.num();
+    for (std::size_t s = 0; s < Slots::CAPACITY; ++s)
+        if (slot < slots[s].element_count() && &slots[s].element(slot) == &u)
+            return &slots[s];
+    return nullptr;
 }
 
 } // namespace
+
+unit const* orven47::whole_of(unit const& u, std::size_t& place) const
+{
+    if (!dynamic_cast<msch_element const*>(&u))
+        return nullptr;
+    msch const* holder = element_holder(mschs(), u);
+    if (!holder)
+        holder = element_holder(msch_faces(), u);
+    if (holder)
+        place = u.num();
+    return holder;
+}
+
+bool orven47::split(unit const& u, s11n::storage& own, std::vector<unit const*>& parts) const
+{
+    auto const* s = dynamic_cast<msch const*>(&u);
+    if (!s || !(scheme_slot(mschs(), u) || scheme_slot(msch_faces(), u)))
+        return false;
+    s->save_own(own);
+    parts.clear();
+    parts.reserve(s->element_count());
+    for (std::size_t i = 0; i < s->element_count(); ++i)
+        parts.push_back(&s->element(i));
+    return true;
+}
 
 unit const* orven47::counterpart(unit const& u, device const& earlier) const
 {
     auto const* other = dynamic_cast<orven47 const*>(&earlier);
     if (!other || &u == this)
         return nullptr;
-    if (std::optional<unit_path> const place = path_of(*this, &u))
-        return unit_at(*other, *place);
-    // The places stop at the schemes, whose elements no validation record points at: an element is
-    // found in its scheme.
-    if (auto const slot = element_slot(mschs(), msch_list::MAX_COUNT, u))
-        return element_at(other->mschs(), *slot);
-    if (auto const slot = element_slot(msch_faces(), msch_face_list::MAX_SCREENS, u))
-        return element_at(other->msch_faces(), *slot);
+    // Schemes, windows and their elements by their slots, without a walk through the device: what a key
+    // into one of them is compared with.
+    if (dynamic_cast<msch const*>(&u)) {
+        if (auto const slot = scheme_slot(mschs(), u))
+            return &other->mschs()[*slot];
+        if (auto const slot = scheme_slot(msch_faces(), u))
+            return &other->msch_faces()[*slot];
+    }
+    std::size_t place = 0;
+    if (msch const* holder = static_cast<msch const*>(whole_of(u, place))) {
+        auto const* earlier_holder = static_cast<msch const*>(counterpart(*holder, earlier));
+        return earlier_holder && place < earlier_holder->element_count() ? &earlier_holder->element(place)
+                                                                           : nullptr;
+    }
+    if (std::optional<unit_path> const place_path = path_of(*this, &u))
+        return unit_at(*other, *place_path);
     return nullptr;
 }

@@ -1217,3 +1217,149 @@ TEST_F(scheme_page_window_test, the_whole_picture_library_goes_only_when_the_use
     EXPECT_EQ(library(), QByteArray("<images_count>0"));
     EXPECT_TRUE(marked());
 }
+
+namespace {
+
+std::size_t nodes_of(s11n::storage const& node)
+{
+    std::size_t count = 1;
+    for (s11n::storage const& child : node)
+        count += nodes_of(child);
+    return count;
+}
+
+// On the largest configuration's first scheme, its elements' "Текст" typed into: the editor of the row of
+// the first element from the list's entry from on that shows one, and that entry.
+class element_text_test : public scheme_page_window_test
+{
+protected:
+    std::pair<QLineEdit*, int> element_text(int from)
+    {
+        QComboBox* list = element_list();
+        QTreeWidget* rows = properties();
+        auto const row = [rows]() -> QTreeWidgetItem* {
+            for (QTreeWidgetItemIterator it(rows); *it; ++it) {
+                bool shown = !(*it)->isHidden();
+                for (QTreeWidgetItem* up = (*it)->parent(); up && shown; up = up->parent())
+                    shown = !up->isHidden();
+                if (shown && (*it)->text(0) == QStringLiteral("Текст"))
+                    return *it;
+            }
+            return nullptr;
+        };
+        for (int i = from; i < list->count(); ++i) {
+            list->setCurrentIndex(i);
+            emit list->activated(i);
+            QApplication::processEvents();
+            if (QTreeWidgetItem* r = row()) {
+                for (QTreeWidgetItem* up = r->parent(); up; up = up->parent())
+                    up->setExpanded(true);
+                rows->scrollToItem(r);
+                QPoint const at(rows->header()->sectionViewportPosition(1) + 10, rows->visualItemRect(r).center().y());
+                QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+                QWidget* editor = rows->itemWidget(r, 1);
+                auto* line = editor ? editor->findChild<QLineEdit*>() : nullptr;
+                if (!line)
+                    line = qobject_cast<QLineEdit*>(editor);
+                EXPECT_NE(line, nullptr);
+                if (line) {
+                    line->setFocus();
+                    QTest::keyClick(line, Qt::Key_End);
+                }
+                return {line, i};
+            }
+        }
+        ADD_FAILURE() << "no element from entry " << from << " shows \"Текст\"";
+        return {nullptr, -1};
+    }
+
+    bool marked_now()
+    {
+        QApplication::processEvents();
+        return marked();
+    }
+
+    // The nodes of the first scheme's form in the configuration file.
+    std::size_t scheme_nodes() const
+    {
+        auto const* dev = dynamic_cast<orven47 const*>(window->current_device());
+        EXPECT_NE(dev, nullptr);
+        s11n::storage tree(nullptr, L"unit", L"");
+        if (dev)
+            dev->mschs()[0].save(tree);
+        return nodes_of(tree);
+    }
+
+    std::size_t compared() const { return window->told_changes().last_compared_nodes(); }
+};
+
+} // namespace
+
+// A key into an element's "Текст" compares that element alone with its saved form; typed back, it takes
+// the mark away, while another element's edit keeps it. A deletion compares the whole scheme, and its undo
+// takes the mark away again. (The elements' texts are empty in the file: the first letter typed makes an
+// element grow to hold it, and it keeps that size; the texts are typed and saved first.)
+TEST_F(element_text_test, a_key_into_an_element_compares_the_element_alone_and_typed_back_leaves_no_mark)
+{
+    open_window({QStringLiteral("kavro5"), FULL_CONFIG});
+    window->resize(1024, 768);
+    QApplication::setActiveWindow(window);
+    enter(tab_of(SCHEMES));
+    pick_scheme(QStringLiteral("Мнемосхема 1"));
+    ASSERT_FALSE(marked_now()) << "looking is no edit";
+    std::size_t const whole = scheme_nodes();
+    ASSERT_GT(element_list()->count(), 50) << "a scheme of many elements";
+
+    auto [a, a_entry] = element_text(1);
+    ASSERT_NE(a, nullptr);
+    QTest::keyClicks(a, QStringLiteral("A"));
+    EXPECT_TRUE(marked_now());
+    EXPECT_GT(compared(), 0u);
+    EXPECT_LT(compared() * 20, whole) << compared() << " of the scheme's " << whole << " nodes compared";
+    auto [b, b_entry] = element_text(a_entry + 1);
+    ASSERT_NE(b, nullptr);
+    QTest::keyClicks(b, QStringLiteral("B"));
+    dialog_answers.push_back(path(QStringLiteral("plant.kvr5")));
+    trigger("save_as");
+    ASSERT_EQ(window->current_file(), path(QStringLiteral("plant.kvr5")));
+    ASSERT_FALSE(marked_now());
+
+    a = element_text(a_entry).first;
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->text(), QStringLiteral("A"));
+    QTest::keyClicks(a, QStringLiteral("Z"));
+    EXPECT_TRUE(marked_now());
+    EXPECT_LT(compared() * 20, whole) << compared() << " of the scheme's " << whole << " nodes compared";
+    QTest::keyClick(a, Qt::Key_Backspace);
+    EXPECT_FALSE(marked_now()) << "typed back";
+    EXPECT_FALSE(window->is_config_modified());
+
+    // Element A changed, element B's edit typed back: A's change stays.
+    QTest::keyClicks(a, QStringLiteral("Z"));
+    b = element_text(b_entry).first;
+    ASSERT_NE(b, nullptr);
+    QTest::keyClicks(b, QStringLiteral("Q"));
+    QTest::keyClick(b, Qt::Key_Backspace);
+    EXPECT_TRUE(marked_now()) << "element A's edit";
+    EXPECT_TRUE(window->is_config_modified());
+    a = element_text(a_entry).first;
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->text(), QStringLiteral("AZ"));
+    QTest::keyClick(a, Qt::Key_Backspace);
+    EXPECT_FALSE(marked_now()) << "element A typed back";
+    EXPECT_FALSE(window->is_config_modified());
+
+    // Element B deleted from the canvas (it is the current one), then the deletion undone.
+    element_text(b_entry);
+    int const count = element_list()->count();
+    canvas()->setFocus();
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(element_list()->count(), count - 1);
+    EXPECT_TRUE(marked_now());
+    EXPECT_GT(compared() * 2, whole) << "the scheme compared element by element";
+    press_history_key(Qt::Key_Z);
+    ASSERT_EQ(element_list()->count(), count);
+    EXPECT_FALSE(marked_now()) << shown_title().toStdString();
+    EXPECT_FALSE(window->is_config_modified());
+}

@@ -9,11 +9,13 @@
 #include "support/full_config.hpp"
 #include "support/test_device.hpp"
 
+#include "common/storage.hpp"
 #include "common/validator.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <set>
 
 namespace {
@@ -135,6 +137,41 @@ TEST(unit_path, a_unit_s_counterpart_in_an_earlier_copy_stands_in_its_place)
     EXPECT_EQ(dev.counterpart(loose, earlier), nullptr);
     EXPECT_EQ(dev.counterpart(dev.cmds()[0], test_device()), nullptr) << "another model";
     EXPECT_EQ(other.counterpart(dev.cmds()[0], earlier), nullptr) << "a unit of another device";
+}
+
+// A scheme or window is compared by its elements in use: its parts in order, its own form without them but
+// with their count; an element in use names its scheme and slot, anything else none.
+TEST(unit_path, a_scheme_splits_into_its_elements_and_an_element_names_its_scheme_and_slot)
+{
+    using kind = msch_element_definition;
+    orven47 dev;
+    dev.mschs().resize(2);
+    dev.msch_faces().resize(1);
+    msch& s = dev.mschs()[1];
+    s.add_element(kind::value);
+    s.add_element(kind::icon);
+    dev.msch_faces()[0].add_element(kind::bar);
+
+    s11n::storage own(nullptr, L"unit", L"");
+    std::vector<unit const*> parts;
+    ASSERT_TRUE(dev.split(s, own, parts));
+    EXPECT_EQ(parts, (std::vector<unit const*>{&s.element(0), &s.element(1)}));
+    EXPECT_EQ(own.find(L"element"), own.end());
+    ASSERT_NE(own.find(L"element_count"), own.end());
+    EXPECT_EQ(own.find(L"element_count")->value(), L"2");
+    EXPECT_FALSE(dev.split(dev.cmds()[0], own, parts));
+    msch loose_scheme;
+    EXPECT_FALSE(dev.split(loose_scheme, own, parts)) << "a scheme the device does not hold";
+
+    std::size_t place = 99;
+    EXPECT_EQ(dev.whole_of(s.element(1), place), &s);
+    EXPECT_EQ(place, 1u);
+    EXPECT_EQ(dev.whole_of(dev.msch_faces()[0].element(0), place), &dev.msch_faces()[0]);
+    EXPECT_EQ(place, 0u);
+    EXPECT_EQ(dev.whole_of(s.element(2), place), nullptr) << "a slot past those in use";
+    EXPECT_EQ(dev.whole_of(s, place), nullptr);
+    msch_element loose;
+    EXPECT_EQ(dev.whole_of(loose, place), nullptr);
 }
 
 } // namespace

@@ -454,14 +454,9 @@ QSplitter* msch_editor::build_canvas_splitter()
             canvas_->import_background(path);
     });
     connect(props, &msch_props_editor::canvas_image_changed, this, &msch_editor::update_ctrls);
-    // Every edit of a scheme is in the device at once, told as a change of the scheme: the window compares
-    // what it tells with its saved form, and an element's slot says nothing of an element the saved scheme
-    // does not hold, nor of one an undo takes away again.
-    connect(props, &msch_props_editor::object_changed, this, [this](unit const* changed) {
-        msch const* shown = canvas_ ? canvas_->shown_scheme() : nullptr;
-        auto const* el = dynamic_cast<msch_element const*>(changed);
-        emit unit_changed(el && shown && shown->element_index(el) >= 0 ? shown : changed);
-    });
+    // Every edit of a scheme is in the device at once, told as a change of what was edited: the element
+    // alone, or the scheme. The window compares what it tells with its saved form.
+    connect(props, &msch_props_editor::object_changed, this, &msch_editor::unit_changed);
     // The element list names an element edited anew.
     connect(props, &msch_props_editor::object_changed, this, [this](unit const* changed) {
         if (auto const* el = dynamic_cast<msch_element const*>(changed)) {

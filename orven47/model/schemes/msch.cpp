@@ -208,13 +208,31 @@ void msch::do_verify(protocol&) const
 
 void msch::do_save(s11n::storage& node) const
 {
+    save_head(node);
+    for (std::size_t i = 0; i < m_element_count; ++i)
+        m_elements[i].save(node.put_child(L"element"));
+    save_tail(node);
+}
+
+void msch::save_own(s11n::storage& node) const
+{
+    save_head(node);
+    save_tail(node);
+    node.put(L"element_count", static_cast<unsigned long>(m_element_count));
+}
+
+void msch::save_head(s11n::storage& node) const
+{
     msch_settings const& s = m_settings;
     node.put(L"caption", s.caption, true);
     node.put(L"color", s.color);
     node.put(L"bg_image", s.background(), false);
     node.put(L"bg_image_name", s.bg_image_name, false);
-    for (std::size_t i = 0; i < m_element_count; ++i)
-        m_elements[i].save(node.put_child(L"element"));
+}
+
+void msch::save_tail(s11n::storage& node) const
+{
+    msch_settings const& s = m_settings;
     node.put(L"off_x", s.off_x);
     node.put(L"off_y", s.off_y);
     node.put(L"is_grid", s.is_grid);

@@ -157,6 +157,10 @@ public:
     // the panel shows (msch_picture), which nothing could decode without gigabytes, or one the node
     // gives as no bytes at all (an element's picture cut to nothing), each named by its place.
     parsed parse(s11n::storage const& node) const;
+    // What the scheme holds but its elements, as do_save writes it, and the count of elements in use:
+    // with the elements one by one, what tells one scheme from another.
+    void save_own(s11n::storage& node) const;
+
     // Gives the slots content lands in memory of their own; nothing visible changes.
     void make_room(parsed const& content) { reach(content.elements.size()); }
     // Takes what parse read; cannot fail once make_room has made room for it.
@@ -178,6 +182,9 @@ protected:
 
 private:
     void number_slots();
+    // The keys do_save writes before the elements, and those after them.
+    void save_head(s11n::storage& node) const;
+    void save_tail(s11n::storage& node) const;
     // The scheme as a refusal names it: the slot's place, then the caption the settings hold.
     std::wstring place_of(msch_settings const& s) const;
     // background_given: the node holds a background element, which then holds a picture.
