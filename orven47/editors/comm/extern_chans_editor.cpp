@@ -99,8 +99,11 @@ extern_chans_editor::extern_chans_editor(orven47& device, QWidget* parent)
     set_tooltip(ui->arch, L"Включает или отключает занесение в\n\rархив событий, произошедших по каналу");
     set_tooltip(ui->alarm, L"Задает, отключена ли сигнализация\n\rпри срабатывании канала");
 
-    set_proto_sett_page(1);
-    set_chan_sett_page(0);
+    // The stacks open on the pages of the channel shown first, the first one: its load switches
+    // neither, and the page whose groups are shown and laid out with the form is the one that stays.
+    extern_chan const& first = dev.exts()[0];
+    set_proto_sett_page(first.reached_by(dev) == protocol_type_definition::modbus ? 1 : 0);
+    set_chan_sett_page(first.is_dsc() ? 1 : 0);
 }
 
 namespace {
@@ -345,14 +348,17 @@ void extern_chans_editor::fit_stack(QWidget* stack)
         pages->setMinimumHeight(height);
         pages->setMaximumHeight(height);
     }
-    pages->adjustSize();
-    if (QWidget* parent = pages->parentWidget()) {
-        if (QLayout* layout = parent->layout()) {
-            layout->invalidate();
-            layout->activate();
-        }
-        parent->update();
+    QWidget* const parent = pages->parentWidget();
+    QLayout* const layout = parent ? parent->layout() : nullptr;
+    // The layout around the stack gives it its size; only a stack outside one is sized here.
+    if (!layout)
+        pages->adjustSize();
+    if (layout) {
+        layout->invalidate();
+        layout->activate();
     }
+    if (parent)
+        parent->update();
 }
 
 void extern_chans_editor::update_ctrls()
