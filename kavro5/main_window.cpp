@@ -557,9 +557,20 @@ void main_window::on_config_changed()
 
 void main_window::on_unit_changed(unit const* changed)
 {
+    take_told_change(changed, false);
+}
+
+void main_window::on_own_changed(unit const* changed)
+{
+    take_told_change(changed, true);
+}
+
+void main_window::take_told_change(unit const* changed, bool own_only)
+{
     bool told = false;
     try {
-        told = changed && device_ && changes.told(*device_, *changed);
+        told = changed && device_
+               && (own_only ? changes.told_own(*device_, *changed) : changes.told(*device_, *changed));
     } catch (...) {
         // A unit that cannot even be looked at is not given up without asking.
         told = false;
@@ -1103,6 +1114,8 @@ void main_window::replace_device(std::unique_ptr<device> dev)
             connect(source, SIGNAL(config_changed()), this, SLOT(on_config_changed()));
         if (source->metaObject()->indexOfSignal("unit_changed(const unit*)") >= 0)
             connect(source, SIGNAL(unit_changed(const unit*)), this, SLOT(on_unit_changed(const unit*)));
+        if (source->metaObject()->indexOfSignal("own_changed(const unit*)") >= 0)
+            connect(source, SIGNAL(own_changed(const unit*)), this, SLOT(on_own_changed(const unit*)));
     }
 }
 

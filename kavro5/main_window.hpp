@@ -95,6 +95,9 @@ private slots:
     // A change reached the configuration within this unit alone (the editor's unit_changed()): the unit
     // is compared with itself as last saved, so that an edit typed back takes the mark away again.
     void on_unit_changed(unit const* changed);
+    // A change reached the configuration within this unit's own settings alone, none of its parts (the
+    // editor's own_changed()): only those are compared with their saved form.
+    void on_own_changed(unit const* changed);
 
 private:
     // The title of the program's own boxes, questions and notices alike (an error box may say it is one).
@@ -166,6 +169,9 @@ private:
     // A change of no told extent reached the configuration (a page stored many units, a paste, a read):
     // it holds changes its file does not until it is saved, whatever is typed back.
     void set_modified();
+    // A unit told changed (own_only: its own settings alone) compared with its saved form; the title's
+    // mark follows.
+    void take_told_change(unit const* changed, bool own_only);
     // After the user's input into the pages: the title shows the mark while a page holds edits not yet
     // stored, as well as while the configuration holds changes.
     void mark_pending_edits();

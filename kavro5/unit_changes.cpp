@@ -75,6 +75,26 @@ bool unit_changes::told(device const& now, unit const& u)
     return true;
 }
 
+bool unit_changes::told_own(device const& now, unit const& u)
+{
+    compared_nodes = 0;
+    if (!saved)
+        return false;
+    unit const* saved_unit = now.counterpart(u, *saved);
+    if (!saved_unit)
+        return false;
+    s11n::storage own(nullptr, L"unit", L"");
+    std::vector<unit const*> parts;
+    if (!now.split(u, own, parts))
+        return told(now, u);
+    saved_whole const* then = saved_split(*saved_unit);
+    if (!then)
+        return false;
+    compared_nodes += nodes_of(own);
+    mark(saved_unit, OWN, !s11n::same_tree(own, then->own));
+    return true;
+}
+
 s11n::storage unit_changes::form_now(unit const& u)
 {
     s11n::storage tree(nullptr, L"unit", L"");

@@ -26,6 +26,9 @@ public:
     // counterpart cannot be told (no copy, or the device has none for it): the caller counts it a change
     // of no told extent. Throws what saving a unit throws.
     bool told(device const& now, unit const& u);
+    // The own form of the unit u of now (a scheme's settings, not its elements) was told changed, and
+    // nothing else: only that form is compared. A unit the device does not split is compared whole.
+    bool told_own(device const& now, unit const& u);
 
     // Some unit told changed differs from its counterpart.
     bool any() const { return !differing.empty(); }

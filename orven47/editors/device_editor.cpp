@@ -173,6 +173,11 @@ device_editor::device_editor(orven47& dev, QTabWidget* tab_widget, page_roster c
             list->sync(changed);
         show_element_use(device);
     });
+    // A scheme's own settings hold no channel: the list stays as it is.
+    connect(this, &device_editor::own_changed, this, [this] {
+        ++changes;
+        show_element_use(device);
+    });
     connect(this, &device_editor::item_changed, this, [this] { show_element_use(device); });
 
     // Network parameters exist only on the ORVBUS field bus: with MODBUS as the lower-level bus
@@ -319,6 +324,8 @@ int device_editor::attach(QWidget* widget, std::unique_ptr<editor> page, std::ws
         connect(widget, SIGNAL(config_changed()), this, SIGNAL(config_changed()));
     if (widget->metaObject()->indexOfSignal("unit_changed(const unit*)") >= 0)
         connect(widget, SIGNAL(unit_changed(const unit*)), this, SIGNAL(unit_changed(const unit*)));
+    if (widget->metaObject()->indexOfSignal("own_changed(const unit*)") >= 0)
+        connect(widget, SIGNAL(own_changed(const unit*)), this, SIGNAL(own_changed(const unit*)));
     init_scrolling(widget);
     init_tab_stops(widget);
     int const index = tabs->indexOf(t.holder);

@@ -101,6 +101,9 @@ signals:
     void config_changed();
     // A change reached the device within this unit alone: a page stored it as it was typed or chosen.
     void unit_changed(unit const* changed);
+    // A change reached the device within this unit's own settings alone, none of its parts (a scheme's
+    // name or settings, not its elements).
+    void own_changed(unit const* changed);
 
 private slots:
     void on_tab_changed(int index);

@@ -1363,3 +1363,32 @@ TEST_F(element_text_test, a_key_into_an_element_compares_the_element_alone_and_t
     EXPECT_FALSE(marked_now()) << shown_title().toStdString();
     EXPECT_FALSE(window->is_config_modified());
 }
+
+// A key into the scheme's name compares the scheme's own settings alone, not its elements; the name typed
+// back takes the mark away.
+TEST_F(element_text_test, a_key_into_the_schemes_name_compares_its_own_settings_alone)
+{
+    open_window({QStringLiteral("kavro5"), FULL_CONFIG});
+    window->resize(1024, 768);
+    QApplication::setActiveWindow(window);
+    enter(tab_of(SCHEMES));
+    pick_scheme(QStringLiteral("Мнемосхема 1"));
+    ASSERT_FALSE(marked_now());
+    std::size_t const whole = scheme_nodes();
+
+    auto* name = on_schemes<QLineEdit>("name");
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    QString const was = name->text();
+    ASSERT_FALSE(was.isEmpty());
+    // The name of the largest configuration fills its field: a letter is taken away and typed back.
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_TRUE(marked_now());
+    EXPECT_GT(compared(), 0u);
+    EXPECT_LT(compared() * 20, whole) << compared() << " of the scheme's " << whole << " nodes compared";
+    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, was.right(1), Qt::NoModifier);
+    ASSERT_EQ(name->text(), was);
+    EXPECT_FALSE(marked_now()) << "typed back";
+    EXPECT_FALSE(window->is_config_modified());
+}

@@ -457,6 +457,7 @@ QSplitter* msch_editor::build_canvas_splitter()
     // Every edit of a scheme is in the device at once, told as a change of what was edited: the element
     // alone, or the scheme. The window compares what it tells with its saved form.
     connect(props, &msch_props_editor::object_changed, this, &msch_editor::unit_changed);
+    connect(props, &msch_props_editor::settings_changed, this, &msch_editor::own_changed);
     // The element list names an element edited anew.
     connect(props, &msch_props_editor::object_changed, this, [this](unit const* changed) {
         if (auto const* el = dynamic_cast<msch_element const*>(changed)) {
@@ -1040,7 +1041,7 @@ void msch_editor::on_id_changed(QString const& text)
         s->set_caption(unit::orvstr(editor_from_qstr(text)));
         if (canvas_ && canvas_->shown_scheme() == s)
             canvas_->take_step(true);
-        emit unit_changed(s);
+        emit own_changed(s);
     }
 }
 
@@ -1065,7 +1066,7 @@ void msch_editor::lock_toggled(bool)
     s->set_locked(!s->locked());
     if (canvas_ && canvas_->shown_scheme() == s)
         canvas_->take_step();
-    emit unit_changed(s);
+    emit own_changed(s);
     if (canvas_) {
         if (canvas_->current_element()) {
             // Quietly: the element list keeps its item until the refresh below.

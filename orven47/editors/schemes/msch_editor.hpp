@@ -85,6 +85,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+signals:
+    // A change reached the device within a scheme's own settings alone (its name, lock, size, grid,
+    // background), none of its elements.
+    void own_changed(unit const* changed);
+
 private slots:
     void set_type(QAction* act);
     void on_clear();

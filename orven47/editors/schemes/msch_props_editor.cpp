@@ -421,7 +421,7 @@ void msch_props_editor::on_change(QtProperty* property, QVariant const& value)
         apply_scheme(s, property);
         if (by_user) {
             tell_edit(typed);
-            emit object_changed(&s);
+            emit settings_changed(&s);
         }
         return;
     }

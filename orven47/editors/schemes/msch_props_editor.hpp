@@ -55,9 +55,13 @@ public:
 
 signals:
     void canvas_image_changed();
-    // The user changed a property of the scheme or element shown (not the filling of the rows); changed
-    // is that scheme or element, as it is now: nothing else changed.
+    // The user changed a property of the element shown (not the filling of the rows); changed is that
+    // element as it is now, or its scheme where the elements selected with it changed too: nothing else
+    // changed.
     void object_changed(unit const* changed);
+    // The user changed a setting of the scheme shown (not the filling of the rows): its own settings
+    // alone, none of its elements.
+    void settings_changed(unit const* scheme);
 
 public slots:
     void on_change(QtProperty* property, QVariant const& value);
