@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,34 +83,43 @@ TEST_F(page_visits_test, visits_after_the_first_round_keep_no_objects_and_no_mem
 
 // Counts the style changes that reach widgets already styled: a finished form moved into another parent
 // has its whole tree styled again under the application's style sheet (a widget being made gets one too,
-// before it is styled at all).
-class style_change_count : public QObject
+// before it is styled at all). A widget is styled when Qt polishes it, which it tells the widget by a
+// Polish event: made before the window opens, the watch sees every widget of the pages polished.
+class style_change_watch : public QObject
 {
 public:
-    style_change_count() { qApp->installEventFilter(this); }
-    ~style_change_count() override { qApp->removeEventFilter(this); }
+    style_change_watch() { qApp->installEventFilter(this); }
+    ~style_change_watch() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::StyleChange && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->testAttribute(Qt::WA_WState_Polished))
-            ++count;
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::Polish) {
+            if (polished.insert(watched).second)
+                connect(watched, &QObject::destroyed, this, [this](QObject* gone) { polished.erase(gone); });
+        } else if (event->type() == QEvent::StyleChange && polished.count(watched) != 0) {
+            ++restyled;
+        }
         return false;
     }
 
-    int count = 0;
+    int restyled = 0;
+
+private:
+    std::set<QObject*> polished;
 };
 
 // Visits every enabled page but the first: a failure names each page whose first showing styled more
 // than a few widgets already styled, or whose form is not white. Returns the forms seen.
-int visit_and_count_restyled(QTabWidget* tabs)
+int visit_and_count_restyled(QTabWidget* tabs, style_change_watch& watch)
 {
     std::map<std::string, int> restyled;
     int forms = 0;
     for (int i = 1; i < tabs->count(); ++i) {
         if (!tabs->isTabEnabled(i))
             continue;
-        style_change_count changes;
+        int const before = watch.restyled;
         tabs->setCurrentIndex(i);
         QApplication::processEvents();
         // Made before the form names it, a form still takes the style sheet's rules by its name: the
@@ -124,8 +134,8 @@ int visit_and_count_restyled(QTabWidget* tabs)
         }
         // A few widgets take a style sheet of their own as they are set up; a form moved restyles
         // hundreds.
-        if (changes.count > 40)
-            restyled[tabs->tabText(i).toStdString()] = changes.count;
+        if (watch.restyled - before > 40)
+            restyled[tabs->tabText(i).toStdString()] = watch.restyled - before;
     }
     EXPECT_TRUE(restyled.empty()) << [&] {
         std::string pages;
@@ -141,14 +151,16 @@ int visit_and_count_restyled(QTabWidget* tabs)
 // (the first visits of "Команды" and "Физические каналы" took twice as long for it).
 TEST_F(page_visits_test, a_page_is_made_where_it_stays_and_no_finished_form_is_styled_again)
 {
+    style_change_watch watch;
     ASSERT_NO_FATAL_FAILURE(open_largest());
-    EXPECT_GE(visit_and_count_restyled(window->tab_widget()), 8);
+    EXPECT_GE(visit_and_count_restyled(window->tab_widget(), watch), 8);
 }
 
 // Pages built ahead while the window was idle are shown as they were made: their first showing styles
 // nothing again and shows the same white forms; the first paint came before any of them was built.
 TEST_F(page_visits_test, pages_built_ahead_are_shown_as_made_after_the_first_paint)
 {
+    style_change_watch watch;
     open_window({QStringLiteral("kavro5"), QStringLiteral(KAVRO5_FULL_CONFIG_FILE)});
     ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
     window->resize(1024, 768);
@@ -158,7 +170,7 @@ TEST_F(page_visits_test, pages_built_ahead_are_shown_as_made_after_the_first_pai
     EXPECT_EQ(pages_not_built(), 17);
     ASSERT_TRUE(pages_built_ahead());
     EXPECT_FALSE(window->isWindowModified());
-    EXPECT_GE(visit_and_count_restyled(window->tab_widget()), 8);
+    EXPECT_GE(visit_and_count_restyled(window->tab_widget(), watch), 8);
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(boxes.empty());
 }

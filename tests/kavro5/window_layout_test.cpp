@@ -45,6 +45,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QFontMetrics>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QToolTip>
@@ -52,6 +53,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <functional>
 #include <map>
@@ -486,11 +488,53 @@ QStringList too_wide(QWidget* root)
     return wide;
 }
 
-// What a user would find wrong with the page as it is shown: texts cut, widgets over one another and
-// forms to scroll sideways.
+// Where a label's one line of plain text is drawn, in root's coordinates; empty for a label of
+// several lines, rich text or a picture.
+QRect drawn_text(QLabel const* label, QWidget const* root)
+{
+    QString const text = label->text();
+    if (text.isEmpty() || label->pixmap() || text.contains(QLatin1Char('\n')) || Qt::mightBeRichText(text))
+        return {};
+    QFontMetrics const metrics(label->font());
+    QRect const room = label->contentsRect();
+    if (label->wordWrap() && metrics.horizontalAdvance(text) > room.width())
+        return {};
+    QRect const drawn = QStyle::alignedRect(label->layoutDirection(), QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
+                                            QSize(metrics.horizontalAdvance(text), metrics.height()), room);
+    return QRect(label->mapTo(root, drawn.topLeft()), drawn.size());
+}
+
+// The pairs of shown labels on one line whose texts stand closer than two spaces of their font, so
+// that they read as one text. A text ending in a colon names what follows it and may stand close.
+QStringList run_together(QWidget* root)
+{
+    std::vector<std::pair<QLabel*, QRect>> texts;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisible())
+            continue;
+        QRect const drawn = drawn_text(label, root);
+        if (!drawn.isEmpty())
+            texts.emplace_back(label, drawn);
+    }
+    QStringList found;
+    for (auto const& [left, left_text] : texts)
+        for (auto const& [right, right_text] : texts) {
+            if (left == right || left->text().trimmed().endsWith(QLatin1Char(':')))
+                continue;
+            bool const one_line = std::abs(left_text.center().y() - right_text.center().y()) < left_text.height() / 2;
+            int const gap = right_text.left() - left_text.right() - 1;
+            int const spaces = 2 * QFontMetrics(left->font()).horizontalAdvance(QLatin1Char(' '));
+            if (one_line && gap >= 0 && gap < spaces)
+                found << QStringLiteral("%1 / %2: %3 px apart").arg(describe(left), describe(right)).arg(gap);
+        }
+    return found;
+}
+
+// What a user would find wrong with the page as it is shown: texts cut or run together, widgets over
+// one another and forms to scroll sideways.
 QStringList faults(QWidget* page)
 {
-    return cut_texts(page) + cut_names(page) + overlapping(page) + too_wide(page);
+    return cut_texts(page) + cut_names(page) + overlapping(page) + too_wide(page) + run_together(page);
 }
 
 // What the tree of schemes draws for each scheme and window it shows, where that does not read as the
