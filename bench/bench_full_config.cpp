@@ -5,6 +5,10 @@
 //             picture's pixel data (zlib's, as a PNG decoder runs it; support/bare_inflate.hpp);
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket;
 //             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
+//             sim_verify* compares the configuration with what the simulator holds, a read of its own;
+//             every exchange and its baseline run with both ends of the wire on one CPU (one_cpu);
+//             sim_read_inflate_baseline adds to the read's trips one inflate of each picture's pixel
+//             data, which a read unpacks to refuse a broken picture, as load_baseline does;
 //             dialog_calls is that dialog alone, taking a write's calls without the wire;
 //             dialog_open_close the dialog made, shown and closed with no calls;
 //   serial_requests_dialog  forty requests of 200 bytes over a pseudo-terminal with the progress dialog as
@@ -42,9 +46,12 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -362,6 +369,55 @@ void datfile_read(benchmark::State& state)
 
 // ---- the simulator over loopback TCP, and the raw socket baseline
 
+// Both ends of the wire on the CPU the benchmark runs on, for as long as one lives: every thread of the
+// process (the client, the simulator's, the baseline's server) and every thread they start meanwhile.
+// A round trip is two wake-ups, one at each end. Woken on a CPU of its own that sat idle, a thread
+// waits first for the virtual machine to run that CPU again, some 8 us here, which is neither end's
+// work; and whether the scheduler wakes it there or beside its waker depends on the machine's load
+// alone: a raw loopback ping-pong took 29 us a round trip on an idle machine and 14 us with every CPU
+// busy, when both ends share one. On one CPU the two ends take turns as they do on a busy machine, and
+// the time is what the two ends and the system do for the exchange, at rest or under load alike.
+// KAVRO5_BENCH_ANY_CPU=1 leaves the threads where the scheduler puts them, for the figures as they were.
+class one_cpu
+{
+public:
+    one_cpu()
+    {
+        if (qEnvironmentVariableIntValue("KAVRO5_BENCH_ANY_CPU") != 0)
+            return;
+        m_pinned = true;
+        CPU_ZERO(&m_all);
+        sched_getaffinity(0, sizeof m_all, &m_all);
+        int const cpu = sched_getcpu();
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu < 0 ? 0 : cpu, &one);
+        set_all(one);
+    }
+    ~one_cpu()
+    {
+        if (m_pinned)
+            set_all(m_all);
+    }
+    one_cpu(one_cpu const&) = delete;
+    one_cpu& operator=(one_cpu const&) = delete;
+
+private:
+    static void set_all(cpu_set_t const& set)
+    {
+        if (DIR* tasks = ::opendir("/proc/self/task")) {
+            while (dirent const* task = ::readdir(tasks))
+                if (task->d_name[0] != '.')
+                    sched_setaffinity(static_cast<pid_t>(std::stol(task->d_name)), sizeof set, &set);
+            ::closedir(tasks);
+        }
+    }
+
+    bool m_pinned = false;
+    cpu_set_t m_all;
+};
+
+
 // One request and its answer, by their sizes on the wire.
 struct round_trip
 {
@@ -429,34 +485,50 @@ void report_wire(benchmark::State& state, sim_exchange const& s)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(s.data));
 }
 
-// One exchange of the kind through the simulator: a write of the configuration, or a read of what it
-// wrote into a new device. With a dialog, the exchange runs as the program's commands run it: the
-// progress dialog made and shown for the command, then the protocol with the dialog as its hook.
-void sim_exchange_once(orven47& dev, bool write, bool dialog = false)
+// The three exchanges of the program's commands: a write of the configuration, a read of what the
+// controller holds into a new device, and a verify, which reads it again to compare with the
+// configuration.
+enum class exchange_kind { write, read, verify };
+
+// One exchange of the kind through the simulator. With a dialog, the exchange runs as the program's
+// commands run it: the progress dialog made and shown for the command, then the protocol with the
+// dialog as its hook.
+void sim_exchange_once(orven47& dev, exchange_kind kind, bool dialog = false)
 {
     std::unique_ptr<progress_dlg> dlg;
     if (dialog)
         dlg = std::make_unique<progress_dlg>(nullptr);
-    if (write) {
+    switch (kind) {
+    case exchange_kind::write: {
         auto p = protocol::make(dev, dlg.get());
         dev.write(*p);
         return;
     }
-    orven47 back;
-    back.set_params(dev.params());
-    auto p = protocol::make(back, dlg.get());
-    back.read(*p);
+    case exchange_kind::read: {
+        orven47 back;
+        back.set_params(dev.params());
+        auto p = protocol::make(back, dlg.get());
+        back.read(*p);
+        return;
+    }
+    case exchange_kind::verify: {
+        auto p = protocol::make(dev, dlg.get());
+        dev.verify(*p);
+        return;
+    }
+    }
 }
 
-void sim_bench(benchmark::State& state, bool write, bool dialog = false)
+void sim_bench(benchmark::State& state, exchange_kind kind, bool dialog = false)
 {
     sim_exchange& s = sim_setup();
     orven47& dev = sim_exchange::device_with_params();
-    if (!write)
-        sim_exchange_once(dev, true);
+    one_cpu const pinned;
+    if (kind != exchange_kind::write)
+        sim_exchange_once(dev, exchange_kind::write);
     s.sim.clear_requests();
     for (auto _ : state) {
-        sim_exchange_once(dev, write, dialog);
+        sim_exchange_once(dev, kind, dialog);
         state.PauseTiming();
         s.record();
         state.ResumeTiming();
@@ -466,22 +538,32 @@ void sim_bench(benchmark::State& state, bool write, bool dialog = false)
 
 void sim_write(benchmark::State& state)
 {
-    sim_bench(state, true);
+    sim_bench(state, exchange_kind::write);
 }
 
 void sim_read(benchmark::State& state)
 {
-    sim_bench(state, false);
+    sim_bench(state, exchange_kind::read);
+}
+
+void sim_verify(benchmark::State& state)
+{
+    sim_bench(state, exchange_kind::verify);
 }
 
 void sim_write_dialog(benchmark::State& state)
 {
-    sim_bench(state, true, true);
+    sim_bench(state, exchange_kind::write, true);
 }
 
 void sim_read_dialog(benchmark::State& state)
 {
-    sim_bench(state, false, true);
+    sim_bench(state, exchange_kind::read, true);
+}
+
+void sim_verify_dialog(benchmark::State& state)
+{
+    sim_bench(state, exchange_kind::verify, true);
 }
 
 // The progress dialog alone taking the calls of a write of the configuration, without the wire: its
@@ -621,32 +703,49 @@ private:
 };
 
 // The trips of one exchange of the kind, measured once through the simulator.
-std::vector<round_trip> trips_of(bool write)
+std::vector<round_trip> trips_of(exchange_kind kind)
 {
     sim_exchange& s = sim_setup();
     orven47& dev = sim_exchange::device_with_params();
-    sim_exchange_once(dev, true);
+    sim_exchange_once(dev, exchange_kind::write);
     s.sim.clear_requests();
-    sim_exchange_once(dev, write);
+    sim_exchange_once(dev, kind);
     s.record();
     return s.trips;
 }
 
-void raw_baseline(benchmark::State& state, bool write)
+// With inflate, each trip's exchange is followed by one inflate of each picture's pixel data, as in
+// load_baseline: what any reader that refuses broken pictures must do besides the wire.
+void raw_baseline(benchmark::State& state, exchange_kind kind, bool inflate = false)
 {
-    raw_loopback socket(trips_of(write));
-    for (auto _ : state)
+    raw_loopback socket(trips_of(kind));
+    std::vector<QByteArray> const& streams = file_pixel_streams();
+    one_cpu const pinned;
+    for (auto _ : state) {
         socket.run();
+        if (inflate)
+            benchmark::DoNotOptimize(inflate_all(streams));
+    }
 }
 
 void sim_write_baseline(benchmark::State& state)
 {
-    raw_baseline(state, true);
+    raw_baseline(state, exchange_kind::write);
 }
 
 void sim_read_baseline(benchmark::State& state)
 {
-    raw_baseline(state, false);
+    raw_baseline(state, exchange_kind::read);
+}
+
+void sim_verify_baseline(benchmark::State& state)
+{
+    raw_baseline(state, exchange_kind::verify);
+}
+
+void sim_read_inflate_baseline(benchmark::State& state)
+{
+    raw_baseline(state, exchange_kind::read, true);
 }
 
 } // namespace
@@ -674,15 +773,22 @@ BENCHMARK(serial_requests)->Unit(benchmark::kMillisecond);
 BENCHMARK(serial_requests_dialog)->Unit(benchmark::kMillisecond);
 // The exchanges run untimed for a while first: a run of the simulator's exchanges times only a few
 // iterations, and the first of them set up the connection. The allocator keeps its defaults throughout,
-// as the program has them.
+// as the program has them. The simulator's exchanges and their baselines are timed by the wall (Time)
+// and give the CPU time of the process beside it, both ends of the wire together (CPU): on a machine
+// with more runnable threads than CPUs the wall time holds the turns the others take on the exchange's
+// CPU, the CPU time does not.
 BENCHMARK(memory_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
 BENCHMARK(memory_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_write_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_write_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_read_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
-BENCHMARK(sim_read_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP);
+BENCHMARK(sim_write)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_write_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_write_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_read)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_read_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_read_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_read_inflate_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_verify)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_verify_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_verify_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
 
 // The exchange runs Qt sockets, which want an application object, and the progress dialog a GUI one:
 // offscreen unless another platform is asked for.

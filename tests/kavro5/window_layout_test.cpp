@@ -493,7 +493,7 @@ QStringList too_wide(QWidget* root)
 QRect drawn_text(QLabel const* label, QWidget const* root)
 {
     QString const text = label->text();
-    if (text.isEmpty() || label->pixmap() || text.contains(QLatin1Char('\n')) || Qt::mightBeRichText(text))
+    if (text.isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull() || text.contains(QLatin1Char('\n')) || Qt::mightBeRichText(text))
         return {};
     QFontMetrics const metrics(label->font());
     QRect const room = label->contentsRect();

@@ -132,6 +132,10 @@ private:
     // could not be taken: a picture the scheme page would decode into gigabytes, and, when they are
     // taken (a read, not a verification, which only compares them), one of no format read.
     area read_blocks(protocol& p, bool taken) const;
+    // The blocks as the controller holds them, the pictures not looked at yet; refuse_pictures then
+    // refuses them as read_blocks does.
+    area read_held(protocol& p) const;
+    void refuse_pictures(area const& a, bool taken) const;
     // Takes the blocks into this list and faces. Read into the configuration dev (this list and faces
     // are its own), what no record holds stays as the configuration has it: a library picture keeps
     // the name its place has there where the bytes are the configuration's at that place, and an

@@ -199,6 +199,13 @@ void msch_list::read_area(protocol& p, msch_face_list& faces)
 
 msch_list::area msch_list::read_blocks(protocol& p, bool taken) const
 {
+    area a = read_held(p);
+    refuse_pictures(a, taken);
+    return a;
+}
+
+msch_list::area msch_list::read_held(protocol& p) const
+{
     area a;
     bytes count(1, 0);
     p.read_mem(memory_map::MNEMO_COUNT, count);
@@ -239,7 +246,13 @@ msch_list::area msch_list::read_blocks(protocol& p, bool taken) const
     if (library != 0)
         p.read(memory_map::MSCH_IMAGES + static_cast<std::uint32_t>(backgrounds),
                a.pictures.data() + backgrounds, static_cast<unsigned>(library));
+    return a;
+}
 
+void msch_list::refuse_pictures(area const& a, bool taken) const
+{
+    const_record const bg_sizes(a.bg_sizes);
+    const_record const table(a.table);
     // A picture larger than the panel shows is refused before anything takes it: the scheme page would
     // decode it into gigabytes. One of no format read is refused as a configuration file holding it is:
     // taken, it would be saved into a file that does not open again.
@@ -268,7 +281,6 @@ msch_list::area msch_list::read_blocks(protocol& p, bool taken) const
             throw read_error(*this, refused);
         offset += bytes_used;
     }
-    return a;
 }
 
 void msch_list::apply_area(area const& a, msch_face_list& faces, orven47 const* dev)
@@ -443,11 +455,14 @@ void msch_list::verify_area(protocol& p, unit const& failing, bool schemes, bool
     }
     area const written = build_area(faces, dev);
     msch_list controller;
-    area const held = controller.read_blocks(p, false);
+    area const held = controller.read_held(p);
     // The very bytes writing would leave read as the same schemes: only an area that differs is
-    // taken apart on both sides and compared.
+    // taken apart on both sides and compared. Its pictures are looked at first, as a read looks at
+    // them; an area equal to ours is not taken apart, and the look (a picture's pixel data unpacked,
+    // some 20 MB in a full area) would tell nothing of what it holds.
     if (held == written)
         return;
+    controller.refuse_pictures(held, false);
     msch_list expected;
     msch_face_list expected_faces;
     expected.apply_area(written, expected_faces);

@@ -15,6 +15,7 @@
 
 #include "common/datfile.hpp"
 #include "common/orvbus.hpp"
+#include "common/picture_reader.hpp"
 #include "common/validator.hpp"
 
 #include <QString>
@@ -461,7 +462,8 @@ TEST(msch_area_file, a_data_file_carries_the_schemes)
 
 // A picture whose header states more than the panel shows, or whose data would cost past its size, is
 // refused by a read before anything is taken, naming the scheme or the library picture: the scheme
-// page would decode it into gigabytes, or for a minute.
+// page would decode it into gigabytes, or for a minute. A verification against such a controller
+// refuses it alike.
 TEST_F(msch_area, a_picture_larger_than_the_panel_is_a_read_error)
 {
     fill(dev);
@@ -509,7 +511,34 @@ TEST_F(msch_area, a_picture_larger_than_the_panel_is_a_read_error)
             EXPECT_EQ(e.wide_what(), c.text);
         }
         expect_same_schemes(back, dev);
+        q.set_dev(&dev);
+        try {
+            dev.mschs().verify(q);
+            ADD_FAILURE() << "verify";
+        } catch (unit::read_error const& e) {
+            EXPECT_EQ(e.wide_what(), c.text);
+        }
     }
+}
+
+// A verification of a controller that holds the very area the configuration would write unpacks none
+// of its pictures: nothing of that area is taken. One picture that differs has them all looked at.
+TEST_F(msch_area, a_verification_looks_at_the_pictures_only_of_an_area_that_differs)
+{
+    fill(dev);
+    memory_protocol q;
+    q.set_dev(&dev);
+    dev.mschs().write(q);
+    std::uint64_t const before = picture_reader::unpacked_so_far().checks;
+    EXPECT_NO_THROW(dev.mschs().verify(q));
+    EXPECT_EQ(picture_reader::unpacked_so_far().checks, before);
+
+    orven47 other;
+    write_filled(other, [](orven47& d) { d.mschs().images()[0].picture.buf = png(1000, 9, 10, 20); }, q);
+    q.set_dev(&dev);
+    EXPECT_EQ(verify_failure(dev.mschs(), q).text, L"Мнемосхемы: images не совпадает");
+    // Four PNGs: the background and the three library pictures.
+    EXPECT_EQ(picture_reader::unpacked_so_far().checks, before + 4);
 }
 
 // Bytes of no format read, whatever a picture's name says, are refused by a read from a controller or
