@@ -25,14 +25,14 @@ picture_looks::~picture_looks()
     stop(true);
 }
 
-void picture_looks::add(std::vector<unsigned char>& bytes)
+void picture_looks::add(std::shared_ptr<picture_reader::bytes const> const& bytes)
 {
-    if (!picture_reader::of_format_read(bytes.data(), bytes.size()))
+    if (!bytes || !picture_reader::of_format_read(bytes->data(), bytes->size()))
         return;
     std::unique_lock<std::mutex> lock(mutex_);
     if (failed_ || closing_)
         return;
-    entries_.emplace_back().bytes.swap(bytes);
+    entries_.emplace_back().bytes = bytes;
     if (worker_.joinable()) {
         if (idle_)
             wake_.notify_one();
@@ -94,7 +94,7 @@ void picture_looks::work()
         // load that takes it. A look that cannot be made here is left to the load.
         bool made = false;
         try {
-            e.seen = picture_reader::look_aside(e.bytes.data(), e.bytes.size(), e.effects);
+            e.seen = picture_reader::look_aside(e.bytes->data(), e.bytes->size(), e.effects);
             made = e.effects.whole;
         } catch (std::bad_alloc const&) {
         } catch (std::exception const&) {
@@ -116,14 +116,19 @@ bool picture_looks::take_here(unsigned char const* data, std::size_t size, pictu
     if (!done_)
         return false;
     for (entry& e : entries_) {
-        if (e.taken || !e.made || e.bytes.size() != size || (size != 0 && std::memcmp(e.bytes.data(), data, size) != 0))
+        if (e.taken || !e.made || e.bytes->size() != size)
+            continue;
+        // The load mostly asks for the very bytes the reader shared with it.
+        unsigned char const* const held = e.bytes->data();
+        if (size != 0 && held != data && std::memcmp(held, data, size) != 0)
             continue;
         e.taken = true;
         seen = e.seen;
         picture_reader::look_effects const effects = std::move(e.effects);
-        std::vector<unsigned char>().swap(e.bytes);
+        std::shared_ptr<picture_reader::bytes const> const bytes = std::move(e.bytes);
         lock.unlock();
-        picture_reader::make_effects(data, size, effects);
+        // The PNGs found sound are kept by sharing the bytes looked at, equal to these.
+        picture_reader::make_effects(bytes, effects);
         return true;
     }
     return false;

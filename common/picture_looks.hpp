@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -32,9 +33,10 @@ public:
     picture_looks(picture_looks const&) = delete;
     picture_looks& operator=(picture_looks const&) = delete;
 
-    // Takes the bytes (leaving bytes empty) when they are of a format read, to be looked at on the
-    // worker, started at the first; anything else stays where it is, for the load to look at.
-    void add(std::vector<unsigned char>& bytes);
+    // Shares the bytes when they are of a format read, to be looked at on the worker, started at the
+    // first; anything else is left for the load to look at. The worker reads them where they are: they
+    // are never changed, and it holds them as long as it may read them.
+    void add(std::shared_ptr<picture_reader::bytes const> const& bytes);
     // Waits until every picture handed over is looked at: the worker is gone after.
     void finish();
 
@@ -60,7 +62,7 @@ public:
 private:
     struct entry
     {
-        std::vector<unsigned char> bytes;
+        std::shared_ptr<picture_reader::bytes const> bytes;
         picture_reader::looked seen;
         picture_reader::look_effects effects;
         bool made = false;

@@ -909,15 +909,18 @@ QSize size_of(QImageReader& reader)
 // pictures are checked as it loads, and the scheme page that decodes one of them later has its decoder
 // unpack the data once rather than the check unpack them again first. Bytes that differ in any way
 // are checked anew, and a look (an opening, an import) checks whatever it is given. Held up to twice
-// the picture area of a controller, the oldest going first.
+// the picture area of a controller, the oldest going first. Bytes that are shared already (those a
+// configuration file's reader decoded) are held by sharing them, not copied.
 class sound_pngs
 {
 public:
+    using bytes = picture_reader::bytes;
+
     bool holds(unsigned char const* data, std::size_t size)
     {
         std::lock_guard<std::mutex> const lock(mutex_);
-        for (std::string const& kept : kept_)
-            if (kept.size() == size && std::memcmp(kept.data(), data, size) == 0)
+        for (kept const& k : kept_)
+            if (k.size == size && (k.at() == data || std::memcmp(k.at(), data, size) == 0))
                 return true;
         return false;
     }
@@ -926,20 +929,38 @@ public:
     {
         if (size > MAX_BYTES)
             return;
+        keep(std::make_shared<bytes const>(data, data + size), 0, size);
+    }
+
+    // The size bytes at offset in owner, held with owner.
+    void keep(std::shared_ptr<bytes const> owner, std::size_t offset, std::size_t size)
+    {
+        std::size_t const held = owner->size();
+        if (held > MAX_BYTES || offset > held || size > held - offset)
+            return;
         std::lock_guard<std::mutex> const lock(mutex_);
-        while (!kept_.empty() && bytes_ + size > MAX_BYTES) {
-            bytes_ -= kept_.front().size();
+        while (!kept_.empty() && bytes_ + held > MAX_BYTES) {
+            bytes_ -= kept_.front().owner->size();
             kept_.pop_front();
         }
-        kept_.emplace_back(reinterpret_cast<char const*>(data), size);
-        bytes_ += size;
+        kept_.push_back({std::move(owner), offset, size});
+        bytes_ += held;
     }
 
 private:
     static constexpr std::size_t MAX_BYTES = 4 * 1024 * 1024;
 
+    struct kept
+    {
+        std::shared_ptr<bytes const> owner;
+        std::size_t offset;
+        std::size_t size;
+
+        unsigned char const* at() const { return owner->data() + offset; }
+    };
+
     std::mutex mutex_;
-    std::deque<std::string> kept_;
+    std::deque<kept> kept_;
     std::size_t bytes_ = 0;
 };
 
@@ -1229,12 +1250,13 @@ picture_reader::looked picture_reader::look_aside(unsigned char const* data, std
     }
 }
 
-void picture_reader::make_effects(unsigned char const* data, std::size_t size, look_effects const& effects)
+void picture_reader::make_effects(std::shared_ptr<bytes const> const& data, look_effects const& effects)
 {
     checks_so_far.fetch_add(effects.checks, std::memory_order_relaxed);
+    if (!data)
+        return;
     for (auto const& [offset, length] : effects.sound)
-        if (offset <= size && length <= size - offset)
-            sound().keep(data + offset, length);
+        sound().keep(data, offset, length);
 }
 
 bool picture_reader::of_format_read(unsigned char const* data, std::size_t size)

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,9 +86,10 @@ public:
         bool whole = true;
     };
     // A look made aside (on another thread, ahead of its use): the same answer as look's, its effects
-    // noted rather than made. make_effects makes them later, for bytes equal to those looked at.
+    // noted rather than made. make_effects makes them later, for the bytes looked at, which stay as they
+    // are: the PNGs found sound are kept by sharing them.
     static looked look_aside(unsigned char const* data, std::size_t size, look_effects& effects);
-    static void make_effects(unsigned char const* data, std::size_t size, look_effects const& effects);
+    static void make_effects(std::shared_ptr<bytes const> const& data, look_effects const& effects);
     // Whether the bytes start as a picture of a format read does.
     static bool of_format_read(unsigned char const* data, std::size_t size);
     // Why bytes of no format read are not read, in words that follow what names them after " - ", as a

@@ -20,6 +20,8 @@
 #include <limits>
 #include <system_error>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 namespace s11n {
 
@@ -340,6 +342,20 @@ public:
     // What the tree's reader found of its pictures, for the tree's first load (storage::looks_ahead).
     std::shared_ptr<picture_looks> looks_ahead;
 
+    // Bytes a node of the tree shares (storage::share_bytes), kept until the tree goes and found again
+    // by where they lie.
+    void hold(std::shared_ptr<storage::bytes const> data)
+    {
+        unsigned char const* const at = data->data();
+        shared_.insert_or_assign(at, std::move(data));
+    }
+
+    std::shared_ptr<storage::bytes const> held(void const* at) const
+    {
+        auto const it = shared_.find(at);
+        return it == shared_.end() ? nullptr : it->second;
+    }
+
     // A string value() hands out for a node of the tree, kept until the tree goes.
     std::wstring* keep(std::wstring&& value)
     {
@@ -387,6 +403,7 @@ private:
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;
     std::vector<std::unique_ptr<wchar_t[]>> texts_;
     std::vector<std::unique_ptr<std::wstring>> strings_;
+    std::unordered_map<void const*, std::shared_ptr<storage::bytes const>> shared_;
     wchar_t* text_next_ = nullptr;
     std::size_t text_left_ = 0;
     std::size_t text_block_ = FIRST_TEXT_BLOCK;
@@ -687,6 +704,34 @@ void storage::set_packed(unsigned char const* data, std::size_t size)
     text_ = to;
     length_ = length;
     packed_.store(true, std::memory_order_release);
+}
+
+void storage::share_bytes(std::shared_ptr<bytes const> data)
+{
+    if (!data || data->empty() || owns_arena_ || wide_.load(std::memory_order_relaxed)) {
+        set_bytes(data ? data->data() : nullptr, data ? data->size() : 0);
+        return;
+    }
+    std::uint32_t const length = value_length(data->size());
+    text_ = reinterpret_cast<wchar_t const*>(data->data());
+    arena_->hold(std::move(data));
+    length_ = length;
+    packed_.store(true, std::memory_order_release);
+}
+
+std::shared_ptr<storage::bytes const> storage::shared_bytes() const
+{
+    if (!arena_ || owns_arena_ || !packed_.load(std::memory_order_acquire))
+        return nullptr;
+    std::lock_guard<std::mutex> const lock(value_mutex);
+    if (!packed_.load(std::memory_order_relaxed))
+        return nullptr;
+    std::shared_ptr<bytes const> data = arena_->held(text_);
+    // Bytes of the tree's own blocks (set_bytes) are not held there; the length tells bytes shared once
+    // and since cut to fewer.
+    if (data && data->size() != length_)
+        return nullptr;
+    return data;
 }
 
 // Packed bytes are copied as they are, or widened straight into a node that keeps its own string.
@@ -1018,6 +1063,17 @@ void storage::convert(storage const& node, bytes& out)
     for (std::size_t i = 0; i < result.size(); ++i)
         result[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(value[i]) & 0xFF);
     out.swap(result);
+}
+
+void storage::convert(storage const& node, std::shared_ptr<bytes const>& out)
+{
+    if (std::shared_ptr<bytes const> shared = node.shared_bytes()) {
+        out = std::move(shared);
+        return;
+    }
+    bytes copy;
+    convert(node, copy);
+    out = std::make_shared<bytes const>(std::move(copy));
 }
 
 void storage::convert(storage const& node, bool& out)

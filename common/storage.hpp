@@ -165,6 +165,12 @@ public:
     // as it is. The bytes are kept as they are and widened only when value() is asked for (the
     // pictures of a file are read straight into their units, a quarter of the memory).
     void set_bytes(unsigned char const* data, std::size_t size);
+    // The same, the bytes shared rather than copied: a node of a tree keeps them where they are, with
+    // the tree's blocks, and hands them on by shared_bytes(); any other node takes a copy.
+    void share_bytes(std::shared_ptr<bytes const> data);
+    // The bytes as share_bytes gave them, while the value is still those bytes and the node in its
+    // tree; null otherwise.
+    std::shared_ptr<bytes const> shared_bytes() const;
     bool is_binary() const { return binary_; }
     // Marks the value as raw bytes, one character per byte (the XML reader restores the mark with it).
     void set_binary(bool binary) { binary_ = binary; }
@@ -281,6 +287,9 @@ public:
     // cast_error naming the node, out unchanged.
     static void convert(storage const& node, std::wstring& out);
     static void convert(storage const& node, bytes& out); // each byte the low eight bits of its character
+    // The same bytes, shared with the tree when it holds them shared (a picture read from a file), a copy
+    // of their own otherwise; never null.
+    static void convert(storage const& node, std::shared_ptr<bytes const>& out);
     static void convert(storage const& node, bool& out);
     static void convert(storage const& node, char& out);
     static void convert(storage const& node, signed char& out);

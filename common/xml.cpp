@@ -959,14 +959,19 @@ private:
                     fail(L"неверные данные base64");
                 ascii.swap(base64_text_);
             }
-            if (!decode_base64(ascii, bytes_))
+            // Decoded once, into bytes of their own that the tree keeps and shares: with the look made
+            // beside the parse, and with the load, whose model and check of pictures take them as they
+            // are rather than copies.
+            std::vector<unsigned char> decoded;
+            if (!decode_base64(ascii, decoded))
                 fail(L"неверные данные base64");
-            e.node->set_bytes(bytes_.data(), bytes_.size());
+            auto const bytes = std::make_shared<std::vector<unsigned char> const>(std::move(decoded));
+            e.node->share_bytes(bytes);
             // A picture is looked at beside the rest of the parse, for the load to find done; other
             // bytes stay where they are.
             if (!looks_)
                 looks_ = std::make_shared<picture_looks>();
-            looks_->add(bytes_);
+            looks_->add(bytes);
         } else if (e.esc) {
             if (!unescape(raw, unescaped_))
                 fail(L"неверная escape-последовательность в значении");
@@ -1006,8 +1011,6 @@ private:
     QByteArray base64_text_;
     bool base64_bad_ = false;
     element_names names_;
-    // The bytes of the last base64 text, kept likewise.
-    std::vector<unsigned char> bytes_;
     // The pictures met so far, being looked at; a reader that stops at a fault waits only for the one
     // being looked at then.
     std::shared_ptr<picture_looks> looks_;

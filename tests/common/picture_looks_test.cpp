@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,4 +193,60 @@ TEST(picture_looks, the_reader_leaves_no_thread_when_it_returns_or_throws)
         EXPECT_THROW(read_text(broken), exception);
         EXPECT_LE(threads_left(threads), threads);
     }
+}
+
+// A picture's bytes are decoded from the file once: the tree read keeps them and hands the same bytes
+// to the load and to the look made beside the reading, and the PNGs found sound are kept by sharing
+// them, for as long as the cache keeps them and not only as long as the tree lives. A copy of the tree,
+// a tree made in memory and a node given another value hold bytes of their own.
+TEST(picture_looks, a_tree_read_shares_its_pictures_bytes_with_the_load_and_the_looks)
+{
+    bytes const png = as_bytes(fresh_png(40));
+    bytes const other = as_bytes(QByteArray("not a picture"));
+    storage source(nullptr, L"kavro");
+    source.put(L"picture", png, true);
+    source.put(L"other", other, true);
+    EXPECT_EQ(source.get_child(L"picture").shared_bytes(), nullptr) << "made in memory";
+
+    std::shared_ptr<bytes const> shared;
+    {
+        storage root = read_text(text_of(source));
+        shared = root.get_child(L"picture").shared_bytes();
+        ASSERT_NE(shared, nullptr);
+        EXPECT_EQ(*shared, png);
+        std::shared_ptr<bytes const> got;
+        root.get(L"picture", got, true);
+        EXPECT_EQ(got, shared) << "the load takes the bytes the tree holds";
+        root.get(L"other", got, true);
+        EXPECT_EQ(*got, other);
+        EXPECT_EQ(got, root.get_child(L"other").shared_bytes());
+
+        storage const copy = root;
+        EXPECT_EQ(copy.get_child(L"picture").shared_bytes(), nullptr);
+        copy.get(L"picture", got, true);
+        EXPECT_NE(got, shared);
+        EXPECT_EQ(*got, png);
+        EXPECT_TRUE(s11n::same_tree(copy, root));
+        EXPECT_EQ(text_of(copy), text_of(source)) << "written back as read";
+
+        {
+            picture_looks::taking const load(root);
+            picture_reader::looked seen;
+            EXPECT_TRUE(picture_looks::take(shared->data(), shared->size(), seen));
+            EXPECT_TRUE(seen.fault.empty());
+        }
+        storage& other_node = root.get_child(L"other");
+        other_node.set_value(L"text");
+        EXPECT_EQ(other_node.shared_bytes(), nullptr);
+        EXPECT_EQ(other_node.value(), L"text");
+        // The bytes widened into a text of their own are the value now, and no longer shared.
+        storage& picture = root.get_child(L"picture");
+        EXPECT_EQ(picture.value().size(), png.size());
+        EXPECT_EQ(picture.shared_bytes(), nullptr);
+    }
+    // The tree is gone; its picture was kept as sound, and is decoded without a check.
+    shared.reset();
+    std::uint64_t const before = picture_reader::unpacked_so_far().checks;
+    EXPECT_FALSE(picture_reader::decode(png, QSize(4096, 4096)).isNull());
+    EXPECT_EQ(picture_reader::unpacked_so_far().checks, before);
 }

@@ -280,10 +280,11 @@ msch::parsed msch::parse(s11n::storage const& node) const
     msch_settings& s = c.settings;
     node.get(L"caption", s.caption, false);
     node.get(L"color", s.color, false);
-    // The background and its file name are the node's or none.
-    bytes background;
+    // The background and its file name are the node's or none. The bytes a file's reader decoded are
+    // taken as the tree shares them, not copied.
+    std::shared_ptr<bytes const> background;
     node.get(L"bg_image", background, false);
-    s.bg_image = background.empty() ? nullptr : std::make_shared<bytes const>(std::move(background));
+    s.bg_image = background && !background->empty() ? std::move(background) : nullptr;
     s.bg_image_name.clear();
     node.get(L"bg_image_name", s.bg_image_name, false);
     std::size_t count = 0;
