@@ -850,6 +850,12 @@ TEST_F(msch_editor_test, every_edit_of_the_schemes_tells_of_a_change_and_looking
         ++told;
         units.push_back(u);
     });
+    // A scheme's own settings alone, none of its elements.
+    std::vector<unit const*> own;
+    QObject::connect(page, &msch_editor::own_changed, [&told, &own](unit const* u) {
+        ++told;
+        own.push_back(u);
+    });
     select(1001);
     select(1003);
     pick(w<QComboBox>("element_list"), 2);
@@ -876,7 +882,7 @@ TEST_F(msch_editor_test, every_edit_of_the_schemes_tells_of_a_change_and_looking
 
     QTest::keyClicks(w<QLineEdit>("name"), QStringLiteral("Z"));
     EXPECT_EQ(told, 2);
-    EXPECT_EQ(units, std::vector<unit const*>{&dev().mschs()[0]}) << "the scheme renamed";
+    EXPECT_EQ(own, std::vector<unit const*>{&dev().mschs()[0]}) << "the scheme renamed";
 
     // Clear: declined is no change, done is one.
     box_recorder answers;
@@ -887,6 +893,8 @@ TEST_F(msch_editor_test, every_edit_of_the_schemes_tells_of_a_change_and_looking
     QTest::mouseClick(w<QPushButton>("clear"), Qt::LeftButton);
     EXPECT_GE(told, 3);
     EXPECT_EQ(dev().mschs()[0].element_count(), 0u);
+    ASSERT_FALSE(units.empty());
+    EXPECT_EQ(units.back(), &dev().mschs()[0]) << "cleared: the scheme with its elements";
 }
 
 // The browser's width and name column are the user's settings: these tests start and end without them.

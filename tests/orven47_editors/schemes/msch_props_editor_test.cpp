@@ -197,26 +197,30 @@ TEST_F(msch_props_editor_test, a_scheme_and_a_window_show_their_own_properties)
     EXPECT_EQ(row({"Ширина"})->text(1), "512");
 }
 
-// An edit tells of the scheme or element it changed, once that holds it.
+// An edit tells of the element it changed, or of its scheme's own settings, once that holds it.
 TEST_F(msch_props_editor_test, an_edit_tells_of_the_object_it_changed_and_showing_an_object_does_not)
 {
     std::vector<unit const*> told;
+    std::vector<unit const*> settings;
     std::vector<std::wstring> symbols;
     QObject::connect(editor, &msch_props_editor::object_changed, [&](unit const* u) {
         told.push_back(u);
         if (auto const* e = dynamic_cast<msch_element const*>(u))
             symbols.push_back(e->banner_text);
     });
+    QObject::connect(editor, &msch_props_editor::settings_changed, [&](unit const* u) { settings.push_back(u); });
     show_scheme(&dev->msch_faces()[0]);
     show_scheme(scheme);
     msch_element& e = select(kind::value);
     show_scheme(scheme);
     canvas.set_current(&e);
     EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(settings.empty());
 
     show_scheme(scheme);
     click_box({"Сетка"});
-    EXPECT_EQ(told, std::vector<unit const*>{scheme});
+    EXPECT_EQ(settings, std::vector<unit const*>{scheme});
+    EXPECT_TRUE(told.empty()) << "no element changed";
     EXPECT_TRUE(scheme->is_grid());
 
     told.clear();
@@ -226,6 +230,7 @@ TEST_F(msch_props_editor_test, an_edit_tells_of_the_object_it_changed_and_showin
     QTest::keyClicks(symbol, "A");
     QTest::keyClick(symbol, Qt::Key_Backspace);
     EXPECT_EQ(told, (std::vector<unit const*>{&icon, &icon}));
+    EXPECT_EQ(settings.size(), 1u);
     EXPECT_EQ(symbols, (std::vector<std::wstring>{L"A", L""}));
 }
 
