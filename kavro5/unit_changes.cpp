@@ -4,17 +4,13 @@
 
 #include <algorithm>
 
-namespace {
-
-std::size_t nodes_of(s11n::storage const& node)
+std::size_t unit_changes::nodes_of(s11n::storage const& node)
 {
     std::size_t count = 1;
     for (s11n::storage const& child : node)
         count += nodes_of(child);
     return count;
 }
-
-} // namespace
 
 void unit_changes::reset(device const* copy)
 {
@@ -40,16 +36,10 @@ bool unit_changes::told(device const& now, unit const& u)
             return false;
         if (place < then->parts.size()) {
             mark(saved_holder, place, !s11n::same_tree(form_now(u), saved_form(*then->parts[place])));
-        } else {
-            // A part past those of the copy: the whole's count of parts differs, which its own form holds.
-            s11n::storage own(nullptr, L"unit", L"");
-            std::vector<unit const*> parts;
-            if (!now.split(*whole, own, parts))
-                return false;
-            compared_nodes += nodes_of(own);
-            mark(saved_holder, OWN, !s11n::same_tree(own, then->own));
+            return true;
         }
-        return true;
+        // A part past those of the copy: the whole's count of parts differs, which its own form holds.
+        return compare_own(now, *whole, saved_holder, *then);
     }
 
     unit const* saved_unit = now.counterpart(u, *saved);
@@ -83,15 +73,20 @@ bool unit_changes::told_own(device const& now, unit const& u)
     unit const* saved_unit = now.counterpart(u, *saved);
     if (!saved_unit)
         return false;
-    s11n::storage own(nullptr, L"unit", L"");
-    std::vector<unit const*> parts;
-    if (!now.split(u, own, parts))
-        return told(now, u);
     saved_whole const* then = saved_split(*saved_unit);
     if (!then)
+        return told(now, u);
+    return compare_own(now, u, saved_unit, *then);
+}
+
+bool unit_changes::compare_own(device const& now, unit const& whole, unit const* saved_unit, saved_whole const& then)
+{
+    s11n::storage own(nullptr, L"unit", L"");
+    std::vector<unit const*> parts;
+    if (!now.split(whole, own, parts))
         return false;
     compared_nodes += nodes_of(own);
-    mark(saved_unit, OWN, !s11n::same_tree(own, then->own));
+    mark(saved_unit, OWN, !s11n::same_tree(own, then.own));
     return true;
 }
 

@@ -36,6 +36,8 @@ public:
     // The nodes of the configuration's forms compared for the last unit told: what shows that an edit
     // costs in proportion to itself rather than to the unit that holds it.
     std::size_t last_compared_nodes() const { return compared_nodes; }
+    // The nodes of a form, as last_compared_nodes counts them.
+    static std::size_t nodes_of(s11n::storage const& node);
 
 private:
     // A unit of the copy compared part by part: its own form and its parts.
@@ -55,6 +57,9 @@ private:
     // The copy's whole split into its own form and parts, made once; null when the copy does not split it.
     saved_whole const* saved_split(unit const& whole);
     void mark(unit const* saved_unit, std::size_t place, bool differs);
+    // The own form of whole (now's unit whose counterpart saved_unit splits as then) compared with then's;
+    // false when now does not split whole.
+    bool compare_own(device const& now, unit const& whole, unit const* saved_unit, saved_whole const& then);
 
     device const* saved = nullptr;
     // By the copy's unit: the places that differ, those of its parts and OWN for the unit itself (for a

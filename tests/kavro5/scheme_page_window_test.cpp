@@ -1220,14 +1220,6 @@ TEST_F(scheme_page_window_test, the_whole_picture_library_goes_only_when_the_use
 
 namespace {
 
-std::size_t nodes_of(s11n::storage const& node)
-{
-    std::size_t count = 1;
-    for (s11n::storage const& child : node)
-        count += nodes_of(child);
-    return count;
-}
-
 // On the largest configuration's first scheme, its elements' "Текст" typed into: the editor of the row of
 // the first element from the list's entry from on that shows one, and that entry.
 class element_text_test : public scheme_page_window_test
@@ -1287,7 +1279,7 @@ protected:
         s11n::storage tree(nullptr, L"unit", L"");
         if (dev)
             dev->mschs()[0].save(tree);
-        return nodes_of(tree);
+        return unit_changes::nodes_of(tree);
     }
 
     std::size_t compared() const { return window->told_changes().last_compared_nodes(); }
