@@ -31,6 +31,8 @@
 #include "the_program.hpp"
 #include "x_input.hpp"
 
+#include "support/shown_tree_row.hpp"
+
 #include "uishared/editor.hpp"
 
 #include <QAbstractItemView>
@@ -668,14 +670,7 @@ QWidget* scheme_text()
     // The row may be an element's own (a text element's) or within a group of rows (a command element's
     // states each have one).
     auto const row = [rows]() -> QTreeWidgetItem* {
-        for (QTreeWidgetItemIterator it(rows); *it; ++it) {
-            bool shown = !(*it)->isHidden();
-            for (QTreeWidgetItem* up = (*it)->parent(); up && shown; up = up->parent())
-                shown = !up->isHidden();
-            if (shown && (*it)->text(0) == QStringLiteral("Текст"))
-                return *it;
-        }
-        return nullptr;
+        return shown_tree_row(rows, QStringLiteral("Текст"));
     };
     // Each element in turn, as the user picks it from the list, until one shows the row; the browser
     // fills its rows once the pick has been handled.

@@ -5,6 +5,7 @@
 #include "support/tab_pages.hpp"
 #include "sim/sim_connection.hpp"
 #include "russian_translation.hpp"
+#include "support/shown_tree_row.hpp"
 #include "window_fixture.hpp"
 
 #include "sim/orven_sim.hpp"
@@ -1230,14 +1231,7 @@ protected:
         QComboBox* list = element_list();
         QTreeWidget* rows = properties();
         auto const row = [rows]() -> QTreeWidgetItem* {
-            for (QTreeWidgetItemIterator it(rows); *it; ++it) {
-                bool shown = !(*it)->isHidden();
-                for (QTreeWidgetItem* up = (*it)->parent(); up && shown; up = up->parent())
-                    shown = !up->isHidden();
-                if (shown && (*it)->text(0) == QStringLiteral("Текст"))
-                    return *it;
-            }
-            return nullptr;
+            return shown_tree_row(rows, QStringLiteral("Текст"));
         };
         for (int i = from; i < list->count(); ++i) {
             list->setCurrentIndex(i);
