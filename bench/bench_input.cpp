@@ -13,14 +13,17 @@
 //             on. Beside it a bare QMainWindow of the same size whose QTabWidget has as many tabs, with
 //             the same captions, each building a page of plain Qt widgets at its first choice.
 //   --keys    Keys typed into a field: the end of its text, then 100 keys, Backspace and "x" by turns,
-//             each once the last was over and a pause after it. A key is timed from its press put into
-//             the queue to the event loop idle again (no event for IDLE_GAP_MS) with the
-//             window repainted; "work" is the GUI thread's work from the press to the next key. The fields: a
+//             each once the last was over (the event loop idle again, no event for IDLE_GAP_MS, with the
+//             window repainted) and a pause after it. A key is timed from its press put into the queue
+//             to its answer: the end of the last piece of the GUI thread's work after it that is not the
+//             cursor's blink; the time until idle is shown beside it. "work" is the GUI thread's work
+//             from the press to the next key. The fields: a
 //             physical channel's name, a command's "Наименование", a calculated channel's formula, and
 //             a scheme element's "Текст" in the property browser; beside a bare QLineEdit and a bare
 //             QTextEdit. Each field is typed into twice a round, a process each: with the text cursor
 //             blinking as users have it (the platform's flash time, left as it is), and held still (a
-//             flash time of 0); a blink's repaint that falls into a key counts as that key's work.
+//             flash time of 0); a blink's repaint before a key's answer counts in the key's time and
+//             work, and each blink's time is shown.
 //   --memory  The resident memory of the program once it has settled after its first paint (its pages
 //             built ahead, or not: building ahead switched off), a process for each, by turns: what the
 //             building ahead adds to the process. With --without-style-sheet both take the program's
