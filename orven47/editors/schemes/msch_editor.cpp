@@ -12,6 +12,7 @@
 #include "orven47/model/logic/commands.hpp"
 #include "orven47/model/logic/cyclogram.hpp"
 #include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face.hpp"
 #include "orven47/model/schemes/msch_definitions.hpp"
 #include "orven47/model/schemes/msch_face_list.hpp"
 #include "orven47/model/schemes/msch_list.hpp"

@@ -45,8 +45,6 @@ msch& msch::operator=(msch const& other)
 
 msch::~msch() = default;
 
-msch_face::~msch_face() = default;
-
 void msch::number_slots()
 {
     for (std::size_t i = 0; i < m_elements.size(); ++i)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face.hpp"
 #include "orven47/model/schemes/msch_slots.hpp"
 
 #include "common/unit.hpp"

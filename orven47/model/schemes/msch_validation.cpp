@@ -3,6 +3,7 @@
 // emptiness. Element records point at the scheme; their cause is the element's index.
 
 #include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face.hpp"
 
 #include "orven47/model/channels/analog_input.hpp"
 #include "orven47/model/logic/calc_input.hpp"

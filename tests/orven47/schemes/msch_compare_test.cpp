@@ -2,6 +2,7 @@
 // leave some out, the records of the per-kind records, and the plain equality without a validator.
 
 #include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face.hpp"
 #include "orven47/model/schemes/msch_compare.hpp"
 #include "orven47/model/schemes/msch_element.hpp"
 #include "orven47/model/orven47.hpp"

@@ -2,6 +2,7 @@
 // node, and the comparison with a copy read back from a controller.
 
 #include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include "support/picture_bomb.hpp"

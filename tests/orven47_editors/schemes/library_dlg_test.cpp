@@ -3,6 +3,7 @@
 
 #include "orven47/editors/schemes/library_dlg.hpp"
 #include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face.hpp"
 #include "orven47/model/schemes/msch_face_list.hpp"
 #include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/orven47.hpp"

@@ -4,6 +4,7 @@
 #include "orven47/editors/schemes/msch_canvas.hpp"
 #include "fake_msch_props.hpp"
 #include "orven47/model/schemes/msch.hpp"
+#include "orven47/model/schemes/msch_face.hpp"
 #include "orven47/model/orven47.hpp"
 
 #include <gtest/gtest.h>
