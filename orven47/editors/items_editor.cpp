@@ -1,7 +1,7 @@
 #include "orven47/editors/items_editor.hpp"
 
 #include "orven47/editors/paste_question.hpp"
-#include "orven47/editors/widgets/form_containers.hpp"
+#include "orven47/editors/widgets/form_stack.hpp"
 #include "orven47/editors/widgets/numbered_item_delegate.hpp"
 
 #include "uishared/Focuser.hpp"
@@ -52,7 +52,7 @@ void items_editor::init_items(QLabel* view, QSplitter* splitter, QAbstractItemVi
         bool const hidden = panel->isHidden() && !expl->isVisible();
         // The stack goes into the splitter empty and the form moves once, straight into it: under the
         // application's style sheet every move of a widget restyles its whole tree, which on a large
-        // form costs milliseconds (the pages' own forms are made in their stack, form_containers).
+        // form costs milliseconds (the pages' own forms are made in their stack, form_place.hpp).
         panels = new QStackedWidget;
         panels->setObjectName(QStringLiteral("_item_panels_"));
         expl->insertWidget(1, panels);

@@ -13,7 +13,7 @@
 #include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/channels_tree_editor.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
-#include "orven47/editors/widgets/form_containers.hpp"
+#include "orven47/editors/widgets/form_page.hpp"
 #include "orven47/editors/shown_item.hpp"
 #include "orven47/model/logic/calc_modules.hpp"
 #include "orven47/model/channel.hpp"
