@@ -3,6 +3,7 @@
 #include "ui_library_dlg.h"
 
 #include "orven47/editors/module_resources.hpp"
+#include "orven47/editors/schemes/mouse_flt.hpp"
 #include "orven47/model/schemes/msch_library.hpp"
 #include "orven47/model/schemes/msch_list.hpp"
 #include "orven47/model/schemes/msch_picture.hpp"
@@ -23,7 +24,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QShortcut>
@@ -63,19 +63,6 @@ std::wstring text_of(char const* source)
 }
 
 } // namespace
-
-mouse_flt::mouse_flt(QObject* parent, std::function<bool(QPoint)> check_at)
-    : QObject(parent)
-    , check_at(std::move(check_at))
-{
-}
-
-bool mouse_flt::eventFilter(QObject*, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress && check_at(static_cast<QMouseEvent*>(event)->pos()))
-        emit updated();
-    return false;
-}
 
 library_dlg::library_dlg(QWidget* parent, QString const& current, orven47& device)
     : QDialog(parent)

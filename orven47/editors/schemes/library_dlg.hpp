@@ -6,10 +6,10 @@
 #include <QString>
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <vector>
 
+class mouse_flt;
 class msch_list;
 class orven47;
 class QGridLayout;
@@ -19,23 +19,6 @@ class QRadioButton;
 namespace Ui {
 class library_dlg;
 }
-
-// Watches the presses on the tiles: a press on a tile's picture checks the tile (check_at answers
-// whether one was there) and reports it.
-class mouse_flt : public QObject
-{
-    Q_OBJECT
-public:
-    mouse_flt(QObject* parent, std::function<bool(QPoint)> check_at);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-signals:
-    void updated();
-
-private:
-    std::function<bool(QPoint)> check_at;
-};
 
 // The picture library of the device's schemes as a grid of tiles: adds pictures from files (scaled
 // down to the controller's size and converted to PNG), removes pictures, saves them all to a folder,
