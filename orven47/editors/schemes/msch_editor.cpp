@@ -21,7 +21,8 @@
 #include "orven47/model/orven47.hpp"
 #include "orven47/model/logic/regulator_list.hpp"
 #include "orven47/model/panel/rig_list.hpp"
-#include "orven47/editors/schemes/property_manager.hpp"
+#include "orven47/editors/schemes/imagepath.hpp"
+#include "orven47/editors/schemes/object_props.hpp"
 
 #include "uishared/conversions.hpp"
 #include "uishared/dialog_hook.hpp"

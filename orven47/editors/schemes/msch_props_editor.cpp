@@ -6,6 +6,7 @@
 #include "orven47/editors/widgets/picker_filters.hpp"
 #include "orven47/editors/widgets/picker_offer.hpp"
 #include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/editors/schemes/object_props.hpp"
 #include "orven47/model/logic/calc_input.hpp"
 #include "orven47/model/comm/extern_chan.hpp"
 #include "orven47/model/channels/input.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orven47/editors/schemes/msch_props_link.hpp"
-#include "orven47/editors/schemes/property_manager.hpp"
+#include "orven47/editors/schemes/props_editor.hpp"
 
 #include <QRect>
 
@@ -14,6 +14,7 @@ class channel_list_holder;
 class msch;
 class msch_canvas;
 class msch_element;
+class object_props;
 struct msch_image_data;
 class orven47;
 class unit;

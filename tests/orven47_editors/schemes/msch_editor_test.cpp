@@ -20,7 +20,9 @@
 #include "orven47/editors/units_toolbar.hpp"
 #include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/schemes/msch_list.hpp"
-#include "orven47/editors/schemes/property_manager.hpp"
+#include "orven47/editors/schemes/filepath.hpp"
+#include "orven47/editors/schemes/imagepath.hpp"
+#include "orven47/editors/schemes/object_props.hpp"
 
 #include "common/storage.hpp"
 #include "common/xml.hpp"

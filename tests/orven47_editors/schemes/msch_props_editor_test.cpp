@@ -8,7 +8,10 @@
 #include "orven47/editors/widgets/channel_list.hpp"
 #include "orven47/model/schemes/msch.hpp"
 #include "orven47/model/orven47.hpp"
-#include "orven47/editors/schemes/property_manager.hpp"
+#include "orven47/editors/schemes/channel_editor.hpp"
+#include "orven47/editors/schemes/filepath.hpp"
+#include "orven47/editors/schemes/imagepath.hpp"
+#include "orven47/editors/schemes/object_props.hpp"
 
 #include "config_file.hpp"
 #include "page_test_support.hpp"

@@ -1,7 +1,11 @@
 // The scheme property types: their values, texts and icons, the editors the browser's factory makes for
 // them, the enumeration builders and the browser that shows one property editor.
 
+#include "orven47/editors/schemes/channel_editor.hpp"
+#include "orven47/editors/schemes/imagepath.hpp"
+#include "orven47/editors/schemes/object_props.hpp"
 #include "orven47/editors/schemes/property_manager.hpp"
+#include "orven47/editors/schemes/props_editor.hpp"
 #include "orven47/property_manager/qwwcolorcombobox.hpp"
 
 #include "orven47/model/schemes/msch_definitions.hpp"
