@@ -2,6 +2,7 @@
 
 #include "ui_rigs_editor.h"
 
+#include "orven47/editors/panel/caption_delegate.hpp"
 #include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/channel_list_holder.hpp"
 #include "orven47/editors/widgets/channel_combo.hpp"
@@ -27,7 +28,6 @@
 #include <QListWidget>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -52,15 +52,6 @@ channel output_of_value(int value, channel shown)
         return shown;
     return channel(value > 0 ? value - 1 : 0);
 }
-
-// The captions of the rights tree: their nodes are editable for the rights column only.
-class caption_delegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget* createEditor(QWidget*, QStyleOptionViewItem const&, QModelIndex const&) const override { return nullptr; }
-};
 
 // The right of area (item index of a branch) in the user; null past the rights the user keeps.
 rig::right* right_of(rig& u, int area, unsigned index)

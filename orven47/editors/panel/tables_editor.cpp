@@ -2,6 +2,7 @@
 
 #include "ui_tables_editor.h"
 
+#include "orven47/editors/panel/y_delegate.hpp"
 #include "orven47/editors/paste_change.hpp"
 #include "orven47/editors/widgets/LimitTextDelegate.hpp"
 #include "orven47/editors/widgets/edit_widgets.hpp"
@@ -13,13 +14,11 @@
 #include "uishared/text_width.hpp"
 #include "uishared/widget_values.hpp"
 
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -47,51 +46,6 @@ public:
 
 private:
     QLocale locale;
-};
-
-// The Y cells: plain text until edited, then a frameless number field in the cell, as if every cell
-// were one. The X column is not editable.
-class y_delegate : public LimitTextDelegate
-{
-public:
-    using LimitTextDelegate::LimitTextDelegate;
-
-    QWidget* createEditor(QWidget* parent, QStyleOptionViewItem const& option, QModelIndex const& index) const override
-    {
-        QWidget* editor = LimitTextDelegate::createEditor(parent, option, index);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            edit->setFrame(false);
-        return editor;
-    }
-
-    void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override
-    {
-        // A field is not highlighted with its row.
-        QStyleOptionViewItem plain(option);
-        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        LimitTextDelegate::paint(painter, plain, index);
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        // A field left empty by a click elsewhere keeps its value (ahead of the commit that follows).
-        if (event->type() == QEvent::FocusOut) {
-            auto* edit = qobject_cast<QLineEdit*>(object);
-            if (edit && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && edit->text().isEmpty())
-                edit->setText(edit->property(SHOWN).toString());
-        }
-        return LimitTextDelegate::eventFilter(object, event);
-    }
-
-    void setEditorData(QWidget* editor, QModelIndex const& index) const override
-    {
-        LimitTextDelegate::setEditorData(editor, index);
-        editor->setProperty(SHOWN, index.data(Qt::EditRole));
-    }
-
-private:
-    static constexpr char const* SHOWN = "_shown_text_";
 };
 
 } // namespace
