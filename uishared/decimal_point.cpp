@@ -1,6 +1,7 @@
 #include "uishared/decimal_point.hpp"
 
 #include "uishared/Focuser.hpp"
+#include "uishared/both_points.hpp"
 #include "uishared/field_note.hpp"
 #include "uishared/number_notes.hpp"
 
@@ -24,45 +25,6 @@ bool is_point(QChar c)
 {
     return c == QLatin1Char('.') || c == QLatin1Char(',');
 }
-
-// Stands on a double spin box's line edit in place of the spin box's own check: the number between the
-// prefix and the suffix gets the spin box's decimal point first, then the spin box's check decides.
-class both_points : public QValidator
-{
-public:
-    both_points(QDoubleSpinBox* spin, QValidator const* own, QObject* parent)
-        : QValidator(parent)
-        , spin_(spin)
-        , own_(own)
-    {
-    }
-
-    State validate(QString& input, int& pos) const override
-    {
-        if (!spin_ || !own_)
-            return Invalid;
-        if (spin_->specialValueText().isEmpty() || input != spin_->specialValueText()) {
-            QString const prefix = spin_->prefix();
-            QString const suffix = spin_->suffix();
-            int const from = input.startsWith(prefix) ? prefix.size() : 0;
-            int const to = !suffix.isEmpty() && input.endsWith(suffix) && input.size() - suffix.size() >= from
-                               ? input.size() - suffix.size()
-                               : input.size();
-            input = input.left(from) + with_decimal_point(input.mid(from, to - from), spin_->locale()) + input.mid(to);
-        }
-        return own_->validate(input, pos);
-    }
-
-    void fixup(QString& input) const override
-    {
-        if (own_)
-            own_->fixup(input);
-    }
-
-private:
-    QPointer<QDoubleSpinBox> spin_;
-    QPointer<QValidator const> own_;
-};
 
 enum class number_field { none, whole, fraction };
 

@@ -2,6 +2,7 @@
 
 #include "uishared/conversions.hpp"
 #include "uishared/message_box.hpp"
+#include "uishared/octet_validator.hpp"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
-#include <QValidator>
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,7 @@ namespace {
 using address_v4 = boost::asio::ip::address_v4;
 
 char const GUARD_NAME[] = "ip_edit_guard";
-constexpr int MAX_OCTET = 255;
+constexpr int MAX_OCTET = octet_validator::MAX_OCTET;
 
 // The octets of a dotted text: four numbers of one to three digits (blanks ignored), each above 255
 // read as 255. Nothing when a part is missing, empty or not a number.
@@ -43,37 +43,6 @@ std::optional<address_v4> octets_of(QString const& text)
     }
     return address_v4(octets);
 }
-
-// Brings each octet within 0..255 as it is typed or pasted: one above 255 becomes 255 in place. The
-// text comes with the mask's blanks in the octets not yet filled.
-class octet_validator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& text, int&) const override
-    {
-        QStringList parts = text.split(QLatin1Char('.'));
-        bool changed = false;
-        for (QString& part : parts) {
-            QString digits = part;
-            digits.remove(QLatin1Char(' '));
-            if (digits.isEmpty())
-                continue;
-            bool number = false;
-            qlonglong const value = digits.toLongLong(&number, 10);
-            if (!number || value < 0)
-                return Invalid;
-            if (value > MAX_OCTET) {
-                part = QString::number(MAX_OCTET).leftJustified(part.size(), QLatin1Char(' '), true);
-                changed = true;
-            }
-        }
-        if (changed)
-            text = parts.join(QLatin1Char('.'));
-        return Acceptable;
-    }
-};
 
 // Keeps the address the field held before the user began typing, and refuses an incomplete address
 // when the user leaves the field. The warning comes once the focus has settled, so that the click
