@@ -1,14 +1,13 @@
 #include "uishared/geometry.hpp"
 
-#include <QEvent>
+#include "uishared/screen_keeper.hpp"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 
 bool has_geometry(QSettings const& s)
 {
@@ -49,85 +48,6 @@ QRect& area_for_tests()
     static QRect area;
     return area;
 }
-
-// The room the window's frame takes around it; none while the window has no frame (yet).
-QMargins frame_of(QWidget const* window)
-{
-    QRect const frame = window->frameGeometry();
-    QRect const inner = window->geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
-}
-
-class screen_keeper : public QObject
-{
-public:
-    screen_keeper(QWidget* window, QSize least)
-        : QObject(window)
-        , window_(window)
-        , least_(least)
-    {
-        window->installEventFilter(this);
-        // Any screen's area: the window may go to another screen before it is shown.
-        auto const watch = [this](QScreen* screen) {
-            connect(screen, &QScreen::availableGeometryChanged, this, [this] { fit(false); });
-        };
-        for (QScreen* screen : QGuiApplication::screens())
-            watch(screen);
-        connect(qApp, &QGuiApplication::screenAdded, this, watch);
-    }
-
-    void set_least(QSize least) { least_ = least; }
-
-    void fit(bool default_size)
-    {
-        frame_ = frame_of(window_);
-        QSize const room = available_area(window_).size()
-                           - QSize(frame_.left() + frame_.right(), frame_.top() + frame_.bottom());
-        QSize const least = !room.isEmpty() ? least_.boundedTo(room) : least_;
-        if (window_->minimumSize() != least)
-            window_->setMinimumSize(least);
-        // A maximized or full-screen window has the size the desktop gives it.
-        if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-            return;
-        QSize size = window_->size();
-        if (default_size) {
-            qreal const scale = font_scale(window_);
-            size = QSize(int(std::ceil(least_.width() * scale)), int(std::ceil(least_.height() * scale)));
-        }
-        if (!room.isEmpty())
-            size = size.boundedTo(room);
-        size = size.expandedTo(least);
-        if (size != window_->size())
-            window_->resize(size);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != window_)
-            return false;
-        if (event->type() == QEvent::Show) {
-            // The window's screen can be followed once the window has its native window.
-            if (QWindow* native = window_->windowHandle(); native && !screen_watched_) {
-                screen_watched_ = true;
-                connect(native, &QWindow::screenChanged, this, [this] { fit(false); });
-            }
-            fit(false);
-        } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-            // The desktop frames a window after it is shown: the frame takes room as well.
-            if (frame_of(window_) != frame_)
-                fit(false);
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    QSize least_;
-    QMargins frame_;
-    bool screen_watched_ = false;
-};
 
 } // namespace
 
