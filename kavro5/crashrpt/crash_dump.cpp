@@ -1,10 +1,11 @@
 #include "kavro5/crashrpt/crash_dump.hpp"
 
+#include "kavro5/crashrpt/fd_writer.hpp"
+
 #include <boost/stacktrace/safe_dump_to.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,13 +48,6 @@ struct dump_header
     std::uint32_t reserved;
 };
 
-struct block_header
-{
-    std::uint32_t kind;
-    std::uint32_t reserved;
-    std::uint64_t length; // bytes after this header
-};
-
 struct note_header
 {
     char magic[8];
@@ -78,87 +72,6 @@ constexpr std::uint32_t REGISTERS_MACHINE = 183; // EM_AARCH64: x0-x30, sp, pc, 
 #else
 constexpr std::uint32_t REGISTERS_MACHINE = 0;
 #endif
-
-// Appends to a file descriptor with system calls only, keeping count of the offset.
-class fd_writer
-{
-public:
-    explicit fd_writer(int fd)
-        : fd_(fd)
-    {
-    }
-
-    bool ok() const { return ok_; }
-    std::uint64_t offset() const { return offset_; }
-
-    void put(void const* data, std::size_t size) { write_out(data, size, false); }
-
-    // Copies memory of this process that may end in an unmapped page: the kernel refuses to read
-    // such a page (EFAULT) instead of faulting, and the copy stops there. The stack is copied whole,
-    // so the write goes straight to the kernel: a memory checker's write() would refuse its own
-    // guard zones between the variables.
-    void copy_memory(void const* from, std::size_t size) { write_out(from, size, true); }
-
-    void copy_file(char const* path)
-    {
-        int const in = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (in < 0)
-            return;
-        char buffer[4096];
-        for (;;) {
-            ssize_t const n = ::read(in, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            put(buffer, std::size_t(n));
-        }
-        ::close(in);
-    }
-
-    std::uint64_t begin_block(std::uint32_t kind)
-    {
-        std::uint64_t const at = offset_;
-        block_header const header{kind, 0, 0};
-        put(&header, sizeof header);
-        return at;
-    }
-
-    // The length goes back into the block's header once the payload is out.
-    void end_block(std::uint64_t at)
-    {
-        if (!ok_)
-            return;
-        std::uint64_t const length = offset_ - at - sizeof(block_header);
-        off_t const where = off_t(at + offsetof(block_header, length));
-        if (::pwrite(fd_, &length, sizeof length, where) != ssize_t(sizeof length))
-            ok_ = false;
-    }
-
-private:
-    void write_out(void const* data, std::size_t size, bool may_end_unmapped)
-    {
-        auto const* p = static_cast<char const*>(data);
-        while (ok_ && size > 0) {
-            ssize_t const n = may_end_unmapped ? ssize_t(::syscall(SYS_write, fd_, p, size)) : ::write(fd_, p, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && errno == EFAULT && may_end_unmapped)
-                return;
-            if (n <= 0) {
-                ok_ = false;
-                return;
-            }
-            p += n;
-            size -= std::size_t(n);
-            offset_ += std::uint64_t(n);
-        }
-    }
-
-    int fd_;
-    std::uint64_t offset_ = 0;
-    bool ok_ = true;
-};
 
 std::uint32_t cut_length(char const* text, std::uint32_t limit)
 {
