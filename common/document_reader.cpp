@@ -254,6 +254,8 @@ storage document_reader::run()
     return result;
 }
 
+// The private steps below stay inline, as they were while written inside the class: they run for
+// every element of a document.
 [[noreturn]] inline void document_reader::fail(std::wstring const& what) const
 {
     // A column counts the characters of its line as the document has them, the texts set aside too.

@@ -39,6 +39,8 @@ element_names::slot& element_names::find(QStringRef const& name)
     }
 }
 
+// The private steps below stay inline, as they were while written inside the class: they run for
+// every element of a document.
 inline bool element_names::same_units(QChar const* a, QChar const* b, std::size_t n)
 {
     for (; n >= 4; n -= 4, a += 4, b += 4) {

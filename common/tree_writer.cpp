@@ -110,6 +110,8 @@ void tree_writer::document(storage const& root)
     flush();
 }
 
+// The private steps below stay inline, as they were while written inside the class: they run for
+// every character of a document.
 inline void tree_writer::write(storage const& node, std::size_t depth)
 {
     indent(depth);
