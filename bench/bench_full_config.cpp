@@ -6,7 +6,8 @@
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket;
 //             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
 //             sim_verify* compares the configuration with what the simulator holds, a read of its own;
-//             every exchange and its baseline run with both ends of the wire on one CPU (one_cpu);
+//             every exchange and its baseline run with both ends of the wire on one CPU, the same for all
+//             of them (one_cpu);
 //             sim_read_inflate_baseline adds to the read's trips one inflate of each picture's pixel
 //             data, which a read unpacks to refuse a broken picture, as load_baseline does;
 //             dialog_calls is that dialog alone, taking a write's calls without the wire;
@@ -54,6 +55,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -377,6 +379,10 @@ void datfile_read(benchmark::State& state)
 // alone: a raw loopback ping-pong took 29 us a round trip on an idle machine and 14 us with every CPU
 // busy, when both ends share one. On one CPU the two ends take turns as they do on a busy machine, and
 // the time is what the two ends and the system do for the exchange, at rest or under load alike.
+// The CPU is the same for every exchange and baseline of the run, the one the first of them started on
+// (the counter "cpu" names it): the virtual CPUs of a shared machine run at speeds of their own, the
+// same raw exchange taking 155 ms on one and 206-226 on another within a minute, and an exchange timed
+// on one CPU beside its baseline timed on another set the CPUs side by side rather than the two.
 // KAVRO5_BENCH_ANY_CPU=1 leaves the threads where the scheduler puts them, for the figures as they were.
 class one_cpu
 {
@@ -388,11 +394,12 @@ public:
         m_pinned = true;
         CPU_ZERO(&m_all);
         sched_getaffinity(0, sizeof m_all, &m_all);
-        int const cpu = sched_getcpu();
+        static int const cpu = std::max(sched_getcpu(), 0);
         cpu_set_t one;
         CPU_ZERO(&one);
-        CPU_SET(cpu < 0 ? 0 : cpu, &one);
+        CPU_SET(cpu, &one);
         set_all(one);
+        m_cpu = cpu;
     }
     ~one_cpu()
     {
@@ -401,6 +408,9 @@ public:
     }
     one_cpu(one_cpu const&) = delete;
     one_cpu& operator=(one_cpu const&) = delete;
+
+    // The CPU the threads run on, -1 where they were left to the scheduler.
+    int cpu() const { return m_cpu; }
 
 private:
     static void set_all(cpu_set_t const& set)
@@ -414,6 +424,7 @@ private:
     }
 
     bool m_pinned = false;
+    int m_cpu = -1;
     cpu_set_t m_all;
 };
 
@@ -534,6 +545,7 @@ void sim_bench(benchmark::State& state, exchange_kind kind, bool dialog = false)
         state.ResumeTiming();
     }
     report_wire(state, s);
+    state.counters["cpu"] = pinned.cpu();
 }
 
 void sim_write(benchmark::State& state)
@@ -726,6 +738,7 @@ void raw_baseline(benchmark::State& state, exchange_kind kind, bool inflate = fa
         if (inflate)
             benchmark::DoNotOptimize(inflate_all(streams));
     }
+    state.counters["cpu"] = pinned.cpu();
 }
 
 void sim_write_baseline(benchmark::State& state)
