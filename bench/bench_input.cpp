@@ -13,14 +13,17 @@
 //             on. Beside it a bare QMainWindow of the same size whose QTabWidget has as many tabs, with
 //             the same captions, each building a page of plain Qt widgets at its first choice.
 //   --keys    Keys typed into a field: the end of its text, then 100 keys, Backspace and "x" by turns,
-//             each once the last was over and a pause after it. A key is timed from its press put into
-//             the queue to the event loop idle again (no event for IDLE_GAP_MS) with the
-//             window repainted; "work" is the GUI thread's work from the press to the next key. The fields: a
+//             each once the last was over (the event loop idle again, no event for IDLE_GAP_MS, with the
+//             window repainted) and a pause after it. A key is timed from its press put into the queue
+//             to its answer: the end of the last piece of the GUI thread's work after it that is not the
+//             cursor's blink; the time until idle is shown beside it. "work" is the GUI thread's work
+//             from the press to the next key. The fields: a
 //             physical channel's name, a command's "Наименование", a calculated channel's formula, and
 //             a scheme element's "Текст" in the property browser; beside a bare QLineEdit and a bare
 //             QTextEdit. Each field is typed into twice a round, a process each: with the text cursor
 //             blinking as users have it (the platform's flash time, left as it is), and held still (a
-//             flash time of 0); a blink's repaint that falls into a key counts as that key's work.
+//             flash time of 0); a blink's repaint before a key's answer counts in the key's time and
+//             work, and each blink's time is shown.
 //   --memory  The resident memory of the program once it has settled after its first paint (its pages
 //             built ahead, or not: building ahead switched off), a process for each, by turns: what the
 //             building ahead adds to the process. With --without-style-sheet both take the program's
@@ -405,7 +408,8 @@ public:
     {
         bench::busy_clock& clock = bench::busy_clock::instance();
         clock.on_event = [this](QObject* receiver, QEvent* event) { on_event(receiver, event); };
-        clock.on_piece = [this](std::int64_t, std::int64_t) {
+        clock.on_piece = [this](std::int64_t begun, std::int64_t ended) {
+            on_piece(begun, ended);
             if (!started && painted) {
                 started = true;
                 settle(1000, [this] { take_field(); });
@@ -417,6 +421,12 @@ public:
 private:
     void on_event(QObject* receiver, QEvent* event)
     {
+        if (bench::busy_clock::instance().depth == 1) {
+            piece_event = event->type();
+            // The text cursor blinks on a timer of the field's text control.
+            piece_blinks = event->type() == QEvent::Timer
+                           && (receiver->inherits("QWidgetTextControl") || receiver->inherits("QWidgetLineControl"));
+        }
         switch (event->type()) {
         case QEvent::Paint:
             painted = true;
@@ -436,6 +446,25 @@ private:
         default:
             break;
         }
+    }
+
+    // The cursor's blink is a piece of its own: its timer, then the window's repaint it asked for. Events
+    // posted are delivered before a timer's, so a repaint asked for before the blink is over by then and
+    // the repaint right after the blink's timer is the blink's. Every other piece is the keys' answer: a
+    // key is answered at the end of the last such piece after its press. A blink before a key's answer
+    // delays the pieces after it and so counts in the key's time; one that comes once the key was
+    // answered and painted does not.
+    void on_piece(std::int64_t begun, std::int64_t ended)
+    {
+        if (piece_blinks) {
+            blink_begun = begun;
+        } else if (blink_begun != 0 && piece_event == QEvent::UpdateRequest) {
+            blinks.push_back(to_ms(ended - blink_begun));
+        } else {
+            answered = ended;
+        }
+        if (!piece_blinks)
+            blink_begun = 0;
     }
 
     // Calls then once the GUI thread has worked under 10 ms in the last quiet_ms (within 30 s at most).
@@ -525,21 +554,30 @@ private:
         };
         give(XK_End);
         wait_over(1);
-        std::vector<std::pair<double, double>> keys;
+        struct key_time
+        {
+            double answered;
+            double work;
+            double till_idle;
+        };
+        std::vector<key_time> keys;
         for (int k = 0; k < KEYS; ++k) {
             std::int64_t const busy_before = clock.busy.load();
             std::int64_t const given = now_ns();
             give(k % 2 == 0 ? XK_BackSpace : XK_x);
             wait_over(k + 2);
-            double const latency = to_ms(clock.last_end.load() - given);
+            double const latency = to_ms(answered.load() - given);
+            double const till_idle = to_ms(clock.last_end.load() - given);
             std::this_thread::sleep_for(std::chrono::milliseconds(KEY_PAUSE_MS));
-            keys.emplace_back(latency, to_ms(clock.busy.load() - busy_before));
+            keys.push_back({latency, to_ms(clock.busy.load() - busy_before), till_idle});
         }
         QMetaObject::invokeMethod(
             qApp,
             [this, keys] {
-                for (auto const& [latency, busy] : keys)
-                    std::printf("key %.3f %.3f\n", latency, busy);
+                for (key_time const& k : keys)
+                    std::printf("key %.3f %.3f %.3f\n", k.answered, k.work, k.till_idle);
+                for (double const b : blinks)
+                    std::printf("blink %.3f\n", b);
                 std::printf("taken %d by %s\n", field_keys, field->metaObject()->className());
                 std::printf("flash %d\n", QApplication::cursorFlashTime());
                 leave("done", 0);
@@ -556,6 +594,14 @@ private:
     std::atomic<int> presses{0};
     std::atomic<int> releases{0};
     std::atomic<int> window_painted{0};
+
+    // The piece under way: its outermost event, and whether it is the cursor's blink timer.
+    QEvent::Type piece_event = QEvent::None;
+    bool piece_blinks = false;
+    // The start of the blink whose repaint is due; 0 for none.
+    std::int64_t blink_begun = 0;
+    std::vector<double> blinks;
+    std::atomic<std::int64_t> answered{0};
 
     std::mutex steps;
     std::condition_variable stepped;
@@ -1003,7 +1049,9 @@ int keys_driver(options const& o)
     double const load_before = bench::load_now();
     // By cursor mode, field and round: each key's time and work.
     using by_round = std::map<std::string, std::vector<std::vector<double>>>;
-    std::map<cursor_mode, by_round> latency, busy;
+    std::map<cursor_mode, by_round> latency, busy, idle;
+    // By field: how long each blink of the cursor took, its timer and its repaint.
+    std::map<std::string, std::vector<double>> blink_times;
     // The flash time the blinking children had.
     int flash = -1;
     for (int round = 0; round < o.rounds; ++round) {
@@ -1019,14 +1067,20 @@ int keys_driver(options const& o)
                                                             : run_child("keys_program", {o.file}, env);
                 std::vector<double> times;
                 std::vector<double> work;
+                std::vector<double> till_idle;
+                std::vector<double> blinked;
                 int taken = 0;
                 for (std::string const& line : lines) {
                     double ms = 0;
                     double b = 0;
-                    if (std::sscanf(line.c_str(), "key %lf %lf", &ms, &b) == 2) {
+                    double i = 0;
+                    if (std::sscanf(line.c_str(), "key %lf %lf %lf", &ms, &b, &i) == 3) {
                         times.push_back(ms);
                         work.push_back(b);
+                        till_idle.push_back(i);
                     }
+                    if (std::sscanf(line.c_str(), "blink %lf", &ms) == 1)
+                        blinked.push_back(ms);
                     std::sscanf(line.c_str(), "taken %d", &taken);
                     if (mode == cursor_mode::blinking)
                         std::sscanf(line.c_str(), "flash %d", &flash);
@@ -1040,6 +1094,8 @@ int keys_driver(options const& o)
                 }
                 latency[mode][kind].push_back(times);
                 busy[mode][kind].push_back(work);
+                idle[mode][kind].push_back(till_idle);
+                blink_times[kind].insert(blink_times[kind].end(), blinked.begin(), blinked.end());
             }
         }
     }
@@ -1052,19 +1108,24 @@ int keys_driver(options const& o)
     };
     std::printf("Keys into a field: %d rounds of %d keys, a fresh process each, the cursor blinking and held still by "
                 "turns; load average %.1f before, %.1f after.\n"
-                "Milliseconds from the press put into the X queue until the loop is idle (no event for %d ms) with "
-                "the window repainted; \"work\": the GUI thread's work from the press to the next key; the bare "
-                "field's median and worst beside it, and the median of the rounds' ratios of medians.\n",
+                "Milliseconds from the press put into the X queue until the key is answered: the end of the "
+                "GUI thread's last piece of work after the press that is not the cursor's blink (a blink before "
+                "it counts in it); \"work\": the GUI thread's work from the press to the next key; \"idle\": the "
+                "worst time until the loop was idle (no event for %d ms) with the window repainted, a blink "
+                "after the answer included; the bare field's median and worst beside it, and the median of the "
+                "rounds' ratios of medians; \"blink\": the median and worst of the cursor's blinks while it was "
+                "typed into, each its timer and the repaint it asked for.\n",
                 o.rounds, KEYS, load_before, bench::load_now(), IDLE_GAP_MS);
     for (cursor_mode const mode : o.cursors) {
         if (mode == cursor_mode::blinking)
             std::printf("\nthe cursor blinking (flash time %d ms)\n", flash);
         else
             std::printf("\nthe cursor held still\n");
-        std::printf("%-14s %8s %8s %8s %8s %8s   %-10s %8s %8s %6s\n", "field", "median", "p90", "worst", "work",
-                    "work max", "bare", "median", "worst", "ratio");
+        std::printf("%-14s %8s %8s %8s %8s %8s %8s   %-10s %8s %8s %8s %6s\n", "field", "median", "p90", "worst",
+                    "work", "work max", "idle", "bare", "median", "worst", "idle", "ratio");
         by_round& times = latency[mode];
         by_round& works = busy[mode];
+        by_round& idles = idle[mode];
         for (field_kind const& f : fields) {
             if (times[f.name].empty() || times[f.bare].empty()) {
                 std::printf("%-14s not measured\n", f.name);
@@ -1078,10 +1139,17 @@ int keys_driver(options const& o)
                 ratios.push_back(bench::median(times[f.name][r]) / bench::median(times[f.bare][r]));
             std::sort(all.begin(), all.end());
             double const p90 = all[all.size() * 9 / 10];
-            std::printf("%-14s %8.1f %8.1f %8.1f %8.1f %8.1f   %-10s %8.1f %8.1f %6.2f\n", f.name, bench::median(all),
-                        p90, bench::greatest(all), bench::median(work), bench::greatest(work), f.bare,
-                        bench::median(bare_all), bench::greatest(bare_all), bench::median(ratios));
+            std::printf("%-14s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f   %-10s %8.1f %8.1f %8.1f %6.2f\n", f.name,
+                        bench::median(all), p90, bench::greatest(all), bench::median(work), bench::greatest(work),
+                        bench::greatest(pooled(idles[f.name])), f.bare, bench::median(bare_all),
+                        bench::greatest(bare_all), bench::greatest(pooled(idles[f.bare])), bench::median(ratios));
         }
+    }
+    if (std::find(o.cursors.begin(), o.cursors.end(), cursor_mode::blinking) != o.cursors.end()) {
+        std::printf("\nthe cursor's blinks\n%-14s %8s %8s %8s\n", "field", "count", "median", "worst");
+        for (std::string const& kind : kinds)
+            std::printf("%-14s %8zu %8.2f %8.2f\n", kind.c_str(), blink_times[kind].size(),
+                        bench::median(blink_times[kind]), bench::greatest(blink_times[kind]));
     }
     return 0;
 }
