@@ -6,9 +6,13 @@
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket;
 //             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
 //             sim_verify* compares the configuration with what the simulator holds, a read of its own;
-//             every exchange and its baseline run with both ends of the wire on one CPU (one_cpu);
+//             every exchange and its baseline run with both ends of the wire on one CPU, the same for all
+//             of them (one_cpu);
 //             sim_read_inflate_baseline adds to the read's trips one inflate of each picture's pixel
 //             data, which a read unpacks to refuse a broken picture, as load_baseline does;
+//             sim_verify_replay and sim_verify_raw_client take a verify's two ends apart: the program
+//             against a raw server replaying the simulator's answers, and a raw client sending the
+//             program's requests to the simulator;
 //             dialog_calls is that dialog alone, taking a write's calls without the wire;
 //             dialog_open_close the dialog made, shown and closed with no calls;
 //   serial_requests_dialog  forty requests of 200 bytes over a pseudo-terminal with the progress dialog as
@@ -29,6 +33,7 @@
 #include "support/full_config.hpp"
 #include "support/memory_protocol.hpp"
 
+#include "common/crc16.hpp"
 #include "common/datfile.hpp"
 #include "common/exception.hpp"
 #include "common/orvbus.hpp"
@@ -54,6 +59,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -377,6 +383,10 @@ void datfile_read(benchmark::State& state)
 // alone: a raw loopback ping-pong took 29 us a round trip on an idle machine and 14 us with every CPU
 // busy, when both ends share one. On one CPU the two ends take turns as they do on a busy machine, and
 // the time is what the two ends and the system do for the exchange, at rest or under load alike.
+// The CPU is the same for every exchange and baseline of the run, the one the first of them started on
+// (the counter "cpu" names it): the virtual CPUs of a shared machine run at speeds of their own, the
+// same raw exchange taking 155 ms on one and 206-226 on another within a minute, and an exchange timed
+// on one CPU beside its baseline timed on another set the CPUs side by side rather than the two.
 // KAVRO5_BENCH_ANY_CPU=1 leaves the threads where the scheduler puts them, for the figures as they were.
 class one_cpu
 {
@@ -388,11 +398,12 @@ public:
         m_pinned = true;
         CPU_ZERO(&m_all);
         sched_getaffinity(0, sizeof m_all, &m_all);
-        int const cpu = sched_getcpu();
+        static int const cpu = std::max(sched_getcpu(), 0);
         cpu_set_t one;
         CPU_ZERO(&one);
-        CPU_SET(cpu < 0 ? 0 : cpu, &one);
+        CPU_SET(cpu, &one);
         set_all(one);
+        m_cpu = cpu;
     }
     ~one_cpu()
     {
@@ -401,6 +412,9 @@ public:
     }
     one_cpu(one_cpu const&) = delete;
     one_cpu& operator=(one_cpu const&) = delete;
+
+    // The CPU the threads run on, -1 where they were left to the scheduler.
+    int cpu() const { return m_cpu; }
 
 private:
     static void set_all(cpu_set_t const& set)
@@ -414,6 +428,7 @@ private:
     }
 
     bool m_pinned = false;
+    int m_cpu = -1;
     cpu_set_t m_all;
 };
 
@@ -534,6 +549,7 @@ void sim_bench(benchmark::State& state, exchange_kind kind, bool dialog = false)
         state.ResumeTiming();
     }
     report_wire(state, s);
+    state.counters["cpu"] = pinned.cpu();
 }
 
 void sim_write(benchmark::State& state)
@@ -726,6 +742,7 @@ void raw_baseline(benchmark::State& state, exchange_kind kind, bool inflate = fa
         if (inflate)
             benchmark::DoNotOptimize(inflate_all(streams));
     }
+    state.counters["cpu"] = pinned.cpu();
 }
 
 void sim_write_baseline(benchmark::State& state)
@@ -748,6 +765,179 @@ void sim_read_inflate_baseline(benchmark::State& state)
     raw_baseline(state, exchange_kind::read, true);
 }
 
+
+// ---- a verify's two ends apart, each against a raw blocking end in place of the other
+
+// One verify through the simulator, frame by frame: each request whole, as the program sent it, and the
+// simulator's answer to it, rebuilt from what the simulator logged and holds.
+struct verify_frames
+{
+    std::vector<bytes> requests;
+    std::vector<bytes> answers;
+};
+
+void put_le(bytes& frame, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        frame.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+void put_check_sum(bytes& frame)
+{
+    put_le(frame, comm::crc16(frame.data(), frame.size()), 2);
+}
+
+bytes request_frame(orven_sim::request const& r)
+{
+    bytes frame{'Q', r.op, r.addr, r.seq};
+    put_le(frame, r.address, 4);
+    put_le(frame, r.count, 2);
+    frame.insert(frame.end(), r.payload.begin(), r.payload.end());
+    put_check_sum(frame);
+    return frame;
+}
+
+bytes answer_frame(orven_sim const& sim, orven_sim::request const& r)
+{
+    bytes payload;
+    if (r.op == comm::orvbus::OP_IDENTIFY)
+        payload = sim.ident();
+    else if (r.op == comm::orvbus::OP_READ)
+        payload = sim.memory(r.address, r.count);
+    else
+        throw std::runtime_error("a verify asked what the replay does not answer");
+    bytes frame{'A', r.op, r.addr, r.seq};
+    put_le(frame, static_cast<std::uint32_t>(payload.size()), 2);
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    put_check_sum(frame);
+    return frame;
+}
+
+verify_frames const& recorded_verify()
+{
+    static verify_frames const frames = [] {
+        sim_exchange& s = sim_setup();
+        orven47& dev = sim_exchange::device_with_params();
+        sim_exchange_once(dev, exchange_kind::write);
+        s.sim.clear_requests();
+        sim_exchange_once(dev, exchange_kind::verify);
+        verify_frames f;
+        for (orven_sim::request const& r : s.sim.requests()) {
+            f.requests.push_back(request_frame(r));
+            f.answers.push_back(answer_frame(s.sim, r));
+        }
+        s.sim.clear_requests();
+        return f;
+    }();
+    return frames;
+}
+
+// A raw blocking server on a free loopback port: on each connection it takes the recorded requests
+// whole, by their sizes, and gives the recorded answers in turn, then waits for the client to close.
+class replay_server
+{
+public:
+    explicit replay_server(verify_frames const& frames)
+        : m_frames(frames)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(m_listener, 1) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            throw std::runtime_error("no loopback socket");
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+
+    ~replay_server()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+    }
+
+    replay_server(replay_server const&) = delete;
+    replay_server& operator=(replay_server const&) = delete;
+
+    std::uint16_t port() const { return m_port; }
+
+private:
+    void serve()
+    {
+        std::vector<char> buf(64 * 1024);
+        for (;;) {
+            int const client = ::accept(m_listener, nullptr, nullptr);
+            if (client < 0)
+                return;
+            int one = 1;
+            ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            try {
+                for (std::size_t i = 0; i < m_frames.requests.size(); ++i) {
+                    exact(client, buf.data(), m_frames.requests[i].size(), false);
+                    exact(client, m_frames.answers[i].data(), m_frames.answers[i].size(), true);
+                }
+                while (::recv(client, buf.data(), buf.size(), 0) > 0) {
+                }
+            } catch (std::runtime_error const&) {
+                // The client went away early: its own exchange fails and says so.
+            }
+            ::close(client);
+        }
+    }
+
+    verify_frames m_frames;
+    int m_listener = -1;
+    std::uint16_t m_port = 0;
+    std::thread m_thread;
+};
+
+// The program's verify, as sim_verify runs it, against the replay of the simulator's answers: the
+// program's end of the exchange beside a raw one.
+void sim_verify_replay(benchmark::State& state)
+{
+    replay_server server(recorded_verify());
+    orven47& dev = sim_exchange::device_with_params();
+    std::uint16_t const sim_port = comm::orvbus::tcp_port();
+    comm::orvbus::set_tcp_port(server.port());
+    one_cpu const pinned;
+    for (auto _ : state)
+        sim_exchange_once(dev, exchange_kind::verify);
+    comm::orvbus::set_tcp_port(sim_port);
+    state.counters["cpu"] = pinned.cpu();
+}
+
+// The verify's requests sent by a raw blocking client, on a connection of its own as the program makes
+// one, and the simulator's answers taken whole by their sizes: the simulator's end beside a raw one.
+void sim_verify_raw_client(benchmark::State& state)
+{
+    verify_frames frames = recorded_verify();
+    sim_exchange& s = sim_setup();
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(s.sim.tcp_port());
+    std::vector<char> buf(64 * 1024);
+    one_cpu const pinned;
+    for (auto _ : state) {
+        int const client = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            throw std::runtime_error("no connection to the simulator");
+        int one = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        for (std::size_t i = 0; i < frames.requests.size(); ++i) {
+            exact(client, frames.requests[i].data(), frames.requests[i].size(), true);
+            exact(client, buf.data(), frames.answers[i].size(), false);
+        }
+        ::close(client);
+        state.PauseTiming();
+        s.sim.clear_requests();
+        state.ResumeTiming();
+    }
+    state.counters["cpu"] = pinned.cpu();
+}
 } // namespace
 
 constexpr double WARM_UP = 0.7; // seconds
@@ -788,6 +978,8 @@ BENCHMARK(sim_read_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_
 BENCHMARK(sim_read_inflate_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(sim_verify)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(sim_verify_dialog)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_verify_replay)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(sim_verify_raw_client)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(sim_verify_baseline)->Unit(benchmark::kMillisecond)->MinWarmUpTime(WARM_UP)->MeasureProcessCPUTime()->UseRealTime();
 
 // The exchange runs Qt sockets, which want an application object, and the progress dialog a GUI one:
