@@ -180,21 +180,3 @@ private:
 // Writes the elements the device's schemes and windows use into the host's status bar (its field
 // "el_limit"), red when there are more than the controller takes.
 void show_element_use(orven47 const& dev);
-
-// Starts the drag of a new element from a palette button: a press on the button it watches never
-// clicks it; the left button drags the button's kind number (as text) with the canvas as the source.
-// Enter or Space on the focused button adds the element at a free place of the canvas instead.
-class Eater : public QObject
-{
-    Q_OBJECT
-
-public:
-    Eater(QObject* parent, msch_canvas* canvas);
-    ~Eater() override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QPointer<msch_canvas> canvas;
-};

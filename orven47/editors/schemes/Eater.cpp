@@ -1,0 +1,50 @@
+#include "orven47/editors/schemes/Eater.hpp"
+
+#include "orven47/editors/schemes/msch_canvas.hpp"
+
+#include <QAction>
+#include <QDrag>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QToolButton>
+
+Eater::Eater(QObject* parent, msch_canvas* canvas)
+    : QObject(parent)
+    , canvas(canvas)
+{
+}
+
+Eater::~Eater() = default;
+
+bool Eater::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto const* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QToolButton*>(watched);
+        bool const adds = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (!adds || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !button || !button->defaultAction())
+            return QObject::eventFilter(watched, event);
+        // From the keyboard the element goes where a drop would have to put it: to a free place.
+        if (canvas && !key->isAutoRepeat())
+            canvas->add_element(button->defaultAction()->data().toInt());
+        return true;
+    }
+    // A double click presses too: it must not toggle the button either.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return QObject::eventFilter(watched, event);
+    auto const* mouse = static_cast<QMouseEvent*>(event);
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && button && canvas
+        && button->defaultAction()) {
+        auto* drag = new QDrag(canvas);
+        auto* mime = new QMimeData;
+        mime->setText(QString::number(button->defaultAction()->data().toInt()));
+        drag->setMimeData(mime);
+        drag->setPixmap(button->icon().pixmap(20, 20).scaled(40, 40, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        drag->exec(Qt::CopyAction);
+    }
+    return true;
+}
