@@ -8,6 +8,7 @@
 
 #include "uishared/editor.hpp"
 #include "uishared/shared_flags.hpp"
+#include "uishared/status_field.hpp"
 
 #include "common/device.hpp"
 #include "common/exception.hpp"

@@ -9,6 +9,7 @@
 
 #include "uishared/geometry.hpp"
 #include "uishared/status_bar.hpp"
+#include "uishared/status_field.hpp"
 
 #include "common/protocol.hpp"
 

@@ -4,6 +4,7 @@
 
 #include "uishared/progress_dlg.hpp"
 #include "uishared/status_bar.hpp"
+#include "uishared/status_field.hpp"
 #include "uishared/widget_values.hpp"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "uishared/geometry.hpp"
 #include "uishared/shared_flags.hpp"
 #include "uishared/status_bar.hpp"
+#include "uishared/status_field.hpp"
 #include "uishared/status_texts.hpp"
 
 #include <gtest/gtest.h>
