@@ -193,13 +193,6 @@ void get_integer(storage const& node, T& out)
 
 } // namespace
 
-refusal::refusal(std::wstring text)
-    : text_(std::move(text))
-{
-}
-
-refusal::~refusal() = default;
-
 std::wstring refusal_text(storage const& node, std::wstring const& allowed)
 {
     return L"Значение \"" + std::wstring(node.value_view()) + L"\" узла " + node.full_name() + L" не из допустимых: "

@@ -351,39 +351,6 @@ private:
     mutable std::atomic<bool> packed_{false};
 };
 
-// A node's value that a load refuses with a standard exception, such as an enumeration's look-up
-// (std::out_of_range) or a time text's conversion (boost::bad_lexical_cast): the exception keeps its
-// type and its what(), and tells a user, through text(), which node holds what and what it may hold.
-// A box that shows a failure asks for it (dynamic_cast from the exception).
-class COMMON_EXPORT refusal
-{
-public:
-    refusal(refusal const&) = default;
-    refusal& operator=(refusal const&) = default;
-    virtual ~refusal();
-
-    std::wstring const& text() const { return text_; }
-
-protected:
-    explicit refusal(std::wstring text);
-
-private:
-    std::wstring text_;
-};
-
-// The standard exception E (made of the arguments after the text) carrying the refusal's text.
-template <class E>
-class refused final : public E, public refusal
-{
-public:
-    template <class... Args>
-    explicit refused(std::wstring text, Args&&... args)
-        : E(std::forward<Args>(args)...)
-        , refusal(std::move(text))
-    {
-    }
-};
-
 // Whether the trees hold the same, node for node: names, values and binary marks, children in order.
 COMMON_EXPORT bool same_tree(storage const& a, storage const& b);
 

@@ -1,5 +1,7 @@
 #include "common/tagged_enum.hpp"
 
+#include "common/refused.hpp"
+
 #include <cxxabi.h>
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "uishared/conversions.hpp"
 
 #include "common/edition.hpp"
+#include "common/refusal.hpp"
 #include "common/res_string.hpp"
-#include "common/storage.hpp"
 
 #include <QPushButton>
 

@@ -5,6 +5,7 @@
 #include "orven47/model/orven47.hpp"
 
 #include "common/exception.hpp"
+#include "common/refusal.hpp"
 #include "common/storage.hpp"
 #include "common/validator.hpp"
 #include "common/xml.hpp"

@@ -1,5 +1,7 @@
 #include "orven47/model/logic/time_text.hpp"
 
+#include "common/refused.hpp"
+
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
 
 #include <cstdint>
