@@ -150,27 +150,6 @@ QString with_decimal_point(QString text, QLocale const& locale)
     return text;
 }
 
-decimal_pattern_validator::decimal_pattern_validator(QRegExp const& pattern, QObject* parent)
-    : QRegExpValidator(pattern, parent)
-{
-}
-
-decimal_pattern_validator::~decimal_pattern_validator() = default;
-
-QValidator::State decimal_pattern_validator::validate(QString& input, int& pos) const
-{
-    State const as_typed = QRegExpValidator::validate(input, pos);
-    if (as_typed != Invalid)
-        return as_typed;
-    QString pointed = with_decimal_point(input);
-    if (pointed == input)
-        return Invalid;
-    State const as_pointed = QRegExpValidator::validate(pointed, pos);
-    if (as_pointed != Invalid)
-        input = pointed;
-    return as_pointed;
-}
-
 void settle_spin_box(QAbstractSpinBox* spin)
 {
     if (!holds_numbers(spin) || spin->isReadOnly())

@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
-#include <QRegExpValidator>
 #include <QString>
 
 class QAbstractSpinBox;
@@ -25,20 +24,6 @@ UISHARED_EXPORT QString with_decimal_point(QString text, QLocale const& locale =
 // Shows text in a note beside the number field, under it (a field_note named "number_range_note" in the
 // field's window): it stays while the keys after it come, for some seconds, and goes with the field's page.
 UISHARED_EXPORT void show_field_note(QWidget* field, QString const& text);
-
-// A pattern's validator for fields that may hold a number written with the program's decimal point: a
-// text the pattern refuses is tried again with its '.' and ',' made that point, and taken so when it
-// passes then. A text the pattern takes as it is stays as it is.
-class UISHARED_EXPORT decimal_pattern_validator : public QRegExpValidator
-{
-    Q_OBJECT
-
-public:
-    decimal_pattern_validator(QRegExp const& pattern, QObject* parent);
-    ~decimal_pattern_validator() override;
-
-    State validate(QString& input, int& pos) const override;
-};
 
 // Settles a spin box of numbers as leaving it does: a text that is no value of its range gives way to the
 // previous value with a note (as decimal_point_keys has it), any other becomes its value.

@@ -3,7 +3,7 @@
 #include "orven47/property_manager/qtvariantpropertymanager.hpp"
 
 #include "uishared/Focuser.hpp"
-#include "uishared/decimal_point.hpp"
+#include "uishared/decimal_pattern_validator.hpp"
 #include "uishared/rx_validator.hpp"
 
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 // decimal point and shows as the program's own; a field that cannot take a point says so and drops the
 // digits typed after it with it, and fields for other texts are left as they were.
 
+#include "uishared/decimal_pattern_validator.hpp"
 #include "uishared/decimal_point.hpp"
 #include "uishared/rx_validator.hpp"
 #include "uishared/widget_values.hpp"
