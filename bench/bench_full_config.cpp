@@ -2,7 +2,8 @@
 // through the in-memory controller and through the controller simulator over loopback TCP; each beside
 // a baseline measured in the same run:
 //   load      beside one pass of QXmlStreamReader alone over the same file text and one inflate of each
-//             picture's pixel data (zlib's, as a PNG decoder runs it; support/bare_inflate.hpp);
+//             picture's pixel data (zlib's, as a PNG decoder runs it; support/bare_inflate.hpp), both
+//             with every thread on the one CPU of the run's exchanges (one_cpu);
 //   sim_*     beside the same requests and answers, byte for byte in size, over a raw loopback socket;
 //             sim_*_dialog runs them as the program does, with its progress dialog (offscreen) as the hook;
 //             sim_verify* compares the configuration with what the simulator holds, a read of its own;
@@ -117,10 +118,71 @@ s11n::storage read_tree(QByteArray const& text)
     return root;
 }
 
+// Every thread of the process on one CPU for as long as one lives (an exchange's both ends: the client,
+// the simulator's, the baseline's server; a load and its check of the pictures) and every thread they
+// start meanwhile.
+// A round trip is two wake-ups, one at each end. Woken on a CPU of its own that sat idle, a thread
+// waits first for the virtual machine to run that CPU again, some 8 us here, which is neither end's
+// work; and whether the scheduler wakes it there or beside its waker depends on the machine's load
+// alone: a raw loopback ping-pong took 29 us a round trip on an idle machine and 14 us with every CPU
+// busy, when both ends share one. On one CPU the two ends take turns as they do on a busy machine, and
+// the time is what the two ends and the system do for the exchange, at rest or under load alike.
+// The CPU is the same for every load, exchange and baseline of the run, the one the first of them started on
+// (the counter "cpu" names it): the virtual CPUs of a shared machine run at speeds of their own, the
+// same raw exchange taking 155 ms on one and 206-226 on another within a minute, and an exchange timed
+// on one CPU beside its baseline timed on another set the CPUs side by side rather than the two (so did
+// a load: 1.16-1.30 x its baseline left to the scheduler, 1.17 on one CPU).
+// KAVRO5_BENCH_ANY_CPU=1 leaves the threads where the scheduler puts them, for the figures as they were.
+class one_cpu
+{
+public:
+    one_cpu()
+    {
+        if (qEnvironmentVariableIntValue("KAVRO5_BENCH_ANY_CPU") != 0)
+            return;
+        m_pinned = true;
+        CPU_ZERO(&m_all);
+        sched_getaffinity(0, sizeof m_all, &m_all);
+        static int const cpu = std::max(sched_getcpu(), 0);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        set_all(one);
+        m_cpu = cpu;
+    }
+    ~one_cpu()
+    {
+        if (m_pinned)
+            set_all(m_all);
+    }
+    one_cpu(one_cpu const&) = delete;
+    one_cpu& operator=(one_cpu const&) = delete;
+
+    // The CPU the threads run on, -1 where they were left to the scheduler.
+    int cpu() const { return m_cpu; }
+
+private:
+    static void set_all(cpu_set_t const& set)
+    {
+        if (DIR* tasks = ::opendir("/proc/self/task")) {
+            while (dirent const* task = ::readdir(tasks))
+                if (task->d_name[0] != '.')
+                    sched_setaffinity(static_cast<pid_t>(std::stol(task->d_name)), sizeof set, &set);
+            ::closedir(tasks);
+        }
+    }
+
+    bool m_pinned = false;
+    int m_cpu = -1;
+    cpu_set_t m_all;
+};
+
+
 void load(benchmark::State& state)
 {
     // The text is made once, outside the timing: its first use builds and saves the configuration.
     QByteArray const& text = file_text();
+    one_cpu const pinned;
     for (auto _ : state) {
         s11n::storage const root = read_tree(text);
         orven47 dev;
@@ -128,6 +190,7 @@ void load(benchmark::State& state)
         benchmark::DoNotOptimize(dev);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+    state.counters["cpu"] = pinned.cpu();
 }
 
 // The two halves of load: the file text into a tree, and the tree into a new device.
@@ -164,12 +227,14 @@ void load_baseline(benchmark::State& state)
 {
     QByteArray const& text = file_text();
     std::vector<QByteArray> const& streams = file_pixel_streams();
+    one_cpu const pinned;
     for (auto _ : state) {
         benchmark::DoNotOptimize(bare_xml_read(text));
         benchmark::DoNotOptimize(inflate_all(streams));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
     state.counters["pictures"] = static_cast<double>(streams.size());
+    state.counters["cpu"] = pinned.cpu();
 }
 
 // The two halves of load_baseline.
@@ -375,62 +440,6 @@ void datfile_read(benchmark::State& state)
 
 // ---- the simulator over loopback TCP, and the raw socket baseline
 
-// Both ends of the wire on the CPU the benchmark runs on, for as long as one lives: every thread of the
-// process (the client, the simulator's, the baseline's server) and every thread they start meanwhile.
-// A round trip is two wake-ups, one at each end. Woken on a CPU of its own that sat idle, a thread
-// waits first for the virtual machine to run that CPU again, some 8 us here, which is neither end's
-// work; and whether the scheduler wakes it there or beside its waker depends on the machine's load
-// alone: a raw loopback ping-pong took 29 us a round trip on an idle machine and 14 us with every CPU
-// busy, when both ends share one. On one CPU the two ends take turns as they do on a busy machine, and
-// the time is what the two ends and the system do for the exchange, at rest or under load alike.
-// The CPU is the same for every exchange and baseline of the run, the one the first of them started on
-// (the counter "cpu" names it): the virtual CPUs of a shared machine run at speeds of their own, the
-// same raw exchange taking 155 ms on one and 206-226 on another within a minute, and an exchange timed
-// on one CPU beside its baseline timed on another set the CPUs side by side rather than the two.
-// KAVRO5_BENCH_ANY_CPU=1 leaves the threads where the scheduler puts them, for the figures as they were.
-class one_cpu
-{
-public:
-    one_cpu()
-    {
-        if (qEnvironmentVariableIntValue("KAVRO5_BENCH_ANY_CPU") != 0)
-            return;
-        m_pinned = true;
-        CPU_ZERO(&m_all);
-        sched_getaffinity(0, sizeof m_all, &m_all);
-        static int const cpu = std::max(sched_getcpu(), 0);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        set_all(one);
-        m_cpu = cpu;
-    }
-    ~one_cpu()
-    {
-        if (m_pinned)
-            set_all(m_all);
-    }
-    one_cpu(one_cpu const&) = delete;
-    one_cpu& operator=(one_cpu const&) = delete;
-
-    // The CPU the threads run on, -1 where they were left to the scheduler.
-    int cpu() const { return m_cpu; }
-
-private:
-    static void set_all(cpu_set_t const& set)
-    {
-        if (DIR* tasks = ::opendir("/proc/self/task")) {
-            while (dirent const* task = ::readdir(tasks))
-                if (task->d_name[0] != '.')
-                    sched_setaffinity(static_cast<pid_t>(std::stol(task->d_name)), sizeof set, &set);
-            ::closedir(tasks);
-        }
-    }
-
-    bool m_pinned = false;
-    int m_cpu = -1;
-    cpu_set_t m_all;
-};
 
 
 // One request and its answer, by their sizes on the wire.
