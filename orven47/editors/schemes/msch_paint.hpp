@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orven47/editors/schemes/msch_canvas.hpp"
+#include "orven47/editors/schemes/msch_qcolor.hpp"
 
 #include "common/msch_color.hpp"
 
@@ -13,11 +14,6 @@
 #include <algorithm>
 
 // Small drawing steps the scheme painters and the pages that show scheme colours share.
-
-inline QColor to_qcolor(msch_color c)
-{
-    return QColor(c.red(), c.green(), c.blue(), 255);
-}
 
 // The bundled scheme font at a pixel size.
 inline QFont scheme_font(int pixel_size, int weight = QFont::Normal)

@@ -1,17 +1,10 @@
 #include "orven47/editors/schemes/property_manager.hpp"
 
+#include "orven47/editors/schemes/msch_qcolor.hpp"
+
 #include <QColor>
 #include <QPixmap>
 #include <QVariant>
-
-namespace {
-
-QColor to_qcolor(msch_color c)
-{
-    return QColor(c.red(), c.green(), c.blue(), 255);
-}
-
-} // namespace
 
 property_manager::property_manager(QObject* parent)
     : QtVariantPropertyManager(parent)

@@ -3,6 +3,7 @@
 #include "orven47/editors/schemes/channel_editor.hpp"
 #include "orven47/editors/schemes/filepath.hpp"
 #include "orven47/editors/schemes/imagepath.hpp"
+#include "orven47/editors/schemes/msch_qcolor.hpp"
 #include "orven47/editors/schemes/property_manager.hpp"
 #include "orven47/property_manager/qwwcolorcombobox.hpp"
 
@@ -11,15 +12,6 @@
 #include "uishared/widget_values.hpp"
 
 #include <QColor>
-
-namespace {
-
-QColor to_qcolor(msch_color c)
-{
-    return QColor(c.red(), c.green(), c.blue(), 255);
-}
-
-} // namespace
 
 property_manager_factory::property_manager_factory(QObject* parent)
     : QtVariantEditorFactory(parent)
