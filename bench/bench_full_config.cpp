@@ -671,6 +671,20 @@ void exact(int fd, void* data, std::size_t size, bool sending)
     }
 }
 
+// A socket listening on loopback at a port the system chose; addr is where it listens.
+int loopback_listener(sockaddr_in& addr)
+{
+    int const listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    addr = sockaddr_in{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listener, 1) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        throw std::runtime_error("no loopback socket");
+    return listener;
+}
+
 // A blocking request/answer pair of loopback sockets: a server thread that takes each request whole
 // and answers it with as many bytes as the simulator would have.
 class raw_loopback
@@ -679,14 +693,8 @@ public:
     explicit raw_loopback(std::vector<round_trip> const& trips)
         : m_trips(trips)
     {
-        int const listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listener, 1) != 0
-            || ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            throw std::runtime_error("no loopback socket");
+        int const listener = loopback_listener(addr);
         m_client = ::socket(AF_INET, SOCK_STREAM, 0);
         if (::connect(m_client, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
             throw std::runtime_error("no loopback connection");
@@ -849,14 +857,8 @@ public:
     explicit replay_server(verify_frames const& frames)
         : m_frames(frames)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(m_listener, 1) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            throw std::runtime_error("no loopback socket");
+        m_listener = loopback_listener(addr);
         m_port = ntohs(addr.sin_port);
         m_thread = std::thread([this] { serve(); });
     }
