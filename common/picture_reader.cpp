@@ -1,7 +1,12 @@
 #include "common/picture_reader.hpp"
 
+#include "common/byte_order.hpp"
+#include "common/device_bytes.hpp"
 #include "common/exception.hpp"
+#include "common/line_buffer.hpp"
 #include "common/picture_looks.hpp"
+#include "common/png_without_texts.hpp"
+#include "common/sound_pngs.hpp"
 #include "common/system_reason.hpp"
 
 #include <QBuffer>
@@ -19,35 +24,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
 namespace {
-
-// Bytes in memory as the readers see them. The readers of the formats told by their first lines of
-// text (XPM, PBM...) read them through QIODevice, a byte at a time; this buffer hands a line over at
-// once. What it hands over, and where the reading ends, are QBuffer's own.
-class line_buffer final : public QBuffer
-{
-protected:
-    qint64 readLineData(char* data, qint64 max_size) override
-    {
-        QByteArray const& all = QBuffer::data();
-        qint64 const at = pos();
-        qint64 const left = std::min<qint64>(max_size, all.size() - at);
-        // As QIODevice's own reading answers at the end of a random-access device.
-        if (left <= 0)
-            return -1;
-        char const* const from = all.constData() + at;
-        void const* const end_of_line = std::memchr(from, '\n', static_cast<std::size_t>(left));
-        qint64 const length = end_of_line ? static_cast<char const*>(end_of_line) - from + 1 : left;
-        std::memcpy(data, from, static_cast<std::size_t>(length));
-        return length;
-    }
-};
 
 // The buffer opened for reading over the bytes where they lie (no copy of a picture only to read its
 // header); false for bytes no buffer can hold, or none.
@@ -83,12 +64,6 @@ std::uint32_t le32(QByteArray const& b, int at)
 std::uint32_t le32(unsigned char const* b)
 {
     return le16(b) | le16(b + 2) << 16;
-}
-
-std::uint32_t be32(char const* b)
-{
-    return std::uint32_t(std::uint8_t(b[0])) << 24 | std::uint32_t(std::uint8_t(b[1])) << 16
-        | std::uint32_t(std::uint8_t(b[2])) << 8 | std::uint32_t(std::uint8_t(b[3]));
 }
 
 // The formats decoded, each told by its signature, and by what Qt's readers of them do known to make
@@ -135,112 +110,6 @@ QByteArray format_of(QIODevice& device)
         if (head.size() >= s.length && std::memcmp(head.constData(), s.bytes, std::size_t(s.length)) == 0)
             return s.format;
     return {};
-}
-
-// A PNG as its reader needs it, read from a device where it stands, at most length bytes: the chunks
-// of text (tEXt, zTXt, iTXt) are left out. The program reads no text from a picture, and the reader
-// keeps every text, unpacked whole: 120 compressed ones of 8 MB each fit in a file of 1 MB with a
-// picture of 16 x 16 pixels. Whatever is no whole chunk passes as it is, for the reader to refuse.
-class png_without_texts final : public QIODevice
-{
-public:
-    png_without_texts(QIODevice& source, qint64 length)
-        : source_(source)
-        , left_(length)
-    {
-        open(QIODevice::ReadOnly);
-    }
-
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* data, qint64 max_size) override
-    {
-        qint64 done = 0;
-        while (done < max_size) {
-            if (!head_.isEmpty()) {
-                qint64 const n = std::min<qint64>(head_.size(), max_size - done);
-                std::memcpy(data + done, head_.constData(), std::size_t(n));
-                head_.remove(0, int(n));
-                done += n;
-                continue;
-            }
-            if (pass_ > 0) {
-                qint64 const n = take(data + done, std::min(pass_, max_size - done));
-                if (n <= 0)
-                    break;
-                pass_ -= n;
-                done += n;
-                continue;
-            }
-            // At the head of a chunk: its data's length and its type.
-            char head[8];
-            qint64 const n = take(head, sizeof head);
-            if (n <= 0)
-                break;
-            head_ = QByteArray(head, int(n));
-            if (n < qint64(sizeof head))
-                continue; // the end of the source
-            qint64 const body = qint64(be32(head)) + 4; // the data and its check sum
-            if (is_text(head + 4)) {
-                head_.clear();
-                skip_source(body);
-            } else {
-                pass_ = body;
-            }
-        }
-        return done > 0 || max_size == 0 ? done : -1;
-    }
-
-    qint64 writeData(char const*, qint64) override { return -1; }
-
-private:
-    static bool is_text(char const* type)
-    {
-        return std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0
-            || std::memcmp(type, "iTXt", 4) == 0;
-    }
-
-    qint64 take(char* data, qint64 n)
-    {
-        n = std::min(n, left_);
-        if (n <= 0)
-            return 0;
-        qint64 const got = source_.read(data, n);
-        if (got > 0)
-            left_ -= got;
-        return got;
-    }
-
-    void skip_source(qint64 n)
-    {
-        n = std::min(n, left_);
-        qint64 const skipped = source_.skip(n);
-        left_ -= skipped > 0 ? skipped : 0;
-        if (skipped < n)
-            left_ = 0;
-    }
-
-    QIODevice& source_;
-    qint64 left_;
-    // Bytes to pass before the next chunk's head; the signature comes first.
-    qint64 pass_ = 8;
-    // Bytes of a chunk's head read and not yet handed over.
-    QByteArray head_;
-};
-
-// length bytes at offset from start, or fewer where the device ends; the device's position stays.
-QByteArray read_at(QIODevice& device, qint64 start, qint64 offset, qint64 length)
-{
-    qint64 const at = start + offset;
-    if (at < start || at >= device.size())
-        return {};
-    qint64 const back = device.pos();
-    QByteArray data;
-    if (device.seek(at))
-        data = device.read(std::min(length, device.size() - at));
-    device.seek(back);
-    return data;
 }
 
 std::atomic<std::uint64_t> checks_so_far{0};
@@ -303,53 +172,6 @@ wchar_t const FORMATS_READ[] = L"программа читает изображ�
 
 // Bytes unpacked past a PNG's rows that are still taken for a picture's own (an encoder's padding).
 constexpr std::uint64_t PNG_SLACK = 4096;
-
-// The bytes of a device from at, length at most, looked at where they lie when the device holds them
-// in memory or is a file that maps, read once otherwise; the device's position stays.
-class device_bytes
-{
-public:
-    device_bytes(QIODevice& device, qint64 at, qint64 length)
-    {
-        length = std::max<qint64>(0, std::min(length, device.size() - at));
-        if (auto* const buffer = qobject_cast<QBuffer*>(&device)) {
-            data_ = reinterpret_cast<unsigned char const*>(buffer->data().constData()) + at;
-        } else if (auto* const file = qobject_cast<QFile*>(&device); file && length > 0
-                   && (mapped_ = file->map(at, length)) != nullptr) {
-            file_ = file;
-            data_ = mapped_;
-        } else {
-            held_ = read_at(device, at, 0, length);
-            data_ = reinterpret_cast<unsigned char const*>(held_.constData());
-            length = held_.size();
-        }
-        size_ = std::size_t(length);
-    }
-
-    ~device_bytes()
-    {
-        if (mapped_)
-            file_->unmap(mapped_);
-    }
-
-    device_bytes(device_bytes const&) = delete;
-    device_bytes& operator=(device_bytes const&) = delete;
-
-    unsigned char const* data() const { return data_; }
-    std::size_t size() const { return size_; }
-
-private:
-    unsigned char const* data_ = nullptr;
-    std::size_t size_ = 0;
-    QFile* file_ = nullptr;
-    uchar* mapped_ = nullptr;
-    QByteArray held_;
-};
-
-std::uint32_t be32(unsigned char const* b)
-{
-    return be32(reinterpret_cast<char const*>(b));
-}
 
 // The pixels a GIF frame's coded data make, counted code by code without making them, from the
 // sub-blocks at at: each code stands for a string one longer than the one before it, up to 4,096
@@ -904,65 +726,6 @@ QSize size_of(QImageReader& reader)
         size.transpose();
     return size;
 }
-
-// PNGs whose pixel data were unpacked and counted and found sound, by their bytes: a configuration's
-// pictures are checked as it loads, and the scheme page that decodes one of them later has its decoder
-// unpack the data once rather than the check unpack them again first. Bytes that differ in any way
-// are checked anew, and a look (an opening, an import) checks whatever it is given. Held up to twice
-// the picture area of a controller, the oldest going first. Bytes that are shared already (those a
-// configuration file's reader decoded) are held by sharing them, not copied.
-class sound_pngs
-{
-public:
-    using bytes = picture_reader::bytes;
-
-    bool holds(unsigned char const* data, std::size_t size)
-    {
-        std::lock_guard<std::mutex> const lock(mutex_);
-        for (kept const& k : kept_)
-            if (k.size == size && (k.at() == data || std::memcmp(k.at(), data, size) == 0))
-                return true;
-        return false;
-    }
-
-    void keep(unsigned char const* data, std::size_t size)
-    {
-        if (size > MAX_BYTES)
-            return;
-        keep(std::make_shared<bytes const>(data, data + size), 0, size);
-    }
-
-    // The size bytes at offset in owner, held with owner.
-    void keep(std::shared_ptr<bytes const> owner, std::size_t offset, std::size_t size)
-    {
-        std::size_t const held = owner->size();
-        if (held > MAX_BYTES || offset > held || size > held - offset)
-            return;
-        std::lock_guard<std::mutex> const lock(mutex_);
-        while (!kept_.empty() && bytes_ + held > MAX_BYTES) {
-            bytes_ -= kept_.front().owner->size();
-            kept_.pop_front();
-        }
-        kept_.push_back({std::move(owner), offset, size});
-        bytes_ += held;
-    }
-
-private:
-    static constexpr std::size_t MAX_BYTES = 4 * 1024 * 1024;
-
-    struct kept
-    {
-        std::shared_ptr<bytes const> owner;
-        std::size_t offset;
-        std::size_t size;
-
-        unsigned char const* at() const { return owner->data() + offset; }
-    };
-
-    std::mutex mutex_;
-    std::deque<kept> kept_;
-    std::size_t bytes_ = 0;
-};
 
 sound_pngs& sound()
 {
