@@ -201,8 +201,10 @@ std::optional<QTime> typed_time_filter::compose(typed_parts const& read, std::si
         if (read.parts[j].isEmpty())
             continue;
         QDateTimeEdit::Section const s = sections_[first + j];
-        int const value = read.parts[j].toInt();
-        if (value > largest(s))
+        // A digit of another script is a digit to QChar but no number to toInt: the typing makes no time.
+        bool ok = false;
+        int const value = read.parts[j].toInt(&ok);
+        if (!ok || value > largest(s))
             return std::nullopt;
         values[s == QDateTimeEdit::HourSection ? 0 : s == QDateTimeEdit::MinuteSection ? 1 : 2] = value;
     }

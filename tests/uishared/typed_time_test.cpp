@@ -140,6 +140,17 @@ TEST_F(typed_time_test, a_typing_that_makes_no_time_leaves_the_field_as_it_was_a
         EXPECT_EQ(field->time(), QTime(6, 30, 0));
     }
 
+    // Digits of another script (Arabic-Indic here) are digits to Qt's characters but no number the field
+    // reads: refused with the time as it was, never taken for 00:00:00.
+    reset();
+    QToolTip::hideText();
+    click_time_at(field, 0);
+    for (QChar const c : QStringLiteral("٠٦٣٠٠٠"))
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(field->time(), BEFORE);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), refused_time_text());
+
     // A field that is read-only or disabled takes no typing at all.
     reset();
     field->setReadOnly(true);

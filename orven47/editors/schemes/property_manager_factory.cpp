@@ -68,8 +68,13 @@ void property_manager_factory::slotSetValue()
     auto manager_of = [](QtProperty* p) { return qobject_cast<property_manager*>(p->propertyManager()); };
     if (auto* editor = qobject_cast<channel_editor*>(from)) {
         if (QtProperty* p = channel_editors_.value(editor))
-            if (auto* m = manager_of(p))
-                m->set_channel_value(p, editor->currentData(Qt::UserRole).toUInt());
+            if (auto* m = manager_of(p)) {
+                // An entry without a channel number (none is offered) leaves the property as it was.
+                bool ok = false;
+                unsigned const channel = editor->currentData(Qt::UserRole).toUInt(&ok);
+                if (ok)
+                    m->set_channel_value(p, channel);
+            }
     } else if (auto* image = qobject_cast<imagepath*>(from)) {
         if (QtProperty* p = imagepath_editors_.value(image))
             if (auto* m = manager_of(p))

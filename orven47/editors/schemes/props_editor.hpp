@@ -68,14 +68,15 @@ public:
     // Selects the value's index in the property's value list; -1 when the list lacks it.
     void set_enum_value(QtProperty* property, int value);
 
-    // The enumeration value behind the property's index; the first entry for an index outside the
-    // list or a value the enumeration lacks.
+    // The enumeration value behind the property's index; the first entry for no index, an index
+    // outside the list or a value the enumeration lacks.
     template <class E>
     tagged_enum<E> enum_value(QtProperty const* property) const
     {
         QList<int> const values = enum_values.value(property);
-        int const index = value(property).toInt();
-        if (index >= 0 && index < values.size())
+        bool ok = false;
+        int const index = value(property).toInt(&ok);
+        if (ok && index >= 0 && index < values.size())
             return tagged_enum<E>(std::int32_t(values[index]));
         return tagged_enum<E>();
     }
