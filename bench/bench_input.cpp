@@ -726,16 +726,7 @@ QWidget* scheme_text()
         QApplication::processEvents();
     }
     QTreeWidgetItem* r = row();
-    if (!r)
-        return nullptr;
-    for (QTreeWidgetItem* up = r->parent(); up; up = up->parent())
-        up->setExpanded(true);
-    rows->scrollToItem(r);
-    QPoint const at(rows->header()->sectionViewportPosition(1) + 10, rows->visualItemRect(r).center().y());
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
-    QWidget* editor = rows->itemWidget(r, 1);
-    auto* line = editor ? editor->findChild<QLineEdit*>() : nullptr;
-    return line ? line : editor;
+    return r ? open_tree_row_value(rows, r) : nullptr;
 }
 
 struct field_kind

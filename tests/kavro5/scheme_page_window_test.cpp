@@ -1238,15 +1238,7 @@ protected:
             emit list->activated(i);
             QApplication::processEvents();
             if (QTreeWidgetItem* r = row()) {
-                for (QTreeWidgetItem* up = r->parent(); up; up = up->parent())
-                    up->setExpanded(true);
-                rows->scrollToItem(r);
-                QPoint const at(rows->header()->sectionViewportPosition(1) + 10, rows->visualItemRect(r).center().y());
-                QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
-                QWidget* editor = rows->itemWidget(r, 1);
-                auto* line = editor ? editor->findChild<QLineEdit*>() : nullptr;
-                if (!line)
-                    line = qobject_cast<QLineEdit*>(editor);
+                auto* line = qobject_cast<QLineEdit*>(open_tree_row_value(rows, r));
                 EXPECT_NE(line, nullptr);
                 if (line) {
                     line->setFocus();
