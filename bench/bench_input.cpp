@@ -18,9 +18,10 @@
 //             to its answer: the end of the last piece of the GUI thread's work after it that is not the
 //             cursor's blink; the time until idle is shown beside it. "work" is the GUI thread's work
 //             from the press to the next key. The fields: a
-//             physical channel's name, a command's "Наименование", a calculated channel's formula, and
-//             a scheme element's "Текст" in the property browser; beside a bare QLineEdit and a bare
-//             QTextEdit. Each field is typed into twice a round, a process each: with the text cursor
+//             physical channel's name, a command's "Наименование", a calculated channel's formula,
+//             a scheme element's "Текст" in the property browser, and a command's start time (its keys
+//             Backspace and "1" by turns); beside a bare QLineEdit, a bare QTextEdit and a bare
+//             QTimeEdit. Each field is typed into twice a round, a process each: with the text cursor
 //             blinking as users have it (the platform's flash time, left as it is), and held still (a
 //             flash time of 0); a blink's repaint before a key's answer counts in the key's time and
 //             work, and each blink's time is shown.
@@ -43,6 +44,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +58,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -400,6 +403,13 @@ void set_cursor(cursor_mode mode)
         QApplication::setCursorFlashTime(0);
 }
 
+// A time field takes digits: its keys are Backspace and "1" by turns.
+bool typed_as_time()
+{
+    std::string const field = env_text("BENCH_FIELD");
+    return field == "command_start" || field == "bare_time";
+}
+
 class key_child
 {
 public:
@@ -564,7 +574,7 @@ private:
         for (int k = 0; k < KEYS; ++k) {
             std::int64_t const busy_before = clock.busy.load();
             std::int64_t const given = now_ns();
-            give(k % 2 == 0 ? XK_BackSpace : XK_x);
+            give(k % 2 == 0 ? XK_BackSpace : typed_as_time() ? XK_1 : XK_x);
             wait_over(k + 2);
             double const latency = to_ms(answered.load() - given);
             double const till_idle = to_ms(clock.last_end.load() - given);
@@ -676,6 +686,23 @@ QWidget* command_name()
     return page->findChild<QLineEdit*>(QStringLiteral("pos"));
 }
 
+// The second command's start time, a field that reads a time typed in full; the command set to start
+// by the clock first where it does not, as the user ticks "timed".
+QWidget* command_start()
+{
+    QWidget* page = choose_tab(QStringLiteral("Команды"));
+    auto* list = page ? page->findChild<QListWidget*>() : nullptr;
+    auto* timed = page ? page->findChild<QGroupBox*>(QStringLiteral("timed")) : nullptr;
+    if (!list || list->count() < 2 || !timed)
+        return nullptr;
+    click_item(list, list->model()->index(1, 0));
+    if (!timed->isChecked()) {
+        timed->setChecked(true);
+        emit timed->clicked(true);
+    }
+    return page->findChild<QTimeEdit*>(QStringLiteral("start"));
+}
+
 // The formula of the first calculated channel that has one.
 QWidget* formula()
 {
@@ -742,7 +769,9 @@ field_kind const FIELDS[] = {
     {"command_name", command_name, "bare_line"},
     {"formula", formula, "bare_text"},
     {"scheme_text", scheme_text, "bare_line"},
+    {"command_start", command_start, "bare_time"},
 };
+
 
 int key_program_child(int argc, char** argv)
 {
@@ -767,10 +796,16 @@ int key_bare_child(int argc, char** argv)
     auto* line = new QLineEdit(QStringLiteral("Пуск насоса подачи"), central);
     auto* text = new QTextEdit(central);
     text->setPlainText(QStringLiteral("(AI01.01+AI01.02)*0.5-LIM(AI02.03;0;100)"));
+    auto* time = new QTimeEdit(QTime(6, 30), central);
+    time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     layout->addWidget(line);
     layout->addWidget(text);
+    layout->addWidget(time);
     window.setCentralWidget(central);
-    QWidget* field = env_text("BENCH_FIELD") == "bare_text" ? static_cast<QWidget*>(text) : line;
+    std::string const bare = env_text("BENCH_FIELD");
+    QWidget* field = bare == "bare_text" ? static_cast<QWidget*>(text)
+                     : bare == "bare_time" ? static_cast<QWidget*>(time)
+                                           : static_cast<QWidget*>(line);
     key_child child([field] { return field; });
     window.show();
     return QApplication::exec();
