@@ -562,6 +562,7 @@ private:
             input.key(keysym, false);
             input.flush();
         };
+        unsigned long const typed = typed_as_time() ? XK_1 : XK_x;
         give(XK_End);
         wait_over(1);
         struct key_time
@@ -574,7 +575,7 @@ private:
         for (int k = 0; k < KEYS; ++k) {
             std::int64_t const busy_before = clock.busy.load();
             std::int64_t const given = now_ns();
-            give(k % 2 == 0 ? XK_BackSpace : typed_as_time() ? XK_1 : XK_x);
+            give(k % 2 == 0 ? XK_BackSpace : typed);
             wait_over(k + 2);
             double const latency = to_ms(answered.load() - given);
             double const till_idle = to_ms(clock.last_end.load() - given);
